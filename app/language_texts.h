@@ -1,0 +1,8 @@
+// The slots of the interface texts. Each slot points at the English text at
+// start and at the translation once a language file is loaded, so code reads
+// the slot at every use.
+#pragma once
+
+#define LANG_TEXT(key, maxLength, english) extern const char* TXT_##key;
+#include "app/language_texts.def"
+#undef LANG_TEXT
