@@ -1,8 +1,42 @@
-// droventa_mkdata DIR: writes the sample data folder into DIR.
+// droventa_mkdata DIR: writes the sample data folder into DIR (DIR/data/...).
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <system_error>
 
-#include "platform/files.h"
+#include "sample_data.h"
+
+namespace {
+
+std::map<std::string, SampleDataWriteFn>& Writers() {
+  static std::map<std::string, SampleDataWriteFn> writers;
+  return writers;
+}
+
+}  // namespace
+
+SampleDataWriter::SampleDataWriter(const char* name, SampleDataWriteFn write) { Writers()[name] = write; }
+
+bool MakeSampleFolder(const std::string& root, const std::string& relative) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(root) / relative, ec);
+  if (ec) std::fprintf(stderr, "droventa_mkdata: cannot create %s/%s: %s\n", root.c_str(), relative.c_str(), ec.message().c_str());
+  return !ec;
+}
+
+bool WriteSampleFile(const std::string& root, const std::string& relative, const std::string& bytes) {
+  std::filesystem::path p = std::filesystem::path(root) / relative;
+  if (!MakeSampleFolder(root, p.parent_path().lexically_relative(root).string())) return false;
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "droventa_mkdata: cannot write %s\n", p.c_str());
+    return false;
+  }
+  return true;
+}
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -10,18 +44,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string root = argv[1];
-  if (!CreateFolder(root.c_str())) {
-    std::fprintf(stderr, "droventa_mkdata: cannot create %s\n", root.c_str());
-    return 1;
-  }
-  const char* folders[] = {"data", "data/misc", "data/pic", "data/language"};
-  for (const char* folder : folders) {
-    std::string path = root + "/" + folder;
-    if (!CreateFolder(path.c_str())) {
-      std::fprintf(stderr, "droventa_mkdata: cannot create %s\n", path.c_str());
+  if (!MakeSampleFolder(root, "data")) return 1;
+  for (const auto& [name, write] : Writers()) {
+    if (!write(root)) {
+      std::fprintf(stderr, "droventa_mkdata: writing %s failed\n", name.c_str());
       return 1;
     }
   }
-  std::printf("sample data written to %s\n", root.c_str());
+  std::printf("sample data written to %s/data\n", root.c_str());
   return 0;
 }
