@@ -1,0 +1,48 @@
+// The on-screen message lines: 16 visible, 16 more held as history.
+//
+// The common way every part of the program reports events and non-fatal
+// errors. A line expires 6000 ms after it was added.
+#pragma once
+#include <cstdint>
+
+#include "gfx/colour.h"
+
+constexpr int MESSAGE_LINES = 16;
+constexpr int MESSAGE_TEXT_SIZE = 128;
+
+struct MessageLine {
+  uint32_t time;                 // wall-clock milliseconds when added
+  char text[MESSAGE_TEXT_SIZE];  // at most 127 characters; empty = free slot
+  const Colour* colour;          // read at every drawing
+  uint8_t serial;                // low byte of the running counter, for recall
+  uint8_t prefix;                // leading characters that are a chat sender prefix
+  uint8_t recallOnly;            // 1: held for recall only, never drawn
+};
+
+struct MessageList {
+  MessageLine visible[MESSAGE_LINES];
+  MessageLine history[MESSAGE_LINES];  // oldest first
+  int count;                           // occupied visible slots
+  uint32_t counter;                    // running serial counter
+  bool consoleRedraw;                  // set by every add and remove
+};
+
+extern MessageList Messages;
+
+// Adds a line. Connection -1: a local message, -2: a hidden line (held for
+// recall only), 0 or more: a chat line of that player.
+void AddMessage(const char* text, const Colour* colour, int connection);
+// "first second", connection -1.
+void AddMessagePair(const char* first, const char* second, const Colour* colour);
+// A system message in light grey.
+void AddSystemMessage(const char* text);
+// An error in light red.
+void AddErrorMessage(const char* text);
+// An alert in the first blinking colour.
+void AddAlertMessage(const char* text);
+// Moves visible line k into the history.
+void RemoveMessageLine(int k);
+// Moves every visible line into the history.
+void ClearMessages();
+// Removes visible lines older than 6000 ms.
+void ExpireMessages();
