@@ -1,5 +1,6 @@
 // The Tiny Encryption Algorithm: a 64-bit block cipher with a 128-bit key,
-// run for 32 cycles with the delta 0x9E3779B9, exactly as published. The credits counter file is kept with it.
+// run for 32 cycles with the delta 0x9E3779B9, exactly as published.
+// The credits counter file is kept with it.
 //
 // A block is two 32-bit words, the first word being the first half of the
 // published block; a key is four 32-bit words. Source and destination may
