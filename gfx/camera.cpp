@@ -1,0 +1,4 @@
+#include "gfx/camera.h"
+
+Camera* CurrentView = nullptr;
+FixedMatrix CameraAxes;
