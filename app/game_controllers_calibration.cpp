@@ -1,0 +1,63 @@
+// "data\misc\cfg.clb": the calibration mode and the 64 axis ranges.
+//
+//   0   6    magic "KVCALI"
+//   6   1    0
+//   7   1    version 246
+//   8   4    s32 calibration mode
+//   12  256  64 pairs of s16 min, s16 max, in axis index order
+#include <cstdio>
+#include <string>
+
+#include "app/binary_file.h"
+#include "app/game_controllers.h"
+#include "app/language_texts.h"
+#include "app/message_list.h"
+#include "platform/files.h"
+
+namespace {
+
+const char* const CALIBRATION_PATH = "data\\misc\\cfg.clb";
+const char* const CALIBRATION_TEMP = "data\\misc\\cfg.clb.tmp";
+constexpr int CALIBRATION_VERSION = 246;
+
+}  // namespace
+
+void SaveCalibration() {
+  BinaryFile f;
+  CreateBinaryFile(&f, nullptr, CALIBRATION_TEMP, "KVCALI", 0, CALIBRATION_VERSION);
+  if (!f.file) return;
+  WriteInt(&f, CalibrationLock);
+  for (const AxisRecord& a : Axes) {
+    WriteShort(&f, a.min);
+    WriteShort(&f, a.max);
+  }
+  bool written = std::fflush(f.file) == 0 && !std::ferror(f.file);
+  CloseBinaryFile(&f);
+  if (!written || !MoveFileReplacing(CALIBRATION_TEMP, CALIBRATION_PATH)) DeleteFileA(CALIBRATION_TEMP);
+}
+
+void LoadCalibration() {
+  BinaryFile f;
+  int extra = 0, version = 0;
+  OpenBinaryFile(&f, nullptr, CALIBRATION_PATH, "KVCALI", &extra, &version, CALIBRATION_VERSION);
+  if (!f.file) return;
+  int32_t mode = ReadInt(&f);
+  int16_t pairs[MAX_AXES][2];
+  for (auto& pair : pairs) {
+    pair[0] = static_cast<int16_t>(ReadShort(&f));
+    pair[1] = static_cast<int16_t>(ReadShort(&f));
+  }
+  bool complete = !std::feof(f.file) && !std::ferror(f.file);
+  CloseBinaryFile(&f);
+  if (!complete) {
+    std::string line = std::string(TXT_3a_shortfil) + " " + CALIBRATION_PATH;
+    AddErrorMessage(line.c_str());
+    return;
+  }
+  CalibrationLock = mode;
+  for (int i = 0; i < MAX_AXES; ++i) {
+    bool known = pairs[i][0] < pairs[i][1];
+    Axes[i].min = known ? pairs[i][0] : 1000;
+    Axes[i].max = known ? pairs[i][1] : -1000;
+  }
+}
