@@ -98,9 +98,11 @@ void ResetAxisRanges();
 void SaveCalibration();
 
 // Reads "data\misc\cfg.clb" over the calibration mode and the ranges. A
-// missing file, a wrong magic or a later version changes nothing; so does a
-// file too short to hold every pair. A pair whose min is not below its max
-// is taken as not calibrated (min 1000, max -1000).
+// missing file changes nothing; so do a wrong magic, a later version and a
+// file too short to hold every pair, which are reported in the message
+// lines ("File failed header check :", "File was created by a later
+// version :", "File is too short :" with the path). A pair whose min is not
+// below its max is taken as not calibrated (min 1000, max -1000).
 void LoadCalibration();
 
 // The axis from -1 (at its min) to 1 (at its max); 0 when its range is

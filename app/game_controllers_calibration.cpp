@@ -36,11 +36,31 @@ void SaveCalibration() {
   if (!written || !MoveFileReplacing(CALIBRATION_TEMP, CALIBRATION_PATH)) DeleteFileA(CALIBRATION_TEMP);
 }
 
+namespace {
+
+// "<text> data\misc\cfg.clb" in the message lines: there is no screen to
+// show a message box on when the controllers start.
+void ReportBadFile(const char* text) {
+  std::string line = std::string(text) + " " + CALIBRATION_PATH;
+  AddErrorMessage(line.c_str());
+}
+
+}  // namespace
+
 void LoadCalibration() {
+  if (!FileExists(CALIBRATION_PATH)) return;  // never calibrated: learning
   BinaryFile f;
   int extra = 0, version = 0;
-  OpenBinaryFile(&f, nullptr, CALIBRATION_PATH, "KVCALI", &extra, &version, CALIBRATION_VERSION);
-  if (!f.file) return;
+  OpenBinaryFile(&f, nullptr, CALIBRATION_PATH, "KVCALI", &extra, &version, 255);
+  if (!f.file) {
+    ReportBadFile(TXT_3a_filenohc);
+    return;
+  }
+  if (version > CALIBRATION_VERSION) {
+    CloseBinaryFile(&f);
+    ReportBadFile(TXT_3a_latervfl);
+    return;
+  }
   int32_t mode = ReadInt(&f);
   int16_t pairs[MAX_AXES][2];
   for (auto& pair : pairs) {
@@ -50,8 +70,7 @@ void LoadCalibration() {
   bool complete = !std::feof(f.file) && !std::ferror(f.file);
   CloseBinaryFile(&f);
   if (!complete) {
-    std::string line = std::string(TXT_3a_shortfil) + " " + CALIBRATION_PATH;
-    AddErrorMessage(line.c_str());
+    ReportBadFile(TXT_3a_shortfil);
     return;
   }
   CalibrationLock = mode;

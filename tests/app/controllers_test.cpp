@@ -427,11 +427,13 @@ TEST_F(GameControllers, ABadCalibrationFileChangesNothing) {
   struct Case {
     const char* what;
     std::string bytes;
+    const char* message;
   } cases[] = {
-      {"later version", CalibrationFile(247, 1, {{-5, 5}})},
-      {"wrong magic", "KVCALX" + CalibrationFile(246, 1, {{-5, 5}}).substr(6)},
-      {"too short", CalibrationFile(246, 1, {{-5, 5}}, 1)},
-      {"header only", CalibrationFile(246, 1, {}).substr(0, 8)},
+      {"later version", CalibrationFile(247, 1, {{-5, 5}}), "File was created by a later version :"},
+      {"wrong magic", "KVCALX" + CalibrationFile(246, 1, {{-5, 5}}).substr(6), "File failed header check :"},
+      {"too short", CalibrationFile(246, 1, {{-5, 5}}, 1), "File is too short :"},
+      {"header only", CalibrationFile(246, 1, {}).substr(0, 8), "File is too short :"},
+      {"empty", "", "File failed header check :"},
   };
   for (const Case& c : cases) {
     ResetAxisRanges();
@@ -441,8 +443,10 @@ TEST_F(GameControllers, ABadCalibrationFileChangesNothing) {
     EXPECT_EQ(CalibrationLock, 0) << c.what;
     EXPECT_EQ(Axes[0].min, 1000) << c.what;
     EXPECT_EQ(Axes[0].max, -1000) << c.what;
+    ASSERT_GT(Messages.count, 0) << c.what;
+    EXPECT_EQ(std::string(Messages.visible[Messages.count - 1].text), std::string(c.message) + " data\\misc\\cfg.clb")
+        << c.what;
   }
-  EXPECT_EQ(std::string(Messages.visible[Messages.count - 1].text), "File is too short : data\\misc\\cfg.clb");
 }
 
 TEST_F(GameControllers, AMissingCalibrationFileLeavesLearning) {
