@@ -11,7 +11,7 @@
 namespace {
 
 struct FakeDevice {
-  FakeDeviceSpec spec;
+  FakeDeviceLayout layout;
   bool attached = true;
   InputRawState raw{};
   FakeForceRecord force{};
@@ -41,8 +41,8 @@ class FakeBackend : public InputBackend {
       if (!Fakes[i].attached) continue;
       InputDeviceInfo info{};
       info.id = static_cast<int32_t>(i);
-      std::snprintf(info.name, sizeof info.name, "%s", Fakes[i].spec.name.c_str());
-      info.forceFeedback = Fakes[i].spec.forceAxes > 0;
+      std::snprintf(info.name, sizeof info.name, "%s", Fakes[i].layout.name.c_str());
+      info.forceFeedback = Fakes[i].layout.forceAxes > 0;
       out->push_back(info);
     }
     return INPUT_OK;
@@ -50,14 +50,14 @@ class FakeBackend : public InputBackend {
 
   void* OpenHandle(int32_t id, InputDeviceShape* shape) override {
     FakeDevice* d = Find(id);
-    if (!d || !d->attached || d->spec.failOpen) return nullptr;
+    if (!d || !d->attached || d->layout.failOpen) return nullptr;
     std::memset(shape, 0, sizeof *shape);
-    for (int k = 0; k < 6; ++k) shape->axisPresent[k] = k < d->spec.axes;
-    shape->sliderCount = d->spec.sliders;
-    shape->povCount = d->spec.povs;
-    shape->buttonCount = d->spec.buttons;
-    shape->forceAxes = d->spec.forceAxes;
-    shape->deadZone = d->spec.deadZone;
+    for (int k = 0; k < 6; ++k) shape->axisPresent[k] = k < d->layout.axes;
+    shape->sliderCount = d->layout.sliders;
+    shape->povCount = d->layout.povs;
+    shape->buttonCount = d->layout.buttons;
+    shape->forceAxes = d->layout.forceAxes;
+    shape->deadZone = d->layout.deadZone;
     ++d->handles;
     FakeHandle* h = new FakeHandle{id, false};
     Handles.push_back(h);
@@ -84,7 +84,7 @@ class FakeBackend : public InputBackend {
 
   int SetAutoCentre(void* handle, int32_t on) override {
     FakeDevice* d = Find(static_cast<FakeHandle*>(handle)->id);
-    if (!d->spec.forceAxes) return INPUT_ERR_UNSUPPORTED;
+    if (!d->layout.forceAxes) return INPUT_ERR_UNSUPPORTED;
     d->force.autoCentre = on;
     return INPUT_OK;
   }
@@ -128,14 +128,14 @@ void UseFakeInput(bool on) {
   Fakes.clear();
 }
 
-int32_t AddFakeDevice(const FakeDeviceSpec& spec) {
+int32_t AddFakeDevice(const FakeDeviceLayout& layout) {
   FakeDevice d;
-  d.spec = spec;
-  d.spec.axes = std::clamp(spec.axes, 0, 6);
-  d.spec.sliders = std::clamp(spec.sliders, 0, 2);
-  d.spec.povs = std::clamp(spec.povs, 0, 4);
-  d.spec.buttons = std::clamp(spec.buttons, 0, 32);
-  d.spec.forceAxes = std::clamp(spec.forceAxes, 0, 2);
+  d.layout = layout;
+  d.layout.axes = std::clamp(layout.axes, 0, 6);
+  d.layout.sliders = std::clamp(layout.sliders, 0, 2);
+  d.layout.povs = std::clamp(layout.povs, 0, 4);
+  d.layout.buttons = std::clamp(layout.buttons, 0, 32);
+  d.layout.forceAxes = std::clamp(layout.forceAxes, 0, 2);
   for (uint32_t& p : d.raw.pov) p = INPUT_POV_CENTRED;
   d.force.autoCentre = -1;
   Fakes.push_back(d);

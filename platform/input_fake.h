@@ -8,7 +8,7 @@
 #include "platform/input.h"
 
 // What a fake device carries.
-struct FakeDeviceSpec {
+struct FakeDeviceLayout {
   std::string name = "Fake Controller";
   int32_t axes = 2;          // X, Y, ... in order, 0..6
   int32_t sliders = 0;       // 0..2
@@ -35,7 +35,7 @@ struct FakeForceRecord {
 void UseFakeInput(bool on);
 
 // Plugs in a device after the existing ones; returns its id.
-int32_t AddFakeDevice(const FakeDeviceSpec& spec);
+int32_t AddFakeDevice(const FakeDeviceLayout& layout);
 // Unplugs (attached 0) or plugs in again (1) a device; it keeps its id.
 void SetFakeAttached(int32_t id, bool attached);
 // Raw readings: axis 0..7 (X, Y, Z, RX, RY, RZ, slider 1, slider 2) in

@@ -20,9 +20,9 @@ class Bound : public ::testing::Test {
     CalibrationLock = 1;
     CombinedNonLinear = 0.0f;
     SetDefaultBindings();
-    FakeDeviceSpec spec = WheelSpec();
-    spec.axes = 5;
-    wheel_ = AddFakeDevice(spec);
+    FakeDeviceLayout layout = WheelLayout();
+    layout.axes = 5;
+    wheel_ = AddFakeDevice(layout);
     ASSERT_EQ(StartDirectInput(), 0);
     PollControllers();  // acquires
     for (int i = 0; i < 5; ++i) {

@@ -62,12 +62,12 @@ std::string CalibrationFile(int version, int32_t mode, const std::vector<std::pa
 }
 
 TEST_F(GameControllers, EveryControllerGetsItsAxisRecordsAndButtonBytes) {
-  FakeDeviceSpec pad;
+  FakeDeviceLayout pad;
   pad.axes = 2;
   pad.sliders = 1;
   pad.povs = 2;
   AddFakeDevice(pad);
-  AddFakeDevice(WheelSpec());
+  AddFakeDevice(WheelLayout());
   ASSERT_EQ(StartAndAcquire(), 0);
   EXPECT_EQ(DirectInputStarted, 1);
   ASSERT_EQ(ControllerCount, 2);
@@ -90,7 +90,7 @@ TEST_F(GameControllers, NoControllerIsNotAnError) {
 }
 
 TEST_F(GameControllers, LearningWidensTheRangeFromTheFirstReading) {
-  int32_t id = AddFakeDevice(WheelSpec());
+  int32_t id = AddFakeDevice(WheelLayout());
   SetFakeAxis(id, 0, RawFor(200));
   ASSERT_EQ(StartAndAcquire(), 0);
   EXPECT_EQ(Axes[0].value, 200);
@@ -113,7 +113,7 @@ TEST_F(GameControllers, LearningWidensTheRangeFromTheFirstReading) {
 }
 
 TEST_F(GameControllers, CalibratedReadingsAreHeldWithinTheStoredRange) {
-  int32_t id = AddFakeDevice(WheelSpec());
+  int32_t id = AddFakeDevice(WheelLayout());
   ASSERT_EQ(StartAndAcquire(), 0);
   Axes[0].min = -500;
   Axes[0].max = 500;
@@ -164,7 +164,7 @@ TEST_F(GameControllers, MouseAxesFollowTheCursorAcrossTheWindow) {
 }
 
 TEST_F(GameControllers, AxesThatAreNotInUseReadZero) {
-  AddFakeDevice(WheelSpec());
+  AddFakeDevice(WheelLayout());
   ASSERT_EQ(StartAndAcquire(), 0);
   for (int axis : {-1, -4, 3, 63, 64, 1000}) {
     EXPECT_EQ(GetAxisCentred(axis), 0.0f) << axis;
@@ -173,7 +173,7 @@ TEST_F(GameControllers, AxesThatAreNotInUseReadZero) {
 }
 
 TEST_F(GameControllers, PovBytesMarkOnlyTheFourMainDirections) {
-  int32_t id = AddFakeDevice(WheelSpec());
+  int32_t id = AddFakeDevice(WheelLayout());
   ASSERT_EQ(StartAndAcquire(), 0);
   const int pov = ::Controllers[0].buttonOffset + 32;
   struct Case {
@@ -195,8 +195,8 @@ TEST_F(GameControllers, PovBytesMarkOnlyTheFourMainDirections) {
 }
 
 TEST_F(GameControllers, ButtonsLandAtTheirControllersOffset) {
-  AddFakeDevice(WheelSpec());
-  int32_t second = AddFakeDevice(WheelSpec());
+  AddFakeDevice(WheelLayout());
+  int32_t second = AddFakeDevice(WheelLayout());
   ASSERT_EQ(StartAndAcquire(), 0);
   SetFakeButton(second, 3, true);
   PollControllers();
@@ -206,7 +206,7 @@ TEST_F(GameControllers, ButtonsLandAtTheirControllersOffset) {
 
 TEST_F(GameControllers, ANinthControllerIsNotOpened) {
   std::vector<int32_t> ids;
-  for (int i = 0; i < 9; ++i) ids.push_back(AddFakeDevice(WheelSpec()));
+  for (int i = 0; i < 9; ++i) ids.push_back(AddFakeDevice(WheelLayout()));
   ASSERT_EQ(StartAndAcquire(), 0);
   EXPECT_EQ(ControllerCount, 8);
   EXPECT_EQ(FakeOpenHandles(ids[7]), 1);
@@ -214,10 +214,10 @@ TEST_F(GameControllers, ANinthControllerIsNotOpened) {
 }
 
 TEST_F(GameControllers, AControllerThatFailsToOpenIsSkipped) {
-  FakeDeviceSpec broken = WheelSpec();
+  FakeDeviceLayout broken = WheelLayout();
   broken.failOpen = true;
   AddFakeDevice(broken);
-  int32_t good = AddFakeDevice(WheelSpec());
+  int32_t good = AddFakeDevice(WheelLayout());
   ASSERT_EQ(StartAndAcquire(), 0);
   ASSERT_EQ(ControllerCount, 1);
   SetFakeAxis(good, 0, 32767);
@@ -228,7 +228,7 @@ TEST_F(GameControllers, AControllerThatFailsToOpenIsSkipped) {
 // Eight controllers with every axis, slider and hat fill both tables to
 // their last byte and no further.
 TEST_F(GameControllers, FullControllersFillTheTablesExactly) {
-  FakeDeviceSpec full;
+  FakeDeviceLayout full;
   full.axes = 6;
   full.sliders = 2;
   full.povs = 4;
@@ -247,8 +247,8 @@ TEST_F(GameControllers, FullControllersFillTheTablesExactly) {
 }
 
 TEST_F(GameControllers, ALostControllerKeepsItsAxesUntilItIsBack) {
-  int32_t first = AddFakeDevice(WheelSpec());
-  int32_t second = AddFakeDevice(WheelSpec());
+  int32_t first = AddFakeDevice(WheelLayout());
+  int32_t second = AddFakeDevice(WheelLayout());
   SetFakeAxis(first, 0, RawFor(300));
   SetFakeAxis(second, 0, RawFor(-300));
   ASSERT_EQ(StartAndAcquire(), 0);
@@ -268,7 +268,7 @@ TEST_F(GameControllers, ALostControllerKeepsItsAxesUntilItIsBack) {
 }
 
 TEST_F(GameControllers, DeadZoneOffClearsTheDevicesDeadZone) {
-  FakeDeviceSpec stiff = WheelSpec();
+  FakeDeviceLayout stiff = WheelLayout();
   stiff.deadZone = 2000;
   int32_t id = AddFakeDevice(stiff);
   SetFakeAxis(id, 0, RawFor(100));
@@ -280,7 +280,7 @@ TEST_F(GameControllers, DeadZoneOffClearsTheDevicesDeadZone) {
 }
 
 TEST_F(GameControllers, StopReleasesEverythingAndEmptiesTheTables) {
-  int32_t id = AddFakeDevice(WheelSpec(1));
+  int32_t id = AddFakeDevice(WheelLayout(1));
   SetFakeButton(id, 0, true);
   ASSERT_EQ(StartAndAcquire(), 0);
   ASSERT_NE(ButtonStates[0], 0);
@@ -298,10 +298,10 @@ TEST_F(GameControllers, StopReleasesEverythingAndEmptiesTheTables) {
 }
 
 TEST_F(GameControllers, RestartingPicksUpANewController) {
-  AddFakeDevice(WheelSpec());
+  AddFakeDevice(WheelLayout());
   ASSERT_EQ(StartAndAcquire(), 0);
   ASSERT_EQ(ControllerCount, 1);
-  int32_t added = AddFakeDevice(WheelSpec());
+  int32_t added = AddFakeDevice(WheelLayout());
   ASSERT_EQ(StartAndAcquire(), 0);
   EXPECT_EQ(ControllerCount, 2);
   EXPECT_EQ(FakeOpenHandles(added), 1);
@@ -311,7 +311,7 @@ TEST_F(GameControllers, RestartingPicksUpANewController) {
 // ---- Force feedback
 
 TEST_F(GameControllers, TheForceDeviceGetsAStoppedEndlessEffectWithoutCentreSpring) {
-  int32_t id = AddFakeDevice(WheelSpec(1));
+  int32_t id = AddFakeDevice(WheelLayout(1));
   ASSERT_EQ(StartAndAcquire(), 0);
   ASSERT_NE(ForceDevice, nullptr);
   FakeForceRecord r = FakeForce(id);
@@ -328,7 +328,7 @@ TEST_F(GameControllers, TheForceDeviceGetsAStoppedEndlessEffectWithoutCentreSpri
 }
 
 TEST_F(GameControllers, ForceLevelsAreRoundedAndHeldWithinTenThousand) {
-  int32_t id = AddFakeDevice(WheelSpec(1));
+  int32_t id = AddFakeDevice(WheelLayout(1));
   ASSERT_EQ(StartAndAcquire(), 0);
   struct Case {
     float force;
@@ -348,7 +348,7 @@ TEST_F(GameControllers, ForceLevelsAreRoundedAndHeldWithinTenThousand) {
 }
 
 TEST_F(GameControllers, TwoForceAxesPushAlongXWithAPositiveMagnitude) {
-  int32_t id = AddFakeDevice(WheelSpec(2));
+  int32_t id = AddFakeDevice(WheelLayout(2));
   ASSERT_EQ(StartAndAcquire(), 0);
   EXPECT_EQ(ForceAxes, 2);
   EXPECT_EQ(FakeForce(id).params.axisCount, 2);
@@ -360,14 +360,14 @@ TEST_F(GameControllers, TwoForceAxesPushAlongXWithAPositiveMagnitude) {
 }
 
 TEST_F(GameControllers, EveryForceCallIsSent) {
-  int32_t id = AddFakeDevice(WheelSpec(1));
+  int32_t id = AddFakeDevice(WheelLayout(1));
   ASSERT_EQ(StartAndAcquire(), 0);
   for (int i = 0; i < 5; ++i) SetForceFeedback(0.2f);
   EXPECT_EQ(FakeForce(id).updates, 5);
 }
 
 TEST_F(GameControllers, NoForceWithoutAForceDeviceOrWhenNotWanted) {
-  int32_t id = AddFakeDevice(WheelSpec(1));
+  int32_t id = AddFakeDevice(WheelLayout(1));
   UseFF = 0;
   ASSERT_EQ(StartAndAcquire(), 0);
   EXPECT_EQ(ForceDevice, nullptr);
@@ -384,8 +384,8 @@ TEST_F(GameControllers, SkipFfChoosesTheForceControllerAndWrapsWhenTooLarge) {
   } cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 0, 0}, {3, 0, 0}};
   for (const Case& c : cases) {
     UseFakeInput(true);
-    AddFakeDevice(WheelSpec());  // no force feedback: not counted
-    int32_t wheels[2] = {AddFakeDevice(WheelSpec(1)), AddFakeDevice(WheelSpec(1))};
+    AddFakeDevice(WheelLayout());  // no force feedback: not counted
+    int32_t wheels[2] = {AddFakeDevice(WheelLayout(1)), AddFakeDevice(WheelLayout(1))};
     SkipFF = c.skip;
     ASSERT_EQ(StartAndAcquire(), 0);
     EXPECT_EQ(SkipFF, c.skipAfter) << c.skip;
@@ -458,7 +458,7 @@ TEST_F(GameControllers, AMissingCalibrationFileLeavesLearning) {
 
 TEST_F(GameControllers, APairWhoseMinIsNotBelowItsMaxIsNotCalibrated) {
   dir_.WriteFile("data/misc/cfg.clb", CalibrationFile(246, 1, {{300, 300}, {400, -400}, {-200, 200}}));
-  int32_t id = AddFakeDevice(WheelSpec());
+  int32_t id = AddFakeDevice(WheelLayout());
   ASSERT_EQ(StartDirectInput(), 0);  // loads the calibration; its poll only acquires
   EXPECT_EQ(CalibrationLock, 1);
   EXPECT_EQ(Axes[0].min, 1000);

@@ -34,14 +34,14 @@ class InputLayer : public ::testing::Test {
 };
 
 TEST_F(InputLayer, ObjectsComeAxesFirstThenSliderPovsAndButtons) {
-  FakeDeviceSpec spec;
-  spec.axes = 2;
-  spec.sliders = 2;
-  spec.povs = 2;
-  spec.buttons = 3;
-  spec.forceAxes = 1;
+  FakeDeviceLayout layout;
+  layout.axes = 2;
+  layout.sliders = 2;
+  layout.povs = 2;
+  layout.buttons = 3;
+  layout.forceAxes = 1;
   InputDevice* d = nullptr;
-  ASSERT_EQ(InputCreateDevice(AddFakeDevice(spec), &d), INPUT_OK);
+  ASSERT_EQ(InputCreateDevice(AddFakeDevice(layout), &d), INPUT_OK);
   std::vector<InputObject> seen;
   InputEnumObjects(
       d,
@@ -59,11 +59,11 @@ TEST_F(InputLayer, ObjectsComeAxesFirstThenSliderPovsAndButtons) {
 }
 
 TEST_F(InputLayer, ReadingsArriveInTheRangeWithPovsAndButtons) {
-  FakeDeviceSpec spec;
-  spec.axes = 3;
-  spec.sliders = 1;
-  spec.povs = 1;
-  int32_t id = AddFakeDevice(spec);
+  FakeDeviceLayout layout;
+  layout.axes = 3;
+  layout.sliders = 1;
+  layout.povs = 1;
+  int32_t id = AddFakeDevice(layout);
   InputDevice* d = OpenReady(id);
   SetFakeAxis(id, 0, -32768);
   SetFakeAxis(id, 1, 32767);
@@ -87,9 +87,9 @@ TEST_F(InputLayer, ReadingsArriveInTheRangeWithPovsAndButtons) {
 }
 
 TEST_F(InputLayer, DeadZoneReadsNearTheCentreAsTheCentre) {
-  FakeDeviceSpec spec;
-  spec.deadZone = 2000;  // a fifth of the half range
-  int32_t id = AddFakeDevice(spec);
+  FakeDeviceLayout layout;
+  layout.deadZone = 2000;  // a fifth of the half range
+  int32_t id = AddFakeDevice(layout);
   InputDevice* d = OpenReady(id);
   InputJoyState s;
   SetFakeAxis(id, 0, 6000);  // inside the dead zone
@@ -106,7 +106,7 @@ TEST_F(InputLayer, DeadZoneReadsNearTheCentreAsTheCentre) {
 }
 
 TEST_F(InputLayer, AcquireNeedsADataFormatAndPollNeedsAcquire) {
-  int32_t id = AddFakeDevice(FakeDeviceSpec{});
+  int32_t id = AddFakeDevice(FakeDeviceLayout{});
   InputDevice* d = nullptr;
   ASSERT_EQ(InputCreateDevice(id, &d), INPUT_OK);
   EXPECT_EQ(InputAcquire(d), INPUT_ERR_NO_DATA_FORMAT);
@@ -117,7 +117,7 @@ TEST_F(InputLayer, AcquireNeedsADataFormatAndPollNeedsAcquire) {
 }
 
 TEST_F(InputLayer, AnUnpluggedDeviceIsAcquiredAgainOncePluggedIn) {
-  int32_t id = AddFakeDevice(FakeDeviceSpec{});
+  int32_t id = AddFakeDevice(FakeDeviceLayout{});
   InputDevice* d = OpenReady(id);
   SetFakeAxis(id, 0, 32767);
   ASSERT_EQ(InputPoll(d), INPUT_OK);
@@ -138,14 +138,14 @@ TEST_F(InputLayer, AnUnpluggedDeviceIsAcquiredAgainOncePluggedIn) {
 
 TEST_F(InputLayer, ConstantForceNeedsADeviceThatCanPush) {
   InputConstantForce params{1, {0, 0}, 0, INPUT_INFINITE, 10000, INPUT_NO_TRIGGER};
-  InputDevice* plain = OpenReady(AddFakeDevice(FakeDeviceSpec{}));
+  InputDevice* plain = OpenReady(AddFakeDevice(FakeDeviceLayout{}));
   InputEffect* effect = nullptr;
   EXPECT_EQ(InputCreateConstantForce(plain, params, &effect), INPUT_ERR_UNSUPPORTED);
   EXPECT_EQ(effect, nullptr);
 
-  FakeDeviceSpec spec;
-  spec.forceAxes = 1;
-  int32_t id = AddFakeDevice(spec);
+  FakeDeviceLayout layout;
+  layout.forceAxes = 1;
+  int32_t id = AddFakeDevice(layout);
   InputDevice* wheel = OpenReady(id);
   params.axisCount = 2;
   EXPECT_EQ(InputCreateConstantForce(wheel, params, &effect), INPUT_ERR_UNSUPPORTED) << "one axis only";

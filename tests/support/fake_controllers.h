@@ -12,8 +12,8 @@ inline int32_t RawFor(int v) {
 }
 
 // A wheel: X steering, Y and Z pedals, one POV hat, 12 buttons.
-inline FakeDeviceSpec WheelSpec(int32_t forceAxes = 0) {
-  FakeDeviceSpec s;
+inline FakeDeviceLayout WheelLayout(int32_t forceAxes = 0) {
+  FakeDeviceLayout s;
   s.name = "Fake Wheel";
   s.axes = 3;
   s.povs = 1;
