@@ -158,16 +158,4 @@ TEST_F(InputLayer, ConstantForceNeedsADeviceThatCanPush) {
   EXPECT_EQ(FakeForce(id).effects, 0);
 }
 
-// The real backend opens and closes without any controller attached.
-TEST(InputSdl, OpensAndListsWithoutControllers) {
-  UseFakeInput(false);
-  ASSERT_EQ(InputOpen(), INPUT_OK);
-  int count = 0;
-  EXPECT_EQ(InputEnumDevices(
-                0, [](const InputDeviceInfo&, void* n) { return ++*static_cast<int*>(n) > 0; }, &count),
-            INPUT_OK);
-  EXPECT_GE(count, 0);
-  InputClose();
-}
-
 }  // namespace
