@@ -158,6 +158,8 @@ int OpenMusicStream(OggStream* s, MusicPlayer* m) {
   if (ogg_stream_pagein(&s->stream, &s->page) < 0) return Fail(s, TXT_3a_oggfirst);
   if (ogg_stream_packetout(&s->stream, &s->packet) != 1) return Fail(s, TXT_3a_ogginitp);
   if (vorbis_synthesis_headerin(&s->info, &s->comment, &s->packet) < 0) return Fail(s, TXT_3a_oggnovor);
+  // The ring has two channels: mono is written to both, more is refused.
+  if (s->info.channels < 1 || s->info.channels > 2) return Fail(s, TXT_3a_oggchanl);
 
   int headers = 0;
   while (headers < 2) {
@@ -181,7 +183,6 @@ int OpenMusicStream(OggStream* s, MusicPlayer* m) {
   for (int i = 0; i < s->comment.comments; ++i)
     if (s->comment.user_comments[i]) ShowComment(s->comment.user_comments[i]);
 
-  if (s->info.channels < 1 || s->info.channels > 2) return Fail(s, TXT_3a_oggchanl);
   s->maxFrames = MUSIC_READ_SIZE / s->info.channels;
   if (vorbis_synthesis_init(&s->dsp, &s->info) != 0) return Fail(s, TXT_3a_oggnovor);
   s->live |= LIVE_DSP;
