@@ -64,12 +64,12 @@ TEST(MusicGain, FollowsTheVolumeSetting) {
   SetMusicVolume(8.0f);
 }
 
-TEST_F(MusicStreamTest, StreamsAWholePieceThroughTheBufferIntoTheRing) {
+TEST_F(MusicStreamTest, StreamsAWholeTuneThroughTheBufferIntoTheRing) {
   ASSERT_EQ(PlayMusic(nullptr, "entry"), 1);
   EXPECT_EQ(MusicStartedElsewhere, 1);
   EXPECT_TRUE(HasMessage("OGG: TITLE=Grid Walk"));
   EXPECT_TRUE(HasMessage("OGG: ARTIST=Droventa"));
-  ASSERT_GT(Music.fileSize, MUSIC_BUFFER_SIZE) << "the piece needs the buffer topped up";
+  ASSERT_GT(Music.fileSize, MUSIC_BUFFER_SIZE) << "the tune needs the buffer topped up";
 
   sound.Play(20000);
   UpdateSound();

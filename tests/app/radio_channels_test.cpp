@@ -12,14 +12,14 @@
 
 namespace {
 
-struct TrackSpec {
+struct TrackEntry {
   std::string name;
   std::vector<int> weights;
 };
 
 // A radio file: channel names, then tracks of the given name width.
 std::string RadioFile(int version, int channelCount, const std::vector<std::string>& channels, int trackCount,
-                      const std::vector<TrackSpec>& tracks, int nameBytes = RADIO_TRACK_NAME) {
+                      const std::vector<TrackEntry>& tracks, int nameBytes = RADIO_TRACK_NAME) {
   std::string b = std::string("KVRDIO") + '\0' + static_cast<char>(version);
   auto put32 = [&](int v) {
     for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -32,7 +32,7 @@ std::string RadioFile(int version, int channelCount, const std::vector<std::stri
   put32(channelCount);
   for (const std::string& c : channels) field(c, RADIO_CHANNEL_NAME);
   put32(trackCount);
-  for (const TrackSpec& t : tracks) {
+  for (const TrackEntry& t : tracks) {
     field(t.name, nameBytes);
     for (int w = 0; w < RADIO_CHANNELS; ++w)
       b += static_cast<char>(w < static_cast<int>(t.weights.size()) ? t.weights[w] : 0);
@@ -93,7 +93,7 @@ TEST_F(RadioTest, GeneratedChannelsAndTracksLoad) {
 
 TEST_F(RadioTest, CountsAreClampedNamesTerminatedAndWeightsHeld) {
   std::vector<std::string> channels(8, std::string(40, 'C'));
-  std::vector<TrackSpec> tracks;
+  std::vector<TrackEntry> tracks;
   for (int i = 0; i < 64; ++i) tracks.push_back({std::string(45, 'T'), {9, 1, 2, 3, 255}});
   dir.WriteFile("data/misc/radio.rad", RadioFile(246, 20, channels, 100, tracks));
   LoadRadioChannels("data\\misc\\radio.rad");
@@ -238,7 +238,7 @@ TEST_F(RadioTest, MenusPlayTheSetupChannelAndLeaveOtherMusicAlone) {
   PickRadioTrack();
   EXPECT_FALSE(MusicFileOpen());
 
-  // Music started elsewhere (the intro's piece) is not stopped by the radio.
+  // Music started elsewhere (the intro tune) is not stopped by the radio.
   ASSERT_EQ(PlayMusic(nullptr, "sprint"), 1);
   Race(-1);
   PickRadioTrack();

@@ -1,4 +1,4 @@
-// The music and the radio: three short Ogg Vorbis pieces composed and
+// The music and the radio: three short Ogg Vorbis tunes composed and
 // synthesised here ("data\ogg\entry.ogg" for the menus and two more for the
 // radio, "cruise" recorded in mono), and the radio channels of
 // "data\misc\radio.rad".
@@ -19,7 +19,7 @@ namespace {
 constexpr int RATE = 44100;
 constexpr float PI = 3.14159265f;
 
-struct Piece {
+struct Tune {
   const char* name;
   const char* title;
   int channels;
@@ -32,9 +32,9 @@ struct Piece {
 
 float Note(int semitones) { return 220.0f * std::pow(2.0f, static_cast<float>(semitones) / 12.0f); }
 
-// Renders the piece: a triangle bass on the chord roots, a soft pad of the
+// Renders the tune: a triangle bass on the chord roots, a soft pad of the
 // triad, a plucked melody, and ticks and thumps for drums.
-std::vector<float> Render(const Piece& p) {
+std::vector<float> Render(const Tune& p) {
   const int frames = static_cast<int>(p.seconds * RATE);
   std::vector<float> out(static_cast<size_t>(frames) * 2, 0.0f);
   const float beat = 60.0f / p.tempo;
@@ -92,7 +92,7 @@ bool WritePages(FILE* f, ogg_stream_state* os, bool flush) {
   return true;
 }
 
-bool EncodePiece(const std::string& root, const Piece& p, int serial) {
+bool EncodeTune(const std::string& root, const Tune& p, int serial) {
   std::string path = root + "/data/ogg/" + p.name + ".ogg";
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
@@ -164,7 +164,7 @@ bool EncodePiece(const std::string& root, const Piece& p, int serial) {
   return ok;
 }
 
-const Piece PIECES[] = {
+const Tune TUNES[] = {
     // Long enough to need more than one fill of the 128 KB music buffer.
     {"entry", "Grid Walk", 2, 24.0f, 96.0f, {0, 5, 7, 3}, {0, 4, 7, 12, 7, 4, -99, 2, 0, 4, 7, 9, 7, -99, 4, 2}, 0.6f},
     {"cruise", "Coast Road", 1, 8.0f, 80.0f, {3, 8, 10, 5}, {0, -99, 7, -99, 4, -99, 2, 0}, 0.2f},
@@ -174,8 +174,8 @@ const Piece PIECES[] = {
 bool WriteMusic(const std::string& root) {
   if (!MakeSampleFolder(root, "data/ogg")) return false;
   int serial = 4242;
-  for (const Piece& p : PIECES)
-    if (!EncodePiece(root, p, serial++)) return false;
+  for (const Tune& p : TUNES)
+    if (!EncodeTune(root, p, serial++)) return false;
   return true;
 }
 
