@@ -253,3 +253,17 @@ TEST_F(RadioTest, MenusPlayTheSetupChannelAndLeaveOtherMusicAlone) {
   EXPECT_FALSE(MusicFileOpen()) << "nothing while sound is off";
   StartSoundOutput();
 }
+
+TEST_F(RadioTest, TracksThatDoNotOpenAreSkippedAndReported) {
+  LoadGenerated();
+  Race(3);
+  FreeMusicBuffer();  // a player without its buffer opens nothing
+  PickRadioTrack();
+  EXPECT_FALSE(MusicFileOpen());
+  EXPECT_TRUE(HasMessage("Failed : entry"));
+  EXPECT_TRUE(HasMessage("Failed : cruise"));
+  EXPECT_TRUE(HasMessage("Failed : sprint"));
+  EXPECT_EQ(Messages.visible[0].colour, &Palette[9]);
+  EXPECT_EQ(MusicChannel, -1) << "nothing left to draw";
+  AllocateMusicBuffer();
+}

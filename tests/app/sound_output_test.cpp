@@ -82,3 +82,18 @@ TEST(SoundOutput, UpdateWritesSilenceBehindThePlayPositionWithoutMusic) {
   EXPECT_EQ(RingLeft(SOUND_RING_FRAMES - 1), 0);
   EXPECT_EQ(RingLeft(9), 0);
 }
+
+TEST(SoundOutput, PositionTheDeviceCannotTellSkipsMusicAndMixesFromFrame4409) {
+  ManualSound sound;
+  SetSample(SAMPLE_SYS_MESSAGE, {500, 600});
+  for (int16_t& v : SoundRing) v = 0;
+  SoundRing[0] = 9;
+  StartSound(SAMPLE_SYS_MESSAGE, 1.0f, 1.0f);
+  AudioReset();  // the device stops answering while sound is still on
+  ASSERT_EQ(GetPlayPosition(), -1);
+  UpdateSound();
+  EXPECT_EQ(RingLeft(0), 9) << "no silence was written";
+  EXPECT_EQ(RingLeft(4408), 0);
+  EXPECT_EQ(RingLeft(4409), 500);
+  EXPECT_EQ(RingLeft(4410), 600);
+}
