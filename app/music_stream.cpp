@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "app/language_texts.h"
 #include "app/message_dialog.h"
@@ -14,7 +15,7 @@
 MusicPlayer Music;
 OggStream MusicStream;
 int MusicStartedElsewhere = 0;
-float MusicGain = 0.18688f;  // the gain of the default volume 8
+float MusicGain = std::pow(1.15f, 8.0f) * 0.06109855f;  // the default volume 8
 
 namespace {
 
