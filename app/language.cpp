@@ -1,5 +1,6 @@
 #include "app/language.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,7 @@ constexpr int KEY_LENGTH = 11;
 constexpr int MAX_LINE = 127;
 
 char* LoadedBuffer = nullptr;  // the current language file, zero-terminated
+size_t LoadedSize = 0;         // its bytes, without the added zero
 
 // The next printf conversion of a format from p on: its length modifier and
 // conversion letter (a '*' width or precision counts as an int argument).
@@ -93,8 +95,17 @@ bool SameFormatArguments(const char* a, const char* b) {
 }
 
 void FreeLanguage() {
+  if (!LoadedBuffer) return;
+  // A slot left pointing into the freed file would be read by the next
+  // message that uses it; such slots go back to their English text.
+  for (int i = 0; i < LANGUAGE_RECORD_COUNT; ++i) {
+    auto text = reinterpret_cast<uintptr_t>(*LanguageTable[i].slot);
+    auto first = reinterpret_cast<uintptr_t>(LoadedBuffer);
+    if (text >= first && text <= first + LoadedSize) *LanguageTable[i].slot = LanguageTable[i].english;
+  }
   std::free(LoadedBuffer);
   LoadedBuffer = nullptr;
+  LoadedSize = 0;
 }
 
 void BindLanguageSlots() {
@@ -138,6 +149,7 @@ void LoadLanguage(const char* name) {
   if (!LoadedBuffer) return;
   std::memcpy(LoadedBuffer, bytes.data(), bytes.size());
   LoadedBuffer[bytes.size()] = 0;
+  LoadedSize = bytes.size();
 
   char* p = LoadedBuffer;
   for (;;) {
