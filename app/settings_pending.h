@@ -29,3 +29,22 @@ extern float LodScale;
 extern int ShadowTextureSize;
 // Sets the music volume from the "Music Volume" setting (0 to 20).
 void SetMusicVolume(float volume);
+
+// The control bindings: per control one controller button and one key, per
+// analogue function one axis and an invert flag.
+struct ControlBindingsRecord {
+  float outputs[8];     // steer, throttle, brake, look heading, pitch, roll, clutch, handbrake
+  int32_t buttons[26];  // controller button per control, -1 none
+  int32_t keys[26];     // key code per control, -1 none
+  int32_t axes[9];      // axis per analogue function: -3 mouse x, -2 mouse y, -1 none
+  int32_t inverts[9];   // 1: the axis is inverted
+  int32_t pedalMode;    // 0 one combined axis, 1 two separate axes
+};
+extern ControlBindingsRecord ControlBindings;
+// Sets the default buttons, keys, axes and invert flags.
+void SetDefaultControlBindings();
+
+// Non-zero on a wide-screen back buffer.
+extern int WideScreen;
+// The description of the chosen graphics adapter ("" before the graphics start).
+const char* ChosenAdapterDescription();
