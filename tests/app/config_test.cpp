@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/settings_pending.h"
+#include "vehicle/car_sound_volume.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -294,6 +295,21 @@ TEST_F(Config, PasswordThatCannotBeSealedIsLeftOut) {
   std::string file = dir.ReadFile("cfg.txt");
   EXPECT_EQ(file.find("hostpw"), std::string::npos);
   EXPECT_NE(file.find("\nGame Pass \n"), std::string::npos);
+}
+
+TEST_F(Config, FollowUpsAfterReading) {
+  Read("User LOD 0.5\nDriver FOV 60\nWide FOV 100\nEditor FOV 120\nCar Overall Vol 12.5\nShadow Mode 1\n");
+  EXPECT_FLOAT_EQ(LodScale, 2.0f);
+  EXPECT_NEAR(FovScale, 2.0f * std::tan(30.0f * 3.14159265f / 180.0f), 1e-5f);
+  EXPECT_NEAR(EditorViewScale, 2.0f * std::tan(60.0f * 3.14159265f / 180.0f), 1e-5f);
+  EXPECT_FLOAT_EQ(CarSoundVolume, 12.5f);
+  EXPECT_EQ(ShadowTextureSize, 32);
+  WideScreen = 1;
+  UpdateFovScale();
+  EXPECT_NEAR(FovScale, 2.0f * std::tan(50.0f * 3.14159265f / 180.0f), 1e-5f);
+  WideScreen = 0;
+  UpdateFovScale();
+  EXPECT_NEAR(FovScale, 2.0f * std::tan(30.0f * 3.14159265f / 180.0f), 1e-5f);
 }
 
 TEST_F(Config, CardFileHasItsSixKeys) {

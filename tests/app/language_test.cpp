@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -188,6 +189,25 @@ TEST_F(Language, EnglishFileListsEveryRecordAndLoadsBackUnchanged) {
 TEST_F(Language, EnglishFileThatCannotBeCreatedSaysSo) {
   WriteEnglishFile();  // no data\language folder
   EXPECT_EQ(LastMessage(), "Could not create English file");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SampleLanguage, GeneratedGermanFileLoadsWithoutComplaint) {
+  TempFolder dir;
+  std::string command = std::string(DROVENTA_MKDATA) + " " + dir.path() + " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  BindLanguageSlots();
+  Messages.count = 0;
+  LoadLanguage("Deutsch");
+  EXPECT_EQ(Messages.count, 0) << (Messages.count ? Messages.visible[0].text : "");
+  EXPECT_STREQ(TXT_3a_cnocolon, "Datei nicht ge\xF6" "ffnet :");
+  EXPECT_STREQ(GetNumberedText(29), "Name ist schon vergeben");
+  EXPECT_STREQ(TXT_3c_unkstart, "Unknown start option");  // not translated: English stays
+  FreeLanguage();
+  EXPECT_STREQ(TXT_3a_cnocolon, "Could not open file :");
 }
 
 }  // namespace
