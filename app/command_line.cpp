@@ -311,7 +311,7 @@ int ParseText(const char* p, Parse* parse) {
       parse->startCount = 0;
       parse->startSeen = false;
       ++parse->parameter;
-      return ParseText(parse->optionsText.c_str() + 1, parse);
+      return ParseText(NextParameter(parse->optionsText.c_str()), parse);
     }
     if (!Apply(option, value, parse)) return 0;
     ++parse->parameter;
@@ -344,7 +344,7 @@ int ParseCommandLine(const char* text) {
   }
   Parse parse{};
   parse.parameter = 1;
-  if (!ParseText(text + 1, &parse)) return CommandLineState;
+  if (!ParseText(NextParameter(text), &parse)) return CommandLineState;
   if (parse.insimPort != 0) {
     std::snprintf(InSimPort, sizeof InSimPort, "%ld", parse.insimPort);
     InSimRequested = 1;

@@ -281,8 +281,7 @@ void ReadValue(const ConfigKey& k, Reader* r) {
 }
 
 // Reads a whole settings file by the key-window rule. Returns false when the
-// file cannot be opened. On return *updateNumber holds the "Update Number"
-// read (unchanged when there was none).
+// file cannot be opened.
 bool ReadKeyFile(const char* path, const ConfigKey* keys, int count) {
   FILE* f = OpenFile(path, "rb");
   if (!f) return false;

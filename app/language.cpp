@@ -112,15 +112,14 @@ void BindLanguageSlots() {
   FreeLanguage();
   for (int i = 0; i < LANGUAGE_RECORD_COUNT; ++i) {
     LanguageRecord& r = LanguageTable[i];
-    if (r.number != 0 || r.english[0] == 0) {
-      // A numbered record: its English comes from the numbered table.
-      if (r.number < NUMBERED_TEXT_COUNT && r.english[0] == 0) {
-        NumberedText& t = NumberedTexts[r.number];
-        r.english = NumberedEnglish[r.number];
-        t.english = r.english;
-        t.record = &r;
-        t.slot = r.slot;
-      }
+    if (r.english[0] == 0 && r.number < NUMBERED_TEXT_COUNT) {
+      // A numbered record (its English is empty in the table until the first
+      // binding): the English comes from the numbered table.
+      NumberedText& t = NumberedTexts[r.number];
+      r.english = NumberedEnglish[r.number];
+      t.english = r.english;
+      t.record = &r;
+      t.slot = r.slot;
     }
     *r.slot = r.english;
   }

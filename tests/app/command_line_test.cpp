@@ -194,6 +194,7 @@ TEST_F(CommandLine, InSimOpensOnlyForAPort) {
 
 TEST_F(CommandLine, OptionsFileReplacesTheRestOfTheLine) {
   dir.WriteFile("dedi.txt",
+                "// options of the evening server\n"
                 "/host=Dedicated\r\n"
                 "// a comment line /laps=99\n"
                 "//and a second one\n"
