@@ -97,6 +97,40 @@ const ConfigKey ConfigKeys[CONFIG_KEY_COUNT] = {
 #undef CFG_INVERT
 };
 
+// The table must hold exactly the keys of the file form.
+namespace {
+constexpr int kListedKeys = 0
+#define CFG_INT(...) +1
+#define CFG_ANYINT(...) +1
+#define CFG_FLOAT(...) +1
+#define CFG_ANYFLOAT(...) +1
+#define CFG_COLOUR(...) +1
+#define CFG_TEXT(...) +1
+#define CFG_NAME(...) +1
+#define CFG_PLATE(...) +1
+#define CFG_PASSWORD(...) +1
+#define CFG_QUAD(...) +1
+#define CFG_BINDING(...) +1
+#define CFG_AXIS(...) +1
+#define CFG_INVERT(...) +1
+#include "app/config_keys.def"
+#undef CFG_INT
+#undef CFG_ANYINT
+#undef CFG_FLOAT
+#undef CFG_ANYFLOAT
+#undef CFG_COLOUR
+#undef CFG_TEXT
+#undef CFG_NAME
+#undef CFG_PLATE
+#undef CFG_PASSWORD
+#undef CFG_QUAD
+#undef CFG_BINDING
+#undef CFG_AXIS
+#undef CFG_INVERT
+    ;
+static_assert(kListedKeys == CONFIG_KEY_COUNT, "cfg.txt has 238 keys");
+}  // namespace
+
 const ConfigKey CardConfigKeys[CARD_KEY_COUNT] = {
     {"Card ", CF_TEXT, nullptr, 128, false, 0, 0, {}, ""},  // read and ignored
     {"Use HVS ", CF_INT, &CfgUseHvs, 0, true, 0, 1, {1}, nullptr},
