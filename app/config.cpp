@@ -405,11 +405,14 @@ void WriteKeyFile(const char* path, const ConfigKey* keys, int count) {
 
 bool IsPowerOfTwo(int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
 
+// Only an empty value (no line, as on the first run) asks for the user's
+// language; "English", chosen on purpose, stays English.
 void ApplyLanguageRules() {
-  if (strcasecmp(CfgLanguage, "English") == 0) CfgLanguage[0] = 0;
   if (CfgLanguage[0] == 0) {
     const char* name = BuiltInLanguageName(GetUserDefaultLangID() & 0x3FF);
     if (name) CopyBounded(CfgLanguage, name, sizeof CfgLanguage);
+  } else if (strcasecmp(CfgLanguage, "English") == 0) {
+    CfgLanguage[0] = 0;
   }
   SanitiseFileName(CfgLanguage);
 }

@@ -188,7 +188,7 @@ TEST_F(Config, LanguageRules) {
   Read("Language Suomi\n");
   EXPECT_STREQ(CfgLanguage, "Suomi");
   Read("Language English\n");  // chosen on purpose: the locale is not asked
-  EXPECT_STREQ(CfgLanguage, "Fran\xE7" "ais");
+  EXPECT_STREQ(CfgLanguage, "");
 }
 
 TEST_F(Config, OlderReleasesAreMigratedOnce) {
