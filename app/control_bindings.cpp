@@ -106,7 +106,7 @@ void ReadAxes() {
     return;  // pedals on buttons: the race reads them
   }
 
-  float k = CombinedNonLinear;
+  float k = CfgCombinedNonLinear;
   if (k != 0.0f) {
     b.throttle = NonLinear(b.throttle, k);
     b.brake = NonLinear(b.brake, k);

@@ -81,7 +81,7 @@ int SetUpController(ControllerDevice* c) {
     Axes[AxisCount].value = 0;
     ++AxisCount;
   }
-  if (DeadZoneOff) InputSetDeadZone(c->device, 0);
+  if (CfgDeadZoneOff) InputSetDeadZone(c->device, 0);
   NextButtonOffset += BUTTONS_PER_CONTROLLER + MAX_POVS * c->povCount;
   return INPUT_OK;
 }
@@ -132,7 +132,7 @@ int StartDirectInput() {
   }
   LoadCalibration();
   PollControllers();
-  if (UseFF) SetUpForceFeedback();
+  if (CfgUseFF) SetUpForceFeedback();
   return 0;
 }
 

@@ -52,7 +52,7 @@ void TakeForceDevice(const InputDeviceInfo& info) {
 }
 
 bool VisitForceController(const InputDeviceInfo& info, void*) {
-  if (ForceDeviceCounter == SkipFF && !ForceDevice) TakeForceDevice(info);
+  if (ForceDeviceCounter == CfgSkipFF && !ForceDevice) TakeForceDevice(info);
   ++ForceDeviceCounter;
   return true;
 }
@@ -68,8 +68,8 @@ void SetUpForceFeedback() {
       InputStartEffect(ForceEffect);
     }
     // "Skip FF" beyond the controllers found starts again from the first.
-    if (ForceDeviceCounter == 0 || SkipFF < ForceDeviceCounter) return;
-    SkipFF = 0;
+    if (ForceDeviceCounter == 0 || CfgSkipFF < ForceDeviceCounter) return;
+    CfgSkipFF = 0;
   }
 }
 

@@ -2,6 +2,7 @@
 // here yet: the main window's key and mouse state, the window size, the
 // head-tracker state kept by start-up, and the settings of "cfg.txt".
 #pragma once
+#include "app/config.h"
 #include <cstdint>
 
 #include "platform/win_types.h"
@@ -24,15 +25,3 @@ extern int32_t ScreenHeight;
 extern int32_t HeadTrackerState;
 
 // Settings (app/config.h).
-extern int32_t DeadZoneOff;          // "Dead Zone Off"
-extern int32_t UseFF;                // "Use FF"
-extern int32_t SkipFF;               // "Skip FF"
-extern float CombinedNonLinear;      // "Combined Non Linear"
-extern float ThrBrkRate;             // "Thr Brk Rate"
-extern float KBSteerRate;            // "KB Steer Rate"
-extern float KBReturnRate;           // "KB Return Rate"
-extern float KBFastMul;              // "KB Fast Mul"
-extern float KBSlowMul;              // "KB Slow Mul"
-extern float KBLimitMul;             // "KB Limit Mul"
-extern float SpeedSteerReductionKB;  // "Speed Steer Reduction KB"
-extern float HalfReduceSpeedKB;      // "Half Reduce Speed m/s KB"

@@ -18,10 +18,10 @@ struct KbsValue {
 };
 
 const KbsValue KBS_VALUES[8] = {
-    {&ThrBrkRate, 2.0f, 6.0f},           {&KBSteerRate, 0.0f, 1.0f},
-    {&KBReturnRate, 0.0f, 1.0f},         {&KBFastMul, 1.0f, 3.0f},
-    {&KBSlowMul, 0.0f, 1.0f},            {&KBLimitMul, 0.4f, 1.2f},
-    {&SpeedSteerReductionKB, 0.0f, 1.0f}, {&HalfReduceSpeedKB, 10.0f, 200.0f},
+    {&CfgThrBrkRate, 2.0f, 6.0f},           {&CfgKBSteerRate, 0.0f, 1.0f},
+    {&CfgKBReturnRate, 0.0f, 1.0f},         {&CfgKBFastMul, 1.0f, 3.0f},
+    {&CfgKBSlowMul, 0.0f, 1.0f},            {&CfgKBLimitMul, 0.4f, 1.2f},
+    {&CfgSpeedSteerReductionKB, 0.0f, 1.0f}, {&CfgHalfReduceSpeedKB, 10.0f, 200.0f},
 };
 
 // The name must stay a file name inside "data\misc".

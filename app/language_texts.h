@@ -4,5 +4,12 @@
 #pragma once
 
 #define LANG_TEXT(key, maxLength, english) extern const char* TXT_##key;
+#define LANG_NUMBERED(key, maxLength, number) extern const char* TXT_##key;
 #include "app/language_texts.def"
+#undef LANG_NUMBERED
 #undef LANG_TEXT
+
+// The number of numbered texts and their built-in English wording, indexed
+// by number.
+constexpr int NUMBERED_TEXT_COUNT = 48;
+extern const char* const NumberedEnglish[NUMBERED_TEXT_COUNT];

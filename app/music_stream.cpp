@@ -93,7 +93,7 @@ void FreeMusicBuffer() {
 int PlayMusic(Screen* parent, const char* name) {
   if (SoundOff || !Music.buffer) return 0;
   char path[160];
-  std::snprintf(path, sizeof path, "%sdata\\ogg\\%s.ogg", MusicPath, name);
+  std::snprintf(path, sizeof path, "%sdata\\ogg\\%s.ogg", CfgMusicPath, name);
   // A name is a file of the music folder: a folder part could reach any
   // file outside it.
   FILE* f = (std::strchr(name, '\\') || std::strchr(name, '/')) ? nullptr : OpenFile(path, "rb");

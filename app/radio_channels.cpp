@@ -33,7 +33,7 @@ std::string WithName(const char* text, const char* name) {
 bool TrackFileExists(const char* name) {
   if (!name[0] || std::strchr(name, '\\') || std::strchr(name, '/')) return false;
   char path[160];
-  std::snprintf(path, sizeof path, "%sdata\\ogg\\%s.ogg", MusicPath, name);
+  std::snprintf(path, sizeof path, "%sdata\\ogg\\%s.ogg", CfgMusicPath, name);
   return FileExists(path);
 }
 
@@ -55,7 +55,7 @@ bool RadioTrackPlays() { return Radio.currentTrack >= 0 && MusicFileOpen(); }
 
 void LoadRadioChannels(const char* fileName) {
   char path[160];
-  std::snprintf(path, sizeof path, "%s%s", MusicPath, fileName);
+  std::snprintf(path, sizeof path, "%s%s", CfgMusicPath, fileName);
   BinaryFile f;
   int extra = 0, version = 0;
   OpenBinaryFile(&f, nullptr, path, "KVRDIO", &extra, &version, RADIO_VERSION);
@@ -100,7 +100,7 @@ void LoadRadioChannels(const char* fileName) {
 
 int SaveRadioChannels(const char* fileName, Screen* parent) {
   char path[160], temp[168];
-  std::snprintf(path, sizeof path, "%s%s", MusicPath, fileName);
+  std::snprintf(path, sizeof path, "%s%s", CfgMusicPath, fileName);
   std::snprintf(temp, sizeof temp, "%s.tmp", path);
   BinaryFile f;
   CreateBinaryFile(&f, parent, temp, "KVRDIO", 0, RADIO_VERSION);
@@ -137,11 +137,11 @@ void PickRadioTrack() {
   // The channel in force; -1 (or no channel at all) wants no music.
   int channel = -1;
   if (Radio.inGame) {
-    if ((MusicGame && GameState == GAME_RACE) || (MusicReplay && GameState == GAME_REPLAY)) {
-      channel = MusicChannel;
+    if ((CfgMusicGame && GameState == GAME_RACE) || (CfgMusicReplay && GameState == GAME_REPLAY)) {
+      channel = CfgMusicChannel;
       if (channel > Radio.channelCount - 1) channel = Radio.channelCount - 1;
     }
-  } else if (MusicSetup) {
+  } else if (CfgMusicSetup) {
     channel = Radio.channelCount > 0 ? 0 : -1;
   }
   if (channel < 0 || channel >= RADIO_CHANNELS) {
@@ -167,7 +167,7 @@ void PickRadioTrack() {
     }
     if (n > 0) break;
     if (Radio.recentCount == 0) {
-      MusicChannel = -1;
+      CfgMusicChannel = -1;
       return;
     }
     DropOldestRecent();
@@ -197,9 +197,9 @@ void PickRadioTrack() {
     if (!InRecent(track) && Radio.recentCount < RADIO_TRACKS) Radio.recent[Radio.recentCount++] = track;
     return;
   }
-  MusicChannel = -1;
+  CfgMusicChannel = -1;
 }
 
-void SelectRadioChannel(int channel) { MusicChannel = channel; }
+void SelectRadioChannel(int channel) { CfgMusicChannel = channel; }
 
 void SetRadioInGame(int flag) { Radio.inGame = flag; }

@@ -16,9 +16,9 @@ class Bound : public ::testing::Test {
  protected:
   void SetUp() override {
     UseFakeInput(true);
-    UseFF = 0;
+    CfgUseFF = 0;
     CalibrationLock = 1;
-    CombinedNonLinear = 0.0f;
+    CfgCombinedNonLinear = 0.0f;
     SetDefaultBindings();
     FakeDeviceLayout layout = WheelLayout();
     layout.axes = 5;
@@ -87,7 +87,7 @@ TEST_F(Bound, TheCombinedAxisSplitsIntoThrottleAndBrake) {
 }
 
 TEST_F(Bound, CombinedNonLinearBendsBothPedals) {
-  CombinedNonLinear = 0.5f;
+  CfgCombinedNonLinear = 0.5f;
   Move(1, -500);
   ReadAxes();
   EXPECT_FLOAT_EQ(Bindings.throttle, 0.3125f);

@@ -19,9 +19,9 @@ class GameControllers : public ::testing::Test {
   void SetUp() override {
     UseFakeInput(true);
     CalibrationLock = 0;
-    UseFF = 1;
-    SkipFF = 0;
-    DeadZoneOff = 0;
+    CfgUseFF = 1;
+    CfgSkipFF = 0;
+    CfgDeadZoneOff = 0;
     ResetAxisRanges();
     ClearMessages();
     dir_.WriteFile("data/misc/.keep", "");
@@ -274,7 +274,7 @@ TEST_F(GameControllers, DeadZoneOffClearsTheDevicesDeadZone) {
   SetFakeAxis(id, 0, RawFor(100));
   ASSERT_EQ(StartAndAcquire(), 0);
   EXPECT_EQ(Axes[0].value, 0);
-  DeadZoneOff = 1;
+  CfgDeadZoneOff = 1;
   ASSERT_EQ(StartAndAcquire(), 0);
   EXPECT_EQ(Axes[0].value, 100);
 }
@@ -368,7 +368,7 @@ TEST_F(GameControllers, EveryForceCallIsSent) {
 
 TEST_F(GameControllers, NoForceWithoutAForceDeviceOrWhenNotWanted) {
   int32_t id = AddFakeDevice(WheelLayout(1));
-  UseFF = 0;
+  CfgUseFF = 0;
   ASSERT_EQ(StartAndAcquire(), 0);
   EXPECT_EQ(ForceDevice, nullptr);
   EXPECT_EQ(SetForceFeedback(0.7f), 0);
@@ -386,9 +386,9 @@ TEST_F(GameControllers, SkipFfChoosesTheForceControllerAndWrapsWhenTooLarge) {
     UseFakeInput(true);
     AddFakeDevice(WheelLayout());  // no force feedback: not counted
     int32_t wheels[2] = {AddFakeDevice(WheelLayout(1)), AddFakeDevice(WheelLayout(1))};
-    SkipFF = c.skip;
+    CfgSkipFF = c.skip;
     ASSERT_EQ(StartAndAcquire(), 0);
-    EXPECT_EQ(SkipFF, c.skipAfter) << c.skip;
+    EXPECT_EQ(CfgSkipFF, c.skipAfter) << c.skip;
     EXPECT_EQ(ForceDeviceCounter, 2);
     EXPECT_EQ(FakeForce(wheels[c.taken]).effects, 1) << c.skip;
     EXPECT_EQ(FakeForce(wheels[1 - c.taken]).created, 0) << c.skip;

@@ -14,8 +14,8 @@
 
 namespace {
 
-float* const SETTINGS[8] = {&ThrBrkRate,  &KBSteerRate, &KBReturnRate,          &KBFastMul,
-                            &KBSlowMul,   &KBLimitMul,  &SpeedSteerReductionKB, &HalfReduceSpeedKB};
+float* const SETTINGS[8] = {&CfgThrBrkRate,  &CfgKBSteerRate, &CfgKBReturnRate,          &CfgKBFastMul,
+                            &CfgKBSlowMul,   &CfgKBLimitMul,  &CfgSpeedSteerReductionKB, &CfgHalfReduceSpeedKB};
 
 void SetAll(const float (&v)[8]) {
   for (int i = 0; i < 8; ++i) *SETTINGS[i] = v[i];
@@ -116,9 +116,9 @@ TEST_F(KeyboardSteering, TheGeneratorsProfilesLoad) {
   const float defaults[8] = {4.0f, 0.4f, 0.2f, 2.0f, 0.5f, 0.8f, 1.0f, 50.0f};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(*SETTINGS[i], defaults[i]) << i;
   EXPECT_EQ(LoadKbs("gentle"), 1);
-  EXPECT_EQ(ThrBrkRate, 2.5f);
+  EXPECT_EQ(CfgThrBrkRate, 2.5f);
   EXPECT_EQ(LoadKbs("quick"), 1);
-  EXPECT_EQ(KBSteerRate, 0.7f);
+  EXPECT_EQ(CfgKBSteerRate, 0.7f);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class MusicStreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(WriteGeneratedData());
-    MusicPath[0] = 0;
+    CfgMusicPath[0] = 0;
     SetMusicVolume(20.0f);
   }
   void TearDown() override { SetMusicVolume(8.0f); }
@@ -172,9 +172,9 @@ TEST_F(MusicStreamTest, MissingFilesFolderNamesAndSoundOffPlayNothing) {
 
 TEST_F(MusicStreamTest, MusicPathPrefixesTheMusicFolder) {
   dir.WriteFile("tunes/data/ogg/other.ogg", dir.ReadFile("data/ogg/sprint.ogg"));
-  std::snprintf(MusicPath, sizeof MusicPath, "tunes\\");
+  std::snprintf(CfgMusicPath, sizeof CfgMusicPath, "tunes\\");
   EXPECT_EQ(PlayMusic(nullptr, "other"), 1);
   EXPECT_TRUE(MusicStream.ok);
   EXPECT_EQ(PlayMusic(nullptr, "entry"), 0);
-  MusicPath[0] = 0;
+  CfgMusicPath[0] = 0;
 }

@@ -49,15 +49,15 @@ class RadioTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetRadio();
-    MusicPath[0] = 0;
-    MusicChannel = 3;
-    MusicGame = MusicReplay = MusicSetup = 1;
+    CfgMusicPath[0] = 0;
+    CfgMusicChannel = 3;
+    CfgMusicGame = CfgMusicReplay = CfgMusicSetup = 1;
     GameState = GAME_IDLE;
     RandomSeed = 1;
   }
   void TearDown() override {
     ResetRadio();
-    MusicChannel = 3;
+    CfgMusicChannel = 3;
     GameState = GAME_NONE;
   }
   // The generator's music and radio file, loaded.
@@ -203,13 +203,13 @@ TEST_F(RadioTest, ChannelsThatWantNoMusic) {
     Race(c.channel);
     PickRadioTrack();
     EXPECT_FALSE(MusicFileOpen());
-    EXPECT_EQ(MusicChannel, c.expectedChannel);
+    EXPECT_EQ(CfgMusicChannel, c.expectedChannel);
   }
   // A channel above the last is lowered to the last.
   Race(9);
   PickRadioTrack();
   EXPECT_NE(Playing(), "");
-  EXPECT_EQ(MusicChannel, 9);
+  EXPECT_EQ(CfgMusicChannel, 9);
 }
 
 TEST_F(RadioTest, ChangingTheChannelStopsATrackItDoesNotListThenStartsAnother) {
@@ -232,7 +232,7 @@ TEST_F(RadioTest, MenusPlayTheSetupChannelAndLeaveOtherMusicAlone) {
   ASSERT_TRUE(Playing() == "entry" || Playing() == "cruise") << Playing();
   for (int i = 0; i < Messages.count; ++i)
     EXPECT_NE(std::string(Messages.visible[i].text).rfind("Play :", 0), 0u) << "no \"Play\" line on the menus";
-  MusicSetup = 0;
+  CfgMusicSetup = 0;
   PickRadioTrack();
   EXPECT_EQ(Radio.stopRequested, 1);
   PickRadioTrack();
@@ -264,6 +264,6 @@ TEST_F(RadioTest, TracksThatDoNotOpenAreSkippedAndReported) {
   EXPECT_TRUE(HasMessage("Failed : cruise"));
   EXPECT_TRUE(HasMessage("Failed : sprint"));
   EXPECT_EQ(Messages.visible[0].colour, &Palette[9]);
-  EXPECT_EQ(MusicChannel, -1) << "nothing left to draw";
+  EXPECT_EQ(CfgMusicChannel, -1) << "nothing left to draw";
   AllocateMusicBuffer();
 }

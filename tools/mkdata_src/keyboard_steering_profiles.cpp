@@ -28,14 +28,14 @@ bool WriteKeyboardSteeringProfiles(const std::string& root) {
   if (!getcwd(previous, sizeof previous) || chdir(root.c_str()) != 0) return false;
   bool ok = true;
   for (const Profile& p : PROFILES) {
-    ThrBrkRate = p.thrBrkRate;
-    KBSteerRate = p.steerRate;
-    KBReturnRate = p.returnRate;
-    KBFastMul = p.fastMul;
-    KBSlowMul = p.slowMul;
-    KBLimitMul = p.limitMul;
-    SpeedSteerReductionKB = p.speedReduction;
-    HalfReduceSpeedKB = p.halfReduceSpeed;
+    CfgThrBrkRate = p.thrBrkRate;
+    CfgKBSteerRate = p.steerRate;
+    CfgKBReturnRate = p.returnRate;
+    CfgKBFastMul = p.fastMul;
+    CfgKBSlowMul = p.slowMul;
+    CfgKBLimitMul = p.limitMul;
+    CfgSpeedSteerReductionKB = p.speedReduction;
+    CfgHalfReduceSpeedKB = p.halfReduceSpeed;
     ok = ok && SaveKbs(p.name) == 1;
   }
   if (chdir(previous) != 0) return false;
