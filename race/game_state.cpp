@@ -1,0 +1,10 @@
+#include "race/game_state.h"
+
+int32_t GameState = GAME_NONE;
+int32_t MprPlayback = 0;
+
+void SelectViewMode(int) {}
+
+void StartSessionHeadTracking() {}
+
+void ResetSessionGraphics() {}

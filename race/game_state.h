@@ -1,0 +1,22 @@
+// The race session's state as the shell sees it, reduced to what the frame
+// loop and the window's keys need until the race session is built.
+#pragma once
+#include <cstdint>
+
+constexpr int32_t GAME_NONE = 0;
+constexpr int32_t GAME_IDLE = 1;
+constexpr int32_t GAME_RACE = 2;
+constexpr int32_t GAME_REPLAY = 3;
+
+extern int32_t GameState;
+// Non-zero while a multiplayer replay plays.
+extern int32_t MprPlayback;
+
+// Sets the running race's view mode (0 to 4); nothing without a race.
+void SelectViewMode(int mode);
+
+// Starts the head tracker's data for the running game (no game runs yet).
+void StartSessionHeadTracking();
+
+// Reloads the running race's car graphics (no race runs yet).
+void ResetSessionGraphics();
