@@ -24,6 +24,11 @@ std::deque<MSG> queue;
 volatile std::sig_atomic_t quitSignal = 0;
 bool quitSignalPosted = false;
 int lockDescriptor = -1;
+// Modifier keys as the last key event left them (SDL_Keymod bits). Taken
+// from the events themselves, so events a test pushes count as typed.
+Uint16 keyMods = 0;
+// Mouse buttons held, as SDL_BUTTON_*MASK bits, likewise from the events.
+Uint32 mouseButtons = 0;
 
 void OnQuitSignal(int) { quitSignal = 1; }
 
@@ -127,7 +132,7 @@ void PostTypedText(const char* utf8, bool altHeld) {
 }
 
 WPARAM ButtonBits(Uint32 buttons) {
-  SDL_Keymod mod = SDL_GetModState();
+  Uint16 mod = keyMods;
   WPARAM bits = 0;
   if (buttons & SDL_BUTTON_LMASK) bits |= MK_LBUTTON;
   if (buttons & SDL_BUTTON_RMASK) bits |= MK_RBUTTON;
@@ -147,7 +152,11 @@ void TranslateEvent(const SDL_Event& e) {
       SDL_Keycode key = e.key.keysym.sym;
       Uint16 mod = e.key.keysym.mod;
       bool down = e.type == SDL_KEYDOWN;
-      bool alt = (mod & KMOD_ALT) != 0 || key == SDLK_LALT || key == SDLK_RALT;
+      Uint16 own = key == SDLK_LALT ? KMOD_LALT : key == SDLK_RALT ? KMOD_RALT : key == SDLK_LCTRL ? KMOD_LCTRL
+                 : key == SDLK_RCTRL ? KMOD_RCTRL : key == SDLK_LSHIFT ? KMOD_LSHIFT : key == SDLK_RSHIFT ? KMOD_RSHIFT : 0;
+      mod = down ? (mod | own) : (mod & ~own);
+      keyMods = mod;
+      bool alt = (mod & KMOD_ALT) != 0 || own == KMOD_LALT || own == KMOD_RALT;
       int vk = VirtualKey(key);
       if (vk) {
         UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
@@ -166,10 +175,11 @@ void TranslateEvent(const SDL_Event& e) {
       break;
     }
     case SDL_TEXTINPUT:
-      PostTypedText(e.text.text, (SDL_GetModState() & KMOD_ALT) != 0);
+      PostTypedText(e.text.text, (keyMods & KMOD_ALT) != 0);
       break;
     case SDL_MOUSEMOTION:
-      Post(WM_MOUSEMOVE, ButtonBits(e.motion.state), MakeLParam(e.motion.x, e.motion.y));
+      mouseButtons = e.motion.state;
+      Post(WM_MOUSEMOVE, ButtonBits(mouseButtons), MakeLParam(e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -179,7 +189,9 @@ void TranslateEvent(const SDL_Event& e) {
       else if (e.button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
       else if (e.button.button == SDL_BUTTON_MIDDLE) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
       else break;
-      Post(message, ButtonBits(SDL_GetMouseState(nullptr, nullptr)), MakeLParam(e.button.x, e.button.y));
+      Uint32 mask = SDL_BUTTON(e.button.button);
+      mouseButtons = down ? (mouseButtons | mask) : (mouseButtons & ~mask);
+      Post(message, ButtonBits(mouseButtons), MakeLParam(e.button.x, e.button.y));
       break;
     }
     case SDL_MOUSEWHEEL: {
@@ -187,7 +199,7 @@ void TranslateEvent(const SDL_Event& e) {
       int x = 0, y = 0;
       SDL_GetGlobalMouseState(&x, &y);
       WPARAM wp = (static_cast<WPARAM>(static_cast<uint16_t>(steps * WHEEL_DELTA)) << 16) |
-                  ButtonBits(SDL_GetMouseState(nullptr, nullptr));
+                  ButtonBits(mouseButtons);
       Post(WM_MOUSEWHEEL, wp, MakeLParam(x, y));
       break;
     }
