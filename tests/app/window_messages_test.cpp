@@ -421,14 +421,14 @@ LRESULT Extra(HWND, UINT, WPARAM, LPARAM) {
 }
 
 TEST_F(WindowMessages, HandlerTableHoldsAtMost64AndTheFirstMatchWins) {
-  EXPECT_EQ(MessageHandlerCount(), 20);
+  EXPECT_EQ(MessageHandlerCount(), 19);
   EXPECT_EQ(AddMessageHandler(WM_KEYDOWN, Extra), 1);  // behind the registered one
   KeyDown('A');
   EXPECT_EQ(extraCalls, 0);
   for (int i = 0; i < 60; ++i) EXPECT_EQ(AddMessageHandler(0x400 + i, Extra), 1);
   EXPECT_EQ(MessageHandlerCount(), 64);
-  EXPECT_EQ(WindowProc(nullptr, 0x400 + 42, 0, 0), 7);
-  EXPECT_EQ(WindowProc(nullptr, 0x400 + 45, 0, 0), 0);  // did not fit
+  EXPECT_EQ(WindowProc(nullptr, 0x400 + 43, 0, 0), 7);  // the 64th
+  EXPECT_EQ(WindowProc(nullptr, 0x400 + 44, 0, 0), 0);  // did not fit
   EXPECT_EQ(extraCalls, 1);
 }
 
