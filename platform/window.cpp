@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/text_encoding.h"
 
@@ -31,6 +32,17 @@ Uint16 keyMods = 0;
 Uint32 mouseButtons = 0;
 
 void OnQuitSignal(int) { quitSignal = 1; }
+
+// Windows created here and not yet destroyed. A handle that is not among
+// them (null, or a window already destroyed) is ignored by every call, so a
+// handle kept after WM_DESTROY cannot reach freed memory.
+std::vector<SDL_Window*> liveWindows;
+
+bool Live(HWND window) {
+  for (SDL_Window* w : liveWindows)
+    if (w == window) return true;
+  return false;
+}
 
 SDL_Window* Sdl(HWND window) { return static_cast<SDL_Window*>(window); }
 
@@ -259,6 +271,7 @@ HWND CreatePlatformWindow(const char* title, int x, int y, int width, int height
   std::string utf8 = Cp1252ToUtf8(title ? title : "");
   SDL_Window* w = SDL_CreateWindow(utf8.c_str(), x, y, width > 0 ? width : 1, height > 0 ? height : 1, flags);
   if (!w) return nullptr;
+  liveWindows.push_back(w);
   theWindow = w;
   windowHasGl = opengl;
   SDL_StartTextInput();
@@ -266,15 +279,16 @@ HWND CreatePlatformWindow(const char* title, int x, int y, int width, int height
 }
 
 void DestroyPlatformWindow(HWND window) {
-  if (!window) return;
+  if (!Live(window)) return;
   if (windowProcedure) windowProcedure(window, WM_DESTROY, 0, 0);
   if (captureWindow == window) ReleaseMouseCapture();
+  std::erase(liveWindows, Sdl(window));
   SDL_DestroyWindow(Sdl(window));
   if (Sdl(window) == theWindow) theWindow = nullptr;
 }
 
 void ShowPlatformWindow(HWND window, bool show) {
-  if (!window) return;
+  if (!Live(window)) return;
   if (show) {
     SDL_ShowWindow(Sdl(window));
     SDL_RaiseWindow(Sdl(window));
@@ -284,26 +298,26 @@ void ShowPlatformWindow(HWND window, bool show) {
 }
 
 void SetWindowFramed(HWND window, bool framed) {
-  if (window) SDL_SetWindowBordered(Sdl(window), framed ? SDL_TRUE : SDL_FALSE);
+  if (Live(window)) SDL_SetWindowBordered(Sdl(window), framed ? SDL_TRUE : SDL_FALSE);
 }
 
 void SetWindowPosition(HWND window, int x, int y) {
-  if (window) SDL_SetWindowPosition(Sdl(window), x, y);
+  if (Live(window)) SDL_SetWindowPosition(Sdl(window), x, y);
 }
 
 void SetWindowClientSize(HWND window, int width, int height) {
-  if (window) SDL_SetWindowSize(Sdl(window), width > 0 ? width : 1, height > 0 ? height : 1);
+  if (Live(window)) SDL_SetWindowSize(Sdl(window), width > 0 ? width : 1, height > 0 ? height : 1);
 }
 
 void GetClientRect(HWND window, RECT* out) {
   int w = 0, h = 0;
-  if (window) SDL_GetWindowSize(Sdl(window), &w, &h);
+  if (Live(window)) SDL_GetWindowSize(Sdl(window), &w, &h);
   *out = RECT{0, 0, w, h};
 }
 
 void GetWindowRect(HWND window, RECT* out) {
   int x = 0, y = 0, w = 0, h = 0, top = 0, left = 0, bottom = 0, right = 0;
-  if (window) {
+  if (Live(window)) {
     SDL_GetWindowPosition(Sdl(window), &x, &y);
     SDL_GetWindowSize(Sdl(window), &w, &h);
     SDL_GetWindowBordersSize(Sdl(window), &top, &left, &bottom, &right);  // 0s when unknown
@@ -343,7 +357,7 @@ LRESULT DispatchWindowMessage(const MSG* message) {
 }
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM, LPARAM) {
-  if (message == WM_CLOSE && window) DestroyPlatformWindow(window);
+  if (message == WM_CLOSE) DestroyPlatformWindow(window);
   return 0;
 }
 
@@ -415,7 +429,7 @@ void ReleaseInstanceLock() {
 }
 
 void FillWindowSurface(HWND window, int r, int g, int b) {
-  if (!window || (Sdl(window) == theWindow && windowHasGl)) return;
+  if (!Live(window) || (Sdl(window) == theWindow && windowHasGl)) return;
   SDL_Surface* surface = SDL_GetWindowSurface(Sdl(window));
   if (!surface) return;
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, Uint8(r), Uint8(g), Uint8(b)));

@@ -176,9 +176,13 @@ TEST_F(WindowMessages, NavigationKeysAndTheirKeyStates) {
     keys.clear();
     KeyDown(c.vk);
     EXPECT_EQ(keys, std::vector<int32_t>{c.delivered}) << c.vk;
-    if (c.state >= 0) EXPECT_EQ(KeyState[c.state], 1) << c.vk;
+    if (c.state >= 0) {
+      EXPECT_EQ(KeyState[c.state], 1) << c.vk;
+    }
     KeyUp(c.vk);
-    if (c.state >= 0) EXPECT_EQ(KeyState[c.state], 0) << c.vk;
+    if (c.state >= 0) {
+      EXPECT_EQ(KeyState[c.state], 0) << c.vk;
+    }
   }
   KeyDown(VK_PRIOR);
   EXPECT_EQ(PageUpHeld, 1);

@@ -251,6 +251,14 @@ TEST_F(WindowEvents, SizeMoveActivateAndClose) {
   DefWindowProc(close.hwnd, close.message, close.wParam, close.lParam);
   ASSERT_EQ(destroyed.size(), 1u);
   EXPECT_EQ(destroyed[0].hwnd, window);
+  // The handle kept after WM_DESTROY is ignored from now on.
+  RECT client = {1, 1, 1, 1};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 0);
+  SetWindowClientSize(window, 5, 5);
+  ShowPlatformWindow(window, true);
+  DestroyPlatformWindow(window);
+  EXPECT_EQ(destroyed.size(), 1u);
   window = nullptr;
 }
 

@@ -13,7 +13,7 @@ constexpr int kSize = 256;
 // Smooth value noise on a wrapping 16 x 16 lattice, 0 to 1.
 float Noise(float x, float y) {
   auto lattice = [](int i, int j) {
-    uint32_t h = static_cast<uint32_t>((i & 15) * 374761393 + (j & 15) * 668265263);
+    uint32_t h = static_cast<uint32_t>(i & 15) * 374761393u + static_cast<uint32_t>(j & 15) * 668265263u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
   };
