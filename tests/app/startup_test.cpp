@@ -190,7 +190,13 @@ TEST_F(StartupInProcess, InvisibleHostHasNoWindowGraphicsOrSound) {
   EXPECT_EQ(LogLines(dir), expected);
   // The host console's eight empty lines.
   EXPECT_EQ(Messages.count, 8);
+  dir.WriteFile("data/spr/temp_spr.spr", "replay");
+  dir.WriteFile("data/mpr/temp_mpr.mpr", "replay");
+  dir.WriteFile("data/spr/kept.spr", "replay");
   ShutDown();
+  EXPECT_FALSE(fs::exists(dir.path() + "/data/spr/temp_spr.spr"));
+  EXPECT_FALSE(fs::exists(dir.path() + "/data/mpr/temp_mpr.mpr"));
+  EXPECT_TRUE(fs::exists(dir.path() + "/data/spr/kept.spr"));
   EXPECT_NE(dir.ReadFile("cfg.txt").find("Start Windowed 1"), std::string::npos);
 }
 
@@ -232,6 +238,32 @@ TEST_F(StartupInProcess, HeadTrackerIsTriedOnlyOnce) {
   HeadTrackerState = 2;  // as if the library had been unloaded
   StartControllers();
   EXPECT_EQ(HeadTrackerState, 2);
+  ShutDown();
+}
+
+TEST_F(StartupInProcess, EscOnTheIntroScreenEndsTheLoop) {
+  Screen* root = nullptr;
+  ASSERT_EQ(StartUp("", 0, &root), 1);
+  ASSERT_EQ(ActiveScreen, root);
+  PostWindowMessage(MainWindow, WM_KEYDOWN, VK_ESCAPE, 1);
+  PostWindowMessage(MainWindow, WM_CHAR, 27, 1);
+  RunFrameLoop(root, 50);
+  EXPECT_EQ(QuitRequested, 1);
+  EXPECT_EQ(ActiveScreen, nullptr);  // the intro closed; it had no parent
+  EXPECT_LT(GameClockMs, 50 * 10);   // well before the frame limit
+  ShutDown();
+}
+
+TEST_F(StartupInProcess, ClosingTheWindowEndsTheLoop) {
+  Screen* root = nullptr;
+  ASSERT_EQ(StartUp("", 0, &root), 1);
+  PostWindowMessage(MainWindow, WM_CLOSE, 0, 0);
+  RunFrameLoop(root, 50);
+  EXPECT_EQ(QuitRequested, 1);
+  RECT client = {1, 1, 1, 1};
+  GetClientRect(MainWindow, &client);
+  EXPECT_EQ(client.right, 0);  // destroyed
+  EXPECT_EQ(ActiveScreen, root);
   ShutDown();
 }
 

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/message_list.h"
 #include "app/screen.h"
+#include "app/startup_display_mode.h"
 #include "app/startup_pending.h"
 #include "gfx/palette.h"
 #include "net/host_console.h"
@@ -152,6 +153,25 @@ TEST_F(WindowMessages, ShiftF4SwitchesTheDisplayUnlessATrackLoads) {
   ProgramMode = MODE_NOGFX;
   KeyDown(VK_F1 + 3);
   EXPECT_EQ(StartWindowed, 0);
+}
+
+TEST_F(WindowMessages, ShiftF9ToF12SelectTheQuickModes) {
+  const int32_t saved[4] = {QuickModeIndex[0], QuickModeIndex[1], QuickModeIndex[2], QuickModeIndex[3]};
+  QuickModeIndex[0] = 0;
+  QuickModeIndex[1] = -1;
+  QuickModeIndex[2] = 2;
+  DisplayModeIndex = 0;
+  KeyDown(VK_SHIFT);
+  KeyDown(VK_F1 + 8);  // the present full-screen mode: nothing to do
+  EXPECT_EQ(DisplayModeIndex, 0);
+  KeyDown(VK_F1 + 9);  // no such mode
+  EXPECT_EQ(DisplayModeIndex, 0);
+  KeyDown(VK_F1 + 10);
+  EXPECT_EQ(DisplayModeIndex, 2);
+  StartWindowed = 1;
+  KeyDown(VK_F1 + 10);  // the same index, but from a window
+  EXPECT_EQ(StartWindowed, 0);
+  std::memcpy(QuickModeIndex, saved, sizeof saved);
 }
 
 TEST_F(WindowMessages, ShiftWithF1ToF3DeliversTheirKeys) {
