@@ -1,7 +1,11 @@
 #include "app/control_bindings.h"
 
 #include "app/game_controllers.h"
-#include "app/input_pending.h"
+#include "app/config.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "app/startup_pending.h"
+#include "app/window_messages.h"
 #include "app/language_texts.h"
 
 namespace {

@@ -3,7 +3,11 @@
 
 #include "app/game_controllers.h"
 #include "app/game_controllers_local.h"
-#include "app/input_pending.h"
+#include "app/config.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "app/startup_pending.h"
+#include "app/window_messages.h"
 #include "platform/input.h"
 
 InputDevice* ForceDevice = nullptr;

@@ -1,6 +1,10 @@
 #include "app/head_tracking.h"
 
-#include "app/input_pending.h"
+#include "app/config.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "app/startup_pending.h"
+#include "app/window_messages.h"
 
 char HeadTrackerLibrary[HEAD_TRACKER_PATH_MAX + 1] = "";
 uint16_t HeadTrackerProfileId = 2307;

@@ -7,7 +7,11 @@
 #include <string>
 
 #include "app/binary_file.h"
-#include "app/input_pending.h"
+#include "app/config.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "app/startup_pending.h"
+#include "app/window_messages.h"
 #include "platform/files.h"
 
 namespace {

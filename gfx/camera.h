@@ -52,3 +52,15 @@ extern Camera* CurrentView;
 // The world-to-view rotation of the current camera, rows right, up, back
 // (16.16).
 extern FixedMatrix CameraAxes;
+
+// The default camera that start-up sets up.
+extern Camera DefaultCamera;
+
+// Top and bottom of the view rectangle, pixels.
+extern int32_t ViewTop, ViewBottom;
+
+// Sets the camera's position, direction (16.16), projection scale and zoom
+// (16.16), turns the sun vector into its unit sun direction and makes the
+// camera the current view.
+void CameraInit(Camera* camera, const FixedVec& position, const FixedVec& direction, Fixed projectionScale,
+                Fixed zoom, const FixedVec& sunVector);

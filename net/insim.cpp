@@ -6,3 +6,5 @@ int InSim::Initialise() {
   InSimOpen = 1;
   return 1;
 }
+
+void InSimShutdown() { InSimOpen = 0; }

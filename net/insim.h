@@ -1,7 +1,7 @@
 // InSim: the UDP interface for one outside controlling program.
 //
-// A stand-in with only the opening call the command line makes; it opens no
-// socket. The InSim code that owns it replaces it.
+// A stand-in with only the calls the command line and shutdown make; it
+// opens no socket. The InSim code that owns it replaces it.
 #pragma once
 #include <cstdint>
 
@@ -13,3 +13,6 @@ namespace InSim {
 // Opens InSim on the port held in InSimPort; returns 1, or 0 on failure.
 int Initialise();
 }  // namespace InSim
+
+// Closes the InSim socket when open and returns InSim to closed.
+void InSimShutdown();

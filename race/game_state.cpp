@@ -2,3 +2,9 @@
 
 int32_t GameState = GAME_NONE;
 int32_t MprPlayback = 0;
+
+void SelectViewMode(int) {}
+
+void StartSessionHeadTracking() {}
+
+void ResetSessionGraphics() {}

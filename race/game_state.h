@@ -1,8 +1,6 @@
 // What the program is doing as a game: idle in the menus, racing or playing
-// a replay.
-//
-// A stand-in holding only these globals until the race session code that
-// owns them replaces it.
+// a replay; reduced to what the shell, the command line and the window's
+// keys need until the race session is built.
 #pragma once
 #include <cstdint>
 
@@ -16,3 +14,12 @@ extern int32_t GameState;
 
 // Non-zero while a multiplayer replay plays.
 extern int32_t MprPlayback;
+
+// Sets the running race's view mode (0 to 4); nothing without a race.
+void SelectViewMode(int mode);
+
+// Starts the head tracker's data for the running game (no game runs yet).
+void StartSessionHeadTracking();
+
+// Reloads the running race's car graphics (no race runs yet).
+void ResetSessionGraphics();

@@ -5,7 +5,11 @@
 
 #include "app/control_bindings.h"
 #include "app/game_controllers.h"
-#include "app/input_pending.h"
+#include "app/config.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "app/startup_pending.h"
+#include "app/window_messages.h"
 #include "support/fake_controllers.h"
 #include "support/temp_folder.h"
 

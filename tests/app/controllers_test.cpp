@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "app/game_controllers.h"
-#include "app/input_pending.h"
+#include "app/config.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "app/startup_pending.h"
+#include "app/window_messages.h"
 #include "app/message_list.h"
 #include "platform/input.h"
 #include "support/fake_controllers.h"

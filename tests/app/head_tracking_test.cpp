@@ -7,7 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/input_pending.h"
+#include "app/config.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "app/startup_pending.h"
+#include "app/window_messages.h"
 
 namespace {
 

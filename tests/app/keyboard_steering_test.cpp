@@ -9,7 +9,11 @@
 #include <limits>
 #include <string>
 
-#include "app/input_pending.h"
+#include "app/config.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "app/startup_pending.h"
+#include "app/window_messages.h"
 #include "support/temp_folder.h"
 
 namespace {

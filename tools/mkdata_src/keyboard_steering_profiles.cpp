@@ -5,7 +5,11 @@
 
 #include <string>
 
-#include "app/input_pending.h"
+#include "app/config.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "app/startup_pending.h"
+#include "app/window_messages.h"
 #include "app/keyboard_steering.h"
 #include "sample_data.h"
 

@@ -1,0 +1,5 @@
+#include "app/interface_drawing.h"
+
+#include "app/message_list.h"
+
+void DrawInterface() { ExpireMessages(); }

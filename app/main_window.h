@@ -1,0 +1,41 @@
+// The main window and the key-state array the game reads directly.
+#pragma once
+#include <cstdint>
+
+#include "platform/win_types.h"
+
+// The program's one top-level window; null in the windowless mode and until
+// the window exists.
+extern HWND MainWindow;
+
+// One byte per key code, 1 while the key is down. 1, 2, 3: left, right and
+// middle mouse buttons; 4 and 5: a wheel step up or down, cleared after
+// each frame; 6 to 255: Windows virtual-key codes; 256 to 259: the arrows
+// up, down, right, left.
+constexpr int KEY_STATE_SIZE = 260;
+extern uint8_t KeyState[KEY_STATE_SIZE];
+
+// Creates the window titled "Droventa" at (64, 32): 200 x 352 pixels as the
+// host console (console set: a plain window without OpenGL), else an
+// OpenGL window whose size the graphics start sets. Without the console
+// flag and with "Start Windowed" set, applies the window style. Shows the
+// window with the show command (0 hides it) and clears KeyState 0 to 255.
+// Returns 1, or 0 when the window cannot be created.
+int CreateMainWindow(HINSTANCE instance, int showCommand, int console);
+
+// Windowed ("Start Windowed" set): a framed window keeping its position;
+// full screen: no frame, moved to the screen's origin. In both the client
+// area becomes ScreenWidth x ScreenHeight and the window is shown.
+void ApplyWindowStyle();
+
+// Puts the cursor at the centre of the window and the mouse record's x and
+// y at half the screen size.
+void CentreCursor();
+
+// Switches to quick display mode index (a mode-list index, -1 = none) when
+// the window is windowed or the index differs from the present mode.
+void SelectQuickMode(int modeIndex);
+
+// Recreates the graphics resources after a change that invalidated them,
+// then sets NoRender so that the frame in progress draws nothing.
+void RebuildAllGraphics();

@@ -1,0 +1,3 @@
+#include "app/message_history.h"
+
+int32_t ShowHistory = 0;

@@ -1,0 +1,70 @@
+// Program start-up and shutdown, and the small services other parts call
+// later: the controllers' start and stop, the mouse clip and SaveSettings.
+//
+// Start-up brings every subsystem up in one fixed order, writing a progress
+// word to "deb.log" before each step, so the log's last word names the step
+// at which a failed start stopped. A start-up failure is fatal: its text
+// goes to "deb.log" and an error box, and no shutdown step runs.
+#pragma once
+#include <cstdint>
+
+struct Screen;
+
+// The live copy of the player's choice that the screens change; its saved
+// copy is in the settings ("Ply Name", "Selected Car", ...).
+struct PlayerChoiceRecord {
+  char playerName[32];
+  char selectedCar[32];
+  char mapName[32];
+  char setupName[16];
+  char coloursName[16];
+  int32_t setupIndex;
+  int32_t coloursIndex;
+  int32_t defaultLighting;
+};
+extern PlayerChoiceRecord PlayerChoice;
+
+// The desktop's size in pixels, read once at the very start.
+extern int32_t DesktopWidth, DesktopHeight;
+
+// 2 not yet tried, 0 the head tracker is loaded, 1 it is absent, other
+// values: found but did not start. Only StartControllers moves it out of 2.
+extern int32_t HeadTrackerState;
+
+// 1 when another copy of the program was running at start.
+extern int32_t AnotherInstanceFound;
+
+// Runs every start-up step with the command-line text (null or empty for
+// none) and the window's show command (0 keeps it hidden). Returns 1 with
+// the frame loop's first root screen in root, or 0 after a fatal failure,
+// which has been written to "deb.log" and shown in the error box.
+int StartUp(const char* commandLine, int showCommand, Screen** root);
+
+// Every shutdown step, in order.
+void ShutDown();
+
+// Copies PlayerChoice into its saved settings, then writes "cfg.txt" and
+// "card_cfg.txt".
+void SaveSettings();
+
+// Tries the head tracker at the first call (logging "TrackIR initialised" or
+// "TrackIR not initialised"), then, except in the console modes, starts
+// the game controllers.
+void StartControllers();
+
+// Except in the console modes, stops the game controllers.
+void StopControllers();
+
+// Clips the cursor to the main window's rectangle on the screen.
+void ClipMouseToWindow();
+
+// Releases any cursor clip.
+void FreeMouseClip();
+
+// Clips or frees the cursor as the "Screen Options" bit of the present
+// mode asks: 0x100 in windowed mode, 0x200 in full screen.
+void ApplyMouseClip();
+
+// CTRL+C: flips that bit, clips or frees the cursor and says so in a
+// message line.
+void ToggleMouseClip();

@@ -1,0 +1,43 @@
+#include "app/startup_display_mode.h"
+
+int32_t QuickModeIndex[4] = {-1, -1, -1, -1};
+
+namespace {
+
+bool Matches(const AdapterModeView& m, const ScreenModeSetting& s) {
+  return !m.unusable && m.format == s.format && m.refresh <= s.refresh && m.width == s.width && m.height == s.height;
+}
+
+}  // namespace
+
+int ChooseDisplayMode(const AdapterModeView* modes, int count, ScreenModeSetting* screenInfo,
+                      const ScreenModeSetting quick[4], int32_t quickIndex[4]) {
+  int selected = -1;
+  for (int q = 0; q < 4; ++q) quickIndex[q] = -1;
+  for (int i = 0; i < count; ++i) {
+    if (Matches(modes[i], *screenInfo)) selected = i;
+    for (int q = 0; q < 4; ++q)
+      if (Matches(modes[i], quick[q])) quickIndex[q] = i;
+  }
+  if (selected < 0 && count > 0) {
+    selected = 0;
+    for (int i = 0; i < count; ++i) {
+      const AdapterModeView& m = modes[i];
+      if (!m.unusable && m.width == 1024 && m.height == 768 && m.format != 0 && m.refresh <= 100) selected = i;
+    }
+    const AdapterModeView& chosen = modes[selected];
+    *screenInfo = ScreenModeSetting{chosen.format, chosen.refresh, chosen.width, chosen.height};
+  }
+  return selected;
+}
+
+ScreenModeSetting ModeSettingFromQuad(const int32_t quad[4]) {
+  return ScreenModeSetting{quad[0], quad[1], quad[2], quad[3]};
+}
+
+void ModeSettingToQuad(const ScreenModeSetting& mode, int32_t quad[4]) {
+  quad[0] = mode.format;
+  quad[1] = mode.refresh;
+  quad[2] = mode.width;
+  quad[3] = mode.height;
+}

@@ -1,0 +1,33 @@
+// Start-up's choice of the display mode from the adapter's mode list, the
+// "Screen Info" setting and the four quick display modes.
+#pragma once
+#include <cstdint>
+
+#include "app/startup_pending.h"
+
+// The mode-list index of quick display modes 1 to 4 (SHIFT+F9 to
+// SHIFT+F12); -1 when the list has no such mode.
+extern int32_t QuickModeIndex[4];
+
+// A display mode setting as "Screen Info" and "INFO_F9" to "INFO_F12" hold
+// it: format, refresh, width, height.
+struct ScreenModeSetting {
+  int32_t format;
+  int32_t refresh;  // Hz, 0 = the adapter's default
+  int32_t width;    // pixels
+  int32_t height;   // pixels
+};
+
+// The setting as a mode, and back.
+ScreenModeSetting ModeSettingFromQuad(const int32_t quad[4]);
+void ModeSettingToQuad(const ScreenModeSetting& mode, int32_t quad[4]);
+
+// A usable mode matches a setting when its format is the setting's, its
+// refresh is not above the setting's, and its size is equal. The selected
+// mode is the last match of "Screen Info"; without one it is the first
+// mode, replaced by the last usable 1024 x 768 mode of a non-zero format
+// and a refresh of at most 100, and "Screen Info" is overwritten with it.
+// Each quick mode gets the index of its last match. Returns the selected
+// index (-1 for an empty list).
+int ChooseDisplayMode(const AdapterModeView* modes, int count, ScreenModeSetting* screenInfo,
+                      const ScreenModeSetting quick[4], int32_t quickIndex[4]);

@@ -1,0 +1,14 @@
+// The program entry: start-up, the frame loop, shutdown.
+#pragma once
+
+#include "platform/win_types.h"
+
+// Starts the program with its command-line text (Windows-1252; null or
+// empty for none) and the window's show command, runs the frame loop from
+// the intro screen until a quit is requested, then shuts down in order.
+// After a fatal start-up failure it returns at once, without shutdown.
+// Returns 0 in every case.
+//
+// For test harnesses: with DROVENTA_QUIT_AFTER_FRAMES=N in the environment
+// the quit is requested after N frames.
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, const char* commandLine, int showCommand);

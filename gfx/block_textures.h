@@ -1,0 +1,11 @@
+// The two 16 x 16 "BlockTex" textures that the frame loop alternates so
+// that locking the one the previous frame drew waits for the device. Until
+// the special textures are built neither exists.
+#pragma once
+
+// Index (0 or 1) of the current block texture.
+extern int BlockTexIndex;
+
+// Locks level 0 of block texture index and unlocks it again; 1 when the
+// texture exists and the lock succeeded, else 0.
+int TouchBlockTexture(int index);

@@ -1,0 +1,3 @@
+#include "gfx/clear_background.h"
+
+void ClearBackground() {}

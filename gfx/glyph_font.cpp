@@ -1,0 +1,5 @@
+#include "gfx/glyph_font.h"
+
+int LoadGlyphs() { return 1; }
+
+void FreeGlyphs() {}

@@ -1,0 +1,3 @@
+#include "gfx/puffs.h"
+
+void ClearPuffs() {}

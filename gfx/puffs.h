@@ -1,0 +1,5 @@
+// The particle ring, reduced to start-up's reset until particles are built.
+#pragma once
+
+// Empties the particle ring.
+void ClearPuffs();

@@ -1,0 +1,65 @@
+#include "net/host_console.h"
+
+#include <cstring>
+
+#include "app/main_window.h"
+#include "app/message_list.h"
+#include "app/slash_command.h"
+#include "gfx/palette.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+
+namespace {
+bool inUse = false;
+char line[CONSOLE_LINE_SIZE + 1];
+char submitted[CONSOLE_LINE_SIZE + 1];
+bool redraw = false;
+uint32_t lastPaint = 0;
+}  // namespace
+
+void ConsoleInit() {
+  for (int i = 0; i < 8; ++i) AddMessage("", &Palette[7], -1);
+  std::memset(line, 0, sizeof line);
+  std::memset(submitted, 0, sizeof submitted);
+  inUse = true;
+  redraw = true;
+}
+
+int ConsoleKey(int32_t code) {
+  if (!inUse) return 0;
+  size_t length = std::strlen(line);
+  if (code == 13) {
+    std::memcpy(submitted, line, sizeof submitted);
+    std::memset(line, 0, sizeof line);
+  } else if (code == 27) {
+    std::memset(line, 0, sizeof line);
+  } else if (code == 8) {
+    if (length) line[length - 1] = 0;
+  } else if (code >= 32 && code <= 255 && code != 127 && length < CONSOLE_LINE_SIZE) {
+    line[length] = static_cast<char>(code);
+  }
+  redraw = true;
+  return 1;
+}
+
+void ConsolePaint() {
+  FillWindowSurface(MainWindow, 0, 0, 0);
+  redraw = false;
+  lastPaint = GetTickCount();
+}
+
+void ConsoleTick() {
+  if (submitted[0]) {
+    char command[CONSOLE_LINE_SIZE + 1];
+    std::memcpy(command, submitted, sizeof command);
+    submitted[0] = 0;
+    DoSlashCommand(command);
+    redraw = true;
+  }
+  if ((redraw || Messages.consoleRedraw) && GetTickCount() - lastPaint >= 120) {
+    Messages.consoleRedraw = false;
+    ConsolePaint();
+  }
+}
+
+const char* ConsoleCommandLine() { return line; }

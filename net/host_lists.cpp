@@ -1,0 +1,3 @@
+#include "net/host_lists.h"
+
+void FreeHostLists() {}

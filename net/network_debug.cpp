@@ -1,0 +1,3 @@
+#include "net/network_debug.h"
+
+int32_t NetworkDebug = 0;

@@ -1,0 +1,437 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/text_encoding.h"
+
+namespace {
+
+WNDPROC windowProcedure = nullptr;
+SDL_Window* theWindow = nullptr;
+bool windowHasGl = false;
+HWND captureWindow = nullptr;
+bool cursorClipped = false;
+RECT cursorClip = {0, 0, 0, 0};
+std::deque<MSG> queue;
+volatile std::sig_atomic_t quitSignal = 0;
+bool quitSignalPosted = false;
+int lockDescriptor = -1;
+// Modifier keys as the last key event left them (SDL_Keymod bits). Taken
+// from the events themselves, so events a test pushes count as typed.
+Uint16 keyMods = 0;
+// Mouse buttons held, as SDL_BUTTON_*MASK bits, likewise from the events.
+Uint32 mouseButtons = 0;
+
+void OnQuitSignal(int) { quitSignal = 1; }
+
+// Windows created here and not yet destroyed. A handle that is not among
+// them (null, or a window already destroyed) is ignored by every call, so a
+// handle kept after WM_DESTROY cannot reach freed memory.
+std::vector<SDL_Window*> liveWindows;
+
+bool Live(HWND window) {
+  for (SDL_Window* w : liveWindows)
+    if (w == window) return true;
+  return false;
+}
+
+SDL_Window* Sdl(HWND window) { return static_cast<SDL_Window*>(window); }
+
+void Post(UINT message, WPARAM wParam, LPARAM lParam) {
+  queue.push_back(MSG{static_cast<HWND>(theWindow), message, wParam, lParam});
+}
+
+// SDL key to Windows virtual-key code; 0 for keys the program has no code for.
+int VirtualKey(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+  if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VK_NUMPAD0 + 1 + (key - SDLK_KP_1);
+  switch (key) {
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK: return VK_SCROLL;
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
+    default: return 0;
+  }
+}
+
+// The digit a key types while ALT is held (top row or keypad), or -1.
+int AltDigit(SDL_Keycode key) {
+  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return '1' + (key - SDLK_KP_1);
+  if (key == SDLK_KP_0) return '0';
+  return -1;
+}
+
+// The control character a key press types, or -1: Enter 13, Esc 27,
+// Backspace 8 (127 with CTRL), Tab 9, CTRL + letter 1 to 26.
+int ControlCharacter(SDL_Keycode key, Uint16 mod) {
+  bool ctrl = (mod & KMOD_CTRL) != 0;
+  switch (key) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_BACKSPACE: return ctrl ? 127 : 8;
+    case SDLK_TAB: return 9;
+    default: break;
+  }
+  if (ctrl && !(mod & KMOD_ALT) && key >= SDLK_a && key <= SDLK_z) return 1 + (key - SDLK_a);
+  return -1;
+}
+
+// Characters of typed UTF-8 text: the Windows-1252 code, or the Unicode
+// code point when Windows-1252 has none (the handlers report those).
+void PostTypedText(const char* utf8, bool altHeld) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p) {
+    uint32_t cp = *p;
+    int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+    const unsigned char* start = p;
+    cp &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
+    ++p;
+    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) cp = (cp << 6) | (*p & 0x3F);
+    // Digits typed with ALT held already came as WM_SYSCHAR from the key.
+    if (altHeld && cp >= '0' && cp <= '9') continue;
+    std::string one(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
+    std::string code = Utf8ToCp1252(one);
+    WPARAM c = (code.size() == 1 && (code[0] != '?' || cp == '?')) ? static_cast<unsigned char>(code[0]) : cp;
+    Post(altHeld ? WM_SYSCHAR : WM_CHAR, c, 1);
+  }
+}
+
+WPARAM ButtonBits(Uint32 buttons) {
+  Uint16 mod = keyMods;
+  WPARAM bits = 0;
+  if (buttons & SDL_BUTTON_LMASK) bits |= MK_LBUTTON;
+  if (buttons & SDL_BUTTON_RMASK) bits |= MK_RBUTTON;
+  if (buttons & SDL_BUTTON_MMASK) bits |= MK_MBUTTON;
+  if (mod & KMOD_SHIFT) bits |= MK_SHIFT;
+  if (mod & KMOD_CTRL) bits |= MK_CONTROL;
+  return bits;
+}
+
+void TranslateEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      Post(WM_QUIT, 0, 0);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      SDL_Keycode key = e.key.keysym.sym;
+      Uint16 mod = e.key.keysym.mod;
+      bool down = e.type == SDL_KEYDOWN;
+      Uint16 own = key == SDLK_LALT ? KMOD_LALT : key == SDLK_RALT ? KMOD_RALT : key == SDLK_LCTRL ? KMOD_LCTRL
+                 : key == SDLK_RCTRL ? KMOD_RCTRL : key == SDLK_LSHIFT ? KMOD_LSHIFT : key == SDLK_RSHIFT ? KMOD_RSHIFT : 0;
+      mod = down ? (mod | own) : (mod & ~own);
+      keyMods = mod;
+      bool alt = (mod & KMOD_ALT) != 0 || own == KMOD_LALT || own == KMOD_RALT;
+      int vk = VirtualKey(key);
+      if (vk) {
+        UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+        // Repeat count 1; bit 30 the previous state, bit 31 set on release.
+        LPARAM lp = 1 | (e.key.repeat || !down ? (1 << 30) : 0) | (down ? 0 : (LPARAM(1) << 31));
+        Post(message, static_cast<WPARAM>(vk), lp);
+      }
+      if (!down) break;
+      int digit = (mod & KMOD_ALT) ? AltDigit(key) : -1;
+      if (digit >= 0) {
+        Post(WM_SYSCHAR, static_cast<WPARAM>(digit), 1);
+        break;
+      }
+      int control = ControlCharacter(key, mod);
+      if (control >= 0) Post(WM_CHAR, static_cast<WPARAM>(control), 1);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      PostTypedText(e.text.text, (keyMods & KMOD_ALT) != 0);
+      break;
+    case SDL_MOUSEMOTION:
+      mouseButtons = e.motion.state;
+      Post(WM_MOUSEMOVE, ButtonBits(mouseButtons), MakeLParam(e.motion.x, e.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      UINT message;
+      if (e.button.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+      else if (e.button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+      else if (e.button.button == SDL_BUTTON_MIDDLE) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+      else break;
+      Uint32 mask = SDL_BUTTON(e.button.button);
+      mouseButtons = down ? (mouseButtons | mask) : (mouseButtons & ~mask);
+      Post(message, ButtonBits(mouseButtons), MakeLParam(e.button.x, e.button.y));
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      int x = 0, y = 0;
+      SDL_GetGlobalMouseState(&x, &y);
+      WPARAM wp = (static_cast<WPARAM>(static_cast<uint16_t>(steps * WHEEL_DELTA)) << 16) |
+                  ButtonBits(mouseButtons);
+      Post(WM_MOUSEWHEEL, wp, MakeLParam(x, y));
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Post(WM_SIZE, SIZE_RESTORED, MakeLParam(e.window.data1, e.window.data2));
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          Post(WM_SIZE, SIZE_MINIMIZED, 0);
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          Post(WM_MOVE, 0, MakeLParam(e.window.data1, e.window.data2));
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Post(WM_ACTIVATE, WA_ACTIVE, 0);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          Post(WM_ACTIVATE, WA_INACTIVE, 0);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          Post(WM_PAINT, 0, 0);
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          Post(WM_CLOSE, 0, 0);
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+std::string LockPath() {
+  if (const char* path = std::getenv("DROVENTA_INSTANCE_LOCK"); path && *path) return path;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+    return std::string(runtime) + "/droventa.lock";
+  return "/tmp/droventa-" + std::to_string(getuid()) + ".lock";
+}
+
+}  // namespace
+
+int InitWindowSystem() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return 1;
+  // The program handles SIGINT and SIGTERM itself (InstallQuitSignals).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : 0;
+}
+
+void SetWindowProcedure(WNDPROC procedure) { windowProcedure = procedure; }
+
+HWND CreatePlatformWindow(const char* title, int x, int y, int width, int height, bool opengl) {
+  if (!InitWindowSystem()) return nullptr;
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (opengl ? SDL_WINDOW_OPENGL : 0);
+  std::string utf8 = Cp1252ToUtf8(title ? title : "");
+  SDL_Window* w = SDL_CreateWindow(utf8.c_str(), x, y, width > 0 ? width : 1, height > 0 ? height : 1, flags);
+  if (!w) return nullptr;
+  liveWindows.push_back(w);
+  theWindow = w;
+  windowHasGl = opengl;
+  SDL_StartTextInput();
+  return static_cast<HWND>(w);
+}
+
+void DestroyPlatformWindow(HWND window) {
+  if (!Live(window)) return;
+  if (windowProcedure) windowProcedure(window, WM_DESTROY, 0, 0);
+  if (captureWindow == window) ReleaseMouseCapture();
+  std::erase(liveWindows, Sdl(window));
+  SDL_DestroyWindow(Sdl(window));
+  if (Sdl(window) == theWindow) theWindow = nullptr;
+}
+
+void ShowPlatformWindow(HWND window, bool show) {
+  if (!Live(window)) return;
+  if (show) {
+    SDL_ShowWindow(Sdl(window));
+    SDL_RaiseWindow(Sdl(window));
+  } else {
+    SDL_HideWindow(Sdl(window));
+  }
+}
+
+void SetWindowFramed(HWND window, bool framed) {
+  if (Live(window)) SDL_SetWindowBordered(Sdl(window), framed ? SDL_TRUE : SDL_FALSE);
+}
+
+void SetWindowPosition(HWND window, int x, int y) {
+  if (Live(window)) SDL_SetWindowPosition(Sdl(window), x, y);
+}
+
+void SetWindowClientSize(HWND window, int width, int height) {
+  if (Live(window)) SDL_SetWindowSize(Sdl(window), width > 0 ? width : 1, height > 0 ? height : 1);
+}
+
+void GetClientRect(HWND window, RECT* out) {
+  int w = 0, h = 0;
+  if (Live(window)) SDL_GetWindowSize(Sdl(window), &w, &h);
+  *out = RECT{0, 0, w, h};
+}
+
+void GetWindowRect(HWND window, RECT* out) {
+  int x = 0, y = 0, w = 0, h = 0, top = 0, left = 0, bottom = 0, right = 0;
+  if (Live(window)) {
+    SDL_GetWindowPosition(Sdl(window), &x, &y);
+    SDL_GetWindowSize(Sdl(window), &w, &h);
+    SDL_GetWindowBordersSize(Sdl(window), &top, &left, &bottom, &right);  // 0s when unknown
+  }
+  *out = RECT{x - left, y - top, x + w + right, y + h + bottom};
+}
+
+void GetDesktopSize(int* width, int* height) {
+  SDL_DisplayMode mode;
+  if (InitWindowSystem() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+    *width = mode.w;
+    *height = mode.h;
+  } else {
+    *width = 1024;
+    *height = 768;
+  }
+}
+
+int PeekWindowMessage(MSG* out) {
+  if (quitSignal && !quitSignalPosted) {
+    quitSignalPosted = true;
+    queue.push_back(MSG{nullptr, WM_QUIT, 0, 0});
+  }
+  if (queue.empty() && SDL_WasInit(SDL_INIT_VIDEO)) {
+    SDL_Event e;
+    while (queue.empty() && SDL_PollEvent(&e)) TranslateEvent(e);
+  }
+  if (queue.empty()) return 0;
+  *out = queue.front();
+  queue.pop_front();
+  return 1;
+}
+
+LRESULT DispatchWindowMessage(const MSG* message) {
+  if (!windowProcedure) return 0;
+  return windowProcedure(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM, LPARAM) {
+  if (message == WM_CLOSE) DestroyPlatformWindow(window);
+  return 0;
+}
+
+void PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  queue.push_back(MSG{window, message, wParam, lParam});
+}
+
+void SetMouseCapture(HWND window) {
+  captureWindow = window;
+  SDL_CaptureMouse(SDL_TRUE);  // not every video driver can; the record above still holds
+}
+
+void ReleaseMouseCapture() {
+  if (captureWindow) SDL_CaptureMouse(SDL_FALSE);
+  captureWindow = nullptr;
+}
+
+HWND MouseCaptureWindow() { return captureWindow; }
+
+void ClipCursorToRect(const RECT* rect) {
+  cursorClipped = rect != nullptr;
+  if (rect) cursorClip = *rect;
+  if (!theWindow) return;
+  if (rect) {
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(theWindow, &wx, &wy);
+    SDL_Rect r{rect->left - wx, rect->top - wy, rect->right - rect->left, rect->bottom - rect->top};
+    SDL_SetWindowMouseRect(theWindow, &r);
+  } else {
+    SDL_SetWindowMouseRect(theWindow, nullptr);
+  }
+}
+
+bool GetCursorClip(RECT* out) {
+  if (cursorClipped && out) *out = cursorClip;
+  return cursorClipped;
+}
+
+void SetCursorPosition(int x, int y) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_WarpMouseGlobal(x, y);
+}
+
+void InstallQuitSignals() {
+  struct sigaction action = {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+int AcquireInstanceLock() {
+  if (lockDescriptor >= 0) return 1;
+  // O_NOFOLLOW: a link planted at the lock's name is not followed.
+  int fd = open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return 1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return 0;
+  }
+  lockDescriptor = fd;
+  return 1;
+}
+
+void ReleaseInstanceLock() {
+  if (lockDescriptor < 0) return;
+  flock(lockDescriptor, LOCK_UN);
+  close(lockDescriptor);
+  lockDescriptor = -1;
+}
+
+void FillWindowSurface(HWND window, int r, int g, int b) {
+  if (!Live(window) || (Sdl(window) == theWindow && windowHasGl)) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(Sdl(window));
+  if (!surface) return;
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, Uint8(r), Uint8(g), Uint8(b)));
+  SDL_UpdateWindowSurface(Sdl(window));
+}

@@ -1,0 +1,3 @@
+#include "vehicle/disc_table.h"
+
+void BuildDiscTable() {}

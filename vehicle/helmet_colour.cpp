@@ -1,0 +1,3 @@
+#include "vehicle/helmet_colour.h"
+
+void InitDefaultHelmetColour() {}

@@ -1,0 +1,4 @@
+#include "vehicle/tyre_curves.h"
+
+void InitGripTable() {}
+void BuildTyreCurves() {}
