@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "app/sound_output.h"
-#include "app/sound_pending.h"
+#include "app/config.h"
+#include "app/cubic_segment.h"
+#include "app/frame_loop.h"
+#include "race/game_state.h"
 
 int VoiceActivity = 0;
 float MixGain = 1.0f;

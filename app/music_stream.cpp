@@ -8,7 +8,10 @@
 #include "app/message_dialog.h"
 #include "app/message_list.h"
 #include "app/sound_output.h"
-#include "app/sound_pending.h"
+#include "app/config.h"
+#include "app/cubic_segment.h"
+#include "app/frame_loop.h"
+#include "race/game_state.h"
 #include "platform/files.h"
 #include "platform/text_encoding.h"
 

@@ -10,7 +10,10 @@
 #include "app/message_list.h"
 #include "app/music_stream.h"
 #include "app/sound_output.h"
-#include "app/sound_pending.h"
+#include "app/config.h"
+#include "app/cubic_segment.h"
+#include "app/frame_loop.h"
+#include "race/game_state.h"
 #include "gfx/palette.h"
 #include "platform/files.h"
 

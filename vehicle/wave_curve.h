@@ -8,7 +8,10 @@
 #pragma once
 #include <cstdint>
 
-#include "app/sound_pending.h"
+#include "app/config.h"
+#include "app/cubic_segment.h"
+#include "app/frame_loop.h"
+#include "race/game_state.h"
 
 struct BinaryFile;
 

@@ -4,7 +4,10 @@
 
 #include <memory>
 
-#include "app/sound_pending.h"
+#include "app/config.h"
+#include "app/cubic_segment.h"
+#include "app/frame_loop.h"
+#include "race/game_state.h"
 #include "sound_test_support.h"
 
 namespace {

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "app/message_dialog.h"
-#include "app/sound_pending.h"
+#include "app/config.h"
+#include "app/cubic_segment.h"
+#include "app/frame_loop.h"
+#include "race/game_state.h"
 #include "support/temp_folder.h"
 #include "sound_test_support.h"
 
