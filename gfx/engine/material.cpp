@@ -8,9 +8,22 @@ Material* CurrentMaterial = nullptr;
 
 namespace {
 
-std::set<Material*, MaterialLess>& Materials() {
-  static std::set<Material*, MaterialLess> set;
+// A multiset, so that a material whose texture is replaced by SetTexture
+// stays in the set even when an equal material exists under its new key;
+// CreateMaterial never adds an equal one.
+std::multiset<Material*, MaterialLess>& Materials() {
+  static std::multiset<Material*, MaterialLess> set;
   return set;
+}
+
+void EraseByIdentity(Material* material) {
+  auto& set = Materials();
+  for (auto it = set.begin(); it != set.end(); ++it) {
+    if (*it == material) {
+      set.erase(it);
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -28,14 +41,7 @@ bool MaterialLess::operator()(const Material* a, const Material* b) const {
 
 Material::~Material() {
   if (detached) return;
-  auto& set = Materials();
-  // Found by identity: the fields may have changed since the insertion.
-  for (auto it = set.begin(); it != set.end(); ++it) {
-    if (*it == this) {
-      set.erase(it);
-      break;
-    }
-  }
+  EraseByIdentity(this);
   if (CurrentMaterial == this) CurrentMaterial = nullptr;
   if (DefaultMaterial == this) DefaultMaterial = nullptr;
 }
@@ -65,27 +71,23 @@ void Material::SetTexture(Texture* newTexture) {
   }
   // The order of the set depends on the texture, so the material is taken
   // out and put back under its new key.
-  auto& set = Materials();
-  for (auto it = set.begin(); it != set.end(); ++it) {
-    if (*it == this) {
-      set.erase(it);
-      break;
-    }
-  }
+  EraseByIdentity(this);
   texture = newTexture;
-  set.insert(this);
+  Materials().insert(this);
 }
 
 Material* CreateMaterial(Texture* texture, int doubleModulate, int trackLit, int preLit,
                          int reflectionMapped, Texture* environment) {
   Material* material = new Material;
   material->Init(texture, doubleModulate, trackLit, preLit, reflectionMapped, environment);
-  auto inserted = Materials().insert(material);
-  if (!inserted.second) {
+  auto& set = Materials();
+  auto equal = set.find(material);
+  if (equal != set.end()) {
     material->detached = 1;
     delete material;
-    return *inserted.first;
+    return *equal;
   }
+  set.insert(material);
   return material;
 }
 

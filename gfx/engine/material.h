@@ -27,7 +27,8 @@ class Material {
   virtual void Init(Texture* texture, int doubleModulate, int trackLit, int preLit,
                     int reflectionMapped, Texture* environment);
 
-  // Replaces the texture; the material keeps its place in the set.
+  // Replaces the texture; the material stays in the set, sorted under its
+  // new texture.
   virtual void SetTexture(Texture* texture);
 
   int detached = 1;                  // 1 while a lookup key or a discarded duplicate

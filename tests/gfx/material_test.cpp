@@ -89,6 +89,14 @@ TEST_F(MaterialTest, VertexTypeTexturesAndFreeing) {
   lit->SetTexture(t);
   EXPECT_EQ(LookupMaterial(t, 0, 0, 0, 0, nullptr), lit) << "found under its new texture";
   EXPECT_EQ(LookupMaterial(nullptr, 0, 0, 0, 0, nullptr), nullptr);
+  // Moved onto the key of an existing material, it still stays in the set
+  // and is freed with the rest.
+  Material* other = CreateMaterial(nullptr, 0, 0, 0, 0, nullptr);
+  int before = MaterialCount();
+  other->SetTexture(t);
+  EXPECT_EQ(MaterialCount(), before);
+  EXPECT_EQ(CreateMaterial(t, 0, 0, 0, 0, nullptr)->texture, t);
+  EXPECT_EQ(MaterialCount(), before);
 
   Texture* bound = nullptr;
   CreateTexture("bound", 4, 4, D3DFMT_R5G6B5, &bound, 0, 1, 0);
