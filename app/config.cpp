@@ -1,6 +1,8 @@
 // Reading and writing "cfg.txt" and "card_cfg.txt" from their key tables.
 #include "app/config.h"
 
+#include "gfx/colour.h"
+
 #include <strings.h>
 
 #include <cerrno>
@@ -468,6 +470,7 @@ void ReadConfig() {
   SetMusicVolume(CfgMusicVolume);
   SetCarSoundVolume(CfgCarOverallVol);
   ShadowTextureSize = CfgShadowMode == 1 ? 32 : 64;
+  SetupColourPackers(CfgRGBType);
 }
 
 void WriteConfig() { WriteKeyFile(ConfigPath, ConfigKeys, CONFIG_KEY_COUNT); }
