@@ -1,8 +1,6 @@
 // Reading and writing "cfg.txt" and "card_cfg.txt" from their key tables.
 #include "app/config.h"
 
-#include "gfx/colour.h"
-
 #include <strings.h>
 
 #include <cerrno>
@@ -13,6 +11,7 @@
 #include <string>
 
 #include "app/settings_pending.h"
+#include "gfx/colour.h"
 #include "net/track_codes.h"
 #include "platform/files.h"
 #include "platform/secret.h"
