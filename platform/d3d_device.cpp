@@ -54,6 +54,17 @@ void IDirect3DDevice8::ResourceCreated(D3DResource* resource) {
   if (resource->Pool() == D3DPOOL_DEFAULT) defaultPoolObjects_++;
 }
 
+void IDirect3DDevice8::TextureGoing(IDirect3DTexture8* texture) {
+  if (state_.renderTarget == nullptr || state_.renderTarget->Container() != texture) return;
+  if (backBuffer_ != nullptr) backBuffer_->AddRef();
+  state_.renderTarget->Release();
+  state_.renderTarget = backBuffer_;
+  if (backBuffer_ != nullptr) {
+    state_.viewport = D3DVIEWPORT8{0, 0, backBuffer_->Desc().Width, backBuffer_->Desc().Height,
+                                   0.0f, 1.0f};
+  }
+}
+
 void IDirect3DDevice8::ResourceDestroyed(D3DResource* resource) {
   auto it = std::find(resources_.begin(), resources_.end(), resource);
   if (it == resources_.end()) return;

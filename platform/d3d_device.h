@@ -119,6 +119,9 @@ class IDirect3DDevice8 {
   D3DBackend* Backend() const { return backend_.get(); }
   bool InScene() const { return inScene_; }
   void ResourceCreated(D3DResource* resource);
+  // A texture is going: a level of it that is the render target gives way
+  // to the back buffer.
+  void TextureGoing(IDirect3DTexture8* texture);
   void ResourceDestroyed(D3DResource* resource);
   // Live objects of the default pool (the back buffer and its depth excluded).
   int DefaultPoolObjects() const { return defaultPoolObjects_; }

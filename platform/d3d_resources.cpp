@@ -126,6 +126,7 @@ IDirect3DTexture8::IDirect3DTexture8(IDirect3DDevice8* device, UINT width, UINT 
 }
 
 IDirect3DTexture8::~IDirect3DTexture8() {
+  if (Device() != nullptr) Device()->TextureGoing(this);
   for (IDirect3DSurface8* level : levels_) {
     while (level->RefCount() > 1) level->Release();  // references the caller forgot
     level->Release();

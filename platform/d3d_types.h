@@ -23,6 +23,10 @@ constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = static_cast<HRESULT>(0x8876017Cu);
 inline bool D3D_FAILED(HRESULT r) { return r < 0; }
 
 constexpr UINT D3D_SDK_VERSION = 220;
+#ifndef TRUE
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+#endif
 
 // Render states (172 numbers, 0..171).
 enum : uint32_t {

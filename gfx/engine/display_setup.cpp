@@ -1,0 +1,169 @@
+#include "gfx/engine/display_setup.h"
+
+#include <algorithm>
+
+#include "app/debug_log.h"
+#include "gfx/engine/engine_device.h"
+#include "gfx/engine/engine_pending.h"
+#include "gfx/engine/render_state_cache.h"
+#include "platform/d3d_states.h"
+
+int DisplayModeIndex = 0;
+int DisplayChangeBusy = 0;
+
+namespace {
+BackBufferLock g_screenLock{};
+
+void ShowMainWindow() {
+  ShowWindow(MainWindow, SW_SHOWNORMAL);
+  SetActiveWindow(MainWindow);
+  SetForegroundWindow(MainWindow);
+}
+
+void AfterBackBufferChange() {
+  ClearSpecialTargets();
+  StartTexturePreload();
+}
+}  // namespace
+
+bool IsWideScreen() { return ScreenHeight == ScreenWidth / 4; }
+
+int StartGraphics() {
+  EngineWidth = ScreenWidth;
+  EngineHeight = ScreenHeight;
+  EngineWindowed = StartWindowed;
+  DisplayChangeBusy = 1;
+  WideScreen = IsWideScreen() && !StartWindowed;
+  UpdateFovScale();
+  ApplyWindowStyle();
+  if (CreateEngineDevice(MainWindow, 1, DisplayModeIndex) != 0) {
+    WriteDebugLog("Could not initialise ZOVE");
+    return 0;
+  }
+  if (!CreateSpecialTextures()) {
+    WriteDebugLog("Could not set up textures");
+    return 0;
+  }
+  DisplayChangeBusy = 0;
+  ShowMainWindow();
+  return 1;
+}
+
+void StopGraphics() {
+  DisplayChangeBusy = 1;
+  ShutdownDevice();
+  DisplayChangeBusy = 0;
+}
+
+DisplayModeRecord* GetDisplayModeRecord() {
+  DeviceRecord* d = CurrentDeviceRecord();
+  if (d == nullptr || d->modes.empty()) return nullptr;
+  int index = std::clamp(DisplayModeIndex, 0, static_cast<int>(d->modes.size()) - 1);
+  return &d->modes[static_cast<size_t>(index)];
+}
+
+int SelectDisplayMode(int index) {
+  // The index is clamped to the table before its record is read.
+  DeviceRecord* d = CurrentDeviceRecord();
+  if (d != nullptr && !d->modes.empty()) {
+    index = std::clamp(index, 0, static_cast<int>(d->modes.size()) - 1);
+  }
+  DisplayModeIndex = index;
+  DisplayModeRecord* mode = GetDisplayModeRecord();
+  if (mode != nullptr) {
+    ScreenInfo.width = mode->width;
+    ScreenInfo.height = mode->height;
+    ScreenInfo.format = mode->is16Bit ? 0 : 1;
+    ScreenInfo.refresh = mode->refresh;
+  }
+  StartWindowed = 0;
+  if (!DisplayChangeBusy && EngineState == 2 && mode != nullptr) {
+    DisplayChangeBusy = 1;
+    ScreenWidth = mode->width;
+    ScreenHeight = mode->height;
+    ApplyWindowStyle();
+    SetDisplayMode(ScreenWidth, ScreenHeight, index, 0);
+    AfterBackBufferChange();
+    DisplayChangeBusy = 0;
+  }
+  WideScreen = IsWideScreen();
+  UpdateFovScale();
+  ApplyMouseClip();
+  return 1;
+}
+
+int SelectWindowedMode() {
+  StartWindowed = 1;
+  if (!DisplayChangeBusy && EngineState == 2) {
+    DisplayChangeBusy = 1;
+    ScreenWidth = std::min(ScreenWidth, DesktopWidth - 128);
+    ScreenHeight = std::min(ScreenHeight, DesktopHeight - 96);
+    ApplyWindowStyle();
+    RECT client{};
+    if (GetClientRect(MainWindow, &client)) {
+      ScreenWidth = client.right - client.left;
+      ScreenHeight = client.bottom - client.top;
+    }
+    SetDisplayMode(ScreenWidth, ScreenHeight, -1, 1);
+    AfterBackBufferChange();
+    DisplayChangeBusy = 0;
+  }
+  WideScreen = 0;
+  UpdateFovScale();
+  ApplyMouseClip();
+  return 1;
+}
+
+int OnWindowSized() {
+  if (!DisplayChangeBusy && EngineState == 2) {
+    RECT client{};
+    GetClientRect(MainWindow, &client);
+    int width = client.right - client.left;
+    int height = client.bottom - client.top;
+    if (EngineWindowed) {
+      // A minimised window (0 x 0) keeps the device as it is.
+      if (width != 0 || height != 0) {
+        ScreenWidth = width;
+        ScreenHeight = height;
+        DisplayChangeBusy = 1;
+        SetDisplayMode(width, height, -1, EngineWindowed);
+        AfterBackBufferChange();
+        DisplayChangeBusy = 0;
+      }
+    } else if (width != 0 && height != 0) {
+      ApplyWindowStyle();
+      ShowMainWindow();
+    }
+  }
+  ApplyMouseClip();
+  return 0;
+}
+
+int BeginGraphicsFrame() {
+  if (!CheckDevice()) return 1;
+  BeginScene();
+  SetRenderStateCached(D3DRS_DITHERENABLE, static_cast<DWORD>(EnableDither));
+  SetTextureStageStateCached(0, D3DTSS_MIPMAPLODBIAS, D3DFloatBits(BiasMip));
+  SetTextureStageStateCached(0, D3DTSS_MIPFILTER, EnableMipFilter ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+  FlushStates();
+  return 0;
+}
+
+void EndGraphicsFrame() { EndScene(); }
+
+int PresentGraphicsFrame() {
+  PresentFrame();
+  return 1;
+}
+
+int LockScreenPixels(void** pixels, int* pitch) {
+  if (!LockBackBuffer(&g_screenLock)) return 0;
+  *pixels = g_screenLock.bits;
+  *pitch = g_screenLock.pitch;
+  return 1;
+}
+
+int UnlockScreenPixels() {
+  UnlockBackBuffer(&g_screenLock);
+  return 1;
+}
