@@ -23,6 +23,7 @@ bool D3DGlFunctions::Load() {
   if (name == nullptr) ok = false;
   D3D_GL_FUNCTIONS(D3D_GL_LOAD)
 #undef D3D_GL_LOAD
+  if (!ok) std::fprintf(stderr, "OpenGL: an entry point is missing\n");
   return ok;
 }
 

@@ -61,11 +61,13 @@ std::vector<D3DAdapterInfo> SdlAdapters() {
     int count = SDL_GetNumDisplayModes(d);
     for (int m = 0; m < count; m++) {
       SDL_DisplayMode mode;
-      if (SDL_GetDisplayMode(d, m, &mode) != 0) continue;
+      if (SDL_GetDisplayMode(d, m, &mode) != 0 || mode.w <= 0 || mode.h <= 0) continue;
       a.modes.push_back(D3DDISPLAYMODE{static_cast<UINT>(mode.w), static_cast<UINT>(mode.h),
                                        static_cast<UINT>(mode.refresh_rate),
                                        FormatOfSdl(mode.format)});
     }
+    // A driver without a usable mode list (the offscreen one) offers its
+    // desktop mode.
     if (a.modes.empty()) a.modes.push_back(a.desktop);
     a.caps = HardwareCaps();
     a.caps.AdapterOrdinal = static_cast<UINT>(d);
