@@ -142,6 +142,9 @@ void ColourOf(D3DCOLOR c, float out[4]) {
 
 class GlBackend : public D3DBackend {
  public:
+  // Kinds of backend storage.
+  static constexpr uint32_t kTexture = 1, kRenderbuffer = 2;
+
   ~GlBackend() override {
     if (context_ == nullptr) return;
     SDL_GL_MakeCurrent(window_, context_);
@@ -211,6 +214,7 @@ class GlBackend : public D3DBackend {
                                                                           : GL_DEPTH_COMPONENT24;
       gl_.glRenderbufferStorage(GL_RENDERBUFFER, f, static_cast<GLsizei>(d.Width),
                                 static_cast<GLsizei>(d.Height));
+      s->backendKind = kRenderbuffer;
       s->backendHandle[0] = rb;
       s->backendHandle[1] = f == GL_DEPTH24_STENCIL8 ? 1 : 0;
       return;
@@ -221,6 +225,7 @@ class GlBackend : public D3DBackend {
     gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(d.Width),
                      static_cast<GLsizei>(d.Height), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    s->backendKind = kTexture;
     s->backendHandle[0] = t;
   }
 
@@ -236,24 +241,25 @@ class GlBackend : public D3DBackend {
     }
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL,
                         static_cast<GLint>(t->GetLevelCount()) - 1);
+    t->backendKind = kTexture;
     t->backendHandle[0] = id;
     // A render target's pixels live here only; other textures upload on use.
     t->dirty = !(t->Usage() & D3DUSAGE_RENDERTARGET);
   }
 
   void Destroy(D3DResource* r) override {
-    if (r->backendHandle[0] == 0) return;
     GLuint id = r->backendHandle[0];
-    auto* s = dynamic_cast<IDirect3DSurface8*>(r);
-    if (s != nullptr && D3DIsDepthFormat(s->Desc().Format)) {
-      if (attachedDepth_ == s) attachedDepth_ = nullptr;
+    if (r->backendKind == kRenderbuffer) {
+      if (attachedDepth_ == r) attachedDepth_ = nullptr;
       gl_.glDeleteRenderbuffers(1, &id);
-    } else if (dynamic_cast<D3DBuffer*>(r) == nullptr) {
-      if (attachedColour_ == r || (s == nullptr && attachedTexture_ == r)) {
+    } else if (r->backendKind == kTexture) {
+      if (attachedColour_ == r || attachedTexture_ == r) {
         attachedColour_ = nullptr;
+        attachedTexture_ = nullptr;
       }
       gl_.glDeleteTextures(1, &id);
     }
+    r->backendKind = 0;
     r->backendHandle[0] = 0;
   }
 

@@ -30,8 +30,11 @@ class D3DResource {
   IDirect3DDevice8* Device() const { return device_; }
   void DetachDevice() { device_ = nullptr; }
 
-  // Handles of the drawing backend (texture, framebuffer, renderbuffer ...);
-  // 0 when the backend keeps nothing.
+  // What the drawing backend keeps for the object: its kind (0 nothing, the
+  // rest the backend's own numbering, set when it makes the storage) and
+  // handles. The kind lets the backend free the storage from the base
+  // destructor, where the object's own type is already gone.
+  uint32_t backendKind = 0;
   uint32_t backendHandle[2] = {0, 0};
 
  protected:

@@ -246,4 +246,120 @@ TEST_F(GlPixels, TexturedQuadModulatesAndPresents) {
   EXPECT_EQ(PresentFrame(), D3D_OK);
 }
 
+TEST_F(GlPixels, BackBufferLockWritesBack) {
+  BackBufferLock lock{};
+  ASSERT_TRUE(LockBackBuffer(&lock));
+  uint32_t red = 0xFFFF0000u;
+  std::memcpy(static_cast<uint8_t*>(lock.bits) + 3 * lock.pitch + 5 * 4, &red, 4);
+  UnlockBackBuffer(&lock);
+  ExpectNear(Pixel(5, 3), {255, 0, 0}, 0, "written through the lock");
+  ExpectNear(Pixel(6, 3), {0, 0, 0}, 0, "its neighbour");
+}
+
+TEST_F(GlPixels, LostDeviceComesBackAndDraws) {
+  Texture* target = nullptr;
+  ASSERT_EQ(CreateTexture("rt", 16, 16, D3DFMT_X8R8G8B8, &target, 1, 1, 0), 0);
+  EndScene();
+  EngineDevice->SimulateLost(0);
+  EXPECT_FALSE(CheckDevice());
+  ASSERT_TRUE(CheckDevice());
+  ASSERT_NE(target->deviceTexture, nullptr);
+  // The re-created target and the batches work as before.
+  SetRenderTargetTexture(target, 1);
+  BeginScene();
+  ClearTarget(0xFF00FF00u, 1, 1);
+  RestoreRenderTarget();
+  BeginScene();
+  ClearTarget(0xFF000000u, 1, 1);
+  BeginBatch2D(CreateMaterial(target, 0, 0, 1, 0, nullptr));
+  Quad2D(0, 0, 8, 8, 0xFFFFFFFFu);
+  FlushBatch2D();
+  ExpectNear(Pixel(4, 4), {0, 255, 0}, 0, "the target's colour");
+  ExpectNear(Pixel(12, 4), {0, 0, 0}, 0, "outside the quad");
+}
+
+TEST_F(GlPixels, DisplayModeChangeResizesTheBackBuffer) {
+  EndScene();
+  ASSERT_EQ(SetDisplayMode(32, 16, -1, 1), 0);
+  EXPECT_EQ(EngineWidth, 32);
+  BeginScene();
+  ClearTarget(0xFF0000FFu, 0, 1);
+  BackBufferLock lock{};
+  ASSERT_TRUE(LockBackBuffer(&lock));
+  EXPECT_EQ(lock.pitch, 32 * 4);
+  UnlockBackBuffer(&lock);
+  ExpectNear(Pixel(31, 15), {0, 0, 255}, 0, "last pixel of the new size");
+  EXPECT_EQ(PresentFrame(), D3D_OK);
+}
+
+// Vertices of type 13: pixel position with rhw, diffuse, specular, one
+// texture coordinate pair.
+struct LitVertex {
+  float x, y, z, rhw;
+  uint32_t diffuse, specular;
+  float u, v;
+};
+
+TEST_F(GlPixels, TwoStageCombinerAndSpecular) {
+  Texture* grey = nullptr;
+  ASSERT_EQ(CreateTexture("grey", 1, 1, D3DFMT_X8R8G8B8, &grey, 0, 1, 0), 0);
+  auto* tex = static_cast<IDirect3DTexture8*>(grey->deviceTexture);
+  D3DLOCKED_RECT r;
+  ASSERT_EQ(tex->LockRect(0, &r, nullptr, 0), D3D_OK);
+  uint32_t texel = 0xFF404040u;
+  std::memcpy(r.pBits, &texel, 4);
+  tex->UnlockRect(0);
+
+  IDirect3DVertexBuffer8* vb = nullptr;
+  IDirect3DIndexBuffer8* ib = nullptr;
+  ASSERT_EQ(EngineDevice->CreateVertexBuffer(4 * sizeof(LitVertex), 0, 0x1C4, D3DPOOL_MANAGED, &vb), D3D_OK);
+  ASSERT_EQ(EngineDevice->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib), D3D_OK);
+  uint8_t* p;
+  ib->Lock(0, 0, &p, 0);
+  const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+  std::memcpy(p, idx, sizeof idx);
+  ib->Unlock();
+  auto draw = [&](float x0, uint32_t diffuse, uint32_t specular) {
+    LitVertex v[4] = {{x0, 0, 0, 1, diffuse, specular, 0, 0},
+                      {x0 + 10, 0, 0, 1, diffuse, specular, 1, 0},
+                      {x0 + 10, 10, 0, 1, diffuse, specular, 1, 1},
+                      {x0, 10, 0, 1, diffuse, specular, 0, 1}};
+    uint8_t* q;
+    vb->Lock(0, 0, &q, 0);
+    std::memcpy(q, v, sizeof v);
+    vb->Unlock();
+    EngineDevice->SetStreamSource(0, vb, sizeof(LitVertex));
+    EngineDevice->SetIndices(ib, 0);
+    EngineDevice->SetVertexShader(0x1C4);
+    FlushStates();
+    EngineDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2);
+  };
+  FlushBatches();
+  BindTexture(0, grey);
+  // Doubled modulation: 0x40 x 0x80 x 2 = 0x40.
+  SetTextureStageStateCached(0, D3DTSS_COLOROP, D3DTOP_MODULATE2X);
+  draw(0, 0xFF808080u, 0);
+  // Stage 1 adds the specular colour to the current one.
+  SetTextureStageStateCached(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  SetTextureStageStateCached(1, D3DTSS_COLOROP, D3DTOP_ADD);
+  SetTextureStageStateCached(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+  SetTextureStageStateCached(1, D3DTSS_COLORARG2, D3DTA_SPECULAR);
+  SetTextureStageStateCached(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+  SetTextureStageStateCached(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+  draw(10, 0xFFFFFFFFu, 0xFF000030u);
+  // The specular add after the stages.
+  SetTextureStageStateCached(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  SetTextureStageStateCached(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  SetRenderStateCached(D3DRS_SPECULARENABLE, 1);
+  draw(20, 0xFF100000u, 0xFF002000u);
+  SetRenderStateCached(D3DRS_SPECULARENABLE, 0);
+  EngineDevice->SetStreamSource(0, nullptr, 0);
+  EngineDevice->SetIndices(nullptr, 0);
+  vb->Release();
+  ib->Release();
+  ExpectNear(Pixel(5, 5), {0x40, 0x40, 0x40}, 1, "modulate 2x");
+  ExpectNear(Pixel(15, 5), {0x40, 0x40, 0x70}, 1, "texture plus specular");
+  ExpectNear(Pixel(25, 5), {0x10, 0x20, 0x00}, 1, "diffuse plus specular");
+}
+
 }  // namespace
