@@ -182,12 +182,23 @@ TEST_F(RecordingDevice, BufferLocksStayInsideTheBuffer) {
       << "indices past the end";
   EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 8, 3, 0, 1), D3DERR_INVALIDCALL)
       << "vertices past the end";
+  // An index outside the vertices of the call.
+  uint8_t* ip = nullptr;
+  ib->Lock(0, 0, &ip, 0);
+  const uint16_t bad[6] = {0, 1, 2, 0, 2, 7};
+  std::memcpy(ip, bad, sizeof bad);
+  ib->Unlock();
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 1), D3D_OK);
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 2), D3DERR_INVALIDCALL)
+      << "index 7 of 3 vertices";
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 1, 3, 0, 1), D3DERR_INVALIDCALL)
+      << "index 0 below the first vertex";
   vb->Lock(0, 0, &p, 0);
   EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 1), D3DERR_INVALIDCALL)
       << "while locked";
   vb->Unlock();
   device_->EndScene();
-  EXPECT_EQ(device_->drawCalls, 1);
+  EXPECT_EQ(device_->drawCalls, 2);
   device_->SetStreamSource(0, nullptr, 0);
   device_->SetIndices(nullptr, 0);
   vb->Release();
