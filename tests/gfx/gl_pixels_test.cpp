@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "gfx/engine/adapters.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/fog_blend.h"
@@ -289,6 +290,23 @@ TEST_F(GlPixels, DisplayModeChangeResizesTheBackBuffer) {
   EXPECT_EQ(lock.pitch, 32 * 4);
   UnlockBackBuffer(&lock);
   ExpectNear(Pixel(31, 15), {0, 0, 255}, 0, "last pixel of the new size");
+  EXPECT_EQ(PresentFrame(), D3D_OK);
+}
+
+TEST_F(GlPixels, FullScreenModeAndBackToAWindow) {
+  EndScene();
+  const DisplayModeRecord& mode = CurrentDeviceRecord()->modes[0];
+  ASSERT_EQ(SetDisplayMode(mode.width, mode.height, 0, 0), 0);
+  EXPECT_FALSE(EngineDevice->Params().Windowed);
+  BeginScene();
+  ClearTarget(0xFF00FF00u, 1, 1);
+  ExpectNear(Pixel(mode.width - 1, mode.height - 1), {0, 255, 0}, 0, "full screen");
+  EXPECT_EQ(PresentFrame(), D3D_OK);
+  ASSERT_EQ(SetDisplayMode(kW, kH, -1, 1), 0);
+  EXPECT_TRUE(EngineDevice->Params().Windowed);
+  BeginScene();
+  ClearTarget(0xFFFF0000u, 1, 1);
+  ExpectNear(Pixel(kW - 1, kH - 1), {255, 0, 0}, 0, "windowed again");
   EXPECT_EQ(PresentFrame(), D3D_OK);
 }
 
