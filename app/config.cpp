@@ -10,7 +10,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings_pending.h"
+#include "app/control_bindings.h"
+#include "app/frame_loop.h"
+#include "app/music_stream.h"
+#include "app/startup.h"
+#include "app/string_helpers.h"
+#include "gfx/engine/adapters.h"
+#include "gfx/engine/engine_device.h"
+#include "gfx/projected_shadow.h"
 #include "gfx/colour.h"
 #include "net/track_codes.h"
 #include "platform/files.h"

@@ -11,7 +11,18 @@
 #include "app/message_list.h"
 #include "app/startup_data_folder.h"
 #include "app/startup_display_mode.h"
-#include "app/startup_pending.h"
+#include "app/command_line.h"
+#include "app/config.h"
+#include "app/crc32.h"
+#include "app/device_caps.h"
+#include "app/fixed_math.h"
+#include "app/game_controllers.h"
+#include "app/head_tracking.h"
+#include "app/language.h"
+#include "app/sound_output.h"
+#include "app/sound_samples.h"
+#include "gfx/engine/display_setup.h"
+#include "gfx/engine/engine_device.h"
 #include "app/window_messages.h"
 #include "gfx/camera.h"
 #include "gfx/display_mode_stack.h"
@@ -135,11 +146,11 @@ int StartUp(const char* commandLine, int showCommand, Screen** root) {
     CfgStartWindowed = 1;
   } else {
     WriteDebugLog("preinit d3d");
-    int32_t hvs = CfgUseHvs, zbd = CfgZbdSelect, haze = CfgUseHaze;
-    if (EngineInit(&hvs, &zbd, &haze, CfgVerticalSync) != 0) return Fatal(TXT_3a_nopreidd);
-    CfgUseHvs = hvs;
-    CfgZbdSelect = zbd;
-    CfgUseHaze = haze;
+    if (EngineInit(CfgUseHvs, CfgZbdSelect, CfgUseHaze, CfgVerticalSync) != 0) return Fatal(TXT_3a_nopreidd);
+    // The engine settles the card values it was left to choose.
+    CfgUseHvs = EngineUseHvs;
+    CfgZbdSelect = EngineDepthPreference;
+    CfgUseHaze = EngineHaze;
   }
 
   if (const char* failure = PrepareDataFolder()) return Fatal(failure);

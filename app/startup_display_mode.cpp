@@ -1,5 +1,7 @@
 #include "app/startup_display_mode.h"
 
+#include "gfx/engine/adapters.h"
+
 int32_t QuickModeIndex[4] = {-1, -1, -1, -1};
 
 namespace {
@@ -40,4 +42,15 @@ void ModeSettingToQuad(const ScreenModeSetting& mode, int32_t quad[4]) {
   quad[1] = mode.refresh;
   quad[2] = mode.width;
   quad[3] = mode.height;
+}
+
+int GetAdapterModes(AdapterModeView* out, int max) {
+  const DeviceRecord* device = CurrentDeviceRecord();
+  if (device == nullptr) return 0;
+  int n = 0;
+  for (const DisplayModeRecord& m : device->modes) {
+    if (n >= max) break;
+    out[n++] = AdapterModeView{m.width, m.height, m.is16Bit ? 0 : 1, m.refresh, 0};
+  }
+  return n;
 }

@@ -3,7 +3,17 @@
 #pragma once
 #include <cstdint>
 
-#include "app/startup_pending.h"
+
+// One full-screen mode of the chosen adapter as the mode choice sees it.
+struct AdapterModeView {
+  int32_t width, height;  // pixels
+  int32_t format;         // the settings' format number: 1 a 32-bit mode, 0 a 16-bit one
+  int32_t refresh;        // Hz, 0 = the adapter's default
+  int32_t unusable;       // 1 when the mode cannot be used
+};
+
+// Copies up to max modes of the chosen adapter's device; returns how many.
+int GetAdapterModes(AdapterModeView* out, int max);
 
 // The mode-list index of quick display modes 1 to 4 (SHIFT+F9 to
 // SHIFT+F12); -1 when the list has no such mode.

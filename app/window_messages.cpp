@@ -12,7 +12,18 @@
 #include "app/slash_command.h"
 #include "app/startup.h"
 #include "app/startup_display_mode.h"
-#include "app/startup_pending.h"
+#include "app/command_line.h"
+#include "app/config.h"
+#include "app/crc32.h"
+#include "app/device_caps.h"
+#include "app/fixed_math.h"
+#include "app/game_controllers.h"
+#include "app/head_tracking.h"
+#include "app/language.h"
+#include "app/sound_output.h"
+#include "app/sound_samples.h"
+#include "gfx/engine/display_setup.h"
+#include "gfx/engine/engine_device.h"
 #include "gfx/palette.h"
 #include "net/host_console.h"
 #include "net/network_debug.h"
@@ -143,7 +154,10 @@ LRESULT OnPaint(HWND, UINT, WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT OnDestroy(HWND, UINT, WPARAM, LPARAM) {
+LRESULT OnDestroy(HWND window, UINT, WPARAM, LPARAM) {
+  // The graphics device draws into this window: it goes first, while the
+  // window still exists (shutdown's own stop then finds nothing to do).
+  if (window == MainWindow) StopGraphics();
   RequestQuit();
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "gfx/engine/material.h"
 
+#include "gfx/engine/engine_device.h"
+
 #include <cstdint>
 #include <set>
 
@@ -48,7 +50,9 @@ Material::~Material() {
 
 int Material::Draw(int primitiveType, unsigned minIndex, unsigned vertexCount, unsigned startIndex,
                    unsigned primitiveCount) {
-  return DeviceDrawIndexedPrimitive(primitiveType, minIndex, vertexCount, startIndex, primitiveCount);
+  if (EngineDevice == nullptr) return D3DERR_INVALIDCALL;
+  return EngineDevice->DrawIndexedPrimitive(static_cast<D3DPRIMITIVETYPE>(primitiveType), minIndex, vertexCount,
+                                            startIndex, primitiveCount);
 }
 
 int Material::GetVertexType() { return preLit ? 10 : 4; }

@@ -8,7 +8,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings_pending.h"
+#include "app/control_bindings.h"
+#include "app/frame_loop.h"
+#include "app/music_stream.h"
+#include "app/startup.h"
+#include "app/string_helpers.h"
+#include "gfx/engine/adapters.h"
+#include "gfx/engine/engine_device.h"
+#include "gfx/projected_shadow.h"
 #include "vehicle/car_sound_volume.h"
 #include "support/temp_folder.h"
 

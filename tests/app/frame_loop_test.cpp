@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/engine/engine_device.h"
+#include "platform/d3d_object.h"
+
 #include <cstring>
 #include <vector>
 
@@ -9,7 +12,18 @@
 #include "app/main_window.h"
 #include "app/message_list.h"
 #include "app/screen.h"
-#include "app/startup_pending.h"
+#include "app/command_line.h"
+#include "app/config.h"
+#include "app/crc32.h"
+#include "app/device_caps.h"
+#include "app/fixed_math.h"
+#include "app/game_controllers.h"
+#include "app/head_tracking.h"
+#include "app/language.h"
+#include "app/sound_output.h"
+#include "app/sound_samples.h"
+#include "gfx/engine/display_setup.h"
+#include "gfx/engine/engine_device.h"
 #include "gfx/palette.h"
 #include "platform/clock.h"
 #include "platform/window.h"
@@ -70,8 +84,17 @@ class FrameLoop : public ::testing::Test {
     SetFakeTickCount(true, kStart);
     StartClocks();
     InitScreen(&probe.head, nullptr, ProbeUpdate, nullptr);
+    // A recording graphics device, so frames are begun and presented.
+    SetD3DBackend(D3D_BACKEND_RECORDING);
+    SetRecordingAdapters({});
+    ASSERT_EQ(EngineInit(1, -1, 0, 0), 0);
+    ASSERT_EQ(CreateEngineDevice(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10)), 1, 0), 0);
   }
-  void TearDown() override { SetFakeTickCount(false, 0); }
+  void TearDown() override {
+    ShutdownDevice();
+    SetD3DBackend(D3D_BACKEND_GL);
+    SetFakeTickCount(false, 0);
+  }
 
   // Runs one frame that took the given wall time before pacing.
   Screen* Frame(uint32_t elapsed) {

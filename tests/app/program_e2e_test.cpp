@@ -91,7 +91,8 @@ class E2eProgram : public ::testing::Test {
 };
 
 const char kNormalLog[] =
-    "read config\nget command line\npreinit d3d\nload bans\nload font\ncreate english file\n"
+    "read config\nget command line\npreinit d3d\nload bans\nload font\n"
+    "maxtexsize 4096, candoshadows 1, cando2x 1, candomultitex 1\ncreate english file\n"
     "initialisations\nhuman system\ninit sound\ntables\ninit controllers\ndefault light map\n"
     "start intro\nend of initialisation\n";
 

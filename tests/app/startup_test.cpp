@@ -17,7 +17,18 @@
 #include "app/screen.h"
 #include "app/startup_data_folder.h"
 #include "app/startup_display_mode.h"
-#include "app/startup_pending.h"
+#include "app/command_line.h"
+#include "app/config.h"
+#include "app/crc32.h"
+#include "app/device_caps.h"
+#include "app/fixed_math.h"
+#include "app/game_controllers.h"
+#include "app/head_tracking.h"
+#include "app/language.h"
+#include "app/sound_output.h"
+#include "app/sound_samples.h"
+#include "gfx/engine/display_setup.h"
+#include "gfx/engine/engine_device.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "support/temp_folder.h"
@@ -203,17 +214,19 @@ TEST_F(StartupInProcess, InvisibleHostHasNoWindowGraphicsOrSound) {
 TEST_F(StartupInProcess, WindowedSizeIsCappedByTheDesktop) {
   // Start-up reads "cfg.txt" with every default first, so the settings go
   // into the file.
+  // The offscreen display has the one mode of its desktop; a "Screen Info"
+  // that no mode has is rewritten to the chosen mode.
   dir.WriteFile("cfg.txt", "Start Windowed 1\nScreen Info 1 60 1280 960\n");
   Screen* root = nullptr;
   ASSERT_EQ(StartUp("", 0, &root), 1);
   ASSERT_NE(MainWindow, nullptr);
-  EXPECT_EQ(ScreenWidth, std::min(1280, DesktopWidth - 128));
-  EXPECT_EQ(ScreenHeight, std::min(960, DesktopHeight - 96));
+  ASSERT_GT(CfgScreenInfo[2], 0);
+  EXPECT_EQ(ScreenWidth, std::min(CfgScreenInfo[2], DesktopWidth - 128));
+  EXPECT_EQ(ScreenHeight, std::min(CfgScreenInfo[3], DesktopHeight - 96));
   RECT client;
   GetClientRect(MainWindow, &client);
   EXPECT_EQ(client.right, ScreenWidth);
   EXPECT_EQ(client.bottom, ScreenHeight);
-  EXPECT_EQ(CfgScreenInfo[2], 1280);  // the setting keeps the mode
   ShutDown();
 }
 

@@ -1,7 +1,0 @@
-#include "app/settings_pending.h"
-
-
-int ShadowTextureSize = 64;
-
-int WideScreen = 0;
-const char* ChosenAdapterDescription() { return ""; }

@@ -1,0 +1,3 @@
+#include "gfx/engine/mesh.h"
+
+void FreeAllMeshes() {}

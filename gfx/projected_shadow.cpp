@@ -1,0 +1,3 @@
+#include "gfx/projected_shadow.h"
+
+int ShadowTextureSize = 64;

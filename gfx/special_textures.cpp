@@ -1,0 +1,5 @@
+#include "gfx/special_textures.h"
+
+int CreateSpecialTextures() { return 1; }
+
+void ClearSpecialTargets() {}

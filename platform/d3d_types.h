@@ -1,0 +1,253 @@
+// The numbers, records and result codes of the device layer.
+//
+// The engine speaks to the graphics device in the numbering of the
+// Direct3D 8 generation of interfaces: render states, texture-stage states,
+// formats, blend factors and lock flags are plain numbers that also appear
+// as raw values in the engine's own code, so the values here are the ones
+// the engine expects and must not be renumbered.
+#pragma once
+#include <cstdint>
+
+#include "platform/win_types.h"
+
+typedef int32_t HRESULT;
+typedef uint32_t D3DCOLOR;  // 0xAARRGGBB
+
+// Result codes.
+constexpr HRESULT D3D_OK = 0;
+constexpr HRESULT D3DERR_DEVICELOST = static_cast<HRESULT>(0x88760868u);
+constexpr HRESULT D3DERR_DEVICENOTRESET = static_cast<HRESULT>(0x88760869u);
+constexpr HRESULT D3DERR_NOTAVAILABLE = static_cast<HRESULT>(0x8876086Au);
+constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x8876086Cu);
+constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = static_cast<HRESULT>(0x8876017Cu);
+inline bool D3D_FAILED(HRESULT r) { return r < 0; }
+
+constexpr UINT D3D_SDK_VERSION = 220;
+#ifndef TRUE
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+#endif
+
+// Render states (172 numbers, 0..171).
+enum : uint32_t {
+  D3DRS_ZENABLE = 7, D3DRS_FILLMODE = 8, D3DRS_SHADEMODE = 9, D3DRS_LINEPATTERN = 10,
+  D3DRS_ZWRITEENABLE = 14, D3DRS_ALPHATESTENABLE = 15, D3DRS_LASTPIXEL = 16,
+  D3DRS_SRCBLEND = 19, D3DRS_DESTBLEND = 20, D3DRS_CULLMODE = 22, D3DRS_ZFUNC = 23,
+  D3DRS_ALPHAREF = 24, D3DRS_ALPHAFUNC = 25, D3DRS_DITHERENABLE = 26,
+  D3DRS_ALPHABLENDENABLE = 27, D3DRS_FOGENABLE = 28, D3DRS_SPECULARENABLE = 29,
+  D3DRS_ZVISIBLE = 30, D3DRS_FOGCOLOR = 34, D3DRS_FOGTABLEMODE = 35, D3DRS_FOGSTART = 36,
+  D3DRS_FOGEND = 37, D3DRS_FOGDENSITY = 38, D3DRS_EDGEANTIALIAS = 40, D3DRS_ZBIAS = 47,
+  D3DRS_RANGEFOGENABLE = 48, D3DRS_STENCILENABLE = 52, D3DRS_STENCILFAIL = 53,
+  D3DRS_STENCILZFAIL = 54, D3DRS_STENCILPASS = 55, D3DRS_STENCILFUNC = 56,
+  D3DRS_STENCILREF = 57, D3DRS_STENCILMASK = 58, D3DRS_STENCILWRITEMASK = 59,
+  D3DRS_TEXTUREFACTOR = 60, D3DRS_WRAP0 = 128, D3DRS_CLIPPING = 136, D3DRS_LIGHTING = 137,
+  D3DRS_AMBIENT = 139, D3DRS_FOGVERTEXMODE = 140, D3DRS_COLORVERTEX = 141,
+  D3DRS_LOCALVIEWER = 142, D3DRS_NORMALIZENORMALS = 143,
+  D3DRS_DIFFUSEMATERIALSOURCE = 145, D3DRS_SPECULARMATERIALSOURCE = 146,
+  D3DRS_AMBIENTMATERIALSOURCE = 147, D3DRS_EMISSIVEMATERIALSOURCE = 148,
+  D3DRS_VERTEXBLEND = 151, D3DRS_CLIPPLANEENABLE = 152,
+  D3DRS_SOFTWAREVERTEXPROCESSING = 153, D3DRS_POINTSIZE = 154, D3DRS_POINTSIZE_MIN = 155,
+  D3DRS_POINTSPRITEENABLE = 156, D3DRS_POINTSCALEENABLE = 157, D3DRS_POINTSCALE_A = 158,
+  D3DRS_POINTSCALE_B = 159, D3DRS_POINTSCALE_C = 160, D3DRS_MULTISAMPLEANTIALIAS = 161,
+  D3DRS_MULTISAMPLEMASK = 162, D3DRS_PATCHEDGESTYLE = 163, D3DRS_PATCHSEGMENTS = 164,
+  D3DRS_DEBUGMONITORTOKEN = 165, D3DRS_POINTSIZE_MAX = 166,
+  D3DRS_INDEXEDVERTEXBLENDENABLE = 167, D3DRS_COLORWRITEENABLE = 168,
+  D3DRS_TWEENFACTOR = 170, D3DRS_BLENDOP = 171,
+};
+constexpr uint32_t D3D_RENDER_STATE_COUNT = 172;
+
+// Texture-stage states (29 numbers, 0..28) on 8 stages.
+enum : uint32_t {
+  D3DTSS_COLOROP = 1, D3DTSS_COLORARG1 = 2, D3DTSS_COLORARG2 = 3, D3DTSS_ALPHAOP = 4,
+  D3DTSS_ALPHAARG1 = 5, D3DTSS_ALPHAARG2 = 6, D3DTSS_BUMPENVMAT00 = 7,
+  D3DTSS_BUMPENVMAT01 = 8, D3DTSS_BUMPENVMAT10 = 9, D3DTSS_BUMPENVMAT11 = 10,
+  D3DTSS_TEXCOORDINDEX = 11, D3DTSS_ADDRESSU = 13, D3DTSS_ADDRESSV = 14,
+  D3DTSS_BORDERCOLOR = 15, D3DTSS_MAGFILTER = 16, D3DTSS_MINFILTER = 17,
+  D3DTSS_MIPFILTER = 18, D3DTSS_MIPMAPLODBIAS = 19, D3DTSS_MAXMIPLEVEL = 20,
+  D3DTSS_MAXANISOTROPY = 21, D3DTSS_BUMPENVLSCALE = 22, D3DTSS_BUMPENVLOFFSET = 23,
+  D3DTSS_TEXTURETRANSFORMFLAGS = 24, D3DTSS_ADDRESSW = 25, D3DTSS_COLORARG0 = 26,
+  D3DTSS_ALPHAARG0 = 27, D3DTSS_RESULTARG = 28,
+};
+constexpr uint32_t D3D_STAGE_STATE_COUNT = 29;
+constexpr uint32_t D3D_STAGE_COUNT = 8;
+
+// Values of the states above.
+enum : uint32_t {
+  D3DZB_FALSE = 0, D3DZB_TRUE = 1,
+  D3DFILL_POINT = 1, D3DFILL_WIREFRAME = 2, D3DFILL_SOLID = 3,
+  D3DSHADE_FLAT = 1, D3DSHADE_GOURAUD = 2,
+  D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3,
+  D3DCMP_NEVER = 1, D3DCMP_LESS = 2, D3DCMP_EQUAL = 3, D3DCMP_LESSEQUAL = 4,
+  D3DCMP_GREATER = 5, D3DCMP_NOTEQUAL = 6, D3DCMP_GREATEREQUAL = 7, D3DCMP_ALWAYS = 8,
+  D3DBLEND_ZERO = 1, D3DBLEND_ONE = 2, D3DBLEND_SRCCOLOR = 3, D3DBLEND_INVSRCCOLOR = 4,
+  D3DBLEND_SRCALPHA = 5, D3DBLEND_INVSRCALPHA = 6, D3DBLEND_DESTALPHA = 7,
+  D3DBLEND_INVDESTALPHA = 8, D3DBLEND_DESTCOLOR = 9, D3DBLEND_INVDESTCOLOR = 10,
+  D3DBLEND_SRCALPHASAT = 11,
+  D3DBLENDOP_ADD = 1, D3DBLENDOP_SUBTRACT = 2, D3DBLENDOP_REVSUBTRACT = 3,
+  D3DBLENDOP_MIN = 4, D3DBLENDOP_MAX = 5,
+  D3DFOG_NONE = 0, D3DFOG_EXP = 1, D3DFOG_EXP2 = 2, D3DFOG_LINEAR = 3,
+  D3DVBF_DISABLE = 0,
+  D3DSTENCILOP_KEEP = 1,
+  D3DMCS_MATERIAL = 0, D3DMCS_COLOR1 = 1, D3DMCS_COLOR2 = 2,
+  D3DTOP_DISABLE = 1, D3DTOP_SELECTARG1 = 2, D3DTOP_SELECTARG2 = 3, D3DTOP_MODULATE = 4,
+  D3DTOP_MODULATE2X = 5, D3DTOP_MODULATE4X = 6, D3DTOP_ADD = 7, D3DTOP_ADDSIGNED = 8,
+  D3DTOP_SUBTRACT = 10,
+  D3DTA_DIFFUSE = 0, D3DTA_CURRENT = 1, D3DTA_TEXTURE = 2, D3DTA_TFACTOR = 3,
+  D3DTA_SPECULAR = 4, D3DTA_TEMP = 5, D3DTA_SELECTMASK = 0x0F, D3DTA_COMPLEMENT = 0x10,
+  D3DTA_ALPHAREPLICATE = 0x20,
+  D3DTEXF_NONE = 0, D3DTEXF_POINT = 1, D3DTEXF_LINEAR = 2,
+  D3DTADDRESS_WRAP = 1, D3DTADDRESS_MIRROR = 2, D3DTADDRESS_CLAMP = 3,
+  D3DTADDRESS_BORDER = 4,
+};
+
+// Transforms.
+enum D3DTRANSFORMSTATETYPE : uint32_t {
+  D3DTS_VIEW = 2, D3DTS_PROJECTION = 3, D3DTS_WORLD = 256,
+};
+
+// Formats.
+enum D3DFORMAT : uint32_t {
+  D3DFMT_UNKNOWN = 0, D3DFMT_R8G8B8 = 20, D3DFMT_A8R8G8B8 = 21, D3DFMT_X8R8G8B8 = 22,
+  D3DFMT_R5G6B5 = 23, D3DFMT_X1R5G5B5 = 24, D3DFMT_A1R5G5B5 = 25, D3DFMT_A4R4G4B4 = 26,
+  D3DFMT_D16_LOCKABLE = 70, D3DFMT_D32 = 71, D3DFMT_D15S1 = 73, D3DFMT_D24S8 = 75,
+  D3DFMT_D24X8 = 77, D3DFMT_D24X4S4 = 79, D3DFMT_D16 = 80,
+  D3DFMT_INDEX16 = 101, D3DFMT_INDEX32 = 102,
+};
+
+enum D3DDEVTYPE : uint32_t { D3DDEVTYPE_HAL = 1, D3DDEVTYPE_REF = 2 };
+enum D3DPOOL : uint32_t { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2 };
+enum D3DRESOURCETYPE : uint32_t {
+  D3DRTYPE_SURFACE = 1, D3DRTYPE_TEXTURE = 3, D3DRTYPE_VERTEXBUFFER = 6,
+  D3DRTYPE_INDEXBUFFER = 7,
+};
+enum D3DPRIMITIVETYPE : uint32_t { D3DPT_TRIANGLELIST = 4 };
+enum D3DMULTISAMPLE_TYPE : uint32_t { D3DMULTISAMPLE_NONE = 0 };
+enum D3DSWAPEFFECT : uint32_t { D3DSWAPEFFECT_DISCARD = 1, D3DSWAPEFFECT_FLIP = 2 };
+enum D3DBACKBUFFER_TYPE : uint32_t { D3DBACKBUFFER_TYPE_MONO = 0 };
+
+// Usage, lock, clear, creation and present flags.
+constexpr DWORD D3DUSAGE_RENDERTARGET = 0x1;
+constexpr DWORD D3DUSAGE_DEPTHSTENCIL = 0x2;
+constexpr DWORD D3DUSAGE_WRITEONLY = 0x8;
+constexpr DWORD D3DUSAGE_SOFTWAREPROCESSING = 0x10;
+constexpr DWORD D3DUSAGE_DYNAMIC = 0x200;
+constexpr DWORD D3DLOCK_READONLY = 0x10;
+constexpr DWORD D3DLOCK_NOSYSLOCK = 0x800;
+constexpr DWORD D3DLOCK_NOOVERWRITE = 0x1000;
+constexpr DWORD D3DLOCK_DISCARD = 0x2000;
+constexpr DWORD D3DCLEAR_TARGET = 0x1;
+constexpr DWORD D3DCLEAR_ZBUFFER = 0x2;
+constexpr DWORD D3DCLEAR_STENCIL = 0x4;
+constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20;
+constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x40;
+constexpr DWORD D3DCREATE_MIXED_VERTEXPROCESSING = 0x80;
+constexpr DWORD D3DPRESENTFLAG_LOCKABLE_BACKBUFFER = 0x1;
+constexpr UINT D3DPRESENT_INTERVAL_DEFAULT = 0;
+constexpr UINT D3DPRESENT_INTERVAL_ONE = 1;
+constexpr UINT D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
+constexpr DWORD D3DDEVCAPS_HWTRANSFORMANDLIGHT = 0x10000;
+constexpr DWORD D3DFVF_XYZ = 0x002;
+constexpr DWORD D3DFVF_XYZRHW = 0x004;
+constexpr DWORD D3DFVF_NORMAL = 0x010;
+constexpr DWORD D3DFVF_DIFFUSE = 0x040;
+constexpr DWORD D3DFVF_SPECULAR = 0x080;
+constexpr DWORD D3DFVF_TEXCOUNT_SHIFT = 8;
+constexpr DWORD D3DFVF_TEXCOUNT_MASK = 0xF00;
+inline constexpr DWORD D3DVS_VERSION(int major, int minor) {
+  return 0xFFFE0000u | (static_cast<DWORD>(major) << 8) | static_cast<DWORD>(minor);
+}
+inline constexpr DWORD D3DPS_VERSION(int major, int minor) {
+  return 0xFFFF0000u | (static_cast<DWORD>(major) << 8) | static_cast<DWORD>(minor);
+}
+
+// Records.
+struct D3DDISPLAYMODE {
+  UINT Width, Height;  // pixels
+  UINT RefreshRate;    // Hz, 0 = the adapter's default
+  D3DFORMAT Format;
+};
+
+struct D3DADAPTER_IDENTIFIER8 {
+  char Driver[512];
+  char Description[512];
+  uint32_t DriverVersionLowPart, DriverVersionHighPart;
+  DWORD VendorId, DeviceId, SubSysId, Revision;
+  uint8_t DeviceIdentifier[16];
+  DWORD WHQLLevel;
+};
+
+// The device capabilities the engine reads; the rest of the original
+// record is of no use here.
+struct D3DCAPS8 {
+  D3DDEVTYPE DeviceType;
+  UINT AdapterOrdinal;
+  DWORD DevCaps;                 // D3DDEVCAPS_* bits
+  DWORD MaxTextureWidth, MaxTextureHeight;
+  DWORD MaxSimultaneousTextures; // texture stages that can be combined at once
+  DWORD MaxTextureBlendStages;
+  DWORD MaxPrimitiveCount, MaxVertexIndex;
+  DWORD MaxStreams;
+  DWORD VertexShaderVersion;     // D3DVS_VERSION(major, minor)
+  DWORD MaxVertexShaderConst;    // constant registers
+  DWORD PixelShaderVersion;      // D3DPS_VERSION(major, minor)
+  DWORD SrcBlendCaps;            // D3DPBLENDCAPS_* a source blend factor may be
+  DWORD DestBlendCaps;           // D3DPBLENDCAPS_* a destination blend factor may be
+  DWORD TextureOpCaps;           // D3DTEXOPCAPS_* combiner operations
+  DWORD TextureAddressCaps;      // D3DPTADDRESSCAPS_* texture addressing modes
+};
+
+// Capability bits of D3DCAPS8: blend factors, combiner operations and
+// addressing modes the device supports.
+constexpr DWORD D3DPBLENDCAPS_SRCCOLOR = 0x4;
+constexpr DWORD D3DPBLENDCAPS_DESTCOLOR = 0x100;
+constexpr DWORD D3DTEXOPCAPS_MODULATE2X = 0x10;
+constexpr DWORD D3DPTADDRESSCAPS_CLAMP = 0x4;
+
+struct D3DPRESENT_PARAMETERS {
+  UINT BackBufferWidth, BackBufferHeight;  // pixels
+  D3DFORMAT BackBufferFormat;
+  UINT BackBufferCount;
+  D3DMULTISAMPLE_TYPE MultiSampleType;
+  D3DSWAPEFFECT SwapEffect;
+  HWND hDeviceWindow;
+  BOOL Windowed;
+  BOOL EnableAutoDepthStencil;
+  D3DFORMAT AutoDepthStencilFormat;
+  DWORD Flags;                             // D3DPRESENTFLAG_*
+  UINT FullScreen_RefreshRateInHz;         // 0 = default
+  UINT FullScreen_PresentationInterval;    // D3DPRESENT_INTERVAL_*
+};
+
+struct D3DVIEWPORT8 {
+  DWORD X, Y, Width, Height;  // pixels of the render target
+  float MinZ, MaxZ;           // depth range, 0..1
+};
+
+struct D3DSURFACE_DESC {
+  D3DFORMAT Format;
+  D3DRESOURCETYPE Type;
+  DWORD Usage;
+  D3DPOOL Pool;
+  UINT Size;  // bytes
+  D3DMULTISAMPLE_TYPE MultiSampleType;
+  UINT Width, Height;
+};
+
+struct D3DLOCKED_RECT {
+  int Pitch;   // bytes per row
+  void* pBits; // the first pixel of the locked rectangle
+};
+
+struct D3DRECT {
+  int32_t x1, y1, x2, y2;
+};
+
+// Row-major 4 x 4 matrix; points are row vectors multiplied on the left.
+struct D3DMATRIX {
+  float m[4][4];
+};
+
+// Bytes per pixel of a colour or depth format; 0 for an unknown one.
+int D3DFormatBytes(D3DFORMAT format);
+// True for the depth formats.
+bool D3DIsDepthFormat(D3DFORMAT format);

@@ -1,0 +1,3 @@
+#include "world/texture_preload.h"
+
+void StartTexturePreload() {}
