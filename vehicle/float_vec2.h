@@ -14,6 +14,7 @@ struct FloatVec2 {
 
   // Scales the pair to length 1 and returns the length it had: the length
   // is computed once and both components are multiplied by its reciprocal.
-  // A zero pair returns 0 and stays zero (no division by zero).
+  // A pair whose length is 0 (zero, or so small that the squares
+  // underflow) returns 0 and is left unchanged: no division by zero.
   float Normalise();
 };

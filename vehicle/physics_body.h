@@ -106,9 +106,9 @@ class PhysicsBody {
   // Mass, centre, inertia, inverse inertia, local positions and radius from
   // the hull's faces taken as thin triangles of the given surface density
   // (kg per m^2 of hull surface). Mass, centre and inertia must be zero
-  // before (Init). Returns 0 when the hull gives no mass or a tensor that
-  // cannot be inverted (a hull without faces, a flat hull): such a body
-  // cannot move and must not be used; 1 otherwise.
+  // before (Init). Returns 0 when the hull gives no mass (no faces, or a
+  // density of 0) or a tensor that cannot be inverted: such a body cannot
+  // move and must not be used; 1 otherwise.
   int ComputeMassFromHull(float density);
 
   // Sets the predicted pose to the present one and starts the rays and the
