@@ -30,6 +30,19 @@ FloatMatrix Rotated(const FloatMatrix& orientation, FloatVec theta) {
   return MulMatrices(rotation, orientation);
 }
 
+// One Newton step toward the nearest rotation, R (3 I - R^T R) / 2: the
+// products of the sub-steps' rotations slowly lose their unit length and
+// right angles in float arithmetic, and a long tumble would otherwise
+// stretch and shear the body.
+void KeepOrthonormal(FloatMatrix* r) {
+  const float* m = r->m;
+  FloatMatrix rtr;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) rtr.m[3 * i + j] = m[i] * m[j] + m[3 + i] * m[3 + j] + m[6 + i] * m[6 + j];
+  for (int e = 0; e < 9; ++e) rtr.m[e] = (e % 4 == 0 ? 1.5f : 0.0f) - 0.5f * rtr.m[e];
+  *r = MulMatrices(*r, rtr);
+}
+
 FloatVec Mix(FloatVec previous, FloatVec next, float b, float a) { return previous * b + next * a; }
 
 }  // namespace
@@ -84,6 +97,12 @@ void PhysicsBody::PrepareContacts() {
       p.previousWeight = p.newWeight;
     } else {
       // A new contact starts from where the point is, with no friction.
+      // The anchor of a point out of contact follows the point at every
+      // sub-step, but a body that has not stepped since its motion was
+      // reset (a car just placed, a world body resting since it was made)
+      // holds a cleared anchor, the centre of mass: the point's present
+      // offset is taken instead, the same place for every other body.
+      p.anchor = MulVec(orientation, p.localPosition);
       p.previousWeight = 0.0f;
       p.previousPlanePoint = p.anchor;
       p.previousNormal = ray.hitNormal;
@@ -222,7 +241,10 @@ void PhysicsBody::Step(float dt, float gravity) {
       angularImpulse = FloatVec{0.0f, 0.0f, 0.0f};
     }
   }
-  if (awake) ApplyDisplacement();
+  if (awake) {
+    KeepOrthonormal(&orientation);
+    ApplyDisplacement();
+  }
 }
 
 void PhysicsBody::ApplyDisplacement() {

@@ -141,3 +141,19 @@ PhysicsScene::~PhysicsScene() {
   ClearSceneGlobals();
   CurrentWorld = nullptr;
 }
+
+#include <cstring>
+
+#include "app/message_list.h"
+#include "gfx/palette.h"
+
+void ClearMessageStore() {
+  SetupPalette();
+  std::memset(&Messages, 0, sizeof Messages);
+}
+
+int CountMessages(const char* text) {
+  int n = 0;
+  for (int i = 0; i < MESSAGE_LINES; ++i) n += std::strcmp(Messages.visible[i].text, text) == 0;
+  return n;
+}

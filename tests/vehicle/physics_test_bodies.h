@@ -57,3 +57,9 @@ class PhysicsScene {
   explicit PhysicsScene(World* world);
   ~PhysicsScene();
 };
+
+// Empties the message store.
+void ClearMessageStore();
+
+// How many visible message lines read exactly the text.
+int CountMessages(const char* text);
