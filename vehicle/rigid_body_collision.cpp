@@ -103,6 +103,8 @@ void CollideSegments(PhysicsBody* body, float, int lastStepOfFrame) {
 
   WorldObject* nearObjects[NEAR_OBJECTS_MAX];
   int nearCount = 0;
+  WorldObject* refused[NEAR_OBJECTS_MAX];
+  int refusedCount = 0;
   int64_t px = body->predictedPosition.x;
   int64_t py = body->predictedPosition.y;
   for (int32_t y = y0; y <= y1; ++y) {
@@ -112,9 +114,12 @@ void CollideSegments(PhysicsBody* body, float, int lastStepOfFrame) {
           continue;
         bool taken = false;
         for (int i = 0; i < nearCount && !taken; ++i) taken = nearObjects[i] == object;
+        for (int i = 0; i < refusedCount && !taken; ++i) taken = refused[i] == object;
         if (taken) continue;
         if (nearCount == NEAR_OBJECTS_MAX) {
+          // One message per object left out, however many squares hold it.
           AddSystemMessage(TXT_3p_toomnysg);
+          if (refusedCount < NEAR_OBJECTS_MAX) refused[refusedCount++] = object;
           continue;
         }
         nearObjects[nearCount++] = object;
