@@ -57,7 +57,7 @@ double SimExp(double x);
 float SimLog(float x);
 double SimLog(double x);
 
-// x^y with the usual special cases: pow(x, 0) and pow(1, y) are 1; a
+// x^y with the usual edge cases: pow(x, 0) and pow(1, y) are 1; a
 // negative x needs an integer y (else NaN) and an odd y keeps its sign;
 // pow(0, y) is 0 for y > 0 and infinity for y < 0.
 float SimPow(float x, float y);

@@ -1,5 +1,5 @@
 // Accuracy of the simulation's own transcendental functions against the C
-// library's extended-precision ones, and their special cases.
+// library's extended-precision ones, and their edge cases.
 #include "app/sim_math.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +132,7 @@ TEST(SimMath, Atan2CoversEveryQuadrantWithinFourUlps) {
   EXPECT_LE(worst, 4.0);
 }
 
-TEST(SimMath, PowIsAccurateAndKeepsItsSpecialCases) {
+TEST(SimMath, PowIsAccurateAndKeepsItsEdgeCases) {
   double worst = 0.0;
   for (int i = 0; i < 20000; ++i) {
     double x = Sample(i, 20000, 0.01, 100.0);
@@ -157,7 +157,7 @@ TEST(SimMath, PowIsAccurateAndKeepsItsSpecialCases) {
   EXPECT_TRUE(std::signbit(SimPow(-0.0, 3.0)));
 }
 
-TEST(SimMath, SpecialValues) {
+TEST(SimMath, InfinitiesNaNsZerosAndExactValues) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   EXPECT_TRUE(std::isnan(SimSin(inf)));

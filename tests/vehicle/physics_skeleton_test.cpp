@@ -6,7 +6,7 @@ namespace {
 
 void Pose(SkeletonPose* p, Fixed base) {
   for (int e = 0; e < 9; ++e) p->matrix.m[e] = base + e * 1000;
-  p->position = FixedVec{base, -base, 3 * base};
+  p->position = FixedVec{base, -base, base / 3};
 }
 
 }  // namespace
