@@ -2,12 +2,26 @@
 //
 // Every value that feeds the simulation (the trigonometry tables, rotation
 // matrices, lengths, physics) takes its sine, cosine, square root ... from
-// here and never from <cmath> directly. The functions are defined out of
-// line in sim_math.cpp on purpose: a call with a constant argument is then
-// never folded by the compiler (which evaluates with its own, more precise
-// library), so every call site and every machine gets the bits of the one C
-// library the program runs on. Square roots are exact by IEEE 754 (correctly
-// rounded); the others are those of the C library.
+// here and never from <cmath> directly. They are our own implementations
+// (sim_math.cpp): argument reduction by exact steps and polynomials of
+// fixed length evaluated in a fixed order in double precision, so every
+// machine computes the same bits whatever its C library. The float forms
+// compute in double and round once, which makes them the correctly rounded
+// float result in all but rare near-halfway cases (never more than 1 unit
+// in the last place off). Square roots are the hardware's: IEEE 754 makes
+// them exact (correctly rounded).
+//
+// Accuracy of the double forms, in units in the last place (ulp) of the
+// result, as the tests measure it: sine and cosine within 1.5 ulp for
+// |x| <= 4 and 2.5 ulp up to 1e5 radians (further out the reduction's own
+// rounding slowly grows; past 1.6e6 whole turns of the double nearest 2 pi
+// are taken off first); tangent within 3 ulp away from its poles; atan and
+// atan2 within 4 ulp; exp within 1.5 ulp; log within 2 ulp; cube root
+// within 1 ulp; pow within 3 (1 + |y ln x|) ulp, the exponent's own
+// rounding being magnified.
+//
+// The functions are defined out of line on purpose: a call with a constant
+// argument is then never folded by the compiler.
 //
 // Rounding to an integer follows the floating-point unit's mode, which the
 // program keeps at round to nearest (platform/fpu.h): halfway cases go to
@@ -27,9 +41,31 @@ double SimTan(double radians);
 float SimAtan2(float y, float x);
 double SimAtan2(double y, double x);
 
+// The angle whose tangent is x, -pi/2 to pi/2 radians.
+float SimAtan(float x);
+double SimAtan(double x);
+
 // Square root; negative input gives NaN.
 float SimSqrt(float value);
 double SimSqrt(double value);
+
+// e^x; overflow gives infinity, underflow 0.
+float SimExp(float x);
+double SimExp(double x);
+
+// The natural logarithm; 0 gives -infinity, negative input NaN.
+float SimLog(float x);
+double SimLog(double x);
+
+// x^y with the usual edge cases: pow(x, 0) and pow(1, y) are 1; a
+// negative x needs an integer y (else NaN) and an odd y keeps its sign;
+// pow(0, y) is 0 for y > 0 and infinity for y < 0.
+float SimPow(float x, float y);
+double SimPow(double x, double y);
+
+// The real cube root; negative x gives a negative root.
+float SimCbrt(float x);
+double SimCbrt(double x);
 
 // The nearest integer in the current rounding mode (ties to even). A value
 // whose nearest integer does not fit in 32 bits, and a NaN, give

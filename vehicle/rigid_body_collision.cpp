@@ -1,0 +1,155 @@
+// The collision pass of a rigid body: the track objects near it, the
+// ground plane where none is, and the other bodies of the active set.
+#include "app/language_texts.h"
+#include "app/message_list.h"
+#include "vehicle/active_set.h"
+#include "vehicle/car.h"
+#include "vehicle/physics_body.h"
+#include "vehicle/physics_float_ops.h"
+#include "world/world.h"
+#include "world/world_object.h"
+
+int ResimulatingRemoteCar = 0;
+
+namespace {
+
+constexpr int NEAR_OBJECTS_MAX = 64;
+
+// A 16.16 vector from a float one, rounded per axis.
+FixedVec FixedNormal(FloatVec n) { return ToFixed(n); }
+
+FixedVec Minus(const FixedVec& a, const FixedVec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// The sign of ((b - a) x (x - a)) . n: the point x lies to the inner side
+// of the edge a -> b.
+bool InsideEdge(const FixedVec& a, const FixedVec& b, const FixedVec& x, const FixedVec& n) {
+  FixedVec edge = Minus(b, a);
+  FixedVec toPoint = Minus(x, a);
+  FixedVec c;
+  CrossProduct(&edge, &toPoint, &c);
+  return DotProduct(&c, &n) > 0;
+}
+
+// Whether the bounding spheres about the predicted positions overlap.
+bool SpheresOverlap(const PhysicsBody* a, const PhysicsBody* b) {
+  FloatVec d = FixedDifference(b->predictedPosition, a->predictedPosition);
+  float reach = a->radius + b->radius;
+  return Dot(d, d) < reach * reach;
+}
+
+}  // namespace
+
+void PhysicsBody::CollectContacts(WorldObject* object) {
+  for (int32_t i = 0; i < pointCount; ++i) {
+    ContactRay& ray = points[i].ray;
+    object->ContactQuery(&ray.point, &ray.offset, &ray, nullptr, nullptr, nullptr);
+  }
+}
+
+void PhysicsBody::ResetContacts() {
+  for (int32_t i = 0; i < pointCount; ++i) points[i].ray.HitGroundPlane();
+}
+
+void PhysicsBody::CollideWithBody(PhysicsBody* other, const FixedVec* delta) {
+  for (int32_t i = 0; i < pointCount; ++i) {
+    if (DotProduct(&points[i].ray.offset, delta) > 0) TestPointAgainstHull(&points[i], other);
+  }
+}
+
+void PhysicsBody::TestPointAgainstHull(ContactPoint* contact, PhysicsBody* other) {
+  ContactRay& ray = contact->ray;
+  for (int32_t f = 0; f < other->faceCount; ++f) {
+    const HullFace& face = other->faces[f];
+    FixedVec n = FixedNormal(face.worldNormal);
+    Fixed t = DotProduct(&ray.offset, &n);
+    if (t >= -64) continue;  // the ray does not run into the face
+    const FixedVec& c0 = face.corners[0]->ray.point;
+    FixedVec fromCorner = Minus(ray.point, c0);
+    Fixed D = DotProduct(&fromCorner, &n);
+    if (!(D < 0 && t < D)) continue;  // point behind the face, centre in front of it
+    int32_t fraction = static_cast<int32_t>(static_cast<int64_t>(D) * 65536 / t);
+    if (fraction <= ray.fraction) continue;
+    FixedVec back;
+    ScaleVec(&ray.offset, fraction, &back);
+    FixedVec X = Minus(ray.point, back);
+    const FixedVec& c1 = face.corners[1]->ray.point;
+    const FixedVec& c2 = face.corners[2]->ray.point;
+    if (!InsideEdge(c0, c1, X, n) || !InsideEdge(c1, c2, X, n) || !InsideEdge(c2, c0, X, n)) continue;
+    ray.hit = X;
+    ray.hitNormal = face.worldNormal;
+    ray.surface = nullptr;
+    ray.partner = other;
+    ray.fraction = fraction;
+  }
+}
+
+void CollideSegments(PhysicsBody* body, float, int lastStepOfFrame) {
+  if (!body->collides) return;
+  World* world = CurrentWorld;
+  if (!world) {
+    body->ResetContacts();
+    body->PrepareContacts();
+    return;
+  }
+
+  Fixed r = SimRound(body->radius * 65536.0f);
+  int32_t x0, x1, y0, y1;
+  if (!world->GetMapSquareRange(&x0, &x1, &y0, &y1, body->position.x, body->position.y, r)) {
+    // Outside the grid: no contacts this step. The rays were cleared when
+    // the step began, so preparing them drops every old contact state.
+    body->PrepareContacts();
+    return;
+  }
+
+  WorldObject* nearObjects[NEAR_OBJECTS_MAX];
+  int nearCount = 0;
+  WorldObject* refused[NEAR_OBJECTS_MAX];
+  int refusedCount = 0;
+  int64_t px = body->predictedPosition.x;
+  int64_t py = body->predictedPosition.y;
+  for (int32_t y = y0; y <= y1; ++y) {
+    for (int32_t x = x0; x <= x1; ++x) {
+      for (WorldObject* object : world->squares[y * MAP_SQUARES_ACROSS + x].solid) {
+        if (!(object->minX < px + r && object->maxX > px - r && object->minY < py + r && object->maxY > py - r))
+          continue;
+        bool taken = false;
+        for (int i = 0; i < nearCount && !taken; ++i) taken = nearObjects[i] == object;
+        for (int i = 0; i < refusedCount && !taken; ++i) taken = refused[i] == object;
+        if (taken) continue;
+        if (nearCount == NEAR_OBJECTS_MAX) {
+          // One message per object left out, however many squares hold it.
+          AddSystemMessage(TXT_3p_toomnysg);
+          if (refusedCount < NEAR_OBJECTS_MAX) refused[refusedCount++] = object;
+          continue;
+        }
+        nearObjects[nearCount++] = object;
+      }
+    }
+  }
+
+  if (lastStepOfFrame && SteppingCar) SteppingCar->ClearNearbyObjects();
+
+  if (nearCount == 0) {
+    body->ResetContacts();
+  } else {
+    for (int i = 0; i < nearCount; ++i) {
+      WorldObject* object = nearObjects[i];
+      if (!object->IsNearCircle(body->predictedPosition.x, body->predictedPosition.y, r)) continue;
+      body->CollectContacts(object);
+      if (lastStepOfFrame && SteppingCar) SteppingCar->AddNearbyObject(object);
+    }
+  }
+
+  if (!ResimulatingRemoteCar && CurrentActiveSet) {
+    for (int32_t i = 0; i < CurrentActiveSet->count; ++i) {
+      PhysicsBody* other = CurrentActiveSet->bodies[i];
+      if (other == body || !other->collides) continue;
+      if (!body->awake && !other->awake) continue;
+      if (!SpheresOverlap(body, other)) continue;
+      FixedVec delta = Minus(other->predictedPosition, body->predictedPosition);
+      body->CollideWithBody(other, &delta);
+    }
+  }
+
+  body->PrepareContacts();
+}

@@ -1,0 +1,3 @@
+#include "world/layout_checkpoints.h"
+
+LayoutCheckpointInfo LayoutCheckpoints{};
