@@ -156,11 +156,13 @@ TEST_F(WindowMessages, ShiftF4SwitchesTheDisplayUnlessATrackLoads) {
   EXPECT_EQ(CfgStartWindowed, 1);
   KeyDown(VK_F1 + 3);
   EXPECT_EQ(CfgStartWindowed, 0);
-  World loading{5};
-  CurrentWorld = &loading;
+  World* loading = new World;  // large: not on the stack
+  loading->loadPhase = 5;
+  CurrentWorld = loading;
   KeyDown(VK_F1 + 3);
   EXPECT_EQ(CfgStartWindowed, 0);
   CurrentWorld = nullptr;
+  delete loading;
   ProgramMode = MODE_NOGFX;
   KeyDown(VK_F1 + 3);
   EXPECT_EQ(CfgStartWindowed, 0);
