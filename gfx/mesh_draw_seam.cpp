@@ -9,6 +9,12 @@ void SetAlphaBlend(int) {}
 void SetAlphaTest(int) {}
 void ResetPieceStates() {}
 
+// Engine meshes are wired when they are in place.
+void BeginGroup(Mesh*) {}
+int AddMeshVertex(Mesh*, float, float, float, float, float, float, uint32_t, float, float) { return 0; }
+void AddMeshTriangle(Mesh*, int, int, int, Material*) {}
+void EndGroup(Mesh*) {}
+
 }  // namespace
 
 MeshDrawSeam EngineMeshDrawSeam() {
@@ -29,3 +35,5 @@ MeshDrawSeam EngineMeshDrawSeam() {
 }
 
 MeshDrawSeam MeshDraw = EngineMeshDrawSeam();
+
+MeshCopySeam MeshCopy = {BeginGroup, AddMeshVertex, AddMeshTriangle, EndGroup};

@@ -32,5 +32,21 @@ struct MeshDrawSeam {
 
 extern MeshDrawSeam MeshDraw;
 
+struct Mesh;
+
+// The engine mesh calls through which MeshObject::AddToMesh copies a node
+// into an engine Mesh once: one group, its vertices (floats: metres, unit
+// normal, packed colour, texture coordinates) and its triangles.
+struct MeshCopySeam {
+  void (*beginGroup)(Mesh* mesh);
+  // Returns the vertex's index in the mesh.
+  int (*addVertex)(Mesh* mesh, float x, float y, float z, float nx, float ny, float nz, uint32_t colour, float u,
+                   float v);
+  void (*addTriangle)(Mesh* mesh, int i0, int i1, int i2, Material* material);
+  void (*endGroup)(Mesh* mesh);
+};
+
+extern MeshCopySeam MeshCopy;
+
 // The engine's functions.
 MeshDrawSeam EngineMeshDrawSeam();

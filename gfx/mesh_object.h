@@ -13,6 +13,7 @@
 #include "gfx/mesh_object_node.h"
 
 struct Material;
+struct Mesh;
 
 struct MeshVertex {
   uint8_t bone;          // bone transform of DrawSkinned, else 0
@@ -79,6 +80,12 @@ struct MeshObject : MeshNode {
   // Sets the normal of every triangle whose key is one of the four to the
   // zero vector, which hides it from Draw.
   void ClearKeyedTriangles(const Colour* k0, const Colour* k1, const Colour* k2, const Colour* k3);
+
+  // Copies the node into an engine mesh as one group (gfx/mesh_draw_seam.h):
+  // each vertex the first time a triangle uses it (floats: metres, the
+  // normal, the unlit colour packed, u, v), then the triangle with its
+  // group's material; triangles keyed by one of the four are skipped.
+  void AddToMesh(Mesh* mesh, const Colour* k0, const Colour* k1, const Colour* k2, const Colour* k3);
 
   // Replaces the node's vertices and triangles by that many copies turned
   // about the x axis: copy i by the float sum of i steps of 2 pi / copies,

@@ -95,3 +95,30 @@ void MeshObject::DrawSkinned(const FixedTransform* parentWorld, const FixedTrans
   }
   DrawGroups(this, nullptr, false);
 }
+
+void MeshObject::AddToMesh(Mesh* mesh, const Colour* k0, const Colour* k1, const Colour* k2, const Colour* k3) {
+  std::vector<int> index(vertexCount, -1);
+  const float k = 1.0f / 65536.0f;
+  MeshCopy.beginGroup(mesh);
+  int firstTriangle = 0;
+  for (int g = 0; g < groupCount; ++g) {
+    for (int t = firstTriangle; t < firstTriangle + groups[g].triangleCount && t < triangleCount; ++t) {
+      const MeshTriangle& tri = triangles[t];
+      if (tri.key == k0 || tri.key == k1 || tri.key == k2 || tri.key == k3) continue;
+      int out[3];
+      for (int n = 0; n < 3; ++n) {
+        int& slot = index[tri.v[n]];
+        if (slot < 0) {
+          const MeshVertex& v = vertices[tri.v[n]];
+          slot = MeshCopy.addVertex(mesh, v.position.x * k, v.position.y * k, v.position.z * k, v.normal.x * k,
+                                    v.normal.y * k, v.normal.z * k, PackColour(v.colour->r, v.colour->g, v.colour->b),
+                                    v.u, v.v);
+        }
+        out[n] = slot;
+      }
+      MeshCopy.addTriangle(mesh, out[0], out[1], out[2], groups[g].material);
+    }
+    firstTriangle += groups[g].triangleCount;
+  }
+  MeshCopy.endGroup(mesh);
+}
