@@ -25,6 +25,7 @@ struct Object3D;
 struct MeshObject;
 struct FlatMesh;
 struct SkeletonBox;
+struct MeshPiece;
 
 constexpr int BUILD_SCRATCH_SIZE = 4352;
 
@@ -46,6 +47,15 @@ void BuildMeshObject(Object3D* object, MeshObject* node, Object3D* parent, int l
 // or radius 0 with a skeleton.
 void BuildFlatMesh(Object3D* object, FlatMesh* node, Object3D* parent, int level, int children, int colourRow,
                    const SkeletonBox* boxes, const FixedTransform* bones);
+
+// Fills the world piece with the object's own triangles of the level (no
+// children) in world space: positions through the placement transform,
+// vertex and triangle normals turned by the rotation, colours baked by
+// LightPieceVertex (a sky group's both the unlit packed colour), and the
+// object's alpha flags. Nothing happens when the level is not below the
+// object's lodCount.
+void BuildMeshPiece(Object3D* object, MeshPiece* piece, const FixedTransform* placement, const FixedMatrix* rotation,
+                    int level, int colourRow);
 
 // Sets the material of each surface entry: with OBJ_MAPPING_BY_COLOUR only
 // the surfaces named by the mappings of the colour slots in use (with

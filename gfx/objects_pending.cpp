@@ -2,6 +2,9 @@
 
 int32_t CfgUse2XTex = 1;
 int32_t CarSelectionQuiet = 0;
+float WorldSkyHeightFactor = 1.0f;
+float WorldSkyMapCos = 1.0f;
+float WorldSkyMapSin = 0.0f;
 
 namespace {
 int dummyMaterial;

@@ -37,5 +37,11 @@ void SetViewMatrix(const float* matrix);
 // outside the view, else the mask of the planes it crosses.
 int FrustumTestSphere(const FixedVec* centre, Fixed radius);
 
+// The current World's sky reflection: the height factor that stretches a
+// view ray's z, and the two sky-map rotation values (cosine, sine).
+extern float WorldSkyHeightFactor;
+extern float WorldSkyMapCos;
+extern float WorldSkyMapSin;
+
 // The physics bodies' side of BuildObject3DHull (gfx/physics_hull.h)
 // defines SetPhysicsBodyHull; until then it changes nothing.
