@@ -13,6 +13,8 @@ int dummyMaterial;
 Material* GetObjectMaterial(const char*, int, int, int, uint8_t*) {
   return reinterpret_cast<Material*>(&dummyMaterial);
 }
+Material* GetMaterial(const char*, int, int, int, int, void*) { return reinterpret_cast<Material*>(&dummyMaterial); }
+Material* DefaultMaterial = nullptr;
 void BeginBatch3D(Material*) {}
 int AddVertex3D(float, float, float, float, float, uint32_t) { return 0; }
 int AddTriangle(int, int, int) { return 0; }

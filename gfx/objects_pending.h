@@ -23,6 +23,12 @@ extern int32_t CarSelectionQuiet;
 // plate index, and the sky flag set when the texture is the sky.
 Material* GetObjectMaterial(const char* name, int mode, int environment, int plate, uint8_t* isSky);
 
+// The engine's material of a texture name (empty: untextured) and its
+// default material.
+Material* GetMaterial(const char* name, int doubleModulate, int trackLit, int preLit, int reflectionMapped,
+                      void* environment);
+extern Material* DefaultMaterial;
+
 // The 3D draw batch: begin with a material (null: the default), add
 // camera-space vertices (metres) and triangles of their indices, flush.
 void BeginBatch3D(Material* material);
