@@ -18,7 +18,8 @@ struct FlatMesh : MeshNode {
   FlatTriangle* nextTriangles;
 
   FlatMesh() { Reset(); }
-  ~FlatMesh() override { FreeBuffers(); }
+  // Releases the whole tree below the node (DestroyMeshTree).
+  ~FlatMesh() override { DestroyMeshTree(this); }
 
   void Reset() override;
   int GetKind() override { return 0; }

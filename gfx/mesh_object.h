@@ -54,7 +54,9 @@ struct MeshObject : MeshNode {
   MeshGroup* groups;
 
   MeshObject() { Reset(); }
-  ~MeshObject() override { FreeBuffers(); }
+  // Releases the whole tree below the node (DestroyMeshTree), so a node
+  // that goes out of scope leaks nothing.
+  ~MeshObject() override { DestroyMeshTree(this); }
 
   void Reset() override;
   int GetKind() override { return 1; }

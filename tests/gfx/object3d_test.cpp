@@ -77,10 +77,13 @@ void MakeRich(Object3D* o) {
   SetName(c->children[0].name, 16, "grandchild");
 }
 
+// memcmp that accepts empty arrays (null pointers).
+bool SameBytes(const void* a, const void* b, size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; }
+
 // Field by field comparison of two objects and their children.
 void ExpectSame(const Object3D& a, const Object3D& b, const std::string& where) {
   SCOPED_TRACE(where);
-  EXPECT_EQ(std::memcmp(a.name, b.name, 16), 0);
+  EXPECT_TRUE(SameBytes(a.name, b.name, 16));
   EXPECT_EQ(a.type, b.type);
   EXPECT_EQ(a.lodCount, b.lodCount);
   EXPECT_EQ(a.flags, b.flags);
@@ -95,7 +98,7 @@ void ExpectSame(const Object3D& a, const Object3D& b, const std::string& where) 
   EXPECT_EQ(a.centre.z, b.centre.z);
   ASSERT_EQ(a.colours.rows, b.colours.rows);
   ASSERT_EQ(a.colours.slots, b.colours.slots);
-  EXPECT_EQ(std::memcmp(a.colours.entries, b.colours.entries, 16 * a.colours.rows * a.colours.slots), 0);
+  EXPECT_TRUE(SameBytes(a.colours.entries, b.colours.entries, 16 * a.colours.rows * a.colours.slots));
   ASSERT_EQ(a.pointCount, b.pointCount);
   for (int i = 0; i < a.pointCount; ++i) {
     EXPECT_EQ(a.points[i].flags, b.points[i].flags);
@@ -106,16 +109,16 @@ void ExpectSame(const Object3D& a, const Object3D& b, const std::string& where) 
     EXPECT_EQ(a.points[i].position.z, b.points[i].position.z);
   }
   ASSERT_EQ(a.triangleCount, b.triangleCount);
-  EXPECT_EQ(std::memcmp(a.triangles, b.triangles, sizeof(ObjectTriangle) * a.triangleCount), 0);
+  EXPECT_TRUE(SameBytes(a.triangles, b.triangles, sizeof(ObjectTriangle) * a.triangleCount));
   ASSERT_EQ(a.mappingSlotCount, b.mappingSlotCount);
-  EXPECT_EQ(std::memcmp(a.mappingSlots, b.mappingSlots, sizeof(MappingSlot) * a.mappingSlotCount), 0);
+  EXPECT_TRUE(SameBytes(a.mappingSlots, b.mappingSlots, sizeof(MappingSlot) * a.mappingSlotCount));
   ASSERT_EQ(a.textures.count, b.textures.count);
-  EXPECT_EQ(std::memcmp(a.textures.items, b.textures.items, sizeof(TextureEntry) * a.textures.count), 0);
+  EXPECT_TRUE(SameBytes(a.textures.items, b.textures.items, sizeof(TextureEntry) * a.textures.count));
   ASSERT_EQ(a.surfaces.count, b.surfaces.count);
   for (int i = 0; i < a.surfaces.count; ++i)
     EXPECT_EQ(std::memcmp(&a.surfaces.items[i], &b.surfaces.items[i], offsetof(SurfaceEntry, material)), 0);
   ASSERT_EQ(a.mappings.count, b.mappings.count);
-  EXPECT_EQ(std::memcmp(a.mappings.items, b.mappings.items, sizeof(TextureMapping) * a.mappings.count), 0);
+  EXPECT_TRUE(SameBytes(a.mappings.items, b.mappings.items, sizeof(TextureMapping) * a.mappings.count));
   ASSERT_EQ(a.childCount, b.childCount);
   for (int i = 0; i < a.childCount; ++i) ExpectSame(a.children[i], b.children[i], where + "/child");
 }
