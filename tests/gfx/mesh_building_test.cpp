@@ -15,6 +15,7 @@
 #include "gfx/palette.h"
 #include "gfx/physics_hull.h"
 #include "object3d_fixtures.h"
+#include "vehicle/skeleton_box.h"
 
 using namespace fixtures;
 
@@ -426,4 +427,62 @@ TEST_F(MeshBuilding, MaterialsOfPerColourObjectsOnlyForUsedSurfaces) {
   EXPECT_EQ(cube.surfaces.items[1].material, nullptr);
   LoadObject3DMaterials(&cube, 1, 0, 0, 0);  // no triangle is outside the levels
   EXPECT_EQ(cube.surfaces.items[0].material, nullptr);
+}
+
+TEST_F(MeshBuilding, NextLevelSetKeepsOneVertexPerPointSide) {
+  Object3D cube;
+  MakeCube(&cube, 1);
+  cube.lodCount = 2;
+  MeshObject node;
+  // Level 0 holds every triangle; the next level (1) holds none of them.
+  BuildMeshObject(&cube, &node, nullptr, 0, 0, 0, nullptr, nullptr, 65536, 65536, 1);
+  EXPECT_EQ(node.vertexCount, 12);
+  EXPECT_EQ(node.nextTriangleCount, 0);
+  for (int t = 0; t < 12; ++t) cube.triangles[t].level = 1;
+  MeshObject lower;
+  cube.lodCount = 2;
+  BuildMeshObject(&cube, &lower, nullptr, 0, 0, 0, nullptr, nullptr, 65536, 65536, 1);
+  EXPECT_EQ(lower.vertexCount, 0);
+  EXPECT_EQ(lower.nextTriangleCount, 12);
+  EXPECT_EQ(lower.nextVertexCount, 8);  // colours are not told apart in this set
+}
+
+TEST_F(MeshBuilding, SkeletonVerticesLiveInTheirBonesSpace) {
+  Object3D o;
+  Shape(&o, 3, 1, 1, 1);
+  SetPoint(&o, 0, 2 * M, 0, 0, POINT_HAS_TWIN);
+  SetPoint(&o, 1, 2 * M, M, 0, POINT_HAS_TWIN);
+  SetPoint(&o, 2, 2 * M, 0, M, POINT_HAS_TWIN);
+  for (int i = 0; i < 3; ++i) o.points[i].part = 1;
+  SetTri(&o, 0, 0, 1, 2, 0, TRI_HAS_TWIN);
+  AddPlainSurface(&o, "skin");
+  SkeletonBox boxes[2] = {};
+  boxes[1].flags = SKELETON_BOX_MIRRORED;
+  boxes[1].firstBody = 3;
+  FixedTransform bones[5];
+  for (FixedTransform& b : bones) b = IdentityTransform;
+  bones[3].position = {M, 0, 0};   // the right arm's bone
+  bones[4].position = {-M, 0, 0};  // its mirror image
+  RotationZ(&bones[4].matrix, 16384);
+  MeshObject node;
+  BuildMeshObject(&o, &node, nullptr, 0, 0, 0, boxes, bones, 65536, 65536, 0);
+  ASSERT_EQ(node.vertexCount, 6);
+  for (int k = 0; k < 6; ++k) {
+    const MeshVertex& v = node.vertices[k];
+    FixedVec back;
+    ApplyTransform(&bones[v.bone], &v.position, &back);
+    EXPECT_EQ(v.bone, v.mirrored ? 4 : 3);
+    EXPECT_NEAR(back.x, v.mirrored ? -2 * M : 2 * M, 2);  // back in model space
+  }
+  // Normals are held in bone space too: the twin's bone is turned a
+  // quarter, so its normal is turned back.
+  const MeshVertex& twin = node.vertices[node.triangles[1].v[0]];
+  EXPECT_EQ(twin.mirrored, 1);
+  FixedVec model;
+  MulMatrixVec(&bones[4].matrix, &twin.normal, &model);
+  EXPECT_NEAR(model.x, -65536, 4);  // the original faces +x, its mirror image -x
+  FlatMesh flat;
+  BuildFlatMesh(&o, &flat, nullptr, 0, 0, 0, boxes, bones);
+  EXPECT_EQ(flat.radius, 0);
+  EXPECT_EQ(flat.vertices[1].bone, 4);
 }
