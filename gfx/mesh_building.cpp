@@ -200,6 +200,7 @@ void BuildMeshObject(Object3D* object, MeshObject* node, Object3D* parent, int l
   Scratch.vertexCount = 0;
   Scratch.triangleCount = 0;
   std::vector<MeshGroup> groups;
+  groups.reserve(object->surfaces.count);
   if (object->flags & OBJ_MAPPING_BY_COLOUR) {
     std::vector<MeshVertex> vertices;
     std::vector<MeshTriangle> triangles;
@@ -210,11 +211,10 @@ void BuildMeshObject(Object3D* object, MeshObject* node, Object3D* parent, int l
     node->triangles = CopyOut(triangles.data(), node->triangleCount);
   } else {
     BuildPerTriangle(in, node, level, &groups);
-    std::vector<MeshVertex> vertices;
-    for (int k = 0; k < Scratch.vertexCount; ++k) vertices.push_back(Scratch.vertices[k].v);
     node->vertexCount = Scratch.vertexCount;
     node->triangleCount = Scratch.triangleCount;
-    node->vertices = CopyOut(vertices.data(), node->vertexCount);
+    node->vertices = node->vertexCount ? new MeshVertex[node->vertexCount] : nullptr;
+    for (int k = 0; k < Scratch.vertexCount; ++k) node->vertices[k] = Scratch.vertices[k].v;
     node->triangles = CopyOut(Scratch.triangles, node->triangleCount);
   }
   WarnMixedAlpha(node);

@@ -486,3 +486,44 @@ TEST_F(MeshBuilding, SkeletonVerticesLiveInTheirBonesSpace) {
   EXPECT_EQ(flat.radius, 0);
   EXPECT_EQ(flat.vertices[1].bone, 4);
 }
+
+TEST_F(MeshBuilding, DegenerateTrianglesGetZeroNormals) {
+  Object3D o;
+  Shape(&o, 3, 1, 1, 1);
+  SetPoint(&o, 0, 0, 0, 0);
+  SetPoint(&o, 1, M, 0, 0);
+  SetPoint(&o, 2, 2 * M, 0, 0);  // on one line
+  SetTri(&o, 0, 0, 1, 2);
+  AddPlainSurface(&o, "paint");
+  MeshObject node;
+  Build(&o, &node);
+  ASSERT_EQ(node.triangleCount, 1);
+  EXPECT_EQ(node.triangles[0].normal.x, 0);
+  EXPECT_EQ(node.triangles[0].normal.y, 0);
+  EXPECT_EQ(node.triangles[0].normal.z, 0);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(node.vertices[k].normal.z, 0);
+  FlatMesh flat;
+  BuildFlatMesh(&o, &flat, nullptr, 0, 0, 0, nullptr, nullptr);
+  EXPECT_EQ(flat.triangles[0].normal.z, 0);
+}
+
+TEST_F(MeshBuilding, SurfaceTextureIndexOutOfRangeIsUntextured) {
+  Record r;
+  r.points = {{0, 0, 0, 0}, {0, M, 0, 0}, {0, M, M, 0}};
+  r.triangles = {{0, 0, 0, 0, 0, 1, 2}};
+  r.mappingSlots = {{0, 0}};
+  r.textures = {"glassALPHA"};
+  r.surfaces = {{"s", "", 9, 0, 0, 64, 64, 0, 0}};
+  r.mappings = {{"map", 2, -M, M, 0, M, 0, 0}};
+  Object3D o;
+  ASSERT_EQ(ReadFromBytes(&o, RecordBytes(r, 247), 247, 1, 0), 1);
+  EXPECT_EQ(o.surfaces.items[0].texture, 9);
+  MeshObject node;
+  Build(&o, &node);
+  EXPECT_EQ(node.alphaBlend, 0);  // no texture name to end in "ALPHA"
+  EXPECT_EQ(node.triangleCount, 1);
+  o.surfaces.items[0].texture = 0;
+  MeshObject named;
+  Build(&o, &named);
+  EXPECT_EQ(named.alphaBlend, 1);
+}

@@ -269,3 +269,21 @@ TEST_F(MeshObjects, AddToMeshSkipsOnlyTheKeysItIsGiven) {
   EXPECT_EQ(copied.colours[0], 0xFFC86432u);  // (200, 100, 50) unlit
   MeshCopy = saved;
 }
+
+TEST_F(MeshObjects, DrawSkinnedMovesEachVertexByItsBoneAndDrawsEverything) {
+  Object3D cube;
+  MeshObject node;
+  BuildCube(&cube, &node);
+  for (int k = 0; k < node.vertexCount; ++k) node.vertices[k].bone = node.vertices[k].position.x > 0 ? 1 : 0;
+  FixedTransform bones[2] = {IdentityTransform, IdentityTransform};
+  bones[1].position = {0, 0, 2 * M};
+  FixedTransform at = IdentityTransform;
+  at.position = {0, 0, 5 * M};
+  node.DrawSkinned(&at, bones, 2);
+  EXPECT_EQ(rec.frustumTests, 0);
+  EXPECT_EQ(rec.triangles.size(), 36u);  // no facing test
+  EXPECT_EQ(rec.vertexZ.size(), 8u);
+  float sum = 0.0f;
+  for (float z : rec.vertexZ) sum += z;
+  EXPECT_FLOAT_EQ(sum, 8 * 5.0f + 4 * 2.0f);  // the four +x corners are 2 m further
+}
