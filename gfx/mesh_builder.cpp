@@ -116,7 +116,7 @@ void MeshBuilder::PrepareEdges() {
     } else {
       m = r->material;
     }
-    if (!Textured(r) && mode != 0 && !loadByName) m = nullptr;
+    if (!Textured(r) && mode != 0) m = nullptr;  // builds that are never finished
     int k = 0;
     while (k < materialCount && materials[k] != m) ++k;
     if (k == materialCount && materialCount < BUILDER_MAX_MATERIALS) materials[materialCount++] = m;

@@ -4,7 +4,7 @@
 
 namespace {
 
-void RestoreCameraView() { SetViewMatrix(nullptr); }
+void RestoreCameraView() {}
 void SetAlphaBlend(int) {}
 void SetAlphaTest(int) {}
 void ResetPieceStates() {}
