@@ -297,7 +297,7 @@ void ComputeObject3DBounds(Object3D* object, FixedVec* centre, Fixed* radius) {
   };
   for (int t = 0; t < object->triangleCount; ++t) {
     for (uint16_t ref : object->triangles[t].corners) {
-      if (ref & CORNER_PARENT) continue;
+      if ((ref & CORNER_PARENT) || (ref & CORNER_INDEX_MASK) >= object->pointCount) continue;
       const ObjectPoint& p = object->points[ref & CORNER_INDEX_MASK];
       include(p.position.x, p.position.y, p.position.z);
       if ((p.flags & POINT_HAS_TWIN) || (ref & CORNER_TWIN))

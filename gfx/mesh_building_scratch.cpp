@@ -80,6 +80,8 @@ bool CornersLocal(const ObjectTriangle& t) {
 void TakeTriangle(const BuildInputs& in, const ObjectTriangle& t, bool mirroredPass) {
   if (Scratch.triangleCount >= TAKE_TRIANGLE_LIMIT || Scratch.vertexCount >= TAKE_VERTEX_LIMIT) return;
   if (!in.row || t.colourSlot >= in.object->colours.slots) return;
+  for (uint16_t ref : t.corners)
+    if ((ref & CORNER_INDEX_MASK) >= in.object->pointCount) return;  // read objects never hold these
   const ColourTableEntry* entry = &in.row[t.colourSlot];
   static const int ORDER[2][3] = {{0, 1, 2}, {2, 1, 0}};
   int visited[3];
