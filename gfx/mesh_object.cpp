@@ -72,8 +72,8 @@ int MeshObject::Lathe(int copies) {
   if (copies < 1) return 0;
   const int oldVertices = vertexCount;
   const int oldTriangles = triangleCount;
-  MeshVertex* newVertices = oldVertices * copies ? new MeshVertex[oldVertices * copies] : nullptr;
-  MeshTriangle* newTriangles = oldTriangles * copies ? new MeshTriangle[oldTriangles * copies] : nullptr;
+  MeshVertex* newVertices = oldVertices > 0 ? new MeshVertex[oldVertices * copies] : nullptr;
+  MeshTriangle* newTriangles = oldTriangles > 0 ? new MeshTriangle[oldTriangles * copies] : nullptr;
   const float step = 6.28318530718f / static_cast<float>(copies);
   float sum = 0.0f;
   for (int c = 0; c < copies; ++c) {
