@@ -54,9 +54,9 @@ void AddToBatch(const FixedVec* a, const FixedVec* b, const FixedVec* c, uint32_
 }  // namespace
 
 int FlatTriangleColour(const FlatTriangle* triangle, uint32_t* colour) {
-  const FixedVec* a = &triangle->vertex[0]->view;
-  const FixedVec* b = &triangle->vertex[1]->view;
-  const FixedVec* c = &triangle->vertex[2]->view;
+  const FixedVec* a = &triangle->vertex[0]->camera;
+  const FixedVec* b = &triangle->vertex[1]->camera;
+  const FixedVec* c = &triangle->vertex[2]->camera;
   if (AllBehind(a, b, c)) return 0;
   FixedVec ca, ba, n;
   SubVec(c, a, &ca);
@@ -72,7 +72,7 @@ int FlatTriangleColour(const FlatTriangle* triangle, uint32_t* colour) {
 void DrawFlatTriangle(const FlatTriangle* triangle) {
   uint32_t colour;
   if (!FlatTriangleColour(triangle, &colour)) return;
-  AddToBatch(&triangle->vertex[0]->view, &triangle->vertex[1]->view, &triangle->vertex[2]->view,
+  AddToBatch(&triangle->vertex[0]->camera, &triangle->vertex[1]->camera, &triangle->vertex[2]->camera,
              colour);
 }
 

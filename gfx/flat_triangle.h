@@ -6,7 +6,11 @@
 
 #include "app/fixed_math.h"
 #include "gfx/colour.h"
-#include "gfx/colours_pending.h"
+#include "app/config.h"
+#include "gfx/engine/display_setup.h"
+#include "gfx/engine/draw_batch.h"
+#include "gfx/flat_mesh_vertex.h"
+#include "platform/d3d_types.h"
 
 constexpr int FLAT_NORMAL_NOT_COMPUTED = 0x1000;  // flags bit: the normal is left alone
 

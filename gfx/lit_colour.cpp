@@ -1,7 +1,11 @@
 #include "gfx/lit_colour.h"
 
 #include "gfx/camera.h"
-#include "gfx/colours_pending.h"
+#include "app/config.h"
+#include "gfx/engine/display_setup.h"
+#include "gfx/engine/draw_batch.h"
+#include "gfx/flat_mesh_vertex.h"
+#include "platform/d3d_types.h"
 
 uint8_t AmbientRed, AmbientGreen, AmbientBlue;
 int32_t HemisphereDiffRed, HemisphereDiffGreen, HemisphereDiffBlue;

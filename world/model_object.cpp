@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "vehicle/physics_body.h"
-#include "vehicle/physics_pending.h"
+#include "gfx/physics_hull.h"
 
 ModelObject::~ModelObject() { DestroyBody(); }
 

@@ -1,9 +1,10 @@
 #include "gfx/engine/material.h"
 
-#include "gfx/engine/engine_device.h"
-
 #include <cstdint>
 #include <set>
+
+#include "gfx/engine/engine_device.h"
+#include "gfx/engine/light_setup.h"
 
 Material* DefaultMaterial = nullptr;
 Material* CurrentMaterial = nullptr;

@@ -14,7 +14,11 @@
 #include <cstdint>
 
 #include "gfx/colour.h"
-#include "gfx/colours_pending.h"
+#include "app/config.h"
+#include "gfx/engine/display_setup.h"
+#include "gfx/engine/draw_batch.h"
+#include "gfx/flat_mesh_vertex.h"
+#include "platform/d3d_types.h"
 #include "gfx/engine/texture_device.h"
 
 constexpr int TEXTURE_NAME_SIZE = 32;   // at most 31 characters

@@ -9,7 +9,11 @@
 #pragma once
 #include <cstdint>
 
-#include "gfx/colours_pending.h"
+#include "app/config.h"
+#include "gfx/engine/display_setup.h"
+#include "gfx/engine/draw_batch.h"
+#include "gfx/flat_mesh_vertex.h"
+#include "platform/d3d_types.h"
 #include "gfx/image_decode.h"
 
 // A texture or cube texture on the device.

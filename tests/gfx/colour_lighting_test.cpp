@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "gfx/camera.h"
-#include "gfx/colours_pending.h"
+#include "app/config.h"
+#include "gfx/engine/display_setup.h"
+#include "gfx/engine/draw_batch.h"
+#include "gfx/flat_mesh_vertex.h"
+#include "platform/d3d_types.h"
 #include "gfx/lit_colour.h"
 
 namespace {

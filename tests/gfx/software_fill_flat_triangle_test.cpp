@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "gfx/camera.h"
-#include "gfx/colours_pending.h"
+#include "app/config.h"
+#include "gfx/engine/display_setup.h"
+#include "gfx/engine/draw_batch.h"
+#include "gfx/flat_mesh_vertex.h"
+#include "platform/d3d_types.h"
 #include "gfx/lit_colour.h"
 
 namespace {
@@ -13,7 +17,7 @@ constexpr Fixed M = 65536;
 FlatVertex At(Fixed x, Fixed y, Fixed z) {
   FlatVertex v{};
   v.position = {x, y, z};
-  v.view = {x, y, z};
+  v.camera = {x, y, z};
   return v;
 }
 

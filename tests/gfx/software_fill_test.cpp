@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "gfx/colours_pending.h"
+#include "app/config.h"
+#include "gfx/engine/display_setup.h"
+#include "gfx/engine/draw_batch.h"
+#include "gfx/flat_mesh_vertex.h"
+#include "platform/d3d_types.h"
 
 namespace {
 

@@ -5,7 +5,11 @@
 
 #include <string>
 
-#include "gfx/colours_pending.h"
+#include "app/config.h"
+#include "gfx/engine/display_setup.h"
+#include "gfx/engine/draw_batch.h"
+#include "gfx/flat_mesh_vertex.h"
+#include "platform/d3d_types.h"
 #include "gfx/engine/material.h"
 #include "gfx/engine/texture.h"
 #include "gfx/engine/texture_device_memory.h"

@@ -1,1 +1,0 @@
-#include "gfx/colours_pending.h"

@@ -1,0 +1,9 @@
+#include "gfx/objects_pending.h"
+
+int32_t CarSelectionQuiet = 0;
+float WorldSkyHeightFactor = 1.0f;
+float WorldSkyMapCos = 1.0f;
+float WorldSkyMapSin = 0.0f;
+
+void SetViewMatrix(const float*) {}
+int FrustumTestSphere(const FixedVec*, Fixed) { return 0; }

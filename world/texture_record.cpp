@@ -1,0 +1,4 @@
+#include "world/texture_record.h"
+
+TextureRecord* WorldTextureRecords = nullptr;
+int32_t WorldTextureRecordCount = 0;
