@@ -78,7 +78,7 @@ void WritePaddedString(BinaryFile* f, const char* text, int size);
 // True when the path can be opened for reading.
 bool FileExists(const char* path);
 
-// When the name exists in the working folder, moves it to "data\<folder>\
-// <name>" with one rename that replaces an older copy there only when it
-// succeeds. Nothing happens otherwise.
+// When the name exists in the working folder, moves it into the data
+// subfolder ("data\<folder>\<name>") with one rename that replaces an older
+// copy there only when it succeeds. Nothing happens otherwise.
 void MoveIntoDataFolder(const char* name, const char* folder);

@@ -33,4 +33,4 @@ inline Fixed SumOfProducts(Fixed a0, Fixed b0, Fixed a1, Fixed b1, Fixed a2, Fix
 }
 
 // Element (row, column) of a matrix.
-inline Fixed At(const FixedMatrix& m, int row, int column) { return m.m[3 * row + column]; }
+inline Fixed MatrixAt(const FixedMatrix& m, int row, int column) { return m.m[3 * row + column]; }

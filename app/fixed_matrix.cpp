@@ -26,8 +26,8 @@ void MulMatrix(const FixedMatrix* a, const FixedMatrix* b, FixedMatrix* out) {
   FixedMatrix r;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
-      r.m[3 * i + j] = SumOfProducts(At(*a, i, 0), At(*b, 0, j), At(*a, i, 1), At(*b, 1, j),
-                                     At(*a, i, 2), At(*b, 2, j));
+      r.m[3 * i + j] = SumOfProducts(MatrixAt(*a, i, 0), MatrixAt(*b, 0, j), MatrixAt(*a, i, 1), MatrixAt(*b, 1, j),
+                                     MatrixAt(*a, i, 2), MatrixAt(*b, 2, j));
   *out = r;
 }
 
