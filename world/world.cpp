@@ -1,0 +1,206 @@
+#include "world/world.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/language_texts.h"
+#include "app/message_dialog.h"
+#include "app/message_list.h"
+#include "gfx/object3d.h"
+#include "gfx/palette.h"
+#include "vehicle/pot.h"
+#include "world/track_table.h"
+#include "world/world_object.h"
+#include "world/world_pending.h"
+
+World* CurrentWorld = nullptr;
+int WorldLoadSliceMs = 40;
+
+Duplicator::~Duplicator() {
+  delete object;
+  delete pot;
+}
+
+World::World() {
+  for (int i = 0; i < 3; ++i) lamps[i].lit = {255, 30, 30, LAMP_PRESENT};
+  lamps[3].lit = {30, 255, 30, LAMP_PRESENT};
+  objects = new WorldObject*[WORLD_MAX_OBJECTS]();
+}
+
+World::~World() {
+  Clear();
+  CloseFiles();
+  delete[] objects;
+  delete[] bodies;
+  delete[] gridObjectList;
+  delete[] nodePool;
+  delete[] bumpMap;
+  textures.Free();
+  if (CurrentWorld == this) CurrentWorld = nullptr;
+}
+
+void World::CloseFiles() {
+  CloseBinaryFile(&worldFile);
+  CloseBinaryFile(&lightFile);
+}
+
+void World::FreeWorldMeshes() {
+  // The combined meshes belong to the graphics layer's mesh table; the
+  // world only forgets them.
+  for (int i = 0; i < combinedCount; ++i) combinedMeshes[i] = nullptr;
+  combinedCount = 0;
+  phase = 0;
+}
+
+void World::Clear() {
+  FreeWorldMeshes();
+  delete[] configs;
+  configs = nullptr;
+  configCount = 0;
+  delete[] duplicators;
+  duplicators = nullptr;
+  duplicatorCount = 0;
+  for (int i = 0; i < objectCount; ++i) {
+    delete objects[i];
+    objects[i] = nullptr;
+  }
+  objectCount = 0;
+  layoutObjectCount = 0;
+  delete[] schemes;
+  schemes = nullptr;
+  schemeCount = 0;
+  scheme = 0;
+  delete[] preloadNames;
+  preloadNames = nullptr;
+  preloadCount = 0;
+  currentPath = pathWithNodes = rubberPath = drivingPath = nullptr;
+  lampObjectCount = 0;
+  startGrid = nullptr;
+  startCount = 0;
+  pitCount = 0;
+}
+
+namespace {
+
+void Report(Screen* screen, const char* text) {
+  if (screen) {
+    ShowMessage(screen, text);
+  } else {
+    AddErrorMessage(text);
+  }
+}
+
+}  // namespace
+
+int World::Open(const char* name, Screen* screen, const char* code, int rebuild, int rebuildLight, int cfg,
+                int rev, int sch) {
+  std::snprintf(trackCode, sizeof trackCode, "%s", code ? code : "");
+  if (!FindTrack(name)) {
+    Report(screen, TXT_3a_trckunkn);
+    return 0;
+  }
+  std::snprintf(trackName, sizeof trackName, "%s", name);
+  char path[96];
+  std::snprintf(path, sizeof path, "data\\wld\\%s.wld", name);
+  int extra = 0;
+  int fileVersion = 0;
+  if (!FileExists(path)) {
+    Report(screen, TXT_3a_trcknofn);
+    return 0;
+  }
+  // The version is checked here rather than by the file layer so that a
+  // load without a screen reports it in the message lines too.
+  OpenBinaryFile(&worldFile, screen, path, "KVWORL", &extra, &fileVersion, 255);
+  if (!worldFile.file) {
+    if (!screen) AddErrorMessage(TXT_3a_trcknofn);
+    return 0;
+  }
+  if (fileVersion > 247) {
+    CloseBinaryFile(&worldFile);
+    if (screen) {
+      ShowMessageWithName(screen, TXT_3a_latervfl, path);
+    } else {
+      AddMessagePair(TXT_3a_latervfl, path, &Palette[9]);
+    }
+    return 0;
+  }
+  if (fileVersion < 247) {
+    CloseBinaryFile(&worldFile);
+    Report(screen, TXT_3a_trckobso);
+    return 0;
+  }
+  version = fileVersion;
+  rebuildAfterLoad = ProgramMode < MODE_NOGFX ? rebuild : 0;
+  rebuildLightMap = rebuildLight;
+  config = cfg;
+  reversed = rev;
+  scheme = sch;
+  MakeCurrent();
+  return 1;
+}
+
+void World::MakeCurrent() {
+  Clear();
+  CurrentWorld = this;
+  SetProgressText(TXT_3a_prgpaths);
+  phase = 1;
+}
+
+void World::SetProgressText(const char* text) { std::snprintf(progressText, sizeof progressText, "%s", text); }
+
+const char* World::GetConfigName() const {
+  if (config < 1 || config > configCount) return TXT_3a_unknownc;
+  return configs[config - 1].name;
+}
+
+LightScheme* World::GetLightScheme() { return scheme >= 0 && scheme < schemeCount ? &schemes[scheme] : nullptr; }
+
+bool World::IsRallycross() const { return drivingPath && drivingPath->onRoadFraction < 0.7f; }
+
+void World::SetCurrentPaths() {
+  currentPath = pathWithNodes = rubberPath = drivingPath = nullptr;
+  if (config < 1 || config > configCount) return;
+  TrackPath* p = &configs[config - 1].path;
+  currentPath = p;
+  if (p->nodeCount > 0) pathWithNodes = p;
+  if ((p->flags & (PATH_CLOSED | PATH_DRIVING)) == (PATH_CLOSED | PATH_DRIVING)) rubberPath = p;
+  if (p->flags & PATH_DRIVING) drivingPath = p;
+}
+
+void World::ReverseSelectedPath() {
+  if (config < 1 || config > configCount) {
+    reversed = 0;
+    return;
+  }
+  TrackConfig& c = configs[config - 1];
+  TrackPath& p = c.path;
+  if (p.flags & PATH_REVERSIBLE) {
+    ReversePath(p.nodes, p.nodeCount);
+    for (ObjectIdList& l : p.visibilityBase) l.ReverseMasks();
+    reversed = !reversed;
+  }
+  for (int i = 0; i < p.lightMapCount; ++i) ReverseLightMap(&p.lightMaps[i], c.rotateA * c.rotateB);
+}
+
+int World::SelectConfig(int n, int rev) {
+  n = std::clamp(n, 0, configCount);
+  rev = rev ? 1 : 0;
+  if (n == config && rev == reversed) return config;
+  if (reversed) ReverseSelectedPath();
+  for (LampColour& l : lamps) l.target = nullptr;
+  config = n;
+  if (n != 0 && rev && (configs[n - 1].path.flags & PATH_REVERSIBLE)) ReverseSelectedPath();
+  SetCurrentPaths();
+  for (int i = 0; i < objectCount; ++i) objects[i]->ComputeBounds();
+  return config;
+}
+
+void World::SelectLightScheme(int n) {
+  if (n < 0) n = 0;
+  if (n > schemeCount - 1) n = schemeCount - 1;
+  if (n < 0) n = 0;
+  if (n == scheme) return;
+  scheme = n;
+  if (ProgramMode < MODE_NOGFX) FreeGraphicsResources(1);
+}
