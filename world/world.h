@@ -253,9 +253,10 @@ class World {
   int LoadLightingInfo();
   int LoadTextures(uint32_t sliceEnd);
   int RebuildStep(uint32_t sliceEnd);
-  // Ends a load whose file is damaged: the message names the file, both
-  // files close and the world stays failed.
-  int FailLoad(const char* text);
+  // Ends a load whose file is damaged: the message names the track (and
+  // the detail, when not negative), both files close and the world stays
+  // failed.
+  int FailLoad(const char* text, int detail = -1);
   // Checks every index that the objects, areas and paths hold against the
   // tables they refer to; false names the first fault.
   bool ReferencesAreSound();

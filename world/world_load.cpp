@@ -38,8 +38,14 @@ constexpr int AREA_TRIANGLE_BYTES = 20;
 
 }  // namespace
 
-int World::FailLoad(const char* text) {
-  AddMessagePair(text, trackName, &Palette[9]);
+int World::FailLoad(const char* text, int detail) {
+  char line[128];
+  if (detail >= 0) {
+    std::snprintf(line, sizeof line, "%s %s %d", text, trackName, detail);
+  } else {
+    std::snprintf(line, sizeof line, "%s %s", text, trackName);
+  }
+  AddErrorMessage(line);
   loadFailed = 1;
   WorldObjectsLoading = false;
   CloseFiles();
@@ -235,9 +241,7 @@ int World::LoadObjects(uint32_t sliceEnd) {
     WorldObject* o = CreateWorldObject(&f, version, &unknownType);
     if (!o) {
       if (unknownType < 0) return FailLoad(TXT_3a_dmgtrack);
-      char text[64];
-      std::snprintf(text, sizeof text, "%s %d", TXT_3a_unkobjty, unknownType);
-      return FailLoad(text);
+      return FailLoad(TXT_3a_unkobjty, unknownType);
     }
     objects[objectCount++] = o;
     ++progress;
