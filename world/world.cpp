@@ -1,6 +1,7 @@
 #include "world/world.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "vehicle/pot.h"
 #include "world/track_table.h"
 #include "world/world_object.h"
+#include "world/world_object_mesh.h"
 #include "world/world_pending.h"
 
 World* CurrentWorld = nullptr;
@@ -29,6 +31,9 @@ World::World() {
 }
 
 World::~World() {
+  // A world deleted in the middle of reading its objects leaves the
+  // objects made later to allocate their own lighting again.
+  if (phase == 5) WorldObjectsLoading = false;
   Clear();
   CloseFiles();
   delete[] objects;
@@ -96,13 +101,21 @@ void Report(Screen* screen, const char* text) {
 int World::Open(const char* name, Screen* screen, const char* code, int rebuild, int rebuildLight, int cfg,
                 int rev, int sch) {
   std::snprintf(trackCode, sizeof trackCode, "%s", code ? code : "");
-  if (!FindTrack(name)) {
+  const TrackTableEntry* entry = FindTrack(name);
+  if (!entry) {
     Report(screen, TXT_3a_trckunkn);
     return 0;
   }
-  std::snprintf(trackName, sizeof trackName, "%s", name);
+  // The code names the light file: only letters and digits may reach the
+  // path, else the table's own code is used.
+  bool plain = trackCode[0] != 0;
+  for (const char* c = trackCode; *c; ++c)
+    if (!std::isalnum(static_cast<unsigned char>(*c))) plain = false;
+  if (!plain) std::snprintf(trackCode, sizeof trackCode, "%s", entry->shortCode);
+  // File names on disk keep the table's case, whatever case was asked for.
+  std::snprintf(trackName, sizeof trackName, "%s", entry->name);
   char path[96];
-  std::snprintf(path, sizeof path, "data\\wld\\%s.wld", name);
+  std::snprintf(path, sizeof path, "data\\wld\\%s.wld", entry->name);
   int extra = 0;
   int fileVersion = 0;
   if (!FileExists(path)) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/message_dialog.h"
+#include "platform/clock.h"
 #include "support/temp_folder.h"
 #include "world/track_table.h"
 #include "world_fixtures.h"
@@ -259,4 +260,71 @@ TEST(World, DeletingTheCurrentWorldClearsThePointer) {
   EXPECT_EQ(CurrentWorld, w);
   delete w;
   EXPECT_EQ(CurrentWorld, nullptr);
+}
+
+TEST(WorldOpen, NamesAndCodesReachThePathsOnlyInTheTablesForm) {
+  TempFolder t;
+  {
+    World w;
+    BuildSmallWorld(&w);
+    ASSERT_TRUE(WriteWorld(&w, true));
+  }
+  struct Case {
+    const char* name;
+    const char* code;
+    const char* wantCode;
+  } cases[] = {{"hv1", "HV", "HV"}, {"HV1", "./", "HV"}, {"Hv1", "", "HV"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearMessages();
+    World w;
+    ASSERT_EQ(w.Open(c.name, nullptr, c.code, 0, 0, 1, 0, 0), 1);
+    EXPECT_STREQ(w.trackCode, c.wantCode);
+    while (w.LoadStep() == 0 && !w.loadFailed) {
+    }
+    EXPECT_EQ(w.loadFailed, 0) << LastMessageLine();
+  }
+}
+
+TEST(WorldOpen, LampColoursAreMarkedPresent) {
+  TempFolder t;
+  {
+    World w;
+    BuildSmallWorld(&w);
+    for (LampColour& l : w.lamps) l.lit = {9, 8, 7, 0};
+    w.lamps[3].lit = {1, 200, 2, 0};
+    ASSERT_TRUE(WriteWorld(&w, false));
+  }
+  World w;
+  ASSERT_EQ(LoadToEnd(&w), 1);
+  for (const LampColour& l : w.lamps) EXPECT_TRUE(l.lit.flags & LAMP_PRESENT);
+  EXPECT_EQ(w.lamps[0].lit.r, 9);
+  EXPECT_EQ(w.lamps[3].lit.g, 200);
+}
+
+TEST(World, AWorldDeletedWhileReadingObjectsLeavesNoLoadingFlag) {
+  TempFolder t;
+  {
+    World w;
+    BuildSmallWorld(&w);
+    ASSERT_TRUE(WriteWorld(&w, false));
+  }
+  SetFakeTickCount(true, 500);
+  WorldLoadSliceMs = 0;
+  World* w = new World;
+  ASSERT_EQ(w->Open(TRACK, nullptr, CODE, 0, 0, 1, 0, 0), 1);
+  while (w->phase != 5 || w->objectCount == 0) w->LoadStep();
+  EXPECT_TRUE(WorldObjectsLoading);
+  delete w;
+  EXPECT_FALSE(WorldObjectsLoading);
+  WorldLoadSliceMs = 40;
+  SetFakeTickCount(false, 0);
+  // An object made now gets one lighting entry per scheme at once.
+  World current;
+  current.schemeCount = 2;
+  CurrentWorld = &current;
+  SurfaceObject s;
+  EXPECT_EQ(s.lightingCount, 2);
+  CurrentWorld = nullptr;
+  current.schemeCount = 0;
 }
