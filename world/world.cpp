@@ -205,7 +205,8 @@ int World::SelectConfig(int n, int rev) {
   config = n;
   if (n != 0 && rev && (configs[n - 1].path.flags & PATH_REVERSIBLE)) ReverseSelectedPath();
   SetCurrentPaths();
-  for (int i = 0; i < objectCount; ++i) objects[i]->ComputeBounds();
+  for (int i = 0; i < objectCount; ++i)
+    if (!objects[i]->HasMesh()) objects[i]->ComputeBounds();
   return config;
 }
 

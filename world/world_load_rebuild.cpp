@@ -69,12 +69,44 @@ int World::RebuildStep(uint32_t) {
       ApplyLightScheme(rebuildLightMap);
       rebuildStep = 2;
       return 0;
-    case 2:
-    case 3:
-    case 4:
-      // The combined "World%d" meshes and the own level-0 pieces are built
-      // by the graphics layer's mesh builders.
+    case 2: {
+      bool allLayout = objectCount == layoutObjectCount;
+      if (SimpleTrack == 2 || allLayout) {
+        SetProgressText(TXT_3a_prgprelo);
+        rebuildStep = 4;
+        return 0;
+      }
+      // The objects' own meshes are released here and rebuilt level by
+      // level into the combined meshes by the graphics layer's builders.
+      rebuildLevel = 0;
+      combineCursor = 0;
+      levelDone = 0;
+      cursorRunning = duplicatorCount == 0;
+      SetProgressText(TXT_3a_gener_hi);
+      rebuildStep = 3;
+      return 0;
+    }
+    case 3: {
+      // One level per call: without a mesh builder no batch holds any
+      // geometry, so each level is done at once.
+      static const char* const* const LEVEL_TEXTS[] = {&TXT_3a_gener_hi, &TXT_3a_gener_me, &TXT_3a_gener_lo,
+                                                       &TXT_3a_gener_lt};
+      levelDone = 1;
+      if (rebuildLevel < 3) {
+        ++rebuildLevel;
+        combineCursor = 0;
+        levelDone = 0;
+        cursorRunning = duplicatorCount == 0;
+        SetProgressText(*LEVEL_TEXTS[rebuildLevel]);
+        return 0;
+      }
       SetProgressText(TXT_3a_prgprelo);
+      rebuildStep = 4;
+      return 0;
+    }
+    case 4:
+      // The finest level of every object that is in no combined mesh is
+      // built by the graphics layer.
       rebuildStep = 5;
       return 0;
     case 5: {

@@ -22,6 +22,7 @@ struct LoaderSettings {
   ~LoaderSettings() {
     WorldLoadSliceMs = 40;
     CustomTextures = 0;
+    SimpleTrack = 0;
     ProgramMode = MODE_NORMAL;
     SetFakeTickCount(false, 0);
   }
@@ -95,13 +96,25 @@ TEST(WorldLoad, RebuildRunsAfterTheLoadOnlyWhenTheProgramDraws) {
     World w;
     std::vector<int> phases;
     std::vector<std::string> texts = Texts(&w, 1, &phases);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Rebuilding"), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Preloading"), texts.end());
+    const std::vector<std::string> tail(texts.end() - 8, texts.end());
+    const std::vector<std::string> want = {"Path adjustment",     "Rebuilding",       "Generating [high]",
+                                           "Generating [medium]", "Generating [low]", "Generating [lowest]",
+                                           "Preloading",          "FINISHED"};
+    EXPECT_EQ(tail, want);
     EXPECT_NE(std::find(phases.begin(), phases.end(), WORLD_PHASE_REBUILD), phases.end());
     EXPECT_EQ(texts.back(), "FINISHED");
     EXPECT_EQ(w.phase, 0);
     EXPECT_EQ(w.preloadNames, nullptr);
     EXPECT_NEAR(w.distanceRatio, 5.0f, 1e-5f);
+  }
+  {
+    SimpleTrack = 2;
+    World w;
+    std::vector<std::string> texts = Texts(&w, 1);
+    const std::vector<std::string> tail(texts.end() - 4, texts.end());
+    const std::vector<std::string> want = {"Path adjustment", "Rebuilding", "Preloading", "FINISHED"};
+    EXPECT_EQ(tail, want);
+    SimpleTrack = 0;
   }
   ProgramMode = MODE_NOGFX;
   World w;
