@@ -192,8 +192,10 @@ void World::ReverseSelectedPath() {
     ReversePath(p.nodes, p.nodeCount);
     for (ObjectIdList& l : p.visibilityBase) l.ReverseMasks();
     reversed = !reversed;
+    // The light maps turn with the path (the turn undoes itself when done
+    // twice), so a path that cannot be reversed keeps them as they are.
+    for (int i = 0; i < p.lightMapCount; ++i) ReverseLightMap(&p.lightMaps[i], c.rotateA * c.rotateB);
   }
-  for (int i = 0; i < p.lightMapCount; ++i) ReverseLightMap(&p.lightMaps[i], c.rotateA * c.rotateB);
 }
 
 int World::SelectConfig(int n, int rev) {

@@ -232,3 +232,44 @@ TEST(WorldLoad, BumpMapIsFixedBoundedAndTiles) {
   // Across the wrap the map changes no faster than anywhere inside it.
   EXPECT_LE(seam, interior);
 }
+
+TEST(WorldLoad, PreloadListHoldsEachUsedNameOnceUpTo256) {
+  struct Case {
+    int used, unused;
+    bool duplicates;
+    int wantCount;
+    bool tooMany;
+  } cases[] = {{3, 2, false, 3, false}, {4, 0, true, 2, false}, {300, 0, false, 256, true}, {0, 5, false, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.used);
+    World w;
+    w.textures.Free();
+    w.textures.count = c.used + c.unused;
+    w.textures.records = new TrackTexture[w.textures.count];
+    for (int i = 0; i < w.textures.count; ++i) {
+      // With duplicates the names come in pairs that differ only in case.
+      int n = c.duplicates ? i / 2 : i;
+      std::snprintf(w.textures.records[i].textureName, 16, (c.duplicates && i % 2) ? "PIC%d" : "pic%d", n);
+      if (i < c.used) w.textures.records[i].flags = 4;
+    }
+    ClearMessages();
+    w.StartTexturePreload();
+    EXPECT_EQ(w.phase, WORLD_PHASE_REBUILD);
+    EXPECT_STREQ(w.progressText, "Preloading");
+    int r = w.LoadStep();
+    if (c.wantCount) {
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(w.preloadCount, c.wantCount);
+      r = w.LoadStep();
+    }
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(LastMessageLine(), c.tooMany ? "Too many textures" : "");
+    EXPECT_STREQ(w.progressText, "FINISHED");
+    EXPECT_EQ(w.preloadNames, nullptr);
+  }
+  // Only an idle world starts preloading.
+  World busy;
+  busy.phase = 3;
+  busy.StartTexturePreload();
+  EXPECT_EQ(busy.phase, 3);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/message_dialog.h"
 #include "platform/clock.h"
@@ -201,10 +202,14 @@ TEST(World, SelectingConfigurationsAndDirections) {
   EXPECT_EQ(n0.centre.x, 9 * M);
   EXPECT_FLOAT_EQ(n0.direction[0], -1.0f);
   EXPECT_FLOAT_EQ(n0.roadLow, -4.0f);
+  // The 2 x 2 light map {1, 2, 3, 4} reversed and turned left by 24 x 6.
+  const uint32_t* texels = w.configs[0].path.lightMaps[0].texels;
+  EXPECT_EQ(std::vector<uint32_t>(texels, texels + 4), (std::vector<uint32_t>{4, 3, 2, 1}));
   // Back to the normal direction restores the file order.
   EXPECT_EQ(w.SelectConfig(1, 0), 1);
   EXPECT_EQ(w.reversed, 0);
   EXPECT_EQ(w.configs[0].path.nodes[0].centre.x, firstX);
+  EXPECT_EQ(w.configs[0].path.lightMaps[0].texels[0], 1u);
   // No configuration: the paths are gone.
   EXPECT_EQ(w.SelectConfig(-2, 0), 0);
   EXPECT_EQ(w.currentPath, nullptr);
