@@ -1,4 +1,4 @@
-// SurfaceObject (type 9): a piece of drivable or collidable ground between
+// SurfaceObject (type 9): a stretch of drivable or collidable ground between
 // two cross-sections, made of curves with textured edges between them.
 //
 // Record after the 4-byte header (no position): u32 flags, s32 side 0,

@@ -28,7 +28,9 @@ namespace {
 // The object lists are read through their own reader, which works on the
 // BinaryFile; the world reader's position is the file's, so they share it.
 bool ReadIdList(ObjectIdList* list, WorldReader* f, int version) {
-  if (!f->CheckCount(f->PeekS32(), MAX_OBJECT_IDS, 4) || list->Read(f->file, version) != 1) {
+  // The count and its entries must all still be in the file.
+  int64_t count = f->PeekS32();
+  if (count < 0 || !f->CheckCount(count + 1, int64_t{MAX_OBJECT_IDS} + 1, 4) || list->Read(f->file, version) != 1) {
     f->failed = true;
     return false;
   }

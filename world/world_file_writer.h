@@ -17,7 +17,7 @@ struct TrackPath;
 // it. Returns 1, or 0 when a file cannot be created or written.
 int WriteWorldFile(const World* world, const char* worldPath, const char* lightPath);
 
-// The pieces, for fixtures that write files of their own.
+// The parts of the files, for fixtures that write files of their own.
 void WriteTrackPath(BinaryFile* file, const TrackPath* path);
 // The common header and the type's own record.
 void WriteWorldObject(BinaryFile* file, WorldObject* object);

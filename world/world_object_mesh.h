@@ -37,7 +37,7 @@ struct LightingArray {
 struct LevelLighting {
   LightingArray a;       // read and kept
   LightingArray b;       // vertex colours of the level
-  LightingArray c;       // handed to the piece export
+  LightingArray c;       // handed to the mesh export
   int32_t cExtra = 0;    // read with C when C is not empty
   ~LevelLighting();
 };
@@ -67,7 +67,7 @@ class MeshWorldObject : public WorldObject {
   SchemeLighting* lighting = nullptr;  // one per light scheme of the world
   int32_t lodCount = 0;
   LodEntry lods[MESH_MAX_LODS];
-  void* piece = nullptr;    // own drawable piece, none until built
+  void* ownMesh = nullptr;  // the object's own drawable mesh, none until built
   uint32_t shadowMask = 0;
   Fixed minZ = 0, maxZ = 0; // height range of the bounds, 16.16 metres
 
