@@ -70,6 +70,7 @@ struct LampColour {
   Colour unlit;
   Colour lit;     // flags 1: self-lit, so lighting leaves it unchanged
   int32_t spare;  // 0
+  Colour* target = nullptr;  // the material colour the lamp drives, none until found
 
   // lit = (r, g, b) with flags 1; spare 0. The unlit colour is kept.
   void Set(int r, int g, int b);

@@ -8,7 +8,7 @@
 #include "vehicle/physics_float_ops.h"
 #include "world/follower.h"
 #include "world/layout_checkpoints.h"
-#include "world/model_object.h"
+#include "world/model_object_record.h"
 #include "world/track_path.h"
 #include "world/world.h"
 
@@ -37,7 +37,8 @@ void HandleResetRequest(Car* car) {
     car->PlaceOnGround(0.0f, 0);
   } else {
     const TrackPath* path = car->follower.path;
-    PathNode node(path->nodes[car->follower.presentNode], path->nodes[car->follower.GetNextNode()], 0.5f);
+    PathNode node;
+    InterpolatePathNode(path->nodes[car->follower.presentNode], path->nodes[car->follower.GetNextNode()], 0.5f, &node);
     car->PutBackOnPath(&node, 0);
   }
   car->engine.Start();

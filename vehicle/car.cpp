@@ -9,7 +9,8 @@
 int Car::GetKind() { return 1; }
 
 void Car::BeginStep(float dt) {
-  airVelocity = CurrentWorld ? CurrentWorld->wind : FloatVec{0.0f, 0.0f, 0.0f};
+  airVelocity = CurrentWorld ? FloatVec{CurrentWorld->wind[0], CurrentWorld->wind[1], CurrentWorld->wind[2]}
+                             : FloatVec{0.0f, 0.0f, 0.0f};
   PhysicsBody::BeginStep(dt);
 }
 
@@ -42,9 +43,9 @@ void Car::PlaceOnGround(float heading, int) {
 
 void Car::PutBackOnPath(const PathNode* node, int) {
   ResetMotion();
-  position = node->position;
+  position = node->centre;
   // The heading that turns the forward axis (0, 1) onto the direction.
-  orientation = HeadingMatrix(SimAtan2(-node->direction.x, node->direction.y));
+  orientation = HeadingMatrix(SimAtan2(-node->direction[0], node->direction[1]));
   predictedOrientation = orientation;
   predictedPosition = position;
 }

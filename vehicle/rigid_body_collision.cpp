@@ -134,7 +134,7 @@ void CollideSegments(PhysicsBody* body, float, int lastStepOfFrame) {
   } else {
     for (int i = 0; i < nearCount; ++i) {
       WorldObject* object = nearObjects[i];
-      if (!object->IsNearCircle(body->predictedPosition.x, body->predictedPosition.y, r)) continue;
+      if (!object->IsNear(body->predictedPosition.x, body->predictedPosition.y, r)) continue;
       body->CollectContacts(object);
       if (lastStepOfFrame && SteppingCar) SteppingCar->AddNearbyObject(object);
     }

@@ -6,7 +6,7 @@
 #include "vehicle/physics_body.h"
 #include "vehicle/physics_float_ops.h"
 #include "world/layout_checkpoints.h"
-#include "world/model_object.h"
+#include "world/model_object_record.h"
 #include "world/track_surface.h"
 #include "world/world.h"
 
@@ -185,7 +185,8 @@ void PhysicsBody::ApplyContactForces(float h) {
 
 void PhysicsBody::Step(float dt, float gravity) {
   float h = dt * SUB_STEP_FRACTION;
-  FloatVec wind = CurrentWorld ? CurrentWorld->wind : FloatVec{0.0f, 0.0f, 0.0f};
+  FloatVec wind = CurrentWorld ? FloatVec{CurrentWorld->wind[0], CurrentWorld->wind[1], CurrentWorld->wind[2]}
+                                : FloatVec{0.0f, 0.0f, 0.0f};
   FloatVec air = velocity - wind;
   FloatVec drag = air * (-LengthOf(air));
 

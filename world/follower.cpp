@@ -10,9 +10,9 @@ int Follower::EnsurePosition(const FixedVec* point) {
   if (presentNode < 0 || presentNode >= path->nodeCount) {
     int64_t best = -1;
     for (int32_t i = 0; i < path->nodeCount; ++i) {
-      int64_t dx = int64_t{path->nodes[i].position.x} - point->x;
-      int64_t dy = int64_t{path->nodes[i].position.y} - point->y;
-      int64_t dz = int64_t{path->nodes[i].position.z} - point->z;
+      int64_t dx = int64_t{path->nodes[i].centre.x} - point->x;
+      int64_t dy = int64_t{path->nodes[i].centre.y} - point->y;
+      int64_t dz = int64_t{path->nodes[i].centre.z} - point->z;
       // Compared in 1/256 m so that the sum of squares cannot overflow.
       dx >>= 8;
       dy >>= 8;

@@ -1,3 +1,7 @@
 #include "world/texture_preload.h"
 
-void StartTexturePreload() {}
+#include "world/world.h"
+
+void StartTexturePreload() {
+  if (CurrentWorld) CurrentWorld->StartTexturePreload();
+}

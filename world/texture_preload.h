@@ -1,9 +1,6 @@
-// Loading the current world's textures after the device changed.
-//
-// Reduced to the call the display set-up makes until the world's textures
-// are built.
+// Loading the current world's textures again after the device changed.
 #pragma once
 
-// Starts loading the textures of the current world again; nothing without
-// a world.
+// Starts the current world's texture preload (its rebuild phase at the
+// preload step); nothing without a world.
 void StartTexturePreload();

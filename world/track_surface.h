@@ -11,3 +11,11 @@ struct TrackSurfaceEntry {
   int32_t kind;            // 0..11, the index of the grip and surface tables
   uint8_t flags;           // bit 0: raises dust
 };
+
+struct TrackTexture;
+
+// The surface entry of a track texture record that a contact ray points to:
+// the record's surface kind (clamped to 0..11) and its average colour as the
+// dust colour; one entry per record, kept until the next call for that kind.
+// Null for no record.
+TrackSurfaceEntry* SurfaceEntryOf(const TrackTexture* texture);

@@ -1,82 +1,225 @@
 #include "world/world.h"
 
-#include "app/sim_math.h"
-#include "vehicle/physics_body.h"
-#include "world/model_object.h"
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "app/language_texts.h"
+#include "app/message_dialog.h"
+#include "app/message_list.h"
+#include "gfx/object3d.h"
+#include "gfx/palette.h"
+#include "vehicle/pot.h"
+#include "world/track_table.h"
 #include "world/world_object.h"
+#include "world/world_object_mesh.h"
+#include "app/command_line.h"
+#include "app/config.h"
+#include "app/frame_loop.h"
+#include "gfx/engine/engine_device.h"
 
 World* CurrentWorld = nullptr;
+int WorldLoadSliceMs = 40;
+
+Duplicator::~Duplicator() {
+  delete object;
+  delete pot;
+}
+
+World::World() {
+  for (int i = 0; i < 3; ++i) lamps[i].lit = {255, 30, 30, LAMP_PRESENT};
+  lamps[3].lit = {30, 255, 30, LAMP_PRESENT};
+  objects = new WorldObject*[WORLD_MAX_OBJECTS]();
+}
+
+World::~World() {
+  // A world deleted in the middle of reading its objects leaves the
+  // objects made later to allocate their own lighting again.
+  if (phase == 5) WorldObjectsLoading = false;
+  Clear();
+  CloseFiles();
+  delete[] objects;
+  delete[] bodies;
+  delete[] gridObjectList;
+  delete[] nodePool;
+  delete[] bumpMap;
+  textures.Free();
+  if (CurrentWorld == this) CurrentWorld = nullptr;
+}
+
+void World::CloseFiles() {
+  CloseBinaryFile(&worldFile);
+  CloseBinaryFile(&lightFile);
+}
+
+void World::FreeWorldMeshes() {
+  // The combined meshes belong to the graphics layer's mesh table; the
+  // world only forgets them.
+  for (int i = 0; i < combinedCount; ++i) combinedMeshes[i] = nullptr;
+  combinedCount = 0;
+  phase = 0;
+}
+
+void World::Clear() {
+  FreeWorldMeshes();
+  delete[] configs;
+  configs = nullptr;
+  configCount = 0;
+  delete[] duplicators;
+  duplicators = nullptr;
+  duplicatorCount = 0;
+  for (int i = 0; i < objectCount; ++i) {
+    delete objects[i];
+    objects[i] = nullptr;
+  }
+  objectCount = 0;
+  layoutObjectCount = 0;
+  delete[] schemes;
+  schemes = nullptr;
+  schemeCount = 0;
+  scheme = 0;
+  delete[] preloadNames;
+  preloadNames = nullptr;
+  preloadCount = 0;
+  currentPath = pathWithNodes = rubberPath = drivingPath = nullptr;
+  lampObjectCount = 0;
+  startGrid = nullptr;
+  startCount = 0;
+  pitCount = 0;
+}
 
 namespace {
 
-// The square index of a coordinate, rounding toward minus infinity.
-int32_t SquareIndex(int64_t coordinate, int64_t origin, int64_t size) {
-  int64_t d = coordinate - origin;
-  int64_t q = d / size;
-  if (d % size != 0 && d < 0) --q;
-  if (q < -1) q = -1;
-  if (q > MAP_SQUARES_ACROSS) q = MAP_SQUARES_ACROSS;
-  return static_cast<int32_t>(q);
+void Report(Screen* screen, const char* text) {
+  if (screen) {
+    ShowMessage(screen, text);
+  } else {
+    AddErrorMessage(text);
+  }
 }
-
-int32_t Clamp15(int32_t v) { return v < 0 ? 0 : (v > MAP_SQUARES_ACROSS - 1 ? MAP_SQUARES_ACROSS - 1 : v); }
 
 }  // namespace
 
-// The squares covered by the box lowX..highX, lowY..highY (1/65536 m).
-int World::SquaresOfBox(int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1, int64_t lowX, int64_t highX,
-                        int64_t lowY, int64_t highY) const {
-  int32_t ax = SquareIndex(lowX, gridOriginX, squareWidth);
-  int32_t bx = SquareIndex(highX, gridOriginX, squareWidth);
-  int32_t ay = SquareIndex(lowY, gridOriginY, squareDepth);
-  int32_t by = SquareIndex(highY, gridOriginY, squareDepth);
-  if (ax > MAP_SQUARES_ACROSS - 1 || bx < 0 || ay > MAP_SQUARES_ACROSS - 1 || by < 0) return 0;
-  *x0 = Clamp15(ax);
-  *x1 = Clamp15(bx);
-  *y0 = Clamp15(ay);
-  *y1 = Clamp15(by);
+int World::Open(const char* name, Screen* screen, const char* code, int rebuild, int rebuildLight, int cfg,
+                int rev, int sch) {
+  std::snprintf(trackCode, sizeof trackCode, "%s", code ? code : "");
+  const TrackTableEntry* entry = FindTrack(name);
+  if (!entry) {
+    Report(screen, TXT_3a_trckunkn);
+    return 0;
+  }
+  // The code names the light file: only letters and digits may reach the
+  // path, else the table's own code is used.
+  bool plain = trackCode[0] != 0;
+  for (const char* c = trackCode; *c; ++c)
+    if (!std::isalnum(static_cast<unsigned char>(*c))) plain = false;
+  if (!plain) std::snprintf(trackCode, sizeof trackCode, "%s", entry->shortCode);
+  // File names on disk keep the table's case, whatever case was asked for.
+  std::snprintf(trackName, sizeof trackName, "%s", entry->name);
+  char path[96];
+  std::snprintf(path, sizeof path, "data\\wld\\%s.wld", entry->name);
+  int extra = 0;
+  int fileVersion = 0;
+  if (!FileExists(path)) {
+    Report(screen, TXT_3a_trcknofn);
+    return 0;
+  }
+  // The version is checked here rather than by the file layer so that a
+  // load without a screen reports it in the message lines too.
+  OpenBinaryFile(&worldFile, screen, path, "KVWORL", &extra, &fileVersion, 255);
+  if (!worldFile.file) {
+    if (!screen) AddErrorMessage(TXT_3a_trcknofn);
+    return 0;
+  }
+  if (fileVersion > 247) {
+    CloseBinaryFile(&worldFile);
+    if (screen) {
+      ShowMessageWithName(screen, TXT_3a_latervfl, path);
+    } else {
+      AddMessagePair(TXT_3a_latervfl, path, &Palette[9]);
+    }
+    return 0;
+  }
+  if (fileVersion < 247) {
+    CloseBinaryFile(&worldFile);
+    Report(screen, TXT_3a_trckobso);
+    return 0;
+  }
+  version = fileVersion;
+  rebuildAfterLoad = ProgramMode < MODE_NOGFX ? rebuild : 0;
+  rebuildLightMap = rebuildLight;
+  config = cfg;
+  reversed = rev;
+  scheme = sch;
+  MakeCurrent();
   return 1;
 }
 
-int World::GetMapSquareRange(int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1, Fixed cx, Fixed cy,
-                             Fixed radius) const {
-  return SquaresOfBox(x0, x1, y0, y1, int64_t{cx} - radius, int64_t{cx} + radius, int64_t{cy} - radius,
-                      int64_t{cy} + radius);
+void World::MakeCurrent() {
+  Clear();
+  CurrentWorld = this;
+  SetProgressText(TXT_3a_prgpaths);
+  phase = 1;
 }
 
-void World::AddBodyToMapSquares(ModelObject* object) {
-  if (!object || !object->body) return;
-  PhysicsBody* body = object->body;
-  int32_t x0, x1, y0, y1;
-  if (!GetMapSquareRange(&x0, &x1, &y0, &y1, body->position.x, body->position.y,
-                         SimRound(body->radius * 65536.0f)))
+void World::SetProgressText(const char* text) { std::snprintf(progressText, sizeof progressText, "%s", text); }
+
+const char* World::GetConfigName() const {
+  if (config < 1 || config > configCount) return TXT_3a_unknownc;
+  return configs[config - 1].name;
+}
+
+LightScheme* World::GetLightScheme() { return scheme >= 0 && scheme < schemeCount ? &schemes[scheme] : nullptr; }
+
+bool World::IsRallycross() const { return drivingPath && drivingPath->onRoadFraction < 0.7f; }
+
+void World::SetCurrentPaths() {
+  currentPath = pathWithNodes = rubberPath = drivingPath = nullptr;
+  if (config < 1 || config > configCount) return;
+  TrackPath* p = &configs[config - 1].path;
+  currentPath = p;
+  if (p->nodeCount > 0) pathWithNodes = p;
+  if ((p->flags & (PATH_CLOSED | PATH_DRIVING)) == (PATH_CLOSED | PATH_DRIVING)) rubberPath = p;
+  if (p->flags & PATH_DRIVING) drivingPath = p;
+}
+
+void World::ReverseSelectedPath() {
+  if (config < 1 || config > configCount) {
+    reversed = 0;
     return;
-  for (int32_t y = y0; y <= y1; ++y) {
-    for (int32_t x = x0; x <= x1; ++x) {
-      MapSquare& square = squares[y * MAP_SQUARES_ACROSS + x];
-      bool present = false;
-      for (int32_t i = 0; i < square.restingCount; ++i) present = present || square.resting[i] == object;
-      if (!present && square.restingCount < MAP_SQUARE_RESTING_MAX) square.resting[square.restingCount++] = object;
-    }
+  }
+  TrackConfig& c = configs[config - 1];
+  TrackPath& p = c.path;
+  if (p.flags & PATH_REVERSIBLE) {
+    ReversePath(p.nodes, p.nodeCount);
+    for (ObjectIdList& l : p.visibilityBase) l.ReverseMasks();
+    reversed = !reversed;
+    // The light maps turn with the path (the turn undoes itself when done
+    // twice), so a path that cannot be reversed keeps them as they are.
+    for (int i = 0; i < p.lightMapCount; ++i) ReverseLightMap(&p.lightMaps[i], c.rotateA * c.rotateB);
   }
 }
 
-void World::RemoveBodyFromMapSquares(ModelObject* object) {
-  // Every square is searched, so the object leaves even the squares of a
-  // place its body has since left.
-  for (MapSquare& square : squares) {
-    for (int32_t i = 0; i < square.restingCount; ++i) {
-      if (square.resting[i] != object) continue;
-      for (int32_t j = i + 1; j < square.restingCount; ++j) square.resting[j - 1] = square.resting[j];
-      --square.restingCount;
-      break;
-    }
-  }
+int World::SelectConfig(int n, int rev) {
+  n = std::clamp(n, 0, configCount);
+  rev = rev ? 1 : 0;
+  if (n == config && rev == reversed) return config;
+  if (reversed) ReverseSelectedPath();
+  for (LampColour& l : lamps) l.target = nullptr;
+  config = n;
+  if (n != 0 && rev && (configs[n - 1].path.flags & PATH_REVERSIBLE)) ReverseSelectedPath();
+  SetCurrentPaths();
+  for (int i = 0; i < objectCount; ++i)
+    if (!objects[i]->HasMesh()) objects[i]->ComputeBounds();
+  return config;
 }
 
-void World::AddSolidObject(WorldObject* object) {
-  int32_t x0, x1, y0, y1;
-  if (!SquaresOfBox(&x0, &x1, &y0, &y1, object->minX, object->maxX, object->minY, object->maxY)) return;
-  for (int32_t y = y0; y <= y1; ++y)
-    for (int32_t x = x0; x <= x1; ++x) squares[y * MAP_SQUARES_ACROSS + x].solid.push_back(object);
+void World::SelectLightScheme(int n) {
+  if (n < 0) n = 0;
+  if (n > schemeCount - 1) n = schemeCount - 1;
+  if (n < 0) n = 0;
+  if (n == scheme) return;
+  scheme = n;
+  if (ProgramMode < MODE_NOGFX) FreeGraphicsResources(1);
 }

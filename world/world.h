@@ -1,63 +1,301 @@
 // World: the loaded track, one at a time, reached through CurrentWorld.
-// This is the least form the physics and the window need: gravity and wind,
-// the 16 x 16 map squares with their solid objects and resting bodies, the
-// list of world objects that own bodies, and the load phase.
+//
+// It holds the configurations with their paths, the texture table, the
+// light schemes, the model table, every placed object, the start places and
+// lamps, the wind, the camera areas, the map-square grid and the bump map.
+// The owner (the screen that loads the track) constructs it, calls Open and
+// then LoadStep once per frame until LoadStep returns 1, and deletes it
+// (clearing CurrentWorld) when done or when the load failed.
 #pragma once
 #include <cstdint>
 #include <vector>
 
+#include "app/binary_file.h"
 #include "app/fixed_math.h"
+#include "gfx/colour.h"
+#include "world/light_scheme.h"
+#include "world/track_path.h"
+#include "world/track_texture.h"
 
+struct Screen;
+struct Object3D;
+struct Material;
 class WorldObject;
+class StartGrid;
 class ModelObject;
-struct TrackPath;
 
-constexpr int MAP_SQUARES_ACROSS = 16;
+// Limits of the record's tables.
+constexpr int WORLD_MAX_OBJECTS = 16384;
+constexpr int WORLD_MAX_LAYOUT_OBJECTS = 512;
+constexpr int WORLD_MAX_AREA_POINTS = 256;
+constexpr int WORLD_MAX_AREA_TRIANGLES = 256;
+constexpr int WORLD_MAX_COMBINED_MESHES = 769;
+constexpr int WORLD_MAX_CONFIGS = 32;
+constexpr int WORLD_MAX_SCHEMES = 64;
+constexpr int WORLD_MAX_MODELS = 4096;
+constexpr int WORLD_MAX_PRELOAD = 256;
+constexpr int WORLD_MAX_PLACES = 16;
+constexpr int WORLD_GRID_SIZE = 16;
+constexpr int BUMP_MAP_SIZE = 256;
+
+// The load phases: 0 idle, 1..16 loading, 17 rebuilding the combined meshes.
+constexpr int WORLD_PHASE_REBUILD = 17;
+
+// Milliseconds of wall time that one call of World::LoadStep may spend in a
+// long phase (40; the intro screen sets 100 while it loads its track).
+extern int WorldLoadSliceMs;
+
+struct TrackConfig {
+  char name[16] = {};   // the configuration's name
+  TrackPath path;
+  int32_t rotateA = 24; // their product turns the light maps of a reversed path
+  int32_t rotateB = 6;
+};
+
+
+constexpr uint8_t LAMP_PRESENT = 0x01;
+
+// One entry of the model table. File form: s32 kind, f32 scale, 4 x f32
+// values, s32 flags, then the model record (kind 0 an Object3D record,
+// kind 1 a revolved profile).
+struct Duplicator {
+  int32_t kind = 0;            // 0 a 3D object, 1 a revolved profile
+  float scale = 1.0f;          // scale of the built mesh
+  float values[4] = {50000.0f, 0.5f, 500.0f, 40.0f};  // read by the model objects
+  int32_t flags = 0;           // bit 1: usable as a layout object
+  Object3D* object = nullptr;  // kind 0
+  struct Pot* pot = nullptr;   // kind 1
+  void* mesh = nullptr;        // the built mesh, none until built
+  ~Duplicator();
+};
+
+struct GridCell {
+  int32_t objectCount = 0;
+  int32_t firstEntry = 0;
+};
+
+struct AreaTriangle {
+  int32_t points[3] = {0, 0, 0};  // area point indices
+  int32_t camera = -1;            // camera object index
+  float minHeight = 0.0f;         // metres
+};
+
+// The physics step's view of the grid: per map square the solid track
+// objects it collides with and the model bodies resting in it.
+constexpr int MAP_SQUARES_ACROSS = WORLD_GRID_SIZE;
 constexpr int MAP_SQUARE_COUNT = MAP_SQUARES_ACROSS * MAP_SQUARES_ACROSS;
 // Resting bodies one map square holds; further bodies are not entered.
 constexpr int MAP_SQUARE_RESTING_MAX = 128;
 
 struct MapSquare {
-  int32_t restingCount;                               // bodies resting here
-  ModelObject* resting[MAP_SQUARE_RESTING_MAX];       // objects whose bodies rest here
-  std::vector<WorldObject*> solid;                    // track objects to collide with, filled at load
+  int32_t restingCount = 0;                        // bodies resting here
+  ModelObject* resting[MAP_SQUARE_RESTING_MAX] = {};  // objects whose bodies rest here
+  std::vector<WorldObject*> solid;                 // track objects to collide with
 };
 
-struct World {
-  float gravity = -9.81f;            // m/s^2 along z
-  FloatVec wind{};                   // air velocity that drag is measured against, m/s
-  Fixed gridOriginX = 0;             // corner of map square (0, 0), 1/65536 m
-  Fixed gridOriginY = 0;
-  Fixed squareWidth = 64 << 16;      // along x, 1/65536 m
-  Fixed squareDepth = 64 << 16;      // along y, 1/65536 m
-  MapSquare squares[MAP_SQUARE_COUNT]{};  // row y, column x at y x 16 + x
-  std::vector<ModelObject*> bodyObjects;  // world objects that own bodies, in list order
-  TrackPath* path = nullptr;         // the configuration's driving path, or null
-  int loadPhase = 0;                 // 0 idle, 1 to 16 loading, 17 rebuilding
+class World {
+ public:
+  int32_t phase = 0;             // 0 idle, 1..16 loading, 17 rebuilding
+  int32_t progress = 0;          // counter of the sliced phases
+  int32_t version = 0;           // version byte of the open world file
+  int32_t rebuildAfterLoad = 0;  // phase 16 hands over to 17
+  int32_t rebuildLightMap = 0;   // passed to ApplyLightScheme by the rebuild
+  BinaryFile worldFile;
+  BinaryFile lightFile;          // open only when the world file says there is one
+  char progressText[64] = {};    // names the phase that runs next
+  char trackCode[4] = {};        // two-letter code and a zero
+  int32_t loadFailed = 0;        // LoadStep does nothing once set
+  // Rebuild state.
+  int32_t rebuildLevel = 0;      // LOD level being combined, 0..3
+  int32_t rebuildStep = 0;       // 0..6
+  int32_t combineCursor = 0;
+  int32_t cursorRunning = 0;
+  int32_t levelDone = 0;
+  // The preload list: texture names of 32 bytes.
+  int32_t preloadCount = 0;
+  char (*preloadNames)[32] = nullptr;
+  float gravity = -9.81f;
+  int32_t config = 1;            // selected configuration, 1-based; 0 none
+  int32_t reversed = 0;
+  int32_t configCount = 0;
+  TrackConfig* configs = nullptr;
+  int32_t colourValue = 0;
+  TrackTextureTable textures;
+  int32_t checkpointCount = 0;
+  float crowdDensity = 0.5f;
+  FixedVec centre = {};
+  Fixed extent = 0;
+  Material* skyMaterial = nullptr;
+  Material* skyMaterialAlt = nullptr;
+  void* skyEnvTexture = nullptr;
+  float farDistance = 8192.0f;   // metres
+  float nearDistance = 2048.0f;  // metres
+  float sunSin = 0.0f, sunCos = 0.0f, distanceRatio = 0.0f;
+  StartGrid* startGrid = nullptr;
+  int32_t startCount = 0;
+  ModelObject* startPlaces[WORLD_MAX_PLACES] = {};
+  int32_t pitCount = 0;
+  ModelObject* pitPlaces[WORLD_MAX_PLACES] = {};
+  int32_t scheme = 0;            // selected light scheme, 0-based
+  int32_t schemeCount = 0;
+  LightScheme* schemes = nullptr;
+  int32_t lightClockMs = 0;
+  LampColour lamps[4];           // three red lamps and the green one
+  int32_t lampObjectCount = 0;
+  ModelObject* lampObjects[16] = {};
+  int32_t lightDelayMs = 0, lightIntervalMs = 0, nextSwitchMs = 0, lightState = 0;
+  float windBaseDirection = 0.0f, windDirection = 0.0f, windDirectionRate = 0.0f;
+  float windBaseSpeed = 0.0f, windSpeed = 0.0f, windSpeedRate = 0.0f;
+  float wind[3] = {0.0f, 0.0f, 0.0f};
+  TrackPath* currentPath = nullptr;
+  TrackPath* pathWithNodes = nullptr;
+  TrackPath* rubberPath = nullptr;
+  TrackPath* drivingPath = nullptr;
+  int32_t combinedCount = 0;
+  void* combinedMeshes[WORLD_MAX_COMBINED_MESHES] = {};
+  int32_t areaPointCount = 0;
+  int32_t areaTriangleCount = 0;
+  int32_t areaPoints[WORLD_MAX_AREA_POINTS][2] = {};  // x, y in 16.16 metres
+  AreaTriangle areaTriangles[WORLD_MAX_AREA_TRIANGLES];
+  int32_t layoutObjectCount = 0;
+  int32_t objectCount = 0;
+  WorldObject** objects = nullptr;  // WORLD_MAX_OBJECTS slots
+  int32_t bodyCount = 0;
+  ModelObject** bodies = nullptr;
+  int32_t duplicatorCount = 0;
+  Duplicator* duplicators = nullptr;
+  float surfaceKindValues[12] = {};
+  // The map-square grid.
+  Fixed gridMinX = 0, gridMinY = 0, gridMaxX = 0, gridMaxY = 0, cellWidth = 0, cellHeight = 0;
+  GridCell cells[WORLD_GRID_SIZE][WORLD_GRID_SIZE];
+  int32_t* gridObjectList = nullptr;
+  // The body lists.
+  int32_t bodyListHeads[WORLD_GRID_SIZE][WORLD_GRID_SIZE] = {};
+  int32_t nextFreeNode = 0;
+  int32_t nodePoolSize = 0;
+  int32_t* nodePool = nullptr;
+  // The bump map.
+  uint16_t bumpSeed = 0x75d8;
+  int32_t bumpBlobCount = 32;
+  int32_t bumpRadius = 48;
+  int8_t* bumpMap = nullptr;     // BUMP_MAP_SIZE x BUMP_MAP_SIZE, row by row
+  char trackName[32] = {};       // the name the track was opened with, for messages
+  int32_t pendingObjects = 0;    // objects the file holds, read in phase 5
 
-  // True while the staged loader is in phases 1 to 16.
-  bool IsLoading() const { return loadPhase >= 1 && loadPhase <= 16; }
+  // The physics map squares: the grid's origin corner and square size
+  // (1/65536 m), the squares row by row (y x 16 + x), and the model objects
+  // that own bodies, in list order.
+  Fixed gridOriginX = 0, gridOriginY = 0;
+  Fixed squareWidth = 64 << 16, squareDepth = 64 << 16;
+  MapSquare squares[MAP_SQUARE_COUNT];
+  std::vector<ModelObject*> bodyObjects;
+
+  // An empty world: lamps lit red (255, 30, 30) and green (30, 255, 30),
+  // one default texture record, the bump-map constants.
+  World();
+  // Clear, then frees the object storage, the grid list and the textures.
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Frees the combined meshes (phase 0), the configurations, the model
+  // table, every object, the light schemes and the preload list; empties
+  // the path pointers, the lamp objects, the start grid and the places.
+  void Clear();
+
+  // Starts loading the track: looks its name up in the built-in table
+  // ("Unknown track" before any file is touched), opens
+  // "data\wld\<name>.wld" as "KVWORL" up to version 247 ("Track not found";
+  // a later version is refused by the file layer), refuses versions below
+  // 247 ("Obsolete track"), keeps the choices and makes the world current.
+  // The texts go to the screen's message box, or to the message lines
+  // without one. Returns 1 when loading has started, 0 on failure (the
+  // world then holds nothing).
+  int Open(const char* trackName, Screen* messageScreen, const char* trackCode, int rebuild,
+           int rebuildLightMap, int config, int reversed, int scheme);
+
+  // Clear, CurrentWorld = this, progress text "Paths", phase 1.
+  void MakeCurrent();
+
+  // One step of the staged loader; 1 when the world is ready (also on an
+  // idle world), 0 while loading or after a failed load.
+  int LoadStep();
+
+  // True while the phase is 1..16.
+  bool IsLoading() const { return phase >= 1 && phase <= 16; }
+
+  // Copies the text (cut to the field) into progressText.
+  void SetProgressText(const char* text);
+
+  // The selected configuration's name, "Unknown" when none is selected.
+  const char* GetConfigName() const;
+  // The selected light scheme, or null when the world has none.
+  LightScheme* GetLightScheme();
+  int GetCheckpointCount() const { return checkpointCount; }
+  // True when a driving path exists and under 70 % of its nodes lie on road.
+  bool IsRallycross() const;
+
+  // Selects configuration n (clamped to 0..configCount) and direction;
+  // returns the configuration number (unchanged choice), 0 when none is
+  // selected.
+  int SelectConfig(int n, int reversed);
+  // Selects light scheme n (negative 0, at most schemeCount - 1); a change
+  // frees the graphics resources when the program draws.
+  void SelectLightScheme(int n);
+  // Sets the four path pointers from the selected configuration.
+  void SetCurrentPaths();
+  // Reverses or restores the selected path and toggles reversed.
+  void ReverseSelectedPath();
+
+  // Enters phase 17 at step 1 ("Rebuilding").
+  void StartRebuild(int flag);
+  // Enters phase 17 at step 5 ("Preloading") when the world is idle.
+  void StartTexturePreload();
+  // Frees the combined meshes; phase 0.
+  void FreeWorldMeshes();
+  // Applies the selected light scheme: the sun's sine and cosine and the
+  // distance ratio (the view record belongs to the graphics layer).
+  void ApplyLightScheme(int recreateLightMap);
 
   // The columns x0..x1 and rows y0..y1 of the map squares covered by the
   // square around the circle of the radius about (cx, cy), 1/65536 m.
   // Returns 0 when that square lies wholly outside the grid; otherwise
   // clamps all four to 0..15 and returns 1.
   int GetMapSquareRange(int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1, Fixed cx, Fixed cy, Fixed radius) const;
-
   // Adds the object to the resting list of every square covered by its
   // body's bounding circle; nothing when the circle lies outside the grid.
   void AddBodyToMapSquares(ModelObject* object);
-
-  // Removes the object from the resting lists of those squares.
+  // Removes the object from the resting lists of every square.
   void RemoveBodyFromMapSquares(ModelObject* object);
-
   // Enters a solid track object into every square its bounds cover.
   void AddSolidObject(WorldObject* object);
-
   // The squares covered by the box lowX..highX, lowY..highY (1/65536 m),
   // as GetMapSquareRange gives them.
   int SquaresOfBox(int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1, int64_t lowX, int64_t highX, int64_t lowY,
                    int64_t highY) const;
+
+  // Fills the bump map from the seed, blob count and radius.
+  void BuildBumpMap();
+
+ private:
+  // One phase each; they return LoadStep's result.
+  int LoadPaths();
+  int LoadColours();
+  int LoadDuplicators();
+  int LoadLightSchemes();
+  int LoadObjects(uint32_t sliceEnd);
+  int LoadLightingInfo();
+  int LoadTextures(uint32_t sliceEnd);
+  int RebuildStep(uint32_t sliceEnd);
+  // Ends a load whose file is damaged: the message names the track (and
+  // the detail, when not negative), both files close and the world stays
+  // failed.
+  int FailLoad(const char* text, int detail = -1);
+  // Checks every index that the objects, areas and paths hold against the
+  // tables they refer to; false names the first fault.
+  bool ReferencesAreSound();
+  void CloseFiles();
 };
 
+// The loaded world, or null.
 extern World* CurrentWorld;

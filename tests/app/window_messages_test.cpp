@@ -157,7 +157,7 @@ TEST_F(WindowMessages, ShiftF4SwitchesTheDisplayUnlessATrackLoads) {
   KeyDown(VK_F1 + 3);
   EXPECT_EQ(CfgStartWindowed, 0);
   World* loading = new World;  // large: not on the stack
-  loading->loadPhase = 5;
+  loading->phase = 5;
   CurrentWorld = loading;
   KeyDown(VK_F1 + 3);
   EXPECT_EQ(CfgStartWindowed, 0);

@@ -11,7 +11,7 @@
 #include "vehicle/car.h"
 #include "vehicle/physics_test_bodies.h"
 #include "world/layout_checkpoints.h"
-#include "world/model_object.h"
+#include "world/model_object_record.h"
 #include "world/track_path.h"
 #include "world/world.h"
 
@@ -239,7 +239,8 @@ TEST(ActiveSet, WorldBodiesLeaveBelowMinusTwentyMetresButCarsStay) {
 TEST(ActiveSet, SlipstreamEllipseBehindACarAtThirtyMetresPerSecond) {
   auto world = MakeEmptyWorld();
   world->gravity = 0.0f;
-  world->wind = FloatVec{1.0f, 0.0f, 0.0f};
+  world->wind[0] = 1.0f;
+  world->wind[1] = world->wind[2] = 0.0f;
   PhysicsScene scene(world.get());
   struct Case {
     float side;       // m to the leader's right
@@ -301,12 +302,14 @@ TEST(ActiveSet, ResetRequestPutsTheCarHalfwayToTheNextNodeOrWhereItStands) {
   auto world = MakeEmptyWorld();
   world->gravity = 0.0f;
   PhysicsScene scene(world.get());
-  PathNode nodes[2];
-  nodes[0].position = FixedVec{Metres(10.0f), Metres(0.0f), Metres(2.0f)};
-  nodes[0].direction = FloatVec{1.0f, 0.0f, 0.0f};
-  nodes[1].position = FixedVec{Metres(20.0f), Metres(4.0f), Metres(2.0f)};
-  nodes[1].direction = FloatVec{1.0f, 0.0f, 0.0f};
-  TrackPath path{2, nodes};
+  TrackPath path;
+  path.nodeCount = 2;
+  path.nodes = new PathNode[2];
+  PathNode* nodes = path.nodes;
+  nodes[0].centre = FixedVec{Metres(10.0f), Metres(0.0f), Metres(2.0f)};
+  nodes[0].direction[0] = 1.0f;
+  nodes[1].centre = FixedVec{Metres(20.0f), Metres(4.0f), Metres(2.0f)};
+  nodes[1].direction[0] = 1.0f;
 
   TestCar onPath(11.0f, 0.0f, 5.0f);
   onPath.follower.path = &path;

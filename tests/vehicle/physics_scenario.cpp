@@ -8,7 +8,7 @@
 #include "vehicle/active_set.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_test_bodies.h"
-#include "world/model_object.h"
+#include "world/model_object_record.h"
 
 namespace {
 

@@ -40,6 +40,15 @@ class PlaneSurface : public WorldObject {
 
   void ContactQuery(const FixedVec* point, const FixedVec* offset, ContactRay* ray, int32_t*, int32_t*,
                     int32_t*) override;
+  bool IsNear(Fixed, Fixed, Fixed) override { return true; }
+  void Load(WorldReader*, int) override {}
+  void GetPosition(FixedVec* position, uint32_t* heading) override {
+    *position = FixedVec{x, y, 0};
+    *heading = 0;
+  }
+  void SetPosition(const FixedVec* position, uint32_t) override { x = position->x, y = position->y; }
+  int GetType() override { return OBJ_SURFACE; }
+  void ComputeBounds() override {}
 
   TrackSurfaceEntry entry{};
   int wall = 0;

@@ -12,7 +12,7 @@
 #include "vehicle/car.h"
 #include "vehicle/physics_test_bodies.h"
 #include "world/layout_checkpoints.h"
-#include "world/model_object.h"
+#include "world/model_object_record.h"
 #include "world/world.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "world/model_object.h"
+#include "world/model_object_record.h"
 
 #include <cstring>
 

@@ -1,0 +1,68 @@
+// ModelObject (type 4): one entry of the world's model table placed on the
+// track (a building, a tyre wall, a start lamp, a start or pit place).
+//
+// Record after the 12-byte header, little-endian: f32 heading, f32 pitch,
+// f32 roll (radians), f32 height (metres), s32 flags, s16 modelIndex,
+// u8 placeNumber, u8 markerWidth.
+#pragma once
+#include "app/fixed_math.h"
+#include "world/world_object_mesh.h"
+
+class PhysicsBody;
+struct PhysicsHull;
+struct Object3D;
+
+constexpr int MODEL_RECORD_BYTES = 24;
+
+constexpr uint32_t MF_START_LAMP = 0x20;   // a start lamp
+constexpr uint32_t MF_PLACE = 0x40;        // a start place (with MF_PIT a pit place)
+constexpr uint32_t MF_PIT = 0x80;
+constexpr uint32_t MF_CHECKPOINT = 0x100;  // a layout checkpoint marker
+
+class ModelObject : public MeshWorldObject {
+ public:
+  int16_t modelIndex = -1;   // index into the world's model table, -1 none
+  uint8_t placeNumber = 0;   // start or pit place 1..16; marker bits for layouts
+  uint8_t markerWidth = 0;   // layout checkpoint half width, whole metres
+  float heading = 0.0f, pitch = 0.0f, roll = 0.0f;  // radians
+  float height = 0.0f;       // metres, the model's base height
+  uint32_t flags = 0x08;     // MF_*
+
+  // The movable body of the physics step (a cone, a tyre ...), none until
+  // made: the moved and retired flags of the settle pass, the place the
+  // object returns to, and the body's contact values.
+  PhysicsBody* body = nullptr;        // null when the object has no body
+  uint8_t moved = 0;                  // its body has been knocked since it was placed
+  uint8_t retired = 0;                // taken out of the physics until it is restored
+  FixedVec placedPosition{};          // the object's place, 1/65536 m
+  FloatMatrix placedOrientation{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+  uint8_t movableModel = 1;           // contacts may move it
+  float stiffness = 50000.0f;         // N/m
+  float friction = 0.5f;
+  float damping = 500.0f;             // N s/m
+  float density = 40.0f;              // kg per m^2 of hull surface
+  const PhysicsHull* hull = nullptr;  // hull given as points and triangles, or null
+  Object3D* model = nullptr;          // the 3D object the hull is built from otherwise
+
+  explicit ModelObject(const FixedVec* position) { x = position->x, y = position->y; }
+  ModelObject() = default;
+  ~ModelObject() override;
+
+  // Makes the body at the object's place: a world body (kind 0), asleep,
+  // movable when the object is, owned by the object, with the object's
+  // contact values and density, its hull from the hull record when one is
+  // given, else from the 3D object. Returns 0 and leaves no body when the
+  // hull is refused or gives no mass.
+  int CreateBody();
+  // Frees the body's hull and the body and clears the pointer.
+  void DestroyBody();
+
+  void Load(WorldReader* file, int version) override;
+  void GetPosition(FixedVec* position, uint32_t* heading) override;
+  void SetPosition(const FixedVec* position, uint32_t heading) override;
+  int GetType() override { return OBJ_MODEL; }
+  bool IsModel() override { return true; }
+  // The bounds are the position point; a model without a model entry has
+  // radius 0. Its centre is its base point.
+  void ComputeBounds() override;
+};

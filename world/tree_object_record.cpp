@@ -1,0 +1,54 @@
+#include "world/tree_object_record.h"
+
+#include <algorithm>
+
+#include "world/world_file_reader.h"
+#include "app/command_line.h"
+#include "app/config.h"
+#include "app/frame_loop.h"
+#include "gfx/engine/engine_device.h"
+
+TreeObject::TreeObject(const FixedVec* p) {
+  x = p->x;
+  y = p->y;
+  RandomSeed = (RandomSeed * 5 + 1) & 0xFFFF;
+  seed = RandomSeed & 63;
+}
+
+void TreeObject::Load(WorldReader* f, int) {
+  leafTexture = std::clamp(f->S32(), 0, 3);
+  leafRow = std::clamp(f->S32(), 0, 15);
+  trunkHeight = f->F32();
+  trunkWidth = f->F32();
+  branchScale = f->F32();
+  spread = f->S32();
+  seed = f->S32();
+  int32_t n = std::clamp(f->S32(), 2, 256);
+  int p = 2;
+  while (p * 2 <= n) p *= 2;
+  branchCount = p;
+  leafWidth = f->F32();
+  leafHeight = f->F32();
+  baseHeight = f->F32();
+  lodDistance = f->F32();
+  flags = f->S32();
+  trunkColour = f->ReadColour();
+  leafColour = f->ReadColour();
+}
+
+void TreeObject::GetPosition(FixedVec* p, uint32_t* h) {
+  *p = {x, y, 0};
+  *h = 0;
+}
+
+void TreeObject::SetPosition(const FixedVec* p, uint32_t) {
+  x = p->x;
+  y = p->y;
+}
+
+void TreeObject::ComputeBounds() {
+  BoundsAtPosition();
+  levels = 0;
+  while ((1 << (levels + 1)) <= branchCount) ++levels;
+  centre = {x, y, static_cast<Fixed>(baseHeight * 65536.0f)};
+}
