@@ -38,7 +38,8 @@ Screen* UpdateEntry(Screen* screen) {
   if (!screen->child) {
     if (TypeFunctionKeyText(&entry.edit)) {
       FinishEntry(true);
-      return nullptr;
+      // The parent keeps whatever child the command gave it (none, usually).
+      return entry.head.parent ? entry.head.parent->child : nullptr;
     }
   } else {
     UpdateChildScreen(screen);
