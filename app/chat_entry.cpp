@@ -4,43 +4,58 @@
 
 #include "app/screen.h"
 #include "app/slash_command.h"
+#include "app/text_edit.h"
+#include "app/window_messages.h"
 
 namespace {
 
 struct ChatEntry {
   Screen head;
-  char text[CHAT_ENTRY_LENGTH + 1];
-  int protectedLength;  // characters of the initial text, never erased
+  TextEdit edit;
 };
 
 ChatEntry entry;
 
-void CloseEntry() {
+// Closes the entry; with ok, the finished line goes to DoSlashCommand.
+void FinishEntry(bool ok) {
+  Screen* parent = entry.head.parent;
   ModalDialogOpen = 0;
+  PendingFunctionKey = 0;
   CloseScreen(&entry.head);
+  if (parent) parent->child = nullptr;
+  if (!ok) return;
+  FinishTextEdit(&entry.edit);
+  char line[TEXT_EDIT_SIZE];
+  std::memcpy(line, entry.edit.text, sizeof line);
+  DoSlashCommand(parent, line, 0);
 }
 
 Screen* UpdateEntry(Screen* screen) {
-  if (!screen->alive) return nullptr;
+  if (!screen->alive) {
+    ModalDialogOpen = 0;
+    return nullptr;
+  }
+  if (!screen->child) {
+    if (TypeFunctionKeyText(&entry.edit)) {
+      FinishEntry(true);
+      // The parent keeps whatever child the command gave it (none, usually).
+      return entry.head.parent ? entry.head.parent->child : nullptr;
+    }
+  } else {
+    UpdateChildScreen(screen);
+  }
   return screen;
 }
 
 void EntryInput(Screen*, int32_t type, void* data) {
   if (type != INPUT_KEY) return;
   int32_t key = *static_cast<int32_t*>(data);
-  size_t length = std::strlen(entry.text);
   if (key == 27) {
-    CloseEntry();
+    FinishEntry(false);
   } else if (key == 13) {
-    char line[CHAT_ENTRY_LENGTH + 1];
-    std::memcpy(line, entry.text, sizeof line);
-    CloseEntry();
-    DoSlashCommand(line);
-  } else if (key == 8) {
-    if (static_cast<int>(length) > entry.protectedLength) entry.text[length - 1] = 0;
-  } else if (key >= 32 && key <= 255 && key != 127 && length < CHAT_ENTRY_LENGTH) {
-    entry.text[length] = static_cast<char>(key);
-    entry.text[length + 1] = 0;
+    FinishEntry(true);
+  } else {
+    HandleTextEditKey(&entry.edit, key);
   }
 }
 
@@ -48,11 +63,12 @@ void EntryInput(Screen*, int32_t type, void* data) {
 
 Screen* EnterChatMessage(Screen* parent, const char* initialText) {
   InitScreen(&entry.head, parent, UpdateEntry, EntryInput);
-  std::memset(entry.text, 0, sizeof entry.text);
-  if (initialText) std::strncpy(entry.text, initialText, CHAT_ENTRY_LENGTH);
-  entry.protectedLength = static_cast<int>(std::strlen(entry.text));
+  int prefix = initialText ? static_cast<int>(std::strlen(initialText)) : 0;
+  InitTextEdit(&entry.edit, CHAT_ENTRY_LENGTH, initialText, prefix, TEXT_EDIT_PLAIN);
   ModalDialogOpen = 1;
   return SetActiveScreen(&entry.head);
 }
 
-const char* ChatEntryText() { return entry.text; }
+const char* ChatEntryText() { return entry.edit.text; }
+
+TextEdit* ChatEntryEdit() { return &entry.edit; }

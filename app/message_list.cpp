@@ -1,4 +1,4 @@
-// The message store. Drawing, recall, chat formatting, the relay to an
+// The message store and its recall. Drawing, chat formatting, the relay to an
 // outside program and the interface sounds come with the interface toolkit;
 // this keeps and expires the lines and logs them.
 #include "app/message_list.h"
@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/debug_log.h"
+#include "app/string_helpers.h"
 #include "gfx/palette.h"
 #include "platform/clock.h"
 
@@ -63,4 +64,50 @@ void ExpireMessages() {
       ++i;
     }
   }
+}
+
+namespace {
+
+// The non-empty lines from the oldest to the newest: history, then visible.
+int LinesByAge(const MessageLine* lines[2 * MESSAGE_LINES]) {
+  int n = 0;
+  for (const MessageLine& line : Messages.history)
+    if (line.text[0]) lines[n++] = &line;
+  for (const MessageLine& line : Messages.visible)
+    if (line.text[0]) lines[n++] = &line;
+  return n;
+}
+
+int TakeLine(char* buffer, const MessageLine* line, int size) {
+  int prefix = line->prefix < MESSAGE_TEXT_SIZE ? line->prefix : MESSAGE_TEXT_SIZE - 1;
+  CopyBounded(buffer, line->text + prefix, size);
+  return line->serial;
+}
+
+}  // namespace
+
+int GetOlderMessage(char* buffer, int serial, int size) {
+  const MessageLine* lines[2 * MESSAGE_LINES];
+  int n = LinesByAge(lines);
+  if (n == 0) return -1;
+  if (serial == -1) return TakeLine(buffer, lines[n - 1], size);
+  for (int i = 0; i < n; ++i) {
+    if (lines[i]->serial != serial) continue;
+    if (i == 0) return serial;
+    return TakeLine(buffer, lines[i - 1], size);
+  }
+  return TakeLine(buffer, lines[n - 1], size);
+}
+
+int GetNewerMessage(char* buffer, int serial, int size) {
+  if (serial == -1) return -1;
+  const MessageLine* lines[2 * MESSAGE_LINES];
+  int n = LinesByAge(lines);
+  for (int i = n - 1; i >= 0; --i) {
+    if (lines[i]->serial != serial) continue;
+    if (i < n - 1) return TakeLine(buffer, lines[i + 1], size);
+    break;
+  }
+  if (size > 0) std::memset(buffer, 0, static_cast<size_t>(size));
+  return -1;
 }

@@ -46,3 +46,21 @@ void RemoveMessageLine(int k);
 void ClearMessages();
 // Removes visible lines older than 6000 ms.
 void ExpireMessages();
+
+// Recall of earlier lines by the text entry's Up and Down keys. The lines
+// are walked in age order, the history (oldest first) and then the visible
+// slots; a line's text is copied without its chat sender prefix, at most
+// size - 1 characters, zero-filled to size. Serials are the lines' serial
+// bytes; -1 means nothing recalled.
+//
+// GetOlderMessage: with serial -1 takes the newest line; otherwise the line
+// just older than the one carrying the serial (the newest line when none
+// carries it). Returns the taken line's serial; -1 (buffer untouched) when
+// there is no line; the serial unchanged (buffer untouched) when it
+// belongs to the oldest line.
+int GetOlderMessage(char* buffer, int serial, int size);
+// GetNewerMessage: the line just newer than the one carrying the serial;
+// returns its serial. Serial -1 returns -1 at once (buffer untouched); when
+// the serial belongs to the newest line or to none, the buffer is filled
+// with size zeros and -1 is returned.
+int GetNewerMessage(char* buffer, int serial, int size);

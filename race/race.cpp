@@ -25,3 +25,9 @@ void Race::InvalidateHotLap(int reason) {
   std::snprintf(text, sizeof text, TXT_5r_hotlapiv, why);
   AddSystemMessage(text);
 }
+
+PlayerSlot* Race::FindLocalPlayer() {
+  for (int i = 0; i < playerCount && i < RACE_MAX_PLAYERS; ++i)
+    if (slots[i].playerKind == PLAYER_LOCAL) return &slots[i];
+  return nullptr;
+}

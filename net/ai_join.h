@@ -1,0 +1,13 @@
+// Asking the host to let an AI driver join the race.
+//
+// A stand-in until the game protocol is built: the request is only counted.
+#pragma once
+#include <cstdint>
+
+// Sends the join request for AI driver index (0 to 11) with its name and
+// skill.
+void SendAiJoinRequest(int index);
+
+// Requests made, and the index of the last one.
+extern int32_t AiJoinRequests;
+extern int32_t LastAiJoinIndex;

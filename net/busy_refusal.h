@@ -1,0 +1,16 @@
+// Refusing game changes while a guest is entering or the track changes.
+//
+// A stand-in until guest admission and track changes are built: the two
+// flags are plain globals that nothing sets yet.
+#pragma once
+#include <cstdint>
+
+// 1 while a guest is entering the game.
+extern int32_t PlayerConnecting;
+// Non-zero while the track is being changed.
+extern int32_t TrackChanging;
+
+// With the caller's action words (a language text): returns 1 after an
+// error message naming the action when a player is connecting or the track
+// is changing; else 0.
+int RefuseIfBusy(const char* action);

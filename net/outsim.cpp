@@ -1,0 +1,5 @@
+#include "net/outsim.h"
+
+int32_t OutSimOpen = 0;
+
+void OutSimClose() { OutSimOpen = 0; }
