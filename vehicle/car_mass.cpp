@@ -163,13 +163,15 @@ void AddOccupant(MassModel* model, float x, float y, float z) {
 }
 
 void ComputeCarMassModel(const CarMassInputs& in, int pass, MassModel* model, CarMassResult* out) {
-  // 1. Reset.
+  // 1. Reset. The seat total is counted by pass 1 only, so only pass 1
+  // clears it (clearing it again in pass 2 would leave it 0).
   model->pass = pass;
   if (pass == 1) {
     out->carMass = 0.0f;
     model->frameMass = 0.0f;
     model->bodyMass = 0.0f;
     model->occupantMass = 0.0f;
+    model->seatMass = 0.0f;
     model->mass = 0.0f;
     model->centreSum = FloatVec{};
   } else {
@@ -177,7 +179,6 @@ void ComputeCarMassModel(const CarMassInputs& in, int pass, MassModel* model, Ca
   }
   out->wheelMass = 0.0f;
   out->hubMass = 0.0f;
-  model->seatMass = 0.0f;
 
   MassElement element;
 
