@@ -16,7 +16,9 @@ constexpr float SPEED_CONSTANT = 4654.0f;
 constexpr float TURBO_DRIVE_PER_WATT = 6.711e-7f;
 constexpr int SCAN_POINTS = 256;
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// A value that is not a number (a short file reads as all ones) is held at
+// the lower limit like any value below it.
+float Clamp(float v, float lo, float hi) { return !(v >= lo) ? lo : (v > hi ? hi : v); }
 
 }  // namespace
 

@@ -120,6 +120,7 @@ TEST(EngineModel, ClassLimitsClampTheData) {
       {1, 600.0f, 12, 3.0f, 1000.0f, 8, 3.0f},
       {2, 2800.0f, 4, 1.0f, 250.0f, 1, 1.0f},
       {99, 20000.0f, 16, 1.0f, 10000.0f, 12, 1.0f},  // beyond the table: row 0
+      {0, std::nanf(""), 4, std::nanf(""), 50.0f, 4, 0.0f},  // what a short file reads
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.classIndex);
