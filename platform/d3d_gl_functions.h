@@ -79,6 +79,7 @@
   X(PFNGLUNIFORM1IVPROC, glUniform1iv)                                             \
   X(PFNGLUNIFORM1FPROC, glUniform1f)                                               \
   X(PFNGLUNIFORM4FPROC, glUniform4f)                                               \
+  X(PFNGLUNIFORM4FVPROC, glUniform4fv)                                             \
   X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)
 
 // One table of loaded entry points.
