@@ -550,6 +550,9 @@ class GlBackend : public D3DBackend {
         gl_.glSamplerParameteri(sm, GL_TEXTURE_WRAP_S, AddressMode(ts[D3DTSS_ADDRESSU]));
         gl_.glSamplerParameteri(sm, GL_TEXTURE_WRAP_T, AddressMode(ts[D3DTSS_ADDRESSV]));
         gl_.glSamplerParameterf(sm, GL_TEXTURE_LOD_BIAS, D3DBitsFloat(ts[D3DTSS_MIPMAPLODBIAS]));
+        float border[4];
+        ColourOf(ts[D3DTSS_BORDERCOLOR], border);
+        gl_.glSamplerParameterfv(sm, GL_TEXTURE_BORDER_COLOR, border);
       }
       cop[s] = static_cast<GLint>(ts[D3DTSS_COLOROP]);
       ca1[s] = static_cast<GLint>(ts[D3DTSS_COLORARG1]);

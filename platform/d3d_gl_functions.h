@@ -37,6 +37,7 @@
   X(PFNGLBINDSAMPLERPROC, glBindSampler)                                           \
   X(PFNGLSAMPLERPARAMETERIPROC, glSamplerParameteri)                               \
   X(PFNGLSAMPLERPARAMETERFPROC, glSamplerParameterf)                               \
+  X(PFNGLSAMPLERPARAMETERFVPROC, glSamplerParameterfv)                             \
   X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                   \
   X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                             \
   X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                   \
