@@ -13,7 +13,6 @@ Camera DefaultCamera;
 Camera* CurrentView = nullptr;
 FixedMatrix CameraAxes = {{65536, 0, 0, 0, 65536, 0, 0, 0, 65536}};
 int32_t ViewTop = 0, ViewBottom = 0;
-float FovScale = 1.0f;
 FixedVec FrustumPlanes[4];
 
 namespace {

@@ -60,10 +60,6 @@ extern Camera DefaultCamera;
 // software triangle fill.
 extern int32_t ViewTop, ViewBottom;
 
-// The view-plane width at unit distance, 2 tan(horizontal fov / 2), that
-// SetViewport projects with; set by the view code. 1.0 at start.
-extern float FovScale;
-
 // The four frustum planes through the eye, view axes, unit normals pointing
 // inwards: left, right, lower, upper (computed by SetViewport).
 extern FixedVec FrustumPlanes[4];
@@ -89,7 +85,7 @@ void UpdateCameraMatrix();
 
 // The pixel rectangle x0..x1, y0..y1 with the projection centre (cx, cy):
 // clip rows, device viewport centred on the centre, engine projection from
-// FovScale (near 0.25 / FovScale, far 8192 m), the camera's projection
+// FovScale (app/config.h) (near 0.25 / FovScale, far 8192 m), the camera's projection
 // fields, the sun and up directions in view axes, the frustum planes and
 // the view matrix. A rectangle of zero width or height, or a zero
 // FovScale, keeps the previous projection.

@@ -13,7 +13,6 @@
 
 int FreeCameraMode = 0;
 Fixed FreeCameraZoom = 65536;
-float EditorFovScale = 1.1547005f;  // 2 tan(30 degrees)
 CameraMouseState CameraMouse{};
 
 namespace {
@@ -148,8 +147,8 @@ int PickPoint(FixedVec* out) {
   FixedVec pos, dir;
   GetCameraTarget(&pos, &dir);
   float w = static_cast<float>(ScreenWidth);
-  float a = (static_cast<float>(CameraMouse.x) - static_cast<float>(ScreenWidth / 2)) / w * EditorFovScale;
-  float b = (static_cast<float>(ScreenHeight / 2) - static_cast<float>(CameraMouse.y)) / w * EditorFovScale;
+  float a = (static_cast<float>(CameraMouse.x) - static_cast<float>(ScreenWidth / 2)) / w * EditorViewScale;
+  float b = (static_cast<float>(ScreenHeight / 2) - static_cast<float>(CameraMouse.y)) / w * EditorViewScale;
   float ray[3] = {a, b, 1.0f};
   Normalise3(ray);
   FloatMatrix basis = GetCameraBasis();

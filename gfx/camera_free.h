@@ -10,8 +10,6 @@
 extern int FreeCameraMode;
 // 16.16, the free camera's zoom; 1.0 at start.
 extern Fixed FreeCameraZoom;
-// 2 tan("Editor FOV" / 2), computed when the settings are read.
-extern float EditorFovScale;
 
 // The mouse as the free camera reads it: position (pixels), the movement
 // since the last frame and the two buttons (non-zero while held).
