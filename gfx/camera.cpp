@@ -101,7 +101,8 @@ void SetViewport(int x0, int y0, int x1, int y1, int cx, int cy) {
   c->halfViewWidth = FovScale / 2.0f;
   c->focalLength = static_cast<int32_t>((static_cast<int64_t>(w) * 65536) / c->projectionScale);
   MulMatrixVec(&CameraAxes, &c->sunDirection, &c->sunDirectionView);
-  MulMatrixVec(&CameraAxes, &UnitZ, &c->upView);
+  const FixedVec up{0, 0, 65536};
+  MulMatrixVec(&CameraAxes, &up, &c->upView);
   Fixed s = c->projectionScale, sy = c->verticalProjectionScale;
   FrustumPlanes[0] = FixedVec{65536, 0, static_cast<Fixed>(static_cast<int64_t>(s) * (cx - x0) / w)};
   FrustumPlanes[1] = FixedVec{-65536, 0, static_cast<Fixed>(static_cast<int64_t>(s) * (x1 - cx) / w)};

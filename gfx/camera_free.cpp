@@ -39,7 +39,8 @@ void UpdateCameraDirection() {
   c->zoom = FreeCameraZoom;
   FixedMatrix r;
   RotationZX(&r, c->heading, c->pitch);
-  MulMatrixVec(&r, &UnitY, &c->dir);
+  const FixedVec ahead{0, 65536, 0};
+  MulMatrixVec(&r, &ahead, &c->dir);
 }
 
 void KeyboardCamera(Fixed* speed) {
