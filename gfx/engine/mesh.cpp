@@ -10,6 +10,7 @@
 #include "gfx/engine/light_setup.h"
 #include "gfx/engine/material.h"
 #include "gfx/engine/render_state_cache.h"
+#include "gfx/engine/texture.h"
 
 namespace {
 
@@ -243,7 +244,10 @@ void Mesh::RenderShadowShape(const Matrix4* matrix, int group) {
   DWORD cull = GetRenderStateCached(D3DRS_CULLMODE);
   for (MeshPart& p : parts) {
     FlushBatches();
+    // The default material: stage 0 unbound, no alpha test.
     CurrentMaterial = DefaultMaterial;
+    BindTexture(0, nullptr);
+    SetRenderStateCached(D3DRS_ALPHATESTENABLE, 0);
     SetRenderStateCached(D3DRS_CULLMODE, D3DCULL_NONE);
     FlushStates();
     if (p.GroupEmpty(group) || p.vertexBuffers[0] == nullptr || p.indexBuffer == nullptr) continue;

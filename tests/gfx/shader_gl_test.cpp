@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -213,6 +214,82 @@ TEST_F(ShaderPixels, EveryShaderTypeMatchesTheInterpreter) {
     }
   }
   SetTextureStageStateCached(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+}
+
+TEST_F(ShaderPixels, TextureCoordinatesMatchTheInterpreter) {
+  // A 64 x 64 texture whose texel (i, j) is (4i, 4j, 0): point sampling
+  // shows the coordinates a shader gave the centre of the square.
+  IDirect3DTexture8* coords = nullptr;
+  ASSERT_EQ(EngineDevice->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &coords), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(coords->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  for (int j = 0; j < 64; j++) {
+    for (int i = 0; i < 64; i++) {
+      uint32_t texel = 0xFF000000u | static_cast<uint32_t>(i * 4) << 16 | static_cast<uint32_t>(j * 4) << 8;
+      std::memcpy(static_cast<uint8_t*>(locked.pBits) + j * locked.Pitch + i * 4, &texel, 4);
+    }
+  }
+  coords->UnlockRect(0);
+  EnvLightSetup env;
+  LightMapAtlas atlas;
+  atlas.columnsPerTexture = 4;
+  atlas.rowsPerColumnStep = 64;
+  atlas.stripLength = 1024;
+  atlas.overlap = 32;
+  atlas.textureSize = 128;
+  env.atlas = &atlas;
+  env.Apply();
+  // Stage projections that land inside the texture: u = 0.5 + x / 40.
+  Matrix4 projection{};
+  projection.m[0][0] = 1.0f / 40.0f;
+  projection.m[1][1] = -1.0f / 40.0f;
+  projection.m[3][0] = 0.5f;
+  projection.m[3][1] = 0.5f;
+  projection.m[3][3] = 1.0f;
+  SetShaderConstantMatrix(80, &projection);
+  projection.m[3][0] = 0.25f;
+  SetShaderConstantMatrix(84, &projection);
+  for (int stage = 0; stage < 2; stage++) {
+    SetTextureStageStateCached(stage, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+    SetTextureStageStateCached(stage, D3DTSS_MINFILTER, D3DTEXF_POINT);
+    SetTextureStageStateCached(stage, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    SetTextureStageStateCached(stage, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+  }
+  for (int type = 0; type < VERTEX_SHADER_TYPES; type++) {
+    Vertex quad[4];
+    Square(quad, 1.0f, 10.0f);
+    quad[0].p[0] += 3.0f;  // off-centre, so projections differ from copies
+    quad[1].p[0] += 3.0f;
+    quad[2].p[0] += 3.0f;
+    quad[3].p[0] += 3.0f;
+    Bind(quad, 4, 0);
+    SelectVertexShader(type, 0, 0);
+    Vertex centre = quad[0];
+    // The centre of the pixel sampled below: (42.5 - 32) / 32 and
+    // -(24.5 - 24) / 24 of the half view at 10 m.
+    centre.p[0] = 10.0f * 10.5f / 32.0f;
+    centre.p[1] = -10.0f * 0.5f / 24.0f * 0.75f;
+    VsOutputs want = Interpret(type, 0, centre);
+    for (int stage = 0; stage < 2; stage++) {
+      ClearTarget(0xFF000000u, 1, 1);
+      EngineDevice->SetTexture(static_cast<DWORD>(stage), coords);
+      SetTextureStageStateCached(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+      SetTextureStageStateCached(0, D3DTSS_COLORARG1, stage == 0 ? D3DTA_TEXTURE : D3DTA_DIFFUSE);
+      SetTextureStageStateCached(1, D3DTSS_COLOROP, stage == 1 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE);
+      SetTextureStageStateCached(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+      DrawQuad();
+      EngineDevice->SetTexture(static_cast<DWORD>(stage), nullptr);
+      // The square's centre: 3 m right at 10 m with a view-plane width of
+      // 2 is 0.3 of the half width right of the middle.
+      Rgb got = Pixel(kW / 2 + 10, kH / 2);
+      auto texel = [](float t) { return std::min(63, std::max(0, static_cast<int>(std::floor(t * 64.0f)))); };
+      EXPECT_NEAR(got.r / 4, texel(want.tex[stage][0]), 1) << "type " << type << " oT" << stage << " u";
+      EXPECT_NEAR(got.g / 4, texel(want.tex[stage][1]), 1) << "type " << type << " oT" << stage << " v";
+    }
+  }
+  SetTextureStageStateCached(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  SetTextureStageStateCached(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  coords->Release();
 }
 
 TEST_F(ShaderPixels, DepthEqualPassesLeaveNoGaps) {
