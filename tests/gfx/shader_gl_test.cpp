@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gfx/engine/engine_device.h"
+#include "gfx/engine/fog_blend.h"
 #include "gfx/engine/light_setup.h"
 #include "gfx/engine/render_state_cache.h"
 #include "gfx/engine/texture.h"
@@ -290,6 +291,43 @@ TEST_F(ShaderPixels, TextureCoordinatesMatchTheInterpreter) {
   SetTextureStageStateCached(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
   SetTextureStageStateCached(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
   coords->Release();
+}
+
+TEST_F(ShaderPixels, HazeFogComesFromTheShader) {
+  DeleteVertexShaders();
+  EngineHaze = 1;  // the texts with the fog line
+  SetFogRange(0xFF0000FFu, 0.0f, 20.0f);
+  EnableFog(1);
+  SetFogColourMode(1);
+  DefaultLightSetup.Apply();
+  Vertex quad[4];
+  Square(quad, 1.0f, 10.0f);
+  Bind(quad, 4, 1);
+  SetTextureStageStateCached(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  SetTextureStageStateCached(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  SelectVertexShader(0, 1, 0);
+  std::string text = VertexShaderText(0, 1, 1);
+  ASSERT_NE(text.find("oFog"), std::string::npos);
+  VsProgram program;
+  std::string error;
+  ASSERT_TRUE(AssembleVsText(text.c_str(), text.size(), &program, &error)) << error;
+  VsRegisters regs;
+  std::memcpy(regs.c, EngineDevice->State().shaderConstant, sizeof regs.c);
+  regs.v[0][2] = 10.0f;
+  regs.v[0][3] = 1.0f;
+  VsOutputs out;
+  RunVsProgram(program, regs, &out);
+  EXPECT_GT(out.fog, 0.2f);  // partly fogged at 10 of 20 m
+  EXPECT_LT(out.fog, 0.8f);
+  DrawQuad();
+  Rgb got = Pixel(kW / 2, kH / 2);
+  // Diffuse 0xC0A06030 mixed with the blue fog colour by the fog factor.
+  EXPECT_NEAR(got.r, out.fog * 0xA0, 2.5f);
+  EXPECT_NEAR(got.g, out.fog * 0x60, 2.5f);
+  EXPECT_NEAR(got.b, out.fog * 0x30 + (1.0f - out.fog) * 255.0f, 2.5f);
+  EnableFog(0);
+  DeleteVertexShaders();
+  EngineHaze = 0;
 }
 
 TEST_F(ShaderPixels, DepthEqualPassesLeaveNoGaps) {
