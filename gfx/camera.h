@@ -56,11 +56,49 @@ extern FixedMatrix CameraAxes;
 // The default camera that start-up sets up.
 extern Camera DefaultCamera;
 
-// Top and bottom of the view rectangle, pixels.
+// Top and bottom of the view rectangle, pixels: the clip rows of the
+// software triangle fill.
 extern int32_t ViewTop, ViewBottom;
 
-// Sets the camera's position, direction (16.16), projection scale and zoom
-// (16.16), turns the sun vector into its unit sun direction and makes the
-// camera the current view.
+// The four frustum planes through the eye, view axes, unit normals pointing
+// inwards: left, right, lower, upper (computed by SetViewport).
+extern FixedVec FrustumPlanes[4];
+constexpr Fixed NEAR_DISTANCE = 16384;        // 0.25 m, 16.16
+constexpr Fixed FAR_DISTANCE = 0x20000000;    // 8192 m, 16.16
+
+// Copies position and direction (16.16), projection scale and zoom, makes
+// the unit sun direction of the sun vector, sets the start values (spare
+// and specular 0, the scheme value 0.3, white sun at 255 each, heading
+// 0xE800, pitch 0x0C00, the 16.16 field 400.0, the vector zero) and makes
+// the camera the current view.
 void CameraInit(Camera* camera, const FixedVec& position, const FixedVec& direction, Fixed projectionScale,
                 Fixed zoom, const FixedVec& sunVector);
+
+// Sun ints from "Sun Colour" x "Sun Intensity", the sky-high ints, and the
+// ambient bytes and hemisphere differences of lit colours (current view).
+void UpdateLightColours();
+
+// Rebuilds CameraAxes from the current camera's dir (the camera never
+// rolls), then the full viewport and the horizon row. A camera looking
+// straight up or down keeps its previous axes.
+void UpdateCameraMatrix();
+
+// The pixel rectangle x0..x1, y0..y1 with the projection centre (cx, cy):
+// clip rows, device viewport centred on the centre, engine projection from
+// FovScale (app/config.h) (near 0.25 / FovScale, far 8192 m), the camera's projection
+// fields, the sun and up directions in view axes, the frustum planes and
+// the view matrix. A rectangle of zero width or height, or a zero
+// FovScale, keeps the previous projection.
+void SetViewport(int x0, int y0, int x1, int y1, int cx, int cy);
+// The whole screen, centred.
+void SetFullViewport();
+
+// Screen position of a world point (16.16) in -1..1 across and down; 0 and
+// nothing written for a point nearer than 0.25 m in front of the eye, else
+// both written and 1 when -1 <= x < 1 and -1 <= y < 1.
+int ProjectToScreen(const FixedVec& point, float* sx, float* sy);
+
+// A sphere in view axes (16.16): 256 when wholly outside, else a mask of
+// the planes it crosses (bit 0 near, 2 left, 3 right, 4 upper, 5 lower; the
+// far plane bit 1 is never set: only the centre is tested against it).
+int FrustumTestSphere(const FixedVec& centre, Fixed radius);

@@ -4,6 +4,3 @@ int32_t CarSelectionQuiet = 0;
 float WorldSkyHeightFactor = 1.0f;
 float WorldSkyMapCos = 1.0f;
 float WorldSkyMapSin = 0.0f;
-
-void SetViewMatrix(const float*) {}
-int FrustumTestSphere(const FixedVec*, Fixed) { return 0; }

@@ -1,6 +1,6 @@
 // What the 3D objects need from neighbours that are not built yet: the car
-// selection screen's quiet flag, the camera's view matrix and frustum test,
-// and the current world's sky reflection values. Each is declared by the
+// selection screen's quiet flag and the current world's sky reflection
+// values. Each is declared by the
 // name its owner uses, with a minimal definition in objects_pending.cpp.
 #pragma once
 #include <cstdint>
@@ -14,13 +14,6 @@
 // 1 while the car selection screen exists: mesh building keeps its
 // cross-texture message to itself.
 extern int32_t CarSelectionQuiet;
-
-// The view matrix: null for identity.
-void SetViewMatrix(const float* matrix);
-
-// 256 when the view-space sphere (16.16 centre and radius) lies wholly
-// outside the view, else the mask of the planes it crosses.
-int FrustumTestSphere(const FixedVec* centre, Fixed radius);
 
 // The current World's sky reflection: the height factor that stretches a
 // view ray's z, and the two sky-map rotation values (cosine, sine).

@@ -23,6 +23,10 @@ class D3DBackend {
   virtual void DrawIndexed(const D3DDeviceState& state, UINT minIndex, UINT numVertices,
                            UINT startIndex, UINT primCount) = 0;
   virtual HRESULT Present(IDirect3DSurface8* backBuffer) = 0;
+  // Builds the backend's program of a vertex shader (false: it cannot) and
+  // frees it again.
+  virtual bool CreateVertexShader(D3DVertexShader* shader) = 0;
+  virtual void DestroyVertexShader(D3DVertexShader* shader) = 0;
 };
 
 // The OpenGL 3.3 backend in an SDL window (platform/d3d_gl_backend.cpp).

@@ -32,6 +32,10 @@ IDirect3DDevice8::~IDirect3DDevice8() {
   if (state_.depthStencil != nullptr) state_.depthStencil->Release();
   state_.renderTarget = state_.depthStencil = nullptr;
   ReleaseBackBuffer();
+  if (backend_ != nullptr) {
+    for (auto& shader : shaders_) backend_->DestroyVertexShader(shader.get());
+  }
+  shaders_.clear();
   // Objects the engine forgot outlive the device without reaching it.
   for (D3DResource* r : resources_) {
     if (backend_ != nullptr) backend_->Destroy(r);
@@ -441,8 +445,55 @@ HRESULT IDirect3DDevice8::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVer
 
 HRESULT IDirect3DDevice8::SetVertexShader(DWORD handle) {
   Log("SetVertexShader", handle);
+  const D3DVertexShader* shader = nullptr;
+  if (IsVertexShaderHandle(handle)) {
+    for (const auto& s : shaders_) {
+      if (s->handle == handle) shader = s.get();
+    }
+    if (shader == nullptr) return D3DERR_INVALIDCALL;
+  }
   state_.vertexShader = handle;
+  state_.shader = shader;
   return D3D_OK;
+}
+
+HRESULT IDirect3DDevice8::CreateVertexShader(const DWORD* declaration, const DWORD* function,
+                                             DWORD* handle, DWORD) {
+  Log("CreateVertexShader", Ptr(declaration), Ptr(function));
+  if (handle == nullptr || declaration == nullptr || function == nullptr) return D3DERR_INVALIDCALL;
+  *handle = 0;
+  auto shader = std::make_unique<D3DVertexShader>();
+  shader->fvf = VsFvfFromDeclaration(declaration);
+  if (shader->fvf == 0) return D3DERR_INVALIDCALL;
+  // The code runs to its end token; a program longer than any the
+  // assembler writes is refused.
+  constexpr size_t kMaxTokens = 4096;
+  size_t count = 0;
+  while (count < kMaxTokens && function[count] != 0x0000FFFFu) count++;
+  if (count == kMaxTokens || !DecodeVsProgram(function, count + 1, &shader->program)) {
+    return D3DERR_INVALIDCALL;
+  }
+  shader->handle = nextShaderHandle_;
+  if (backend_ != nullptr && !backend_->CreateVertexShader(shader.get())) return D3DERR_INVALIDCALL;
+  nextShaderHandle_ += 2;
+  *handle = shader->handle;
+  shaders_.push_back(std::move(shader));
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice8::DeleteVertexShader(DWORD handle) {
+  Log("DeleteVertexShader", handle);
+  for (auto it = shaders_.begin(); it != shaders_.end(); ++it) {
+    if ((*it)->handle != handle) continue;
+    if (state_.shader == it->get()) {
+      state_.shader = nullptr;
+      state_.vertexShader = 0;
+    }
+    if (backend_ != nullptr) backend_->DestroyVertexShader(it->get());
+    shaders_.erase(it);
+    return D3D_OK;
+  }
+  return D3DERR_INVALIDCALL;
 }
 
 HRESULT IDirect3DDevice8::SetVertexShaderConstant(DWORD reg, const void* data, DWORD count) {

@@ -19,6 +19,7 @@
 
 #include "platform/d3d_resources.h"
 #include "platform/d3d_types.h"
+#include "platform/d3d_vs_program.h"
 
 // One logged device call: its name and up to six numeric arguments (floats
 // are logged as their bit patterns, pointers as 1 or 0).
@@ -26,6 +27,19 @@ struct D3DCall {
   const char* name;
   uint32_t arg[6];
 };
+
+// A vertex shader made by CreateVertexShader: its handle, the vertex
+// format its declaration reads and the decoded program.
+struct D3DVertexShader {
+  DWORD handle = 0;
+  DWORD fvf = 0;
+  VsProgram program;
+  uint32_t backendHandle = 0;  // the backend's own program, 0 for none
+};
+
+// Vertex-shader handles are odd and above 0xFFFF, so they never equal a
+// fixed-function vertex format code (whose bit 0 is always clear).
+inline bool IsVertexShaderHandle(DWORD value) { return value > 0xFFFFu && (value & 1u) != 0; }
 
 // Everything a draw depends on, read by the drawing backend.
 struct D3DDeviceState {
@@ -40,7 +54,8 @@ struct D3DDeviceState {
   UINT streamStride;  // bytes
   IDirect3DIndexBuffer8* indices;
   UINT baseVertexIndex;
-  DWORD vertexShader;  // a fixed-function vertex format code
+  DWORD vertexShader;  // a fixed-function vertex format code or a shader handle
+  const D3DVertexShader* shader;  // the shader of that handle; null for a format code
   float shaderConstant[96][4];
 };
 
@@ -103,8 +118,19 @@ class IDirect3DDevice8 {
   // --- vertices
   HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride);
   HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex);
-  // A fixed-function vertex format code (D3DFVF_* bits).
+  // A fixed-function vertex format code (D3DFVF_* bits) or the handle of a
+  // created vertex shader; an unknown handle is refused.
   HRESULT SetVertexShader(DWORD handle);
+  // Makes a vertex shader from a declaration (D3DVSD_* tokens of a vertex
+  // format) and the assembler's token code; usage is unused. The handle is
+  // written on success; D3DERR_INVALIDCALL for a bad declaration or code,
+  // or when the backend cannot build the program.
+  HRESULT CreateVertexShader(const DWORD* declaration, const DWORD* function, DWORD* handle,
+                             DWORD usage);
+  // Deletes a created shader; when it is current, no shader is set (0).
+  HRESULT DeleteVertexShader(DWORD handle);
+  // The number of live vertex shaders.
+  int VertexShaderCount() const { return static_cast<int>(shaders_.size()); }
   HRESULT SetVertexShaderConstant(DWORD reg, const void* data, DWORD count);
   // Draws primCount triangles of indices startIndex.. from the current
   // indices, the vertices being baseVertexIndex + minIndex .. + numVertices.
@@ -149,6 +175,8 @@ class IDirect3DDevice8 {
   IDirect3DSurface8* backBuffer_ = nullptr;
   IDirect3DSurface8* autoDepth_ = nullptr;
   std::vector<D3DResource*> resources_;
+  std::vector<std::unique_ptr<D3DVertexShader>> shaders_;
+  DWORD nextShaderHandle_ = 0x10001;
   int defaultPoolObjects_ = 0;
   bool inScene_ = false;
   int lostChecks_ = 0;

@@ -15,6 +15,7 @@
 #include "platform/d3d_gl_functions.h"
 #include "platform/d3d_gl_shader.h"
 #include "platform/d3d_states.h"
+#include "platform/d3d_vs_assembler.h"
 
 bool D3DGlFunctions::Load() {
   bool ok = true;
@@ -149,6 +150,9 @@ class GlBackend : public D3DBackend {
     if (context_ == nullptr) return;
     SDL_GL_MakeCurrent(window_, context_);
     if (program_.program != 0) gl_.glDeleteProgram(program_.program);
+    for (D3DGlProgram& p : shaderPrograms_) {
+      if (p.program != 0) gl_.glDeleteProgram(p.program);
+    }
     gl_.glDeleteSamplers(2, samplers_);
     gl_.glDeleteBuffers(1, &vbo_);
     gl_.glDeleteBuffers(1, &ebo_);
@@ -321,7 +325,7 @@ class GlBackend : public D3DBackend {
     BindTarget(st.renderTarget, st.depthStencil);
     ApplyStates(st);
     // Vertices: only the range the draw uses is copied.
-    DWORD fvf = st.vertexShader;
+    DWORD fvf = st.shader != nullptr ? st.shader->fvf : st.vertexShader;
     UINT stride = st.streamStride;
     UINT first = st.baseVertexIndex + minIndex;
     gl_.glBindVertexArray(vao_);
@@ -334,6 +338,14 @@ class GlBackend : public D3DBackend {
     gl_.glVertexAttribPointer(GL_ATTR_POSITION, rhw ? 4 : 3, GL_FLOAT, GL_FALSE,
                               static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
     offset += rhw ? 16 : 12;
+    if ((fvf & D3DFVF_NORMAL) && st.shader != nullptr) {
+      gl_.glEnableVertexAttribArray(GL_ATTR_NORMAL);
+      gl_.glVertexAttribPointer(GL_ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                                reinterpret_cast<void*>(offset));
+    } else {
+      gl_.glDisableVertexAttribArray(GL_ATTR_NORMAL);
+      gl_.glVertexAttrib4f(GL_ATTR_NORMAL, 0.0f, 0.0f, 0.0f, 1.0f);
+    }
     if (fvf & D3DFVF_NORMAL) offset += 12;
     auto colourAttr = [&](GLuint slot, bool present, float def) {
       if (present) {
@@ -361,8 +373,10 @@ class GlBackend : public D3DBackend {
         gl_.glVertexAttrib4f(slot, 0.0f, 0.0f, 0.0f, 1.0f);
       }
     }
-    gl_.glUniform1i(program_.transformed, rhw ? 1 : 0);
-    gl_.glUniform1i(program_.fogFromSpecular, rhw ? 1 : 0);
+    gl_.glUniform1i(active_->transformed, rhw ? 1 : 0);
+    // Shaders and pixel-space vertices carry their fog factor in the
+    // specular alpha.
+    gl_.glUniform1i(active_->fogFromSpecular, rhw || st.shader != nullptr ? 1 : 0);
     // Indices: those of the draw, moved down so that minIndex is 0.
     bool wide = st.indices->Format() == D3DFMT_INDEX32;
     int bytes = wide ? 4 : 2;
@@ -426,9 +440,42 @@ class GlBackend : public D3DBackend {
     t->dirty = false;
   }
 
+  bool CreateVertexShader(D3DVertexShader* shader) override {
+    std::string source = VsProgramToGlsl(shader->program);
+    D3DGlProgram p;
+    char log[1024];
+    if (!p.Build(gl_, log, sizeof log, source.c_str())) {
+      std::fprintf(stderr, "OpenGL vertex shader: %s\n", log);
+      return false;
+    }
+    size_t slot = 0;
+    while (slot < shaderPrograms_.size() && shaderPrograms_[slot].program != 0) slot++;
+    if (slot == shaderPrograms_.size()) shaderPrograms_.push_back(p);
+    else shaderPrograms_[slot] = p;
+    shader->backendHandle = static_cast<uint32_t>(slot + 1);
+    return true;
+  }
+
+  void DestroyVertexShader(D3DVertexShader* shader) override {
+    if (shader->backendHandle == 0 || shader->backendHandle > shaderPrograms_.size()) return;
+    D3DGlProgram& p = shaderPrograms_[shader->backendHandle - 1];
+    if (p.program != 0) gl_.glDeleteProgram(p.program);
+    p.program = 0;
+    shader->backendHandle = 0;
+  }
+
   void ApplyStates(const D3DDeviceState& st) {
     const DWORD* rs = st.renderState;
+    active_ = &program_;
+    if (st.shader != nullptr && st.shader->backendHandle != 0 &&
+        st.shader->backendHandle <= shaderPrograms_.size()) {
+      active_ = &shaderPrograms_[st.shader->backendHandle - 1];
+    }
+    D3DGlProgram& program_ = *active_;
     gl_.glUseProgram(program_.program);
+    if (program_.constants >= 0) {
+      gl_.glUniform4fv(program_.constants, 96, &st.shaderConstant[0][0]);
+    }
     const D3DVIEWPORT8& v = st.viewport;
     gl_.glViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
                    static_cast<GLsizei>(v.Height));
@@ -503,6 +550,9 @@ class GlBackend : public D3DBackend {
         gl_.glSamplerParameteri(sm, GL_TEXTURE_WRAP_S, AddressMode(ts[D3DTSS_ADDRESSU]));
         gl_.glSamplerParameteri(sm, GL_TEXTURE_WRAP_T, AddressMode(ts[D3DTSS_ADDRESSV]));
         gl_.glSamplerParameterf(sm, GL_TEXTURE_LOD_BIAS, D3DBitsFloat(ts[D3DTSS_MIPMAPLODBIAS]));
+        float border[4];
+        ColourOf(ts[D3DTSS_BORDERCOLOR], border);
+        gl_.glSamplerParameterfv(sm, GL_TEXTURE_BORDER_COLOR, border);
       }
       cop[s] = static_cast<GLint>(ts[D3DTSS_COLOROP]);
       ca1[s] = static_cast<GLint>(ts[D3DTSS_COLORARG1]);
@@ -553,6 +603,8 @@ class GlBackend : public D3DBackend {
   SDL_GLContext context_ = nullptr;
   D3DGlFunctions gl_;
   D3DGlProgram program_;
+  std::vector<D3DGlProgram> shaderPrograms_;  // slot = backend handle - 1
+  D3DGlProgram* active_ = &program_;          // the program of the current draw
   GLuint fbo_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0;
   GLuint samplers_[2] = {0, 0};
   IDirect3DSurface8* attachedColour_ = nullptr;

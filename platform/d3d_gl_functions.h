@@ -37,6 +37,7 @@
   X(PFNGLBINDSAMPLERPROC, glBindSampler)                                           \
   X(PFNGLSAMPLERPARAMETERIPROC, glSamplerParameteri)                               \
   X(PFNGLSAMPLERPARAMETERFPROC, glSamplerParameterf)                               \
+  X(PFNGLSAMPLERPARAMETERFVPROC, glSamplerParameterfv)                             \
   X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                   \
   X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                             \
   X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                   \
@@ -79,6 +80,7 @@
   X(PFNGLUNIFORM1IVPROC, glUniform1iv)                                             \
   X(PFNGLUNIFORM1FPROC, glUniform1f)                                               \
   X(PFNGLUNIFORM4FPROC, glUniform4f)                                               \
+  X(PFNGLUNIFORM4FVPROC, glUniform4fv)                                             \
   X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)
 
 // One table of loaded entry points.

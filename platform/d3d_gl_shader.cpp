@@ -150,9 +150,11 @@ GLuint Compile(const D3DGlFunctions& gl, GLenum kind, const char* source, char* 
 
 }  // namespace
 
-bool D3DGlProgram::Build(const D3DGlFunctions& gl, char* log, int logSize) {
+bool D3DGlProgram::Build(const D3DGlFunctions& gl, char* log, int logSize,
+                         const char* vertexSource) {
   if (logSize > 0) log[0] = 0;
-  GLuint vs = Compile(gl, GL_VERTEX_SHADER, kVertexSource, log, logSize);
+  GLuint vs = Compile(gl, GL_VERTEX_SHADER, vertexSource != nullptr ? vertexSource : kVertexSource,
+                      log, logSize);
   if (vs == 0) return false;
   GLuint fs = Compile(gl, GL_FRAGMENT_SHADER, kFragmentSource, log, logSize);
   if (fs == 0) {
@@ -197,5 +199,6 @@ bool D3DGlProgram::Build(const D3DGlFunctions& gl, char* log, int logSize) {
   fogFromSpecular = at("uFogFromSpecular");
   fogColour = at("uFogColour");
   fogRange = at("uFogRange");
+  constants = at("c");
   return true;
 }

@@ -266,6 +266,7 @@ void ShutdownDevice() {
     ReleaseDepthSurfaces();
     CloseStateCache();
     ReleaseBackBufferSurfaces();
+    DeleteVertexShaders();  // no handle outlives its device
     EngineDevice->Release();
     EngineDevice = nullptr;
   }

@@ -10,7 +10,6 @@ namespace {
 
 std::vector<VertexBuffer*> g_vertexBuffers;
 std::vector<IndexBuffer*> g_indexBuffers;
-int64_t g_currentShader = -1;
 
 struct FormatRow {
   DWORD fvf;
@@ -79,6 +78,10 @@ int CreateIndexBuffer(int wide, DWORD usage, int count, IndexBuffer** out) {
 
 int LockVertexBuffer(VertexBuffer* b, DWORD flags, uint8_t** out, int first, int count) {
   *out = nullptr;
+  if (b != nullptr && b->mapped != nullptr) {
+    *out = b->mapped;
+    return 0;
+  }
   if (b == nullptr || b->buffer == nullptr || first < 0 || count <= 0 || first + count > b->count) {
     return -1;
   }
@@ -93,6 +96,10 @@ int LockVertexBuffer(VertexBuffer* b, DWORD flags, uint8_t** out, int first, int
 
 int LockIndexBuffer(IndexBuffer* b, DWORD flags, uint8_t** out, int first, int count) {
   *out = nullptr;
+  if (b != nullptr && b->mapped != nullptr) {
+    *out = b->mapped;
+    return 0;
+  }
   int size = b != nullptr && b->wide ? 4 : 2;
   if (b == nullptr || b->buffer == nullptr || first < 0 || count <= 0 || first + count > b->count) {
     return -1;
@@ -118,7 +125,7 @@ void UnlockIndexBuffer(IndexBuffer* b) {
   b->mapped = nullptr;
 }
 
-void FreeVertexBuffer(VertexBuffer* b) {
+void DestroyVertexBuffer(VertexBuffer* b) {
   if (b == nullptr) return;
   UnlockVertexBuffer(b);
   g_vertexBuffers.erase(std::remove(g_vertexBuffers.begin(), g_vertexBuffers.end(), b),
@@ -127,7 +134,7 @@ void FreeVertexBuffer(VertexBuffer* b) {
   delete b;
 }
 
-void FreeIndexBuffer(IndexBuffer* b) {
+void DestroyIndexBuffer(IndexBuffer* b) {
   if (b == nullptr) return;
   UnlockIndexBuffer(b);
   g_indexBuffers.erase(std::remove(g_indexBuffers.begin(), g_indexBuffers.end(), b),
@@ -137,14 +144,17 @@ void FreeIndexBuffer(IndexBuffer* b) {
 }
 
 void FreeAllVertexBuffers() {
-  while (!g_vertexBuffers.empty()) FreeVertexBuffer(g_vertexBuffers.back());
+  if (EngineDevice != nullptr) EngineDevice->SetStreamSource(0, nullptr, 0);
+  while (!g_vertexBuffers.empty()) DestroyVertexBuffer(g_vertexBuffers.back());
 }
 
 void FreeAllIndexBuffers() {
-  while (!g_indexBuffers.empty()) FreeIndexBuffer(g_indexBuffers.back());
+  if (EngineDevice != nullptr) EngineDevice->SetIndices(nullptr, 0);
+  while (!g_indexBuffers.empty()) DestroyIndexBuffer(g_indexBuffers.back());
 }
 
 void ReleaseDynamicIndexBuffers() {
+  if (EngineDevice != nullptr) EngineDevice->SetIndices(nullptr, 0);
   for (IndexBuffer* b : g_indexBuffers) {
     if (!(b->usage & D3DUSAGE_DYNAMIC) || b->buffer == nullptr) continue;
     UnlockIndexBuffer(b);
@@ -154,6 +164,7 @@ void ReleaseDynamicIndexBuffers() {
 }
 
 void ReleaseDynamicVertexBuffers() {
+  if (EngineDevice != nullptr) EngineDevice->SetStreamSource(0, nullptr, 0);
   for (VertexBuffer* b : g_vertexBuffers) {
     if (!(b->usage & D3DUSAGE_DYNAMIC) || b->buffer == nullptr) continue;
     UnlockVertexBuffer(b);
@@ -162,27 +173,30 @@ void ReleaseDynamicVertexBuffers() {
   }
 }
 
-void RestoreDynamicIndexBuffers() {
+int RestoreDynamicIndexBuffers() {
   for (IndexBuffer* b : g_indexBuffers) {
-    if ((b->usage & D3DUSAGE_DYNAMIC) && b->buffer == nullptr) MakeDeviceIndexBuffer(b);
+    if ((b->usage & D3DUSAGE_DYNAMIC) && b->buffer == nullptr && !MakeDeviceIndexBuffer(b)) return -1;
   }
+  return 0;
 }
 
-void RestoreDynamicVertexBuffers() {
+int RestoreDynamicVertexBuffers() {
   for (VertexBuffer* b : g_vertexBuffers) {
-    if ((b->usage & D3DUSAGE_DYNAMIC) && b->buffer == nullptr) MakeDeviceVertexBuffer(b);
+    if ((b->usage & D3DUSAGE_DYNAMIC) && b->buffer == nullptr && !MakeDeviceVertexBuffer(b)) {
+      return -1;
+    }
   }
+  return 0;
 }
 
-void SetVertexShaderCached(DWORD handle) {
-  if (EngineDevice == nullptr || g_currentShader == static_cast<int64_t>(handle)) return;
-  EngineDevice->SetVertexShader(handle);
-  g_currentShader = handle;
+void SetVertexSource(VertexBuffer* b) {
+  if (EngineDevice == nullptr) return;
+  if (b == nullptr || b->buffer == nullptr) EngineDevice->SetStreamSource(0, nullptr, 0);
+  else EngineDevice->SetStreamSource(0, b->buffer, static_cast<UINT>(b->stride));
 }
 
-void ForgetVertexShader() {
-  g_currentShader = -1;
-  CurrentMaterial = nullptr;
+void SetIndexSource(IndexBuffer* b, int baseVertex) {
+  if (EngineDevice == nullptr) return;
+  if (b == nullptr || b->buffer == nullptr) EngineDevice->SetIndices(nullptr, 0);
+  else EngineDevice->SetIndices(b->buffer, static_cast<UINT>(baseVertex + b->base));
 }
-
-void DeleteVertexShaders() { ForgetVertexShader(); }

@@ -6,6 +6,7 @@
 
 #include "platform/d3d_object.h"
 #include "platform/d3d_states.h"
+#include "platform/d3d_vs_assembler.h"
 
 namespace {
 
@@ -227,3 +228,56 @@ TEST_F(RecordingDevice, TextureLevelsLockTheirOwnPixels) {
   EXPECT_EQ(device_->CreateTexture(8192, 8, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &t),
             D3DERR_INVALIDCALL);
 }
+
+namespace {
+
+std::vector<DWORD> ShaderCode(const char* text) {
+  VsProgram p;
+  std::string error;
+  EXPECT_TRUE(AssembleVsText(text, std::strlen(text), &p, &error)) << error;
+  return EncodeVsProgram(p);
+}
+
+TEST_F(RecordingDevice, VertexShaderHandlesAreDistinctFromFormatCodes) {
+  DWORD decl[8];
+  VsDeclarationFromFvf(0x152, decl);
+  std::vector<DWORD> code = ShaderCode("vs.1.1\nm4x4 oPos,v0,c0\nmov oD0,v5\n");
+  DWORD a = 0, b = 0;
+  ASSERT_EQ(device_->CreateVertexShader(decl, code.data(), &a, 0), D3D_OK);
+  ASSERT_EQ(device_->CreateVertexShader(decl, code.data(), &b, 0), D3D_OK);
+  EXPECT_NE(a, b);
+  for (DWORD h : {a, b}) {
+    EXPECT_TRUE(IsVertexShaderHandle(h));
+    EXPECT_NE(h & 1u, 0u);
+  }
+  for (DWORD fvf : {0x012u, 0x1C2u, 0x1D2u, 0x2D2u, 0x1C4u}) EXPECT_FALSE(IsVertexShaderHandle(fvf));
+  ASSERT_EQ(device_->SetVertexShader(a), D3D_OK);
+  EXPECT_EQ(device_->State().shader->fvf, 0x152u);
+  EXPECT_EQ(device_->SetVertexShader(a + 100), D3DERR_INVALIDCALL);  // unknown handle
+  EXPECT_EQ(device_->State().vertexShader, a);
+  // Deleting the current shader leaves none set.
+  EXPECT_EQ(device_->DeleteVertexShader(a), D3D_OK);
+  EXPECT_EQ(device_->State().shader, nullptr);
+  EXPECT_EQ(device_->State().vertexShader, 0u);
+  EXPECT_EQ(device_->DeleteVertexShader(a), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->VertexShaderCount(), 1);
+  ASSERT_EQ(device_->SetVertexShader(0x152), D3D_OK);
+  EXPECT_EQ(device_->State().shader, nullptr);
+}
+
+TEST_F(RecordingDevice, VertexShaderCreationRefusesBadInput) {
+  DWORD decl[8];
+  VsDeclarationFromFvf(0x152, decl);
+  std::vector<DWORD> code = ShaderCode("vs.1.1\nmov oPos,v0\n");
+  DWORD handle = 7;
+  std::vector<DWORD> noVersion = code;
+  noVersion[0] = 0;
+  DWORD badDecl[2] = {D3DVSD_STREAM(1), D3DVSD_END};
+  EXPECT_EQ(device_->CreateVertexShader(decl, noVersion.data(), &handle, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(handle, 0u);
+  EXPECT_EQ(device_->CreateVertexShader(badDecl, code.data(), &handle, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->CreateVertexShader(nullptr, code.data(), &handle, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->VertexShaderCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "gfx/shaders_pending.h"
+
+int GamePaused = 0;
