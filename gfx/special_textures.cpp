@@ -1,5 +1,10 @@
 #include "gfx/special_textures.h"
 
-int CreateSpecialTextures() { return 1; }
+#include "gfx/font_atlas.h"
+
+int CreateSpecialTextures() {
+  BuildFontAtlas();
+  return 1;
+}
 
 void ClearSpecialTargets() {}
