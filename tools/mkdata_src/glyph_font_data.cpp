@@ -17,6 +17,9 @@
 namespace {
 
 constexpr float kHalfStroke = 0.5f;  // glyph units
+// The recipes are drawn on a roomy grid; the font is narrowed to this share
+// of it so that all 224 glyphs fit into the five atlases.
+constexpr float kNarrow = 0.64f;
 constexpr float kPi = 3.14159265f;
 
 struct Pt {
@@ -166,6 +169,8 @@ Outline BuildOutline(int code) {
   Outline o;
   if (shape.recipe.empty()) return o;
   Recipe r = ParseRecipe(shape.recipe);
+  ForEachPoint(&r, [](Pt* p, float k, float) { p->x = kHalfStroke + (p->x - kHalfStroke) * k; }, kNarrow, 0);
+  r.width *= kNarrow;
   if (shape.accent != ACCENT_NONE) AddAccent(&r, shape.accent);
   for (auto& s : r.strokes) AddPolyline(&o, s);
   for (auto& f : r.fills)
