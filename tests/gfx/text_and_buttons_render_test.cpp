@@ -18,6 +18,8 @@
 #include "app/config.h"
 #include "app/frame_loop.h"
 #include "app/interface_drawing.h"
+#include "app/message_history.h"
+#include "app/message_list.h"
 #include "app/language_texts.h"
 #include "app/window_messages.h"
 #include "gfx/display_mode_stack.h"
@@ -259,5 +261,98 @@ TEST_F(TextAndButtonsRender, EveryKindAndColouredText) {
   EXPECT_GT(Count(px, -0.95f, 0.88f, 0.0f, 0.98f, {255, 255, 255}, 60), 100);
 }
 
+
+
+// Text rules seen in pixels: each case draws into its own strip of the
+// screen and counts the pixels near a colour there.
+TEST_F(TextAndButtonsRender, CursorBlinkCodesAndMissingAtlases) {
+  const Rgb white = {255, 255, 255}, red = {255, 0, 0}, green = {0, 255, 0};
+  struct Case {
+    const char* what;
+    const char* text;
+    int mode;
+    int cursor;
+    int clock;
+    Rgb colour;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"cursor shown", "ab", TEXT_COLOUR_CODES, 1, 0, white, true},
+      {"cursor blinks off", "ab", TEXT_COLOUR_CODES, 1, 600, white, false},
+      {"cursor on a code digit", "^2ab", TEXT_COLOUR_CODES, 1, 0, white, false},
+      {"cursor after a code", "^2ab", TEXT_COLOUR_CODES, 2, 0, white, true},
+      {"mode 2 keeps the colour", "^2ab", TEXT_NO_CODES, -1, 0, green, false},
+      {"mode 2 still draws", "^2ab", TEXT_NO_CODES, -1, 0, red, true},
+      {"mode 0 applies the code", "^2ab", TEXT_COLOUR_CODES, -1, 0, green, true},
+  };
+  float y = -0.95f;
+  for (const Case& c : cases) {
+    GameClockMs = c.clock;
+    DrawText(c.text, -0.9f, y, 0.1f, 0.15f, 0xFFFF0000u, c.mode, c.cursor);
+    y += 0.2f;
+  }
+  ClearFontAtlases();
+  DrawText("no atlas", -0.9f, y, 0.1f, 0.15f, 0xFFFFFFFFu, TEXT_COLOUR_CODES, -1);
+  std::vector<Rgb> px = ReadBack();
+  WritePng(outputFolder_ + "/text_rules.png", px);
+  y = -0.95f;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Count(px, -0.95f, y, 0.9f, y + 0.15f, c.colour, 60) > 5, c.expected) << c.what;
+    y += 0.2f;
+  }
+  EXPECT_EQ(Count(px, -0.95f, y, 0.9f, y + 0.15f, {0x20, 0x30, 0x40}, 2), PX(0.9f) - PX(-0.95f) > 0
+                ? (PX(0.9f) - PX(-0.95f)) * (PY(y + 0.15f) - PY(y)) : 0)
+      << "a glyph without an atlas draws nothing, not a box";
+}
+
+TEST_F(TextAndButtonsRender, LabelsFitTheirRectanglesAndPressedBoxesSink) {
+  static Screen* owner = reinterpret_cast<Screen*>(&owner);
+  const char* wide = "a label far too wide for its little box";
+  AddButton(nullptr, -0.9f, -0.9f, -0.5f, -0.8f, 0, wide, 0, 0, BUTTON_LABEL, &Palette[7], nullptr);
+  AddButton(nullptr, -0.9f, -0.7f, -0.9f, -0.6f, 0, wide, 0, 0, BUTTON_LABEL, &Palette[7], nullptr);
+  AddButton(owner, -0.4f, -0.4f, 0.4f, -0.1f, 0, "pressed", 0, 0, BUTTON_CLICK, &Palette[18], Noop);
+  AddButton(owner, -0.4f, 0.1f, 0.4f, 0.4f, 0, "raised", 0, 0, BUTTON_CLICK, &Palette[18], Noop);
+  ButtonMouse.pendingPress = 1;
+  ButtonMouse.pressX = 0.0f;
+  ButtonMouse.pressY = -0.25f;
+  Mouse.x = PX(0.0f);
+  Mouse.y = PY(-0.25f);
+  DrawButtons();
+  std::vector<Rgb> px = ReadBack();
+  WritePng(outputFolder_ + "/labels_and_pressed.png", px);
+  const Rgb white = {255, 255, 255};
+  EXPECT_GT(Count(px, -0.9f, -0.9f, -0.5f, -0.8f, white, 80), 10);
+  EXPECT_EQ(Count(px, -0.49f, -0.9f, 0.9f, -0.8f, white, 80), 0) << "shrunk to fit, never past x1";
+  EXPECT_GT(Count(px, -0.5f, -0.7f, 0.9f, -0.6f, white, 80), 10) << "a label without width is not shrunk";
+  // Pressed: the top edge is the darker colour (200 - 120), the raised box
+  // has its light edge (200 + 60) there.
+  EXPECT_NEAR(At(px, 0.0f, -0.399f).r, 80, 12);
+  EXPECT_NEAR(At(px, 0.0f, 0.101f).r, 255, 6);
+}
+
+TEST_F(TextAndButtonsRender, MessageLinesHaveADarkBoxOrWithAllowDropTwoAShadow) {
+  std::memset(&Messages, 0, sizeof Messages);
+  CfgTextSize = 1.0f;
+  ShowHistory = 0;
+  AddMessage("MMMM shown", &Palette[7], -1);
+  AddMessage("MMMM hidden", &Palette[7], MESSAGE_HIDDEN);
+  CfgAllowDrop = 1;
+  DrawMessageLines();
+  std::vector<Rgb> boxed = ReadBack();
+  ClearTarget(0xFF203040u, 1, 1);
+  CfgAllowDrop = 2;
+  DrawMessageLines();
+  std::vector<Rgb> shadowed = ReadBack();
+  WritePng(outputFolder_ + "/message_lines.png", shadowed);
+  // Line 1 lies from y = -1 to -0.93; the hidden line would be the next.
+  const Rgb background = {0x20, 0x30, 0x40}, black = {0, 0, 0};
+  EXPECT_LT(At(boxed, -0.98f, -0.932f).b, 0x30) << "dark box down to the line's bottom";
+  EXPECT_EQ(Count(boxed, -1.0f, -0.92f, 0.0f, -0.86f, {255, 255, 255}, 60), 0) << "hidden line not drawn";
+  EXPECT_GT(Count(boxed, -1.0f, -1.0f, 0.0f, -0.93f, {255, 255, 255}, 60), 10);
+  Rgb plain = At(shadowed, -0.98f, -0.932f);
+  EXPECT_EQ(plain.b, background.b) << "no box with Allow Drop 2";
+  EXPECT_GT(Count(shadowed, -1.0f, -1.0f, 0.0f, -0.92f, black, 30), 10) << "the drop shadow";
+  std::memset(&Messages, 0, sizeof Messages);
+}
 
 }  // namespace
