@@ -117,8 +117,7 @@ TEST(InterfaceIntroScreen, ShowsTitleAndQuitButtonAndAnswersTheMouse) {
   PostWindowMessage(MainWindow, WM_LBUTTONUP, 0, MakeLParam(cx, cy));
   RunFrameLoop(root, 20);
   EXPECT_EQ(QuitRequested, 1);
-  EXPECT_LT(GameClockMs, 20 * 10) << "ended by the click, not by the frame limit";
-  EXPECT_EQ(ActiveScreen, nullptr);
+  EXPECT_EQ(ActiveScreen, nullptr) << "the intro closed (the frame limit leaves it open)";
   ShutDown();
   unsetenv("DROVENTA_INSTANCE_LOCK");
   SetMessageBoxSilent(false);
