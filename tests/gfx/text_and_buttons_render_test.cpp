@@ -355,4 +355,21 @@ TEST_F(TextAndButtonsRender, MessageLinesHaveADarkBoxOrWithAllowDropTwoAShadow) 
   std::memset(&Messages, 0, sizeof Messages);
 }
 
+
+TEST_F(TextAndButtonsRender, FilledCircleFollowsTheScreensAspect) {
+  BeginBatch2D(nullptr);
+  DrawFilledCircle(32, 0.0f, 0.0f, 0.2f, 0xFFFFFFFFu, 1);
+  DrawFilledCircle(32, -0.6f, 0.0f, 0.2f, 0xFFFF0000u, 0);
+  FlushBatch2D();
+  std::vector<Rgb> px = ReadBack();
+  // With the aspect flag the vertical radius is 0.2 x 640 / 480.
+  EXPECT_EQ(At(px, 0.0f, 0.0f).g, 255);
+  EXPECT_EQ(At(px, 0.0f, 0.25f).g, 255);
+  EXPECT_EQ(At(px, 0.0f, -0.25f).g, 255);
+  EXPECT_EQ(At(px, 0.22f, 0.0f).g, 0x30);
+  // Without it the radius is 0.2 in both directions.
+  EXPECT_EQ(At(px, -0.6f, 0.18f).r, 255);
+  EXPECT_EQ(At(px, -0.6f, 0.22f).r, 0x20);
+}
+
 }  // namespace
