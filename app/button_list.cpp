@@ -283,8 +283,8 @@ int HandleButtonMouse(Screen*, MouseState* mouse) {
           return 1;
       }
     }
-    if (mouse->release) m.pendingPress = 0;
   }
+  if (mouse->release) m.pendingPress = 0;
   Buttons.count = 0;
   return 0;
 }

@@ -236,7 +236,7 @@ bool WriteGlyphFont(const std::string& root) {
     WriteInt(&f, 0);  // cross edges: used only by curved strokes
     WriteInt(&f, static_cast<int>(o.triangles.size() / 3));
     for (int i : o.triangles) WriteInt(&f, i);
-    WriteInt(&f, 0);  // curved strokes: the strokes here are straight pieces
+    WriteInt(&f, 0);  // curved strokes: every stroke here is made of straight segments
     uint8_t bitmap[100];
     BuildBitmap(o, bitmap);
     WriteBytes(&f, bitmap, 100);
