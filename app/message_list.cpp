@@ -1,42 +1,151 @@
-// The message store and its recall. Drawing, chat formatting, the relay to an
-// outside program and the interface sounds come with the interface toolkit;
-// this keeps and expires the lines and logs them.
 #include "app/message_list.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "app/config.h"
 #include "app/debug_log.h"
+#include "app/font_pending.h"
+#include "app/message_history.h"
+#include "app/sound_samples.h"
 #include "app/string_helpers.h"
 #include "gfx/palette.h"
+#include "net/insim.h"
+#include "net/multiplayer_state.h"
 #include "platform/clock.h"
 
 MessageList Messages;
 
+namespace {
+
+constexpr int kSampleSystem = 12;
+constexpr int kSampleError = 14;
+constexpr int kNameSize = 24;
+constexpr int kInSimConnected = 2;
+constexpr int kSeparatePlayerMessages = 16;
+
+// The player's name: the first 24 bytes of the connection record, always
+// terminated.
+void PlayerName(int connection, char name[kNameSize]) {
+  CopyBounded(name, ClientInfo[connection].nameAndPlate, kNameSize);
+}
+
+bool IsPlayer(int connection) { return connection >= 0 && connection < ConnectionCount && connection < MAX_CLIENTS; }
+
+void Relay(const char* line, const char* sent, int connection) {
+  if (InSimOpen != kInSimConnected) return;
+  if (IsPlayer(connection) && (InSimOptionFlags & kSeparatePlayerMessages)) {
+    uint8_t packet[MSS_PACKET_SIZE];
+    char name[kNameSize];
+    PlayerName(connection, name);
+    FillMssPacket(packet, ClientUserName(connection), name, sent);
+    InSimSend(packet, MSS_PACKET_SIZE);
+  } else {
+    uint8_t packet[MSO_PACKET_SIZE];
+    FillMsoPacket(packet, line);
+    InSimSend(packet, MSO_PACKET_SIZE);
+  }
+}
+
+// A stripped text field of width bytes, terminated within it.
+void StrippedField(uint8_t* field, const char* text, int width) {
+  char* out = reinterpret_cast<char*>(field);
+  StripColourCodes(out, text ? text : "", width - 1);
+  out[width - 1] = 0;
+}
+
+}  // namespace
+
+void FillMsoPacket(uint8_t packet[MSO_PACKET_SIZE], const char* line) {
+  std::memset(packet, 0, MSO_PACKET_SIZE);
+  std::memcpy(packet, "MSO", 4);
+  StrippedField(packet + 4, line, 128);
+}
+
+void FillMssPacket(uint8_t packet[MSS_PACKET_SIZE], const char* userName, const char* name, const char* text) {
+  std::memset(packet, 0, MSS_PACKET_SIZE);
+  std::memcpy(packet, "MSS", 4);
+  CopyBounded(reinterpret_cast<char*>(packet + 4), userName ? userName : "", 24);
+  CopyBounded(reinterpret_cast<char*>(packet + 28), name ? name : "", 24);
+  StrippedField(packet + 52, text, 64);
+}
+
 void AddMessage(const char* text, const Colour* colour, int connection) {
   MessageList& m = Messages;
+  if (!text) return;
+  if (HideChat && connection >= 0) return;
+  bool player = IsPlayer(connection);
+  // A player's line starting with "/" is shown only as "/me ".
+  if (player && text[0] == '/' && std::strncmp(text, "/me ", 4) != 0) return;
+  // The slots fill from the first; the occupied count is the next one (an
+  // empty line, as the host console adds to push its lines down, counts).
   if (m.count >= MESSAGE_LINES) RemoveMessageLine(0);
-  MessageLine& line = m.visible[m.count];
+  int slot = m.count;
+  MessageLine& line = m.visible[slot];
   std::memset(line.text, 0, sizeof line.text);
-  std::strncpy(line.text, text, MESSAGE_TEXT_SIZE - 1);
-  line.colour = colour;
   line.prefix = 0;
-  line.recallOnly = connection == -2 ? 1 : 0;
+  if (player) {
+    char name[kNameSize];
+    PlayerName(connection, name);
+    char joined[2 * MESSAGE_TEXT_SIZE + kNameSize];
+    if (text[0] == '/') {
+      std::snprintf(joined, sizeof joined, "%s ^8%s", name, text + 4);
+      colour = &Palette[3];
+    } else {
+      int head = std::snprintf(joined, sizeof joined, "^7%s : ^8", name);
+      std::snprintf(joined + head, sizeof joined - head, "%s", text);
+      line.prefix = static_cast<uint8_t>(head);
+    }
+    CopyBounded(line.text, joined, MESSAGE_TEXT_SIZE);
+  } else {
+    CopyBounded(line.text, text, MESSAGE_TEXT_SIZE);
+  }
+  line.recallOnly = connection == MESSAGE_HIDDEN ? 1 : 0;
+  // A hidden line (a typed command, which may carry a password) goes
+  // nowhere but the recall.
+  if (!line.recallOnly) {
+    Relay(line.text, text, connection);
+    if (CfgLogMessages) WriteDebugLog(line.text);
+  }
   line.time = GetTickCount();
   line.serial = static_cast<uint8_t>(m.counter++);
+  line.colour = colour;
   ++m.count;
   m.consoleRedraw = true;
 }
 
 void AddMessagePair(const char* first, const char* second, const Colour* colour) {
-  char line[2 * MESSAGE_TEXT_SIZE];
-  std::snprintf(line, sizeof line, "%s %s", first, second);
-  AddMessage(line, colour, -1);
+  char line[2 * MESSAGE_TEXT_SIZE + 2];
+  std::snprintf(line, sizeof line, "%s %s", first ? first : "", second ? second : "");
+  AddMessage(line, colour, MESSAGE_LOCAL);
 }
 
-void AddSystemMessage(const char* text) { AddMessage(text, &Palette[18], -1); }
-void AddErrorMessage(const char* text) { AddMessage(text, &Palette[9], -1); }
-void AddAlertMessage(const char* text) { AddMessage(text, &BlinkColours[0], -1); }
+void AddMessageInt(const char* format, int value, const Colour* colour) {
+  char line[2 * MESSAGE_TEXT_SIZE];
+  std::snprintf(line, sizeof line, format, value);
+  AddMessage(line, colour, MESSAGE_LOCAL);
+}
+
+void AddMessageFloat(const char* format, float value, const Colour* colour) {
+  char line[2 * MESSAGE_TEXT_SIZE];
+  std::snprintf(line, sizeof line, format, value);
+  AddMessage(line, colour, MESSAGE_LOCAL);
+}
+
+void AddSystemMessage(const char* text) {
+  StartSound(kSampleSystem, 0.5f, 0.5f);
+  AddMessage(text, &Palette[18], MESSAGE_LOCAL);
+}
+
+void AddErrorMessage(const char* text) {
+  StartSound(kSampleError, 0.5f, 0.5f);
+  AddMessage(text, &Palette[9], MESSAGE_LOCAL);
+}
+
+void AddAlertMessage(const char* text) {
+  StartSound(kSampleError, 0.5f, 0.5f);
+  AddMessage(text, &BlinkColours[0], MESSAGE_LOCAL);
+}
 
 void RemoveMessageLine(int k) {
   MessageList& m = Messages;
@@ -58,7 +167,7 @@ void ExpireMessages() {
   uint32_t now = GetTickCount();
   for (int i = 0; i < MESSAGE_LINES;) {
     MessageLine& line = Messages.visible[i];
-    if (line.text[0] && now - line.time > 6000) {
+    if (line.text[0] && now - line.time > MESSAGE_LIFE_MS) {
       RemoveMessageLine(i);
     } else {
       ++i;

@@ -4,8 +4,12 @@
 
 #include "app/config.h"
 #include "gfx/engine/material.h"
+#include "gfx/font_atlas.h"
 
-int CreateSpecialTextures() { return 1; }
+int CreateSpecialTextures() {
+  BuildFontAtlas();
+  return 1;
+}
 
 void ClearSpecialTargets() {}
 

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -434,4 +435,39 @@ void FillWindowSurface(HWND window, int r, int g, int b) {
   if (!surface) return;
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, Uint8(r), Uint8(g), Uint8(b)));
   SDL_UpdateWindowSurface(Sdl(window));
+}
+
+namespace {
+
+SDL_Surface* ConsoleSurface(HWND window) {
+  if (!Live(window) || (Sdl(window) == theWindow && windowHasGl)) return nullptr;
+  return SDL_GetWindowSurface(Sdl(window));
+}
+
+}  // namespace
+
+void SetWindowPixel(HWND window, int x, int y, uint32_t colour) {
+  SDL_Surface* surface = ConsoleSurface(window);
+  if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return;
+  Uint32 pixel = SDL_MapRGB(surface->format, Uint8(colour), Uint8(colour >> 8), Uint8(colour >> 16));
+  SDL_Rect r = {x, y, 1, 1};
+  SDL_FillRect(surface, &r, pixel);
+}
+
+uint32_t GetWindowPixel(HWND window, int x, int y) {
+  SDL_Surface* surface = ConsoleSurface(window);
+  if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+  Uint32 pixel = 0;
+  int bpp = surface->format->BytesPerPixel;
+  std::memcpy(&pixel, row + x * bpp, bpp > 4 ? 4 : bpp);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  Uint8 r, g, b;
+  SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+  return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);
+}
+
+void ShowWindowSurface(HWND window) {
+  if (ConsoleSurface(window)) SDL_UpdateWindowSurface(Sdl(window));
 }

@@ -175,3 +175,12 @@ void ReleaseInstanceLock();
 // The console window's software surface: fills its client area with one
 // colour and shows it. Nothing for an OpenGL window.
 void FillWindowSurface(HWND window, int r, int g, int b);
+
+// One pixel of the console window's software surface: colour is a Windows
+// colour value (red in the low byte, then green, then blue). Nothing outside
+// the surface or for an OpenGL window; shown by the next ShowWindowSurface.
+void SetWindowPixel(HWND window, int x, int y, uint32_t colour);
+// The pixel as the same kind of value; 0 outside the surface.
+uint32_t GetWindowPixel(HWND window, int x, int y);
+// Shows what was painted into the console window's surface.
+void ShowWindowSurface(HWND window);

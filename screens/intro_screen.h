@@ -1,6 +1,7 @@
 // The intro screen, the first root screen of the frame loop. Until the
-// menus are built it is a bare screen that runs until it is closed (Enter,
-// Esc, Q or X), which ends the program.
+// menus are built it shows the program's title and a Quit button, and runs
+// until it is closed (the Quit button, Enter, Esc, Q or X), which ends the
+// program.
 #pragma once
 
 struct Screen;

@@ -176,10 +176,11 @@ TEST_F(SlashCommands, ACommandIsEchoedAsAHiddenGreyLineButMeIsNot) {
 
   std::memset(&Messages, 0, sizeof Messages);
   JoinedConnections = 1;
+  std::strcpy(ClientInfo[OwnConnection].nameAndPlate, "Ana");
   DoSlashCommand("/me waves");  // not taken by the interpreter: sent as chat
   ASSERT_EQ(Messages.count, 1);
-  EXPECT_EQ(Newest(), "/me waves");
-  EXPECT_EQ(NewestColour(), &Palette[2]);
+  EXPECT_EQ(Newest(), "Ana ^8waves");  // the own line, as a "/me" line of the player
+  EXPECT_EQ(NewestColour(), &Palette[3]);
   EXPECT_EQ(Messages.visible[0].recallOnly, 0);
   EXPECT_EQ(IndividualPackets.count, 1);
 }
@@ -467,8 +468,10 @@ TEST_F(SlashCommands, EndFinishesAnOfflineRaceButAGuestSendsItToTheHost) {
   ASSERT_EQ(IndividualPackets.count, 1);
   EXPECT_EQ(IndividualPackets.lastConnection, 0);
   EXPECT_STREQ(reinterpret_cast<const char*>(IndividualPackets.lastPacket + 4), "/end");
-  EXPECT_EQ(Newest(), "/end");
-  EXPECT_EQ(NewestColour(), &Palette[2]);
+  // Sent to the host; as a chat line starting with "/" it is not shown: the
+  // newest line is the hidden echo of the typed command.
+  ASSERT_GT(Messages.count, 0);
+  EXPECT_EQ(Messages.visible[Messages.count - 1].recallOnly, 1);
 }
 
 TEST_F(SlashCommands, OtherCommandsGoToTheHostInterpreterWhoseReplyIsShown) {

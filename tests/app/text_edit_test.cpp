@@ -1,6 +1,8 @@
 // Single-line text editing: the edit record on its own, message recall,
 // the clipboard, function-key messages, and the same behaviour driven
 // through the window procedure into the chat entry.
+#include "net/multiplayer_state.h"
+#include "net/individual_packets.h"
 #include "app/text_edit.h"
 
 #include <gtest/gtest.h>
@@ -398,11 +400,12 @@ TEST_F(ChatEntryKeys, TheSlashStaysAndEnterSendsTheFinishedLine) {
   Type("\b\b ");  // neither Backspace nor a leading blank gets past the "/"
   EXPECT_STREQ(ChatEntryText(), "/");
   Type("me waves   ");
+  std::strcpy(ClientInfo[OwnConnection].nameAndPlate, "Ana");
   Type("\r");
   EXPECT_EQ(ModalDialogOpen, 0);
   EXPECT_EQ(ActiveScreen, &parent);
   EXPECT_EQ(parent.child, nullptr);
-  EXPECT_EQ(NewestLine(), "/me waves");
+  EXPECT_EQ(NewestLine(), "Ana ^8waves");
 
   int lines = Messages.count;
   Type("t");
@@ -424,6 +427,7 @@ TEST_F(ChatEntryKeys, UpRecallsTheLastLineIntoAnEmptyEntry) {
 
 TEST_F(ChatEntryKeys, AFunctionKeyWhileOpenIsTypedAndSentAtOnce) {
   std::strcpy(FKeyMessages[0], "hello all");
+  std::strcpy(ClientInfo[OwnConnection].nameAndPlate, "Ana");
   Type("t");
   Type("> ");
   KeyDown(VK_F1);
@@ -433,7 +437,7 @@ TEST_F(ChatEntryKeys, AFunctionKeyWhileOpenIsTypedAndSentAtOnce) {
   EXPECT_EQ(ActiveScreen, &parent);
   EXPECT_EQ(ModalDialogOpen, 0);
   EXPECT_EQ(PendingFunctionKey, 0);
-  EXPECT_EQ(NewestLine(), "> hello all");
+  EXPECT_EQ(NewestLine(), "^7Ana : ^8> hello all");
 }
 
 }  // namespace

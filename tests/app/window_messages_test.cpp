@@ -1,3 +1,5 @@
+#include "net/multiplayer_state.h"
+#include "net/individual_packets.h"
 #include "app/window_messages.h"
 
 #include <gtest/gtest.h>
@@ -111,10 +113,11 @@ TEST_F(WindowMessages, AltWithUpToThreeDigitsTypesThatCharacter) {
 
 TEST_F(WindowMessages, FunctionKeyMessagesAreThrottledTo500Ms) {
   std::strcpy(FKeyMessages[0], "See you at the line");
+  std::strcpy(ClientInfo[OwnConnection].nameAndPlate, "Ana");
   KeyDown(VK_F1);  // the very first one is sent even right after start
   SetFakeTickCount(true, 350);
   KeyDown(VK_F1);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"See you at the line"});
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"^7Ana : ^8See you at the line"});
   SetFakeTickCount(true, 851);
   KeyDown(VK_F1);
   EXPECT_EQ(Messages.count, 2);
