@@ -35,15 +35,7 @@ void FormatRaceTime(char* buffer, const char* prefix, int space, int hundredths,
                 seconds < 10 ? "0" : "", seconds, rest < 10 ? "0" : "", rest);
 }
 
-uint8_t LastInSimPacket[256];
-int LastInSimSize = 0;
 int32_t InSimOptionFlags = 0;
 
-void InSimSend(const void* packet, int size) {
-  if (size < 0) size = 0;
-  if (size > static_cast<int>(sizeof LastInSimPacket)) size = sizeof LastInSimPacket;
-  std::memcpy(LastInSimPacket, packet, size);
-  LastInSimSize = size;
-}
 
 const char* ClientUserName(int) { return ""; }

@@ -40,11 +40,6 @@ extern TextEntryRequest LastTextEntry;
 // negative time prints as 0:00.00. At most size - 1 characters.
 void FormatRaceTime(char* buffer, const char* prefix, int space, int hundredths, int size = 128);
 
-// Sends a packet to the connected InSim program. The stand-in keeps a copy
-// of the last packet (LastInSimPacket, LastInSimSize) and sends nothing.
-void InSimSend(const void* packet, int size);
-extern uint8_t LastInSimPacket[256];
-extern int LastInSimSize;
 
 // The option flags the InSim program asked for; bit 4 (16): separate
 // player messages.

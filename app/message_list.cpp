@@ -11,6 +11,7 @@
 #include "app/string_helpers.h"
 #include "gfx/palette.h"
 #include "net/insim.h"
+#include "net/insim_send.h"
 #include "net/multiplayer_state.h"
 #include "platform/clock.h"
 

@@ -2,6 +2,8 @@
 // cut, expiry, logging and the relay forms for InSim.
 #include <gtest/gtest.h>
 
+#include "net/insim_send.h"
+
 #include <cstring>
 #include <string>
 
@@ -27,7 +29,7 @@ class MessageListChat : public ::testing::Test {
     CfgLogMessages = 0;
     InSimOpen = 0;
     InSimOptionFlags = 0;
-    LastInSimSize = 0;
+    InSimSent = InSimSendLog{};
     ConnectionCount = 2;
     std::memset(ClientInfo, 0, sizeof ClientInfo);
     std::strcpy(ClientInfo[1].nameAndPlate, "A");
@@ -55,7 +57,7 @@ TEST_F(MessageListChat, ChatLinesGetTheSenderHeadOrTheMeForm) {
   for (const char* text : {"/kick B", "/me", "/", "/mew"}) AddMessage(text, &Palette[7], 1);
   EXPECT_EQ(Messages.count, count);
   EXPECT_EQ(Messages.counter, 2u);
-  EXPECT_EQ(LastInSimSize, 0);
+  EXPECT_EQ(InSimSent.lastLength, 0);
   EXPECT_EQ(dir.ReadFile("deb.log"), "");
   // An index beyond the connections in use is not a player: the text as it is.
   AddMessage("/plain", &Palette[7], 5);
@@ -105,27 +107,27 @@ TEST_F(MessageListChat, AHiddenCommandIsKeptForRecallButNeverLoggedOrRelayed) {
   ASSERT_EQ(Messages.count, 1);
   EXPECT_EQ(Last().recallOnly, 1);
   EXPECT_STREQ(Last().text, "/login secret-password");
-  EXPECT_EQ(LastInSimSize, 0);
+  EXPECT_EQ(InSimSent.lastLength, 0);
   EXPECT_EQ(dir.ReadFile("deb.log").find("secret"), std::string::npos);
   // An ordinary line with the same settings is logged (without colour
   // codes) and relayed.
   AddMessage("^3lap ^7record", &Palette[7], -1);
   EXPECT_NE(dir.ReadFile("deb.log").find("lap record"), std::string::npos);
-  EXPECT_EQ(LastInSimSize, MSO_PACKET_SIZE);
+  EXPECT_EQ(InSimSent.lastLength, MSO_PACKET_SIZE);
 }
 
 TEST_F(MessageListChat, RelayFormsAreFilledAndTerminated) {
   InSimOpen = 2;
   AddMessage("hi ^1there", &Palette[7], 1);
-  ASSERT_EQ(LastInSimSize, MSO_PACKET_SIZE);
-  EXPECT_EQ(std::memcmp(LastInSimPacket, "MSO\0", 4), 0);
-  EXPECT_STREQ(reinterpret_cast<const char*>(LastInSimPacket + 4), "A : hi there");
+  ASSERT_EQ(InSimSent.lastLength, MSO_PACKET_SIZE);
+  EXPECT_EQ(std::memcmp(InSimSent.lastPacket, "MSO\0", 4), 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(InSimSent.lastPacket + 4), "A : hi there");
   InSimOptionFlags = 16;
   AddMessage("hi ^1there", &Palette[7], 1);
-  ASSERT_EQ(LastInSimSize, MSS_PACKET_SIZE);
-  EXPECT_EQ(std::memcmp(LastInSimPacket, "MSS\0", 4), 0);
-  EXPECT_STREQ(reinterpret_cast<const char*>(LastInSimPacket + 28), "A");
-  EXPECT_STREQ(reinterpret_cast<const char*>(LastInSimPacket + 52), "hi there");
+  ASSERT_EQ(InSimSent.lastLength, MSS_PACKET_SIZE);
+  EXPECT_EQ(std::memcmp(InSimSent.lastPacket, "MSS\0", 4), 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(InSimSent.lastPacket + 28), "A");
+  EXPECT_STREQ(reinterpret_cast<const char*>(InSimSent.lastPacket + 52), "hi there");
   // Fields filled to the brim still end with a zero inside their width.
   uint8_t mss[MSS_PACKET_SIZE];
   std::string wide(200, 'w');
@@ -140,7 +142,7 @@ TEST_F(MessageListChat, RelayFormsAreFilledAndTerminated) {
   EXPECT_EQ(mso[4 + 126], 'w');
   // A local line never takes the player form.
   AddMessage("local", &Palette[7], -1);
-  EXPECT_EQ(LastInSimSize, MSO_PACKET_SIZE);
+  EXPECT_EQ(InSimSent.lastLength, MSO_PACKET_SIZE);
 }
 
 TEST_F(MessageListChat, FormattedVariants) {

@@ -196,7 +196,10 @@ TEST_F(SlashCommands, CommandsWithoutTheirParameterAreAnsweredAndDoNothing) {
     EXPECT_EQ(NewestColour(), &Palette[9]) << line;
   }
   EXPECT_EQ(InSimOpen, 2);
-  EXPECT_EQ(InSimSent.count, 0);
+  // Nothing of the commands' own reaches InSim: only the reply lines, which
+  // the message list relays to a connected InSim program.
+  EXPECT_EQ(InSimSent.count, 8);
+  EXPECT_STREQ(reinterpret_cast<const char*>(InSimSent.lastPacket + 4), "This command needs a parameter");
   EXPECT_STREQ(QueuedReplayName, "");
   EXPECT_STREQ(PlayerChoice.selectedCar, "ARC");
 }
