@@ -96,7 +96,9 @@ int32_t SetupCheckpoints(TrackPath* path) {
   if (driving && checkpointCount > 0) {
     bool missing = false;
     for (int k = 1; k <= std::min(checkpointCount, MAX_CHECKPOINT); ++k) {
-      int32_t node = k == 1 ? path->finishNode : path->splitNodes[k - 2];
+      int slot = k == 1 ? -1 : SplitSlot(k, checkpointCount, reversed);
+      if (k != 1 && slot < 0) continue;  // a count above 4 has no slot for it
+      int32_t node = k == 1 ? path->finishNode : path->splitNodes[slot];
       if (node != -1) continue;
       char line[96];
       std::snprintf(line, sizeof line, TXT_3a_ckptnfnd, k);
