@@ -1,11 +1,16 @@
 // Finding a follower's place on the current path, with the visibility
-// planes of that place.
+// planes of that place, and the world's drawing through those planes.
+#include <algorithm>
+
+#include "app/config.h"
 #include "app/language_texts.h"
 #include "app/message_list.h"
 #include "app/sim_math.h"
 #include "world/follower.h"
 #include "world/track_path.h"
+#include "world/paths_pending.h"
 #include "world/world.h"
+#include "world/world_object.h"
 
 namespace {
 
@@ -77,4 +82,27 @@ void FollowerFindPosition(Follower* f, const FixedVec* point) {
   f->node = -1;
   AddMessage(TXT_3a_fllwnpos, nullptr, -1);
   f->failed = 1;
+}
+
+void World::Draw(const uint8_t* plane, int bit, int shadowCount, int stripStart, int stripEnd) {
+  if (phase != 0) return;
+  ClearDepthSort();
+  if (!(CfgNoTrees & 0x6)) PrepareTreeSway();
+  bool selected = config >= 1 && config <= configCount;
+  // Route masks hold 16 bits: a configuration beyond them has no objects.
+  uint32_t route = selected ? (config < 32 ? 1u << config : 0u) : 1u;
+  uint8_t viewBit = static_cast<uint8_t>(1u << (bit & 7));
+  uint32_t direction = selected ? 1u << (reversed ? 1 : 0) : 3u;
+  int count = std::min(objectCount, FOLLOWER_PLANE_SIZE);
+  for (int i = 0; i < count; ++i) {
+    WorldObject* o = objects[i];
+    if (!(o->routeMask & route)) continue;
+    if (plane ? !(plane[i] & viewBit) : !(o->directionMask & direction)) continue;
+    o->Draw();
+  }
+  if (DepthSortCount() > 0) DrawDepthSorted(shadowCount);
+  if (!(CfgNoRubber & 0x6)) {
+    if (rubberPath) rubberPath->DrawRubberStrip(stripStart, stripEnd);
+    DrawTyreMarks(stripStart, stripEnd);
+  }
 }

@@ -266,6 +266,17 @@ class World {
   // Exchanges object indices a and b in every path list.
   void RenumberObjectInPaths(int a, int b);
 
+  // Draws the world for the frame; nothing while loading or rebuilding.
+  // With a plane (one of a follower's three, FOLLOWER_PLANE_SIZE bytes)
+  // object i is drawn when its route mask has the bit of the selected
+  // configuration (bit 0 when none) and plane[i] has bit 1 << bit, whatever
+  // its direction mask; without a plane when its route mask has that bit
+  // and its direction mask a bit of the direction (1 << reversed, both
+  // without a configuration). Then the depth-sorted transparent objects,
+  // and unless "No Rubber" has bit 1 or 2 set, the rubber strip of
+  // rubberPath from node stripStart to stripEnd and the tyre marks.
+  void Draw(const uint8_t* plane, int bit, int shadowCount, int stripStart, int stripEnd);
+
   // Enters phase 17 at step 1 ("Rebuilding").
   void StartRebuild(int flag);
   // Enters phase 17 at step 5 ("Preloading") when the world is idle.
