@@ -78,7 +78,7 @@ void World::LoadPathRubber() {
       }
     }
   } else {
-    AddMessage(TXT_3a_pthinfch, nullptr, -1);
+    AddSystemMessage(TXT_3a_pthinfch);
     ResetRubber(rubberPath);
   }
   CloseBinaryFile(&f);

@@ -80,7 +80,7 @@ void FollowerFindPosition(Follower* f, const FixedVec* point) {
       return;
   }
   f->node = -1;
-  AddMessage(TXT_3a_fllwnpos, nullptr, -1);
+  AddSystemMessage(TXT_3a_fllwnpos);
   f->failed = 1;
 }
 

@@ -23,7 +23,7 @@ int SplitSlot(int k, int checkpointCount, bool reversed) {
 void ReportIgnoredCheckpoint(int k) {
   char line[96];
   std::snprintf(line, sizeof line, TXT_3a_ckptignr, k);
-  AddMessage(line, nullptr, -1);
+  AddSystemMessage(line);
 }
 
 void MeasureDistances(TrackPath* path) {
@@ -102,7 +102,7 @@ int32_t SetupCheckpoints(TrackPath* path) {
       if (node != -1) continue;
       char line[96];
       std::snprintf(line, sizeof line, TXT_3a_ckptnfnd, k);
-      AddMessage(line, nullptr, -1);
+      AddSystemMessage(line);
       missing = true;
     }
     if (missing) AddErrorMessage(TXT_3a_laptmerr);

@@ -27,10 +27,10 @@ class CountingObject : public FlatGround {
 TEST(WorldDraw, ObjectsAreChosenByPlaneAndBitOrByRouteAndDirection) {
   PathWorld w;
   w.StraightPath(2, PATH_DRIVING);
-  struct Spec {
+  struct Masks {
     uint16_t route, direction;
     uint8_t plane;
-  } specs[] = {
+  } masks[] = {
       {0x0002, 0x1, 0x04},  // 0: configuration 1, forward only, bit 2 set
       {0x0002, 0x2, 0x04},  // 1: configuration 1, reversed only, bit 2 set
       {0x0004, 0x3, 0x04},  // 2: configuration 2 only
@@ -40,9 +40,9 @@ TEST(WorldDraw, ObjectsAreChosenByPlaneAndBitOrByRouteAndDirection) {
   CountingObject* objects[5];
   uint8_t plane[FOLLOWER_PLANE_SIZE] = {};
   for (int i = 0; i < 5; ++i) {
-    objects[i] = new CountingObject(specs[i].route, specs[i].direction);
+    objects[i] = new CountingObject(masks[i].route, masks[i].direction);
     w.world.objects[w.world.objectCount++] = objects[i];
-    plane[i] = specs[i].plane;
+    plane[i] = masks[i].plane;
   }
   struct Case {
     const char* what;
