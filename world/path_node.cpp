@@ -2,6 +2,7 @@
 // across the road, and the ground probe that finds the node's checkpoint
 // and places its three rubber slots on the road.
 #include <algorithm>
+#include <cstdint>
 
 #include "app/config.h"
 #include "app/sim_math.h"
@@ -38,9 +39,15 @@ int ProbeBelow(const FixedVec& p, ContactHit* hit) {
 }  // namespace
 
 FixedVec PathNode::AcrossPoint(float metres) const {
+  // Summed in 64 bits and held to the coordinate range, so that a wild
+  // offset (from a damaged rubber file) cannot overflow.
+  auto add = [](Fixed base, float delta) {
+    int64_t v = int64_t{base} + SimRound(delta * 65536.0f);
+    return static_cast<Fixed>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
   FixedVec p = centre;
-  p.x += SimRound(metres * direction[1] * 65536.0f);
-  p.y += SimRound(-metres * direction[0] * 65536.0f);
+  p.x = add(centre.x, metres * direction[1]);
+  p.y = add(centre.y, -metres * direction[0]);
   return p;
 }
 
