@@ -38,7 +38,7 @@ void HandleResetRequest(Car* car) {
   } else {
     const TrackPath* path = car->follower.path;
     PathNode node;
-    InterpolatePathNode(path->nodes[car->follower.presentNode], path->nodes[car->follower.GetNextNode()], 0.5f, &node);
+    PathNode::Interpolate(path->nodes[car->follower.node], path->nodes[car->follower.GetNextNode()], 0.5f, &node);
     car->PutBackOnPath(&node, 0);
   }
   car->engine.Start();

@@ -1,34 +1,49 @@
 #include "world/follower.h"
 
+#include <cstring>
+
 #include "world/track_path.h"
 
+void Follower::Reset() {
+  path = nullptr;
+  failed = 0;
+  std::memset(planes, 0, sizeof planes);
+  node = -1;
+}
+
 int Follower::EnsurePosition(const FixedVec* point) {
-  if (!path || path->nodeCount <= 0) {
-    lost = 1;
-    return 1;
-  }
-  if (presentNode < 0 || presentNode >= path->nodeCount) {
-    int64_t best = -1;
-    for (int32_t i = 0; i < path->nodeCount; ++i) {
-      int64_t dx = int64_t{path->nodes[i].centre.x} - point->x;
-      int64_t dy = int64_t{path->nodes[i].centre.y} - point->y;
-      int64_t dz = int64_t{path->nodes[i].centre.z} - point->z;
-      // Compared in 1/256 m so that the sum of squares cannot overflow.
-      dx >>= 8;
-      dy >>= 8;
-      dz >>= 8;
-      int64_t d = dx * dx + dy * dy + dz * dz;
-      if (best < 0 || d < best) {
-        best = d;
-        presentNode = i;
-      }
-    }
-  }
-  lost = 0;
-  return 0;
+  if (failed) return 1;
+  if (node == -1) FollowerFindPosition(this, point);
+  return failed;
 }
 
 int32_t Follower::GetNextNode() const {
-  if (!path || presentNode < 0 || presentNode + 1 >= path->nodeCount) return 0;
-  return presentNode + 1;
+  if (!path || node + 1 >= path->nodeCount) return 0;
+  return node + 1;
+}
+
+void Follower::ApplyVisibilityChanges(int i) {
+  if (!path || i < 0 || i >= path->nodeCount) return;
+  const PathNode& n = path->nodes[i];
+  for (int k = 0; k < 3; ++k) {
+    const ObjectIdList& list = n.visibilityChanges[k];
+    for (int e = 0; e < list.count; ++e) {
+      int index = list.entries[e].objectIndex;
+      if (index >= 0 && index < FOLLOWER_PLANE_SIZE) planes[k][index] ^= list.entries[e].mask;
+    }
+  }
+}
+
+void Follower::MoveForward() {
+  if (!path || node < 0) return;
+  int32_t next = GetNextNode();
+  ApplyVisibilityChanges(next);
+  node = next;
+}
+
+void Follower::MoveBack() {
+  if (!path || node < 0) return;
+  if (node == 0 && !(path->flags & PATH_CLOSED)) return;
+  ApplyVisibilityChanges(node);
+  node = node > 0 ? node - 1 : path->nodeCount - 1;
 }

@@ -54,10 +54,7 @@ void ReadPathNode(PathNode* n, WorldReader* f, int version) {
   n->roadHigh = f->F32();
   n->camera = f->S32();
   for (ObjectIdList& l : n->visibilityChanges) ReadIdList(&l, f, version);
-  for (int i = 0; i < 3; ++i) {
-    n->slots[i].lateral = static_cast<float>(i - 1);
-    n->slots[i].rubber = 0.0f;
-  }
+  n->ResetSlots();
 }
 
 bool ReadPath(TrackPath* p, WorldReader* f, int version) {

@@ -212,7 +212,9 @@ int World::SelectConfig(int n, int rev) {
   SetCurrentPaths();
   for (int i = 0; i < objectCount; ++i)
     if (!objects[i]->HasMesh()) objects[i]->ComputeBounds();
-  return config;
+  if (config == 0) return 0;
+  if (rubberPath) LoadPathRubber();
+  return SetupCheckpoints(currentPath);
 }
 
 void World::SelectLightScheme(int n) {

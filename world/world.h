@@ -236,8 +236,9 @@ class World {
   bool IsRallycross() const;
 
   // Selects configuration n (clamped to 0..configCount) and direction;
-  // returns the configuration number (unchanged choice), 0 when none is
-  // selected.
+  // returns the configuration number when the choice is unchanged, 0 when
+  // none is selected, else reads the path rubber and returns the checkpoint
+  // set-up's radius (SetupCheckpoints).
   int SelectConfig(int n, int reversed);
   // Selects light scheme n (negative 0, at most schemeCount - 1); a change
   // frees the graphics resources when the program draws.
@@ -246,6 +247,35 @@ class World {
   void SetCurrentPaths();
   // Reverses or restores the selected path and toggles reversed.
   void ReverseSelectedPath();
+
+  // The path rubber file (world/path_rubber.h) of the selected
+  // configuration and direction. Load: nothing without a configuration or
+  // rubberPath, or when the file cannot be opened; a node count that
+  // differs from the path's gives "Path info changed" and resets every
+  // slot. Save: written beside the file and renamed over it; "Could not
+  // save path rubber" when that fails (the values stay in memory).
+  void LoadPathRubber();
+  void SavePathRubber();
+
+  // A layout object joined or left the world: the AI knowledge and path
+  // rubber are saved first, then the object's index is added (mask 255) to
+  // the three base lists of every configuration's path, or removed from
+  // those and from every node's change lists.
+  void AddObjectToPaths(int index);
+  void RemoveObjectFromPaths(int index);
+  // Exchanges object indices a and b in every path list.
+  void RenumberObjectInPaths(int a, int b);
+
+  // Draws the world for the frame; nothing while loading or rebuilding.
+  // With a plane (one of a follower's three, FOLLOWER_PLANE_SIZE bytes)
+  // object i is drawn when its route mask has the bit of the selected
+  // configuration (bit 0 when none) and plane[i] has bit 1 << bit, whatever
+  // its direction mask; without a plane when its route mask has that bit
+  // and its direction mask a bit of the direction (1 << reversed, both
+  // without a configuration). Then the depth-sorted transparent objects,
+  // and unless "No Rubber" has bit 1 or 2 set, the rubber strip of
+  // rubberPath from node stripStart to stripEnd and the tyre marks.
+  void Draw(const uint8_t* plane, int bit, int shadowCount, int stripStart, int stripEnd);
 
   // Enters phase 17 at step 1 ("Rebuilding").
   void StartRebuild(int flag);

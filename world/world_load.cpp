@@ -111,6 +111,7 @@ int World::LoadStep() {
       return 0;
     case 15: return LoadTextures(sliceEnd);
     case 16:
+      if (currentPath) SetupCheckpoints(currentPath);
       if (rebuildAfterLoad) {
         StartRebuild(rebuildLightMap);
         return 0;
@@ -168,6 +169,7 @@ int World::LoadPaths() {
   reversed = 0;
   if (wantReverse && (configs[config - 1].path.flags & PATH_REVERSIBLE)) ReverseSelectedPath();
   SetCurrentPaths();
+  LoadPathRubber();
   SetProgressText(TXT_3a_prgcolrs);
   phase = 2;
   return 0;

@@ -313,6 +313,7 @@ TEST(ActiveSet, ResetRequestPutsTheCarHalfwayToTheNextNodeOrWhereItStands) {
 
   TestCar onPath(11.0f, 0.0f, 5.0f);
   onPath.follower.path = &path;
+  world->currentPath = &path;  // followers find their place on the world's path
   TestCar lost(-30.0f, 7.0f, 5.0f);
   for (TestCar* car : {&onPath, &lost}) {
     car->velocity = FloatVec{3.0f, 0.0f, 0.0f};

@@ -195,8 +195,9 @@ TEST(World, SelectingConfigurationsAndDirections) {
   const Fixed firstX = w.configs[0].path.nodes[0].centre.x;
   // The same choice does nothing and answers the configuration.
   EXPECT_EQ(w.SelectConfig(1, 0), 1);
-  // Reversed: the node order turns round and the limits swap sides.
-  EXPECT_EQ(w.SelectConfig(1, 1), 1);
+  // Reversed: the node order turns round and the limits swap sides; a
+  // change answers the checkpoint set-up's radius (the path spans 0..9 m).
+  EXPECT_EQ(w.SelectConfig(1, 1), 9 * M / 2);
   EXPECT_EQ(w.reversed, 1);
   const PathNode& n0 = w.configs[0].path.nodes[0];
   EXPECT_EQ(n0.centre.x, 9 * M);
@@ -206,7 +207,7 @@ TEST(World, SelectingConfigurationsAndDirections) {
   const uint32_t* texels = w.configs[0].path.lightMaps[0].texels;
   EXPECT_EQ(std::vector<uint32_t>(texels, texels + 4), (std::vector<uint32_t>{4, 3, 2, 1}));
   // Back to the normal direction restores the file order.
-  EXPECT_EQ(w.SelectConfig(1, 0), 1);
+  EXPECT_EQ(w.SelectConfig(1, 0), 9 * M / 2);
   EXPECT_EQ(w.reversed, 0);
   EXPECT_EQ(w.configs[0].path.nodes[0].centre.x, firstX);
   EXPECT_EQ(w.configs[0].path.lightMaps[0].texels[0], 1u);
