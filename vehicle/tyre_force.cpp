@@ -64,8 +64,8 @@ void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatV
   const FloatVec n = wheel->normals[2];
   const float grip = wheel->weights[2];
 
-  // 3. Penetration of the tyre below the blended ground plane; a tyre
-  // bulging sideways stands lower.
+  // 3. Penetration of the tyre below the blended ground plane; a tread
+  // deflected sideways presses in less (and at a higher pressure, below).
   float p = 0.0f;
   float bulge = rimGap;
   if (wheel->contactFound != 0) {

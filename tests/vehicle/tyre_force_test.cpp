@@ -10,6 +10,7 @@
 
 #include "tyre_rig.h"
 #include "vehicle/physics_body.h"
+#include "vehicle/physics_float_ops.h"
 #include "vehicle/tyre_curves.h"
 #include "vehicle/tyre_force.h"
 
@@ -218,15 +219,16 @@ TEST_F(TyreForceTest, DriveTorqueBelowThePeakRollsAndAboveItSpinsTheWheel) {
   }
 }
 
-// Rolling at 20 m/s with the wheel held at a braking slip of a multiple of
-// the peak slip; the steady normalised force, on either curve.
-float SteadyForceAtSlip(TyreRig* rig, float multiple, int steps) {
+// Rolling at 20 m/s (backwards for a negative speed) with the wheel held at
+// a braking slip of a multiple of the peak slip; the steady normalised
+// force, on either curve.
+float SteadyForceAtSlip(TyreRig* rig, float multiple, int steps, float speed = 20.0f) {
   rig->Run(rig->coarse ? 2.0f : 1.0f, 0.0f);
   rig->moveY = false;
-  rig->velocity.y = 20.0f;
+  rig->velocity.y = speed;
   const float r = rig->axle.tyreRadius;
   for (int i = 0; i < steps; ++i) {
-    rig->wheel.angularVelocity = 20.0f / (r * (1.0f + multiple * rig->wheel.peakSlip));
+    rig->wheel.angularVelocity = speed / (r * (1.0f + multiple * rig->wheel.peakSlip));
     rig->SubStep(0.0f);
   }
   return rig->wheel.normalisedForce;
@@ -237,14 +239,19 @@ TEST_F(TyreForceTest, SlipCurvesShapeTheForceOnEachSurface) {
     int surface;
     float multiple;
     float force;
-  } cases[] = {{0, 0.5f, 0.75f}, {0, 1.0f, 1.0f}, {0, 2.0f, 0.8f}, {0, 4.0f, 0.8f},
-               {2, 1.0f, 0.85f}, {2, 2.0f, 1.0f}, {2, 4.0f, 1.0f}};
+    float speed;  // m/s along +y
+  } cases[] = {{0, 0.5f, 0.75f, 20.0f}, {0, 1.0f, 1.0f, 20.0f},  {0, 2.0f, 0.8f, 20.0f},
+               {0, 4.0f, 0.8f, 20.0f},  {2, 1.0f, 0.85f, 20.0f}, {2, 2.0f, 1.0f, 20.0f},
+               {2, 4.0f, 1.0f, 20.0f},  {0, 1.0f, 1.0f, -20.0f}, {0, 0.5f, 0.75f, -8.0f}};
   for (const Case& c : cases) {
     TyreRig rig(1.0f, c.surface);
-    const float v = SteadyForceAtSlip(&rig, c.multiple, 2000);
+    const float v = SteadyForceAtSlip(&rig, c.multiple, 2000, c.speed);
     EXPECT_NEAR(v, c.force, 0.03f) << c.surface << " x" << c.multiple;
     const Wheel& w = rig.wheel;
-    EXPECT_NEAR(-w.force.y, v * w.frictionLimit, 0.03f * w.frictionLimit) << c.surface << " x" << c.multiple;
+    // Braking: the force opposes the motion.
+    const float against = c.speed > 0.0f ? -w.force.y : w.force.y;
+    EXPECT_NEAR(against, v * w.frictionLimit, 0.03f * w.frictionLimit) << c.surface << " x" << c.multiple;
+    EXPECT_NEAR(w.force.x, 0.0f, 0.01f * w.frictionLimit);
     EXPECT_FLOAT_EQ(w.peakSlipForAids, c.surface == 0 ? w.peakSlip : 2.0f * w.peakSlip);
   }
 }
@@ -362,6 +369,112 @@ TEST_F(TyreForceTest, ABodyUnderTheWheelReceivesTheOppositeImpulse) {
   // Arm (0, -1, 0) from the body's position: -(arm x h f) = h (f.z, 0, -f.x).
   EXPECT_NEAR(ground.angularImpulse.x, 0.0005f * f.z, 1e-3f);
   EXPECT_NEAR(ground.angularImpulse.z, -0.0005f * f.x, 1e-3f);
+}
+
+TEST_F(TyreForceTest, RollingTreadRelaxesItsDeflection) {
+  // A wheel rolling slowly (sticky range) with the ground moving under it
+  // at the tread's own speed: the deflection decays by the rolled angle.
+  for (float w : {4.0f, -4.0f}) {
+    TyreRig rig;
+    rig.Run(1.0f, 0.0f);
+    const float h = 0.01f;
+    const float r = rig.axle.tyreRadius;
+    const FloatVec D{0.0005f, 0.001f, 0.0f};
+    rig.wheel.deflection = D;
+    rig.wheel.anchorPoint = rig.wheel.contactCentre + D;
+    rig.wheel.angularVelocity = w;
+    FloatVec pivot = rig.mount;
+    pivot.z += rig.wheel.compression;
+    pivot.y += w * r * h;
+    TyreForce(&rig.wheel, &rig.axle, rig.R, pivot, 0.0f, nullptr, 0, 1, h, 1.0f / h, -9.81f, 0, 0.0f);
+    const float theta = std::fabs(w * h);
+    EXPECT_NEAR(rig.wheel.longitudinalDeflection, D.y * (1.0f - theta), 2e-6f) << w;
+    EXPECT_NEAR(rig.wheel.lateralDeflection, D.x * (1.0f - theta), 2e-6f) << w;
+  }
+}
+
+TEST_F(TyreForceTest, CamberPushesTheTyreTowardsItsLean) {
+  for (float camber : {0.1f, -0.1f}) {
+    TyreRig rig;
+    rig.wheel.spinAxis = {std::cos(camber), 0.0f, -std::sin(camber)};
+    rig.Run(1.0f, 0.0f);
+    rig.moveX = false;
+    rig.moveY = false;
+    rig.velocity.y = 20.0f;
+    for (int i = 0; i < 2000; ++i) {
+      rig.wheel.angularVelocity = 20.0f / rig.axle.tyreRadius;
+      rig.SubStep(0.0f);
+    }
+    EXPECT_NEAR(rig.wheel.camberSine, -std::sin(camber), 1e-3f);
+    EXPECT_GT(rig.wheel.force.x * camber, 0.02f * rig.wheel.frictionLimit * std::fabs(camber)) << camber;
+  }
+}
+
+TEST_F(TyreForceTest, SpinStopsAtZeroAndCoarseModeDampsSlowWheels) {
+  struct Case {
+    bool coarse;
+    float speed;     // rad/s before the call
+    float torque;    // N m
+    float expected;  // rad/s after one call of 10 ms in the air (inertia 1.2)
+  } cases[] = {
+      {false, 1.0f, -5000.0f, 0.0f},    // braking through 0 stops there
+      {false, -1.0f, 5000.0f, 0.0f},
+      {false, 0.0f, 120.0f, 1.0f},      // a stopped wheel may start
+      {false, 0.0f, -120.0f, -1.0f},
+      {true, 0.0f, 120.0f, 0.0f},       // coarse: torque scaled by |w| / 2 pi
+      {true, 3.14159265f, 120.0f, 3.14159265f + 0.5f},
+      {true, 10.0f, 120.0f, 11.0f},
+  };
+  for (const Case& c : cases) {
+    TyreRig rig;
+    rig.mount.z = 2.0f;
+    rig.wheel.angularVelocity = c.speed;
+    if (c.coarse) {
+      TyreForceCoarse(&rig.wheel, &rig.axle, rig.R, rig.mount, c.torque, 0, 1, 0.01f, 100.0f, -9.81f, 0, 0.0f);
+    } else {
+      TyreForce(&rig.wheel, &rig.axle, rig.R, rig.mount, c.torque, nullptr, 0, 1, 0.01f, 100.0f, -9.81f, 0, 0.0f);
+    }
+    EXPECT_NEAR(rig.wheel.angularVelocity, c.expected, 1e-5f) << c.coarse << " " << c.speed << " " << c.torque;
+  }
+}
+
+TEST_F(TyreForceTest, CoarseDeflectionRelaxesAFifthPerStep) {
+  TyreRig rig;
+  rig.coarse = true;
+  SteadyForceAtSlip(&rig, 0.5f, 200);
+  const float steady = rig.wheel.longitudinalDeflection;
+  ASSERT_LT(steady, -1e-4f);
+  rig.wheel.deflection = {0.0f, 0.0f, 0.0f};
+  rig.wheel.angularVelocity = 20.0f / (rig.axle.tyreRadius * (1.0f + 0.5f * rig.wheel.peakSlip));
+  rig.SubStep(0.0f);
+  EXPECT_NEAR(rig.wheel.longitudinalDeflection / steady, 0.2f, 0.01f);
+}
+
+TEST_F(TyreForceTest, SidewaysDeflectedTreadPressesInLessAtHigherPressure) {
+  const float a0 = 0.0f;
+  struct Case {
+    float lateral;  // m of sideways deflection before the call
+  } cases[] = {{0.0f}, {0.03f}, {1.0f}};  // the last beyond the sidewall: the root is clamped
+  float previousPenetration = 1.0f, previousFactor = 0.0f;
+  for (const Case& c : cases) {
+    TyreRig rig;
+    const float gap = rig.axle.tyreRadius - rig.axle.rimRadius;
+    rig.mount.z = rig.axle.tyreRadius - 0.2f;  // deep enough to stay in contact
+    rig.wheel.lateralDeflection = c.lateral;
+    CallOnce(&rig);
+    const Wheel& w = rig.wheel;
+    const float q = gap * gap - c.lateral * c.lateral;
+    const float b = std::sqrt(q > a0 ? q : a0);
+    EXPECT_NEAR(w.penetration, 0.2f - gap + b, 1e-5f) << c.lateral;
+    EXPECT_LT(w.penetration, previousPenetration);
+    EXPECT_TRUE(std::isfinite(w.contactSizeFactor)) << c.lateral;
+    EXPECT_TRUE(Finite(w.force)) << c.lateral;
+    if (c.lateral < gap) {
+      EXPECT_GT(w.contactSizeFactor, previousFactor);
+    }
+    previousPenetration = w.penetration;
+    previousFactor = w.contactSizeFactor;
+  }
 }
 
 // The bits of every tyre state field after a scripted run.
