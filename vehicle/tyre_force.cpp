@@ -92,6 +92,12 @@ void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatV
     wheel->normalisedForce = 0.0f;
     wheel->contactCentre = C;
     wheel->anchorPoint = C;
+    if (coarse) {
+      // The coarse compression follows the penetration, so a wheel off the
+      // ground hangs unloaded instead of keeping its last spring force.
+      wheel->compression = 0.0f;
+      wheel->compressionRate = 0.0f;
+    }
   } else {
     const FloatVec oldCentre = wheel->contactCentre;
     float springLoad;

@@ -67,6 +67,21 @@ TEST_F(TyreForceTest, NoContactGivesOnlyTheWheelsWeightAndResetsTheTread) {
   }
 }
 
+TEST_F(TyreForceTest, CoarseWheelLeavingTheGroundHangsUnloaded) {
+  TyreRig rig;
+  rig.coarse = true;
+  rig.Run(1.0f, 0.0f);
+  ASSERT_GT(rig.wheel.compression, 0.01f);
+  rig.mount.z += 0.5f;  // over a crest
+  rig.SubStep(0.0f);
+  const Wheel& w = rig.wheel;
+  EXPECT_EQ(w.inContact, 0);
+  EXPECT_EQ(w.compression, 0.0f);
+  EXPECT_EQ(w.force.x, 0.0f);
+  EXPECT_EQ(w.force.y, 0.0f);
+  EXPECT_FLOAT_EQ(w.force.z, -9.81f * w.mass);
+}
+
 TEST_F(TyreForceTest, LoadAndFrictionLimitFollowTheContactTables) {
   // Penetrations below the first step, between steps and beyond the table.
   const float fractions[] = {0.5f, 3.5f, 70.0f};
