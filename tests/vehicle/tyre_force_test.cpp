@@ -320,26 +320,31 @@ TEST_F(TyreForceTest, WithoutGripThePeakSlipFloorKeepsEverythingFinite) {
 
 TEST_F(TyreForceTest, SuspensionStaysWithinItsTravelAndRateLimit) {
   struct Case {
+    bool coarse;
     float drop;       // m above the ground
     float downSpeed;  // m/s
-  } cases[] = {{0.3f, 0.0f}, {0.05f, 25.0f}};
+  } cases[] = {{false, 0.3f, 0.0f}, {false, 0.05f, 25.0f}, {true, 0.3f, 0.0f}, {true, 0.05f, 4.0f}};
+  // (The coarse load stops growing at full travel, so a hard landing there
+  // is left to the body's own contacts.)
   for (const Case& c : cases) {
     TyreRig rig;
+    rig.coarse = c.coarse;
     rig.mount.z = rig.axle.tyreRadius + c.drop;
     rig.velocity.z = -c.downSpeed;
     float maxRate = 0.0f;
-    for (int i = 0; i < 20000; ++i) {
+    const int steps = static_cast<int>(10.0f / rig.Step());
+    for (int i = 0; i < steps; ++i) {
       rig.SubStep(0.0f);
       const Wheel& w = rig.wheel;
-      ASSERT_GE(w.compression, 0.0f);
-      ASSERT_LE(w.compression, w.maximumTravel);
-      ASSERT_LE(std::fabs(w.compressionRate), 16.0f);
+      ASSERT_GE(w.compression, 0.0f) << c.coarse;
+      ASSERT_LE(w.compression, w.maximumTravel) << c.coarse;
+      ASSERT_LE(std::fabs(w.compressionRate), 16.0f) << c.coarse;
       maxRate = std::fmax(maxRate, std::fabs(w.compressionRate));
     }
-    if (c.downSpeed > 16.0f) {
+    if (!c.coarse && c.downSpeed > 16.0f) {
       EXPECT_EQ(maxRate, 16.0f);
     }
-    EXPECT_NEAR(rig.wheel.verticalLoad, Weight(rig), Weight(rig) * 0.02f) << c.drop;
+    EXPECT_NEAR(rig.wheel.verticalLoad, Weight(rig), Weight(rig) * 0.02f) << c.coarse << " " << c.drop;
   }
 }
 
