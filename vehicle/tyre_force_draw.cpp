@@ -6,7 +6,7 @@
 #include "gfx/engine/draw_batch.h"
 #include "gfx/flat_triangle.h"
 #include "gfx/mesh_draw_seam.h"
-#include "gfx/objects_pending.h"
+#include "gfx/engine/transforms.h"
 #include "gfx/palette.h"
 #include "vehicle/wheel.h"
 
