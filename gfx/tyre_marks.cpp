@@ -87,6 +87,12 @@ bool TyreMarkNodeInWindow(int node, int from, int to) {
   return node >= from || node < to;
 }
 
+int TyreMarkFadedAlpha(int alpha, int k, int count) {
+  const int fading = count - kTyreMarkFadeStart;
+  if (fading <= 0 || k >= fading) return alpha;
+  return static_cast<int>(std::lround(alpha * (1.0 - (fading - k) / 512.0)));
+}
+
 namespace {
 
 struct MarkBatch {
@@ -126,15 +132,13 @@ void DrawTyreMarks(int from, int to) {
   BeginMarkBatch(&m);
   const int count = TyreMarksWrapped ? kTyreMarkSegments : TyreMarkWriteIndex;
   const int start = TyreMarksWrapped ? TyreMarkWriteIndex : 0;
-  const int fading = count > kTyreMarkFadeStart ? count - kTyreMarkFadeStart : 0;
   // Batch numbers of an earlier frame would pass for the current batch and
   // join a quad to vertices that are not there: forget them first.
   for (auto& s : TyreMarks) s.batch = 255;
   m.number = 0;
   for (int k = 0; k < count && m.open; k++) {
     TyreMarkSegment* s = &TyreMarks[(start + k) % kTyreMarkSegments];
-    int alpha = s->alpha;
-    if (k < fading) alpha = static_cast<int>(std::lround(alpha * (1.0 - (fading - k) / 512.0)));
+    const int alpha = TyreMarkFadedAlpha(s->alpha, k, count);
     if (!TyreMarkNodeInWindow(s->node, from, to)) {
       s->batch = 255;
       continue;

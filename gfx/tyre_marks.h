@@ -45,6 +45,11 @@ int AddTyreMark(const FixedVec* a, const FixedVec* b, float alpha, int previous,
 // (0, 0) stands for every node below 8192.
 bool TyreMarkNodeInWindow(int node, int from, int to);
 
+// The alpha drawn for the k-th oldest of count visited segments: the oldest
+// count - 7680 fade in steps of 1/512, from 1 - (count - 7680) / 512 for the
+// first, rounded; the stored alpha is not changed.
+int TyreMarkFadedAlpha(int alpha, int k, int count);
+
 // Draws the marks laid on the window of path nodes, oldest first, in at
 // most 8 batches of 1024 quads.
 void DrawTyreMarks(int from, int to);
