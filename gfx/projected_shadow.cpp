@@ -26,7 +26,9 @@ Texture* RenderTarget(char first, int cellSize, int side) {
   ShadowTextureName(name, sizeof name, first, cellSize);
   Texture* texture = FindTexture(name);
   if (texture && texture->deviceTexture && texture->width == side) return texture;
-  if (CreateTexture(name, side, side, D3DFMT_UNKNOWN, &texture, TEXTURE_RENDER_TARGET, 1, 0) != 0) return nullptr;
+  // The format is left open for the texture maker to choose; the choice it
+  // makes for an open format is 32-bit colour with alpha.
+  if (CreateTexture(name, side, side, D3DFMT_A8R8G8B8, &texture, TEXTURE_RENDER_TARGET, 1, 0) != 0) return nullptr;
   return texture && texture->deviceTexture ? texture : nullptr;
 }
 
