@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "gfx/depth_sort.h"
+#include "gfx/engine/render_state_cache.h"
+#include "recording_engine.h"
 
 namespace {
 
@@ -65,6 +67,27 @@ TEST_F(DepthSortTest, FullSortReturnsNullAndClearEmptiesIt) {
   EXPECT_EQ(n->left, nullptr);
   EXPECT_EQ(n->right, nullptr);
   EXPECT_EQ(n->object, nullptr);
+}
+
+using DepthSortDrawTest = RecordingEngine;
+
+// Each transparent object is drawn blended with depth test and writes on,
+// and the states reach the device before its draw.
+TEST_F(DepthSortDrawTest, StatesAreAppliedAtOnce) {
+  Start();
+  BeginScene();
+  ClearDepthSort();
+  SetRenderStateCached(D3DRS_ALPHATESTENABLE, 1);
+  SetRenderStateCached(D3DRS_ZWRITEENABLE, 0);
+  FlushStates();
+  AddDepthSortNode(0x05000000);
+  DrawDepthSorted(2);
+  EXPECT_EQ(DeviceState(D3DRS_ALPHATESTENABLE), 0u);
+  EXPECT_EQ(DeviceState(D3DRS_ALPHABLENDENABLE), 1u);
+  EXPECT_EQ(DeviceState(D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_SRCALPHA));
+  EXPECT_EQ(DeviceState(D3DRS_ZWRITEENABLE), 1u);
+  EXPECT_EQ(DeviceState(D3DRS_ZFUNC), static_cast<DWORD>(D3DCMP_LESSEQUAL));
+  ClearDepthSort();
 }
 
 }  // namespace

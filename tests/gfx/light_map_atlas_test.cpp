@@ -195,6 +195,13 @@ TEST_F(LightMapAtlasTest, FlatDefaultLightMap) {
   EXPECT_EQ(LightMapTexture, nullptr);
   EXPECT_EQ(CachedTextureCount(), 1);  // the null texture
 
+  // Forgotten after the device freed every texture: nothing is left behind
+  // and nothing is deleted twice.
+  CreateFlatLightMapTexture();
+  FreeAllTextures(1);
+  ForgetLightMapTexture();
+  EXPECT_EQ(LightMapTexture, nullptr);
+  FreeLightMapTexture();
   for (int noGraphics : {MODE_NOGFX, MODE_INVISIBLE}) {
     ProgramMode = noGraphics;
     CreateFlatLightMapTexture();

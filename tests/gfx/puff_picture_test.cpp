@@ -20,6 +20,9 @@ TEST_F(PuffPicture, DustPuffFacesTheCameraAndFadesWithAge) {
   DrawPuffs();
   std::vector<uint8_t> young = ReadBack();
   Save(young, "dust_puff");
+  Texture* dust = FindTexture("DUSTALPHA");
+  ASSERT_NE(dust, nullptr);
+  EXPECT_EQ(dust->width, 64) << "the sample data's puff texture";
   const PictureRgb centre = At(young, kW / 2, kH / 2);
   // Texture alpha about 200 at the centre of the sample puff, vertex alpha
   // 158: about 0.49 of the sand colour over black.

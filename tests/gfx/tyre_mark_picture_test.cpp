@@ -23,6 +23,9 @@ TEST_F(TyreMarkPicture, StripDarkensTheGroundAndFadesInAtItsStart) {
   DrawTyreMarks(0, 0);
   std::vector<uint8_t> picture = ReadBack();
   Save(picture, "tyre_mark_strip");
+  Texture* rubber = FindTexture("RACELINEALPHA");
+  ASSERT_NE(rubber, nullptr);
+  EXPECT_EQ(rubber->width, 64) << "the sample data's tyre-mark texture";
   // Pixel columns: the view is between 20 and 40 m wide at 20 m.
   const PictureRgb middle = At(picture, kW * 5 / 8, kH / 2);
   EXPECT_LT(middle.r, 120) << "black rubber over the grey";
