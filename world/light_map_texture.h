@@ -1,17 +1,23 @@
-// The light map handed to the car drawing: the track's atlas or, with no
-// track, the flat default. Until the light-map atlas is built this only
-// records which one is current.
+// The light map handed to the car drawing: the loaded track's light-map
+// atlas or, with no track, the flat default.
 #pragma once
 
-// 0 none, 1 the flat 8 x 8 default light map.
-extern int LightMapTexture;
+class LightMapAtlas;
 
-// Nothing in the modes without graphics; otherwise makes the flat default
-// light map current.
+// The current light-map atlas; null before the default is made and after
+// it is forgotten or freed.
+extern LightMapAtlas* LightMapTexture;
+
+// Nothing in the modes without graphics; otherwise frees the flat atlas
+// made before, if any, and makes current a new 8 x 8 atlas filled with half
+// the ambient colour (each channel at most 255), saturating when "Use 2X
+// Tex" is off.
 void CreateFlatLightMapTexture();
 
-// Drops the pointer after the device released all textures.
+// Drops the pointer after the device released all textures; a track's
+// atlas is left to its world, the flat one (whose textures are gone) is
+// released.
 void ForgetLightMapTexture();
 
-// Frees the current light map and clears the pointer (shutdown).
+// Frees the current atlas and clears the pointer (shutdown).
 void FreeLightMapTexture();

@@ -1,0 +1,108 @@
+// Pictures of the effects on the OpenGL device under SDL's offscreen
+// driver: the sample data's textures in a fresh folder, a camera at the
+// origin looking along +z, a small back buffer that is read back and saved
+// as a PNG under the build folder (build/pictures/) for a look.
+#pragma once
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "gfx/camera.h"
+#include "gfx/engine/draw_batch.h"
+#include "gfx/engine/engine_device.h"
+#include "gfx/engine/light_setup.h"
+#include "gfx/engine/material.h"
+#include "gfx/engine/render_state_cache.h"
+#include "gfx/engine/texture.h"
+#include "platform/d3d_object.h"
+#include "support/temp_folder.h"
+
+struct PictureRgb {
+  int r, g, b;
+};
+
+class EffectPicture : public ::testing::Test {
+ protected:
+  static constexpr int kW = 96, kH = 72;
+
+  void SetUp() override {
+    buildFolder_ = std::filesystem::current_path();
+    folder_ = std::make_unique<TempFolder>();
+    const std::string command = std::string(DROVENTA_MKDATA) + " . > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    CfgMaxTexRes = 4096;
+    CfgHalfTexRes = 0;
+    SetD3DBackend(D3D_BACKEND_GL);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window_ = SDL_CreateWindow("effects", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
+    ASSERT_EQ(EngineInit(1, -1, 0, 0), 0);
+    EngineWidth = kW;
+    EngineHeight = kH;
+    if (CreateEngineDevice(window_, 1, -1) != 0) GTEST_SKIP() << "no OpenGL 3.3 context";
+    BeginScene();
+    SetProjection(1.0f, 0.25f, 8192.0f);
+    camera_ = Camera{};
+    CurrentView = &camera_;
+    CameraAxes = FixedMatrix{{65536, 0, 0, 0, 65536, 0, 0, 0, 65536}};
+  }
+
+  void TearDown() override {
+    CurrentView = nullptr;
+    ShutdownDevice();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    folder_.reset();
+  }
+
+  // The whole back buffer, red, green, blue per pixel, rows from the top.
+  std::vector<uint8_t> ReadBack() {
+    FlushBatches();
+    std::vector<uint8_t> rgb(kW * kH * 3);
+    BackBufferLock lock{};
+    EXPECT_TRUE(LockBackBuffer(&lock));
+    if (lock.surface == nullptr) return rgb;
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++) {
+        uint32_t p;
+        std::memcpy(&p, static_cast<uint8_t*>(lock.bits) + y * lock.pitch + x * 4, 4);
+        rgb[(y * kW + x) * 3] = static_cast<uint8_t>(p >> 16);
+        rgb[(y * kW + x) * 3 + 1] = static_cast<uint8_t>(p >> 8);
+        rgb[(y * kW + x) * 3 + 2] = static_cast<uint8_t>(p);
+      }
+    UnlockBackBuffer(&lock);
+    return rgb;
+  }
+
+  static PictureRgb At(const std::vector<uint8_t>& rgb, int x, int y) {
+    const uint8_t* p = &rgb[(y * kW + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+
+  // Saves the picture as build/pictures/<name>.png.
+  void Save(const std::vector<uint8_t>& rgb, const char* name) {
+    std::filesystem::path dir = buildFolder_ / "pictures";
+    std::filesystem::create_directories(dir);
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = kW;
+    png.height = kH;
+    png.format = PNG_FORMAT_RGB;
+    const std::string file = (dir / (std::string(name) + ".png")).string();
+    EXPECT_NE(png_image_write_to_file(&png, file.c_str(), 0, rgb.data(), 0, nullptr), 0) << file;
+  }
+
+  Camera camera_{};
+  std::filesystem::path buildFolder_;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<TempFolder> folder_;
+};

@@ -1,0 +1,40 @@
+// A mesh for shadow tests: a box of given bounds placed by a translation,
+// recording the shadow-shape draws it is asked for.
+#pragma once
+#include <vector>
+
+#include "gfx/effects_pending.h"
+#include "gfx/engine/engine_device.h"
+
+struct ShadowShapeCall {
+  Matrix4 matrix;
+  int group;
+  D3DVIEWPORT8 viewport;  // the cell being drawn
+};
+
+class BoxMesh : public Mesh {
+ public:
+  BoxMesh(float x0, float y0, float z0, float x1, float y1, float z1, float px, float py, float pz) {
+    boundsMin[0] = x0;
+    boundsMin[1] = y0;
+    boundsMin[2] = z0;
+    boundsMax[0] = x1;
+    boundsMax[1] = y1;
+    boundsMax[2] = z1;
+    SetIdentityMatrix(&lastWorld);
+    lastWorld.m[3][0] = px;
+    lastWorld.m[3][1] = py;
+    lastWorld.m[3][2] = pz;
+  }
+  void RenderShadowShape(const Matrix4* matrix, int group) override {
+    calls.push_back({*matrix, group, CurrentViewport});
+  }
+  std::vector<ShadowShapeCall> calls;
+};
+
+// p x m with the division by w.
+inline void ProjectPoint(float out[3], const float p[3], const Matrix4& m) {
+  float r[4];
+  for (int j = 0; j < 4; j++) r[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + m.m[3][j];
+  for (int j = 0; j < 3; j++) out[j] = r[j] / r[3];
+}
