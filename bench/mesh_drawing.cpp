@@ -10,7 +10,8 @@
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/material.h"
 #include "gfx/engine/mesh.h"
-#include "gfx/engine/shaders_pending.h"
+#include "gfx/light_map_atlas.h"
+#include "gfx/projected_shadow.h"
 #include "gfx/engine/texture.h"
 #include "platform/d3d_object.h"
 

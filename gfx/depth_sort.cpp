@@ -1,6 +1,10 @@
 #include "gfx/depth_sort.h"
 
 #include "gfx/effects_pending.h"
+#include "gfx/camera.h"
+#include "gfx/engine/mesh.h"
+#include "gfx/engine/transforms.h"
+#include "gfx/engine/vertex_shader.h"
 #include "gfx/engine/fog_blend.h"
 #include "gfx/engine/render_state_cache.h"
 

@@ -15,6 +15,10 @@
 #include <vector>
 
 #include "gfx/effects_pending.h"
+#include "gfx/camera.h"
+#include "gfx/engine/mesh.h"
+#include "gfx/engine/transforms.h"
+#include "gfx/engine/vertex_shader.h"
 
 class Texture;
 

@@ -5,6 +5,10 @@
 #include "app/config.h"
 #include "gfx/camera.h"
 #include "gfx/effects_pending.h"
+#include "gfx/camera.h"
+#include "gfx/engine/mesh.h"
+#include "gfx/engine/transforms.h"
+#include "gfx/engine/vertex_shader.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/fog_blend.h"
 #include "gfx/engine/material.h"
@@ -104,5 +108,5 @@ void DrawPuffs() {
   SetBlendMode(1, 0, 1, 0);
   FlushBatch3D();
   SetBlendMode(0, 1, 1, 0);
-  SetCameraViewMatrix();
+  UpdateCameraMatrix();
 }

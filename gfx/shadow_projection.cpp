@@ -52,9 +52,9 @@ int BuildCasterProjection(ShadowCaster* caster, int cellSize) {
     Matrix4 toLight;
     MatrixMultiply(&mesh->lastWorld, &toLight, &toFrame);
     for (int corner = 0; corner < 8; corner++) {
-      const float c[3] = {corner & 1 ? mesh->boundsMax[0] : mesh->boundsMin[0],
-                          corner & 2 ? mesh->boundsMax[1] : mesh->boundsMin[1],
-                          corner & 4 ? mesh->boundsMax[2] : mesh->boundsMin[2]};
+      const float c[3] = {corner & 1 ? mesh->boxMax[0] : mesh->boxMin[0],
+                          corner & 2 ? mesh->boxMax[1] : mesh->boxMin[1],
+                          corner & 4 ? mesh->boxMax[2] : mesh->boxMin[2]};
       float f[3];
       TransformPoint(f, c, &toLight);
       const float w = 1.0f - f[2];

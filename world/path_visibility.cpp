@@ -100,7 +100,7 @@ void World::Draw(const uint8_t* plane, int bit, int shadowCount, int stripStart,
     if (plane ? !(plane[i] & viewBit) : !(o->directionMask & direction)) continue;
     o->Draw();
   }
-  if (DepthSortCount() > 0) DrawDepthSorted(shadowCount);
+  if (GetDepthSortCount() > 0) DrawDepthSorted(shadowCount);
   if (!(CfgNoRubber & 0x6)) {
     if (rubberPath) rubberPath->DrawRubberStrip(stripStart, stripEnd);
     DrawTyreMarks(stripStart, stripEnd);

@@ -20,10 +20,6 @@ void SaveAiKnowledge() {
   if (CurrentWorld) CurrentWorld->SavePathRubber();
 }
 
-void ClearDepthSort() {}
-int DepthSortCount() { return 0; }
-void DrawDepthSorted(int) {}
-void DrawTyreMarks(int, int) {}
 void PrepareTreeSway() {}
 
 Material* GetRubberMaterial() { return nullptr; }

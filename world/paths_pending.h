@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "app/fixed_math.h"
+#include "gfx/depth_sort.h"
+#include "gfx/tyre_marks.h"
 
 struct ContactHit;
 class Material;
@@ -17,14 +19,6 @@ int IntersectWorldObjects(const FixedVec* point, const FixedVec* vector, Contact
 // Saves the AI knowledge and the path rubber of the current world.
 void SaveAiKnowledge();
 
-// The depth sort of transparent objects: emptied before a frame's world is
-// drawn; the number of objects queued; drawing them in order with the
-// render state saved and restored.
-void ClearDepthSort();
-int DepthSortCount();
-void DrawDepthSorted(int shadowCount);
-// The tyre-mark strips from mark start to mark end.
-void DrawTyreMarks(int start, int end);
 // Prepares the shared tree sway in camera space for this frame's drawing.
 void PrepareTreeSway();
 

@@ -67,17 +67,17 @@ void EnvLightSetup::Apply() {
   Matrix4 mapping;
   SetIdentityMatrix(&mapping);
   int columns = 1;
-  if (atlas != nullptr && atlas->columnsPerTexture > 0 && atlas->rowsPerColumnStep > 0 &&
+  if (atlas != nullptr && atlas->columnsPerTexture > 0 && atlas->rowsPerStep > 0 &&
       atlas->textureSize > 0) {
     columns = atlas->columnsPerTexture;
     float t = std::max(0.0f, static_cast<float>(atlas->stripLength) * alongPosition) -
               static_cast<float>(atlas->overlap / 2);
     if (t < 0.0f) t += static_cast<float>(atlas->stripLength);
-    int n = static_cast<int>(t / static_cast<float>(atlas->rowsPerColumnStep));
+    int n = static_cast<int>(t / static_cast<float>(atlas->rowsPerStep));
     chosenTexture = n / columns;
     chosenColumn = n % columns;
     float x = (static_cast<float>(chosenColumn) + acrossOffset) / static_cast<float>(columns);
-    float z = (t - static_cast<float>(n * atlas->rowsPerColumnStep) +
+    float z = (t - static_cast<float>(n * atlas->rowsPerStep) +
                static_cast<float>(atlas->overlap / 2)) / size;
     Matrix4 toWorld{};
     for (int i = 0; i < 3; i++) {

@@ -10,7 +10,8 @@
 //
 // Main thread only.
 #pragma once
-#include "gfx/engine/shaders_pending.h"
+#include "gfx/light_map_atlas.h"
+#include "gfx/projected_shadow.h"
 #include "gfx/engine/transforms.h"
 
 class LightSetup {

@@ -83,7 +83,7 @@ struct MeshPart {
 struct Mesh {
   explicit Mesh(const char* meshName, int isDetached = 1);
   // Frees the buffers and, when not detached, leaves the library.
-  ~Mesh();
+  virtual ~Mesh();
   Mesh(const Mesh&) = delete;
   Mesh& operator=(const Mesh&) = delete;
 
@@ -109,7 +109,7 @@ struct Mesh {
   void MarkShadowGroup(int group, uint32_t casterMask);
   // Draws one group of every part with the current material and culling
   // off, for shadow textures; c80..c83 = transpose(last world x matrix).
-  void RenderShadowShape(const Matrix4* matrix, int group);
+  virtual void RenderShadowShape(const Matrix4* matrix, int group);
 
   // Draws the render-marked groups (mesh_passes.cpp); see there.
   void Render(const Matrix4* world, LightSetup* light, int perGroup);

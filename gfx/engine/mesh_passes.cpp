@@ -139,7 +139,7 @@ void BeginDraw(Mesh* mesh, const Matrix4* world, LightSetup* light) {
 void SetupShadowStage(int stage, int caster) {
   BindTexture(stage, GetCasterTexture(caster));
   Matrix4 m;
-  const Matrix4* projection = caster >= 0 && caster < SHADOW_CASTERS ? &ShadowCasters[caster].textureMatrix
+  const Matrix4* projection = caster >= 0 && caster < kShadowCasters ? &ShadowCasters[caster].textureMatrix
                                                                       : &WorldMatrix;
   MatrixMultiply(&WorldMatrix, &m, projection);
   SetShaderConstantMatrix(stage == 0 ? 80 : 84, &m);

@@ -234,7 +234,7 @@ TEST_F(ShaderPixels, TextureCoordinatesMatchTheInterpreter) {
   EnvLightSetup env;
   LightMapAtlas atlas;
   atlas.columnsPerTexture = 4;
-  atlas.rowsPerColumnStep = 64;
+  atlas.rowsPerStep = 64;
   atlas.stripLength = 1024;
   atlas.overlap = 32;
   atlas.textureSize = 128;

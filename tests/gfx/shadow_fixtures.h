@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "gfx/effects_pending.h"
+#include "gfx/camera.h"
+#include "gfx/engine/mesh.h"
+#include "gfx/engine/transforms.h"
+#include "gfx/engine/vertex_shader.h"
 #include "gfx/engine/engine_device.h"
 
 struct ShadowShapeCall {
@@ -14,13 +18,13 @@ struct ShadowShapeCall {
 
 class BoxMesh : public Mesh {
  public:
-  BoxMesh(float x0, float y0, float z0, float x1, float y1, float z1, float px, float py, float pz) {
-    boundsMin[0] = x0;
-    boundsMin[1] = y0;
-    boundsMin[2] = z0;
-    boundsMax[0] = x1;
-    boundsMax[1] = y1;
-    boundsMax[2] = z1;
+  BoxMesh(float x0, float y0, float z0, float x1, float y1, float z1, float px, float py, float pz) : Mesh("box") {
+    boxMin[0] = x0;
+    boxMin[1] = y0;
+    boxMin[2] = z0;
+    boxMax[0] = x1;
+    boxMax[1] = y1;
+    boxMax[2] = z1;
     SetIdentityMatrix(&lastWorld);
     lastWorld.m[3][0] = px;
     lastWorld.m[3][1] = py;

@@ -11,7 +11,7 @@ namespace {
 
 void Corner(float out[3], const BoxMesh& mesh, int corner) {
   for (int k = 0; k < 3; k++)
-    out[k] = (corner >> k & 1 ? mesh.boundsMax[k] : mesh.boundsMin[k]) + mesh.lastWorld.m[3][k];
+    out[k] = (corner >> k & 1 ? mesh.boxMax[k] : mesh.boxMin[k]) + mesh.lastWorld.m[3][k];
 }
 
 TEST(ShadowLayout, CastersPerRowAndNames) {

@@ -164,7 +164,7 @@ TEST_F(Transforms, EnvLightSetupWithoutAnAtlas) {
 TEST_F(Transforms, EnvLightSetupChoosesTheAtlasColumn) {
   LightMapAtlas atlas;
   atlas.columnsPerTexture = 4;
-  atlas.rowsPerColumnStep = 64;
+  atlas.rowsPerStep = 64;
   atlas.stripLength = 1024;
   atlas.overlap = 128;
   atlas.textureSize = 192;
@@ -186,6 +186,7 @@ TEST_F(Transforms, EnvLightSetupChoosesTheAtlasColumn) {
   EXPECT_NEAR(v, 64.0f / 192.0f, 1e-4f);
   // Along the strip (world +x here) v grows by 1 / size per metre.
   EXPECT_NEAR(C(13)[0], 1.0f / 192.0f, 1e-6f);
+  atlas.textureCount = 0;  // the atlas was filled by hand: it owns no textures
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // A tyre-mark strip drawn with the sample data's "RACELINEALPHA" texture.
 #include "gfx/effects_pending.h"
+#include "gfx/camera.h"
+#include "gfx/engine/mesh.h"
+#include "gfx/engine/transforms.h"
+#include "gfx/engine/vertex_shader.h"
 #include "gfx/tyre_marks.h"
 #include "puff_picture_fixture.h"
 
