@@ -66,6 +66,8 @@ constexpr int32_t DRIVE_GEAR_CUT = 0x2;
 constexpr int32_t DRIVE_BLIP = 0x4;
 constexpr int32_t DRIVE_AUTO_SHIFT = 0x8;
 constexpr int32_t DRIVE_FLEXIBLE_STEER = 0x10;
+constexpr int32_t DRIVE_BRAKE_HELP = 0x40;
+constexpr int32_t DRIVE_TRACTION_HELP = 0x80;
 constexpr int32_t DRIVE_AUTO_CLUTCH = 0x200;
 
 class Car : public PhysicsBody {
@@ -131,6 +133,14 @@ class Car : public PhysicsBody {
   // The chassis frame: node count and nodes, member count and members
   // (replacing earlier arrays).
   void ReadFrame(BinaryFile* file, int version);
+
+  // Copies the option bits of a player's 16-bit flags into the car: side
+  // swap 0x1 (cleared for a driver less than 0.2 m off the centre line; a
+  // change on a loaded car applies the setup again), gear-change cut 0x2,
+  // blip 0x4, automatic shift 0x8, flexible steer 0x10, brake help 0x40,
+  // traction help 0x80, automatic clutch 0x200; then the steering feel.
+  // Returns the brake-help bit (0x40 or 0).
+  int ApplyPlayerFlags(uint16_t playerFlags);
 
   // Stores the helmet colour and the 16-character skin name.
   void SetHelmet(uint32_t colour, const char* skinName);

@@ -156,7 +156,7 @@ void Car::ApplySetupLimits() {
   steeringOffset = axles[1].TyreRadius() * SimSin(s.inclination - SimSin(s.front.camber)) + s.scrubRadius;
 
   // 7. Driving options from the settings.
-  drivingOptions = 0;
+  drivingOptions &= ~(DRIVE_GEAR_CUT | DRIVE_BLIP | DRIVE_AUTO_SHIFT | DRIVE_AUTO_CLUTCH | DRIVE_FLEXIBLE_STEER);
   if (CfgGearChangeCut) drivingOptions |= DRIVE_GEAR_CUT;
   if (CfgGearChangeBlip) drivingOptions |= DRIVE_BLIP;
   if (CfgControlType == 1 ? CfgShiftMode == 0 : CfgMouseAutoShift != 0) drivingOptions |= DRIVE_AUTO_SHIFT;

@@ -135,3 +135,25 @@ TEST_F(CarPlacement, AFloorRaisesTheCarAndAWallAtACornerPushesItBack) {
 }
 
 }  // namespace
+
+namespace {
+
+using CarPlayerFlags = CarTest;
+
+TEST_F(CarPlayerFlags, OptionBitsAreCopiedAndTheSideSwapNeedsAnOffCentreDriver) {
+  Car car;
+  ASSERT_EQ(LoadModel(&car, 0), 1);  // the driver sits 0.38 m off centre
+  EXPECT_EQ(car.ApplyPlayerFlags(0x1 | 0x2 | 0x40 | 0x200 | 0x100), 0x40);
+  EXPECT_EQ(car.sideSwap, 1);
+  EXPECT_EQ(car.drivingOptions, DRIVE_GEAR_CUT | DRIVE_BRAKE_HELP | DRIVE_AUTO_CLUTCH);
+  EXPECT_FLOAT_EQ(car.steeringStiffness, 20000.0f * std::sqrt(car.mass / 1000.0f));
+  EXPECT_FLOAT_EQ(car.steeringDamping, 200.0f * std::sqrt(car.mass / 1000.0f));
+  EXPECT_EQ(car.ApplyPlayerFlags(0x8 | 0x10 | 0x80), 0);
+  EXPECT_EQ(car.sideSwap, 0);
+  EXPECT_EQ(car.drivingOptions, DRIVE_AUTO_SHIFT | DRIVE_FLEXIBLE_STEER | DRIVE_TRACTION_HELP);
+  car.driverPosition.x = 0.1f;
+  car.ApplyPlayerFlags(0x1);
+  EXPECT_EQ(car.sideSwap, 0);
+}
+
+}  // namespace
