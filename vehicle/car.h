@@ -112,6 +112,14 @@ class Car : public PhysicsBody {
   // Frees the body object and the hull.
   void FreeModelData();
 
+  // One wheel mesh per axle from the wheel object, repeated latheCount times
+  // about the axle; the wheel object's first colour is the coloured shape's
+  // "M2spoke" entry (the first entry when there is none). The front wheel
+  // has scale 1; the rear one is scaled by the rear tyre's width and radius
+  // over the front's unless the wheels are not rescaled (0x10). An empty
+  // wheel object builds no mesh.
+  void BuildWheelMeshes();
+
   // --- Definition ------------------------------------------------------------
 
   // Loads the built-in definition of the name ("data\veh\<model>.veh",

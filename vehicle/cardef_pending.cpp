@@ -1,6 +1,7 @@
 #include "vehicle/cardef_pending.h"
 
 #include "app/binary_file.h"
+#include "gfx/mesh_object.h"
 #include "vehicle/car.h"
 #include "vehicle/engine.h"
 
@@ -12,6 +13,8 @@ void Wheel::Read(BinaryFile* f) {
   position.z = ReadFloat(f);
   axleIndex = position.y > 0.0f ? 1 : 0;
 }
+
+Axle::~Axle() { delete hubMesh; }
 
 void Axle::Read(BinaryFile* f) {
   tyreWidth = ReadFloat(f);

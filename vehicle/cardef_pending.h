@@ -8,6 +8,7 @@
 
 struct BinaryFile;
 struct Engine;
+struct MeshObject;
 class Car;
 
 constexpr int TYRE_TABLE_SIZE = 64;
@@ -55,6 +56,13 @@ struct Axle {
   float contactPressure[TYRE_TABLE_SIZE] = {};  // N/m^2 at 1..64 steps
   int32_t diffActive = 0;           // the axle's differential works
   float longitudinalOffset = 0.0f;  // y of the axle from the centre of mass, m
+  MeshObject* hubMesh = nullptr;    // the axle's wheel mesh tree, owned
+
+  Axle() = default;
+  Axle(const Axle&) = delete;
+  Axle& operator=(const Axle&) = delete;
+  // Frees the wheel mesh.
+  ~Axle();
 
   // Tyre radius = width x aspect + rim radius, m.
   float TyreRadius() const { return tyreWidth * aspectRatio + rimRadius; }

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "car_test_support.h"
+#include "gfx/mesh_object.h"
 #include "vehicle/physics_contact.h"
 #include "world/world_object.h"
 
@@ -154,6 +155,30 @@ TEST_F(CarPlayerFlags, OptionBitsAreCopiedAndTheSideSwapNeedsAnOffCentreDriver) 
   car.driverPosition.x = 0.1f;
   car.ApplyPlayerFlags(0x1);
   EXPECT_EQ(car.sideSwap, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using CarWheelMeshes = CarTest;
+
+TEST_F(CarWheelMeshes, EachAxleGetsTheSpokeRepeatedInTheSpokeColour) {
+  Car car;
+  ASSERT_EQ(LoadModel(&car, 0), 1);
+  car.wheelObject.colours.entries[0].colour = Colour{1, 2, 3, 0};
+  car.BuildWheelMeshes();
+  for (const Axle& a : car.axles) {
+    ASSERT_NE(a.hubMesh, nullptr);
+    EXPECT_EQ(a.hubMesh->triangleCount, car.wheelObject.triangleCount * car.latheCount);
+  }
+  EXPECT_EQ(car.wheelObject.colours.entries[0].colour.r, 170);
+  car.BuildWheelMeshes();  // rebuilding replaces the meshes
+  EXPECT_NE(car.axles[0].hubMesh, nullptr);
+  InitObject3D(&car.wheelObject);  // an empty wheel object builds none
+  car.BuildWheelMeshes();
+  EXPECT_EQ(car.axles[0].hubMesh, nullptr);
+  EXPECT_EQ(car.axles[1].hubMesh, nullptr);
 }
 
 }  // namespace

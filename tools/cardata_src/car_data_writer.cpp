@@ -201,6 +201,24 @@ void SizeObject(Object3D* o, const char* name, int points, int triangles) {
   o->triangles = new ObjectTriangle[triangles]();
   o->mappingSlotCount = 1;
   o->mappingSlots = new MappingSlot[1]();
+  // One untextured painted surface, reached through one mapping.
+  o->surfaces.count = 1;
+  o->surfaces.items = new SurfaceEntry[1]();
+  SetName(o->surfaces.items[0].name, 16, "paint");
+  o->surfaces.items[0].texture = 255;
+  o->surfaces.items[0].scaleU = 64;
+  o->surfaces.items[0].scaleV = 64;
+  o->mappings.count = 1;
+  o->mappings.items = new TextureMapping[1]();
+  TextureMapping* m = &o->mappings.items[0];
+  SetName(m->name, 16, "paint");
+  m->kind = 5;
+  m->sMin = -2 * M;
+  m->sMax = 2 * M;
+  m->tMin = -3 * M;
+  m->tMax = 3 * M;
+  m->frontSurface = 0;
+  m->backSurface = 0;
 }
 
 // The body: a closed shell of 12 points and 20 triangles in one colour,
