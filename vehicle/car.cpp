@@ -1,6 +1,7 @@
 #include "vehicle/car.h"
 
 #include "app/sim_math.h"
+#include "gfx/mesh_object.h"
 #include "vehicle/active_set.h"
 #include "vehicle/physics_float_ops.h"
 #include "world/track_path.h"
@@ -23,10 +24,12 @@ Car::Car() {
   axles[0].rimRadius = axles[1].rimRadius = 0.1905f;
   axles[0].rimWidth = axles[1].rimWidth = 0.1778f;
   axles[0].deflectionStep = axles[1].deflectionStep = 0.005f;
+  meshObject = new MeshObject;
 }
 
 Car::~Car() {
   FreeModelData();
+  delete meshObject;
   FreeObject3D(&wheelObject);
   delete colouredShape;
   FreePartRecords();
@@ -75,6 +78,7 @@ void Car::FreeModelData() {
     delete body;
     body = nullptr;
   }
+  if (meshObject) DestroyMeshTree(meshObject);
   FreeHull();
 }
 

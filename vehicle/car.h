@@ -76,7 +76,7 @@ class Car : public PhysicsBody {
   // handle -1, ...). Unusable until Load has read a definition into it.
   Car();
   // Frees the tables of the load (setups, colour sets, wheels, frame), the
-  // objects and the hull.
+  // objects, the mesh object and the hull.
   ~Car() override;
 
   int GetKind() override;
@@ -168,6 +168,12 @@ class Car : public PhysicsBody {
   // Steering stiffness 20000 x sqrt(mass / 1000), damping 200 x
   // sqrt(mass / 1000).
   void UpdateSteeringFeel();
+
+  // The suspension geometry of both axles in the detail mode (1 detailed,
+  // 2 simple): the front axle at the car's steering offset, the rear at 0,
+  // both with colour row 0, the car's coloured shape and whether the class
+  // is 0.
+  void ApplyAxleGeometry(int mode);
 
   // Mass, centre and inertia from the mass model: pass 1 mass and centre,
   // pass 2 inertia about it.
@@ -296,6 +302,7 @@ class Car : public PhysicsBody {
 
   // Model.
   Object3D* body = nullptr;      // body object for drawing and the hull
+  MeshObject* meshObject = nullptr;  // the car's mesh object, made with the car
   CarLight lights[CAR_LIGHT_COUNT] = {};
   uint32_t helmetColour = 0;
   char helmetSkin[CAR_HELMET_SKIN_SIZE] = {};

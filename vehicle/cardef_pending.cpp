@@ -25,6 +25,8 @@ void Axle::Read(BinaryFile* f) {
   kind = ReadInt(f);
 }
 
+void Axle::BuildGeometry(float, int, ColouredShape*, int, int) {}
+
 namespace {
 void Skip(BinaryFile* f, int bytes) {
   for (int i = 0; i < bytes; ++i) ReadByte(f);

@@ -9,6 +9,7 @@
 struct BinaryFile;
 struct Engine;
 struct MeshObject;
+struct ColouredShape;
 class Car;
 
 constexpr int TYRE_TABLE_SIZE = 64;
@@ -71,6 +72,9 @@ struct Axle {
   // Five floats (width, aspect, rim radius, rim width, suspension top) and
   // the kind.
   void Read(BinaryFile* file);
+  // The tyre and rim geometry of the axle for its steering pivot offset (m)
+  // and detail mode.
+  void BuildGeometry(float pivotOffset, int colourRow, ColouredShape* shape, int mode, int unrestricted);
 };
 
 // The engine block of a car definition (engine data, then the engine

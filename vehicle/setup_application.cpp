@@ -100,6 +100,12 @@ void Car::UpdateSteeringFeel() {
   steeringDamping = 200.0f * m;
 }
 
+void Car::ApplyAxleGeometry(int mode) {
+  const int unrestricted = carClass == 0 ? 1 : 0;
+  axles[1].BuildGeometry(steeringOffset, 0, colouredShape, mode, unrestricted);
+  axles[0].BuildGeometry(0.0f, 0, colouredShape, mode, unrestricted);
+}
+
 void Car::ApplySetup() {
   const FloatVec before = MulVec(orientation, centre);
   ApplySetupLimits();
