@@ -340,7 +340,7 @@ void WriteDefinitionBody(BinaryFile* f, int model) {
   Vec(f, -0.38f, -0.2f, 1.18f);
   Vec(f, 0.0f, 0.4f, 1.3f);
   WriteInt(f, m.driveType);
-  WriteFloat(f, 11.0f);
+  WriteFloat(f, 18.0f);                    // body shell, kg per m^2 of surface
   WriteEngine(f, m);
   // 8 to 11.
   WriteInt(f, 2);
@@ -355,8 +355,11 @@ void WriteDefinitionBody(BinaryFile* f, int model) {
   Vec(f, -0.38f, -0.25f, 0.62f);           // driver
   if (m.flags & 0x400) Vec(f, 0.0f, -0.95f, 0.62f);  // rear passengers
   Vec(f, 0.25f, 1.35f, 0.45f);             // gearbox
+  // The block stands for what the model has no part for (radiator,
+  // battery, front subframe, fuel, trim): with it the hatchback weighs
+  // about 1100 kg empty, 59% of it on the front wheels.
   Vec(f, 0.0f, 1.5f, 0.5f);                // block
-  WriteFloat(f, 25.0f);                    // block mass, kg
+  WriteFloat(f, 150.0f);                   // block mass, kg
   Vec(f, 0.0f, -1.75f, 0.35f);             // spare wheel
   WriteFloat(f, 0.0f);
   WriteFloat(f, 7.85f);                    // steering wheel turn at full lock
