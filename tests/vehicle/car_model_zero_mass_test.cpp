@@ -98,6 +98,38 @@ TEST_F(CarModelZeroMass, InertiaMatchesTheHandComputation) {
   EXPECT_NEAR(car.steeringStiffness, 20000.0f * std::sqrt(1.098182f), 0.5f);
 }
 
+TEST_F(CarModelZeroMass, TheShellIsTheBodysLevelZeroOnly) {
+  Car car;
+  ASSERT_EQ(LoadModel(&car, 0), 1);
+  ASSERT_EQ(car.body->lodCount, 1);
+  const float shell = car.massResult.bodyMass;
+  // The floor (the first two triangles, 1.64 m x 4.0 m) moved to a second,
+  // farther level no longer belongs to the shell.
+  car.body->lodCount = 2;
+  car.body->triangles[0].level = 1;
+  car.body->triangles[1].level = 1;
+  car.ApplySetup();
+  EXPECT_NEAR(car.massResult.bodyMass, shell - 18.0f * 1.64f * 4.0f, 0.01f);
+}
+
+TEST_F(CarModelZeroMass, ApplyingTheSetupAgainChangesNothing) {
+  Car car;
+  ASSERT_EQ(LoadModel(&car, 0), 1);
+  const float mass = car.mass;
+  const FloatVec centre = car.centre;
+  const FloatMatrix inertia = car.inertia;
+  // The springs the previous application set do not reach the hubs: each
+  // application starts the wheels' springs and dampings from 0.
+  car.ApplySetup();
+  car.ApplySetup();
+  EXPECT_EQ(car.mass, mass);
+  EXPECT_EQ(car.centre.x, centre.x);
+  EXPECT_EQ(car.centre.y, centre.y);
+  EXPECT_EQ(car.centre.z, centre.z);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(car.inertia.m[i], inertia.m[i]) << i;
+  EXPECT_GT(car.wheels[0].suspensionStiffness, 0.0f);
+}
+
 TEST_F(CarModelZeroMass, OccupantsComeWithTheDriverFigureAndThePassengerByte) {
   const struct {
     int figure;          // -1: no driver figure
