@@ -36,6 +36,7 @@
 #include "platform/files.h"
 #include "platform/fpu.h"
 #include "platform/window.h"
+#include "race/car_class_presets.h"
 #include "race/credits.h"
 #include "race/game_state.h"
 #include "screens/intro_screen.h"
@@ -199,6 +200,7 @@ int StartUp(const char* commandLine, int showCommand, Screen** root) {
   BuildTyreCurves();
   BuildTreeSwayTable();
   InitDefaultHelmetColour();
+  InitCarClasses();
   ClearPuffs();
   LoadAiNames("data\\misc\\drv.nam");
   LoadFKeyMessages("data\\misc\\fkeys.msg");

@@ -2,9 +2,11 @@
 // the class limits with their 255-point scan, run when a setup is applied.
 #include <benchmark/benchmark.h>
 
+#include "race/car_class_presets.h"
 #include "vehicle/engine.h"
 
 static void BM_EngineTorqueAtSpeed(benchmark::State& state) {
+  InitCarClasses();
   Engine engine;
   engine.ApplyClassLimits(0);
   float w = 100.0f;
@@ -17,6 +19,7 @@ static void BM_EngineTorqueAtSpeed(benchmark::State& state) {
 BENCHMARK(BM_EngineTorqueAtSpeed);
 
 static void BM_EngineFreeStep(benchmark::State& state) {
+  InitCarClasses();
   Engine engine;
   engine.flags = ENGINE_FLAG_TURBO;
   engine.ApplyClassLimits(0);
@@ -31,6 +34,7 @@ static void BM_EngineFreeStep(benchmark::State& state) {
 BENCHMARK(BM_EngineFreeStep);
 
 static void BM_EngineApplyClassLimits(benchmark::State& state) {
+  InitCarClasses();
   Engine engine;
   engine.flags = ENGINE_FLAG_TURBO;
   for (auto _ : state) {

@@ -32,7 +32,7 @@ void RemoveEntry(ActiveSet* set, int32_t index) {
 // A car's reset request: back onto the path halfway to the next node, or
 // where it stands when its place on the path is lost; engine restarted.
 void HandleResetRequest(Car* car) {
-  if (car->controls.items[CONTROL_RESET_REQUEST] == 0) return;
+  if (car->controls.item[CC_RESET] == 0) return;
   if (car->follower.EnsurePosition(&car->position)) {
     car->PlaceOnGround(0.0f, 0);
   } else {
@@ -42,7 +42,7 @@ void HandleResetRequest(Car* car) {
     car->PutBackOnPath(&node, 0);
   }
   car->engine.Start();
-  car->controls.items[CONTROL_RESET_REQUEST] = 0;
+  car->controls.item[CC_RESET] = 0;
 }
 
 void BroadPhase(ActiveSet* set) {

@@ -1,10 +1,42 @@
 #include "vehicle/car.h"
 
 #include "app/sim_math.h"
+#include "gfx/mesh_object.h"
 #include "vehicle/active_set.h"
 #include "vehicle/physics_float_ops.h"
 #include "world/track_path.h"
 #include "world/world.h"
+
+Car::Car() {
+  controls.Reset();
+  Init(1, 1, nullptr);
+  position = FixedVec{0, 0, 0};
+  ResetRaceState();
+  mass = 1200.0f;
+  InitObject3D(&wheelObject);
+  colouredShape = new ColouredShape;
+  damping = 0.0f;
+  stiffness = 0.0f;
+  friction = 0.5f;
+  ClearHull();
+  axles[0].tyreWidth = axles[1].tyreWidth = 0.205f;
+  axles[0].aspectRatio = axles[1].aspectRatio = 0.5f;
+  axles[0].rimRadius = axles[1].rimRadius = 0.1905f;
+  axles[0].rimWidth = axles[1].rimWidth = 0.1778f;
+  axles[0].radiusStep = axles[1].radiusStep = 0.005f;
+  meshObject = new MeshObject;
+}
+
+Car::~Car() {
+  FreeModelData();
+  delete meshObject;
+  FreeObject3D(&wheelObject);
+  delete colouredShape;
+  FreePartRecords();
+  delete[] wheels;
+  delete[] setups;
+  delete[] colourSets;
+}
 
 int Car::GetKind() { return 1; }
 
@@ -15,37 +47,51 @@ void Car::BeginStep(float dt) {
 }
 
 void Car::PrepareWake() {
-  float speed = LengthOf(velocity);
+  float v = LengthOf(velocity);
   wake.velocity = velocity;
-  wake.halfWidth = 1.0f + SlipstreamConstants[0] * speed;
-  wake.halfLength = 2.0f + SlipstreamConstants[1] * speed;
-  wake.offset = SlipstreamConstants[1] * speed;
+  wake.halfWidth = 1.0f + SlipstreamConstants[0] * v;
+  wake.halfLength = 2.0f + SlipstreamConstants[1] * v;
+  wake.offset = SlipstreamConstants[1] * v;
 }
 
-namespace {
-
-// The rotation by the heading about z: column 1 (forward) points along
-// (-sin, cos).
-FloatMatrix HeadingMatrix(float heading) {
-  float c = SimCos(heading);
-  float s = SimSin(heading);
-  return FloatMatrix{{c, -s, 0.0f, s, c, 0.0f, 0.0f, 0.0f, 1.0f}};
+void Car::ResetRaceState() {
+  raceStartStep = 0;
+  lapStartStep = 0;
+  nextCheckpoint = 0;
+  lineFlag = 0;
+  timePenalty = 0;
+  wrongWay = 0;
+  engine.ResetRunningState();
+  engine.ResetHealth();
 }
 
-}  // namespace
+void Car::FreePartRecords() {
+  delete[] frameNodes;
+  delete[] frameMembers;
+  frameNodes = nullptr;
+  frameMembers = nullptr;
+  frameNodeCount = 0;
+  frameMemberCount = 0;
+}
 
-void Car::PlaceOnGround(float heading, int) {
-  ResetMotion();
-  orientation = HeadingMatrix(heading);
-  predictedOrientation = orientation;
-  predictedPosition = position;
+void Car::FreeModelData() {
+  if (body) {
+    FreeObject3D(body);
+    delete body;
+    body = nullptr;
+  }
+  if (meshObject) DestroyMeshTree(meshObject);
+  FreeHull();
 }
 
 void Car::PutBackOnPath(const PathNode* node, int) {
   ResetMotion();
   position = node->centre;
   // The heading that turns the forward axis (0, 1) onto the direction.
-  orientation = HeadingMatrix(SimAtan2(-node->direction[0], node->direction[1]));
+  float h = SimAtan2(-node->direction[0], node->direction[1]);
+  float c = SimCos(h);
+  float s = SimSin(h);
+  orientation = FloatMatrix{{c, -s, 0.0f, s, c, 0.0f, 0.0f, 0.0f, 1.0f}};
   predictedOrientation = orientation;
   predictedPosition = position;
 }
@@ -56,4 +102,15 @@ void Car::ClearNearbyObjects() { nearbyCount = 0; }
 
 void Car::AddNearbyObject(WorldObject* object) {
   if (nearbyCount < CAR_NEARBY_MAX) nearby[nearbyCount++] = object;
+}
+
+void Car::SetHelmet(uint32_t colour, const char* skinName) {
+  helmetColour = colour;
+  for (int i = 0; i < CAR_HELMET_SKIN_SIZE; ++i) {
+    helmetSkin[i] = skinName ? skinName[i] : 0;
+    if (!helmetSkin[i]) {
+      for (; i < CAR_HELMET_SKIN_SIZE; ++i) helmetSkin[i] = 0;
+      break;
+    }
+  }
 }

@@ -1,26 +1,36 @@
-// Car: the player car, a PhysicsBody of kind 1. This is the least form the
-// physics world step needs: the controls' reset request, the follower, the
-// wake and air velocity of the slipstream, the step counter and lap-timing
-// start, the engine restart, the list of nearby track objects and the time
-// penalty. Its motion is the rigid-body step of its hull.
+// Car: the player car of a race, a PhysicsBody of kind 1.
+//
+// One record carries everything one car needs: its definition values (read
+// from the built-in car data by Car::Load), its current setup and the
+// values the setup application derives from it, controls, engine, wheels
+// and axles, lamps, the wake and air of the slipstream, lap timing and the
+// follower on the track path.
+//
+// Life: constructed, filled once by Car::Load, placed with PlaceOnGround,
+// stepped by the physics world while it is in the ActiveSet, reset for a new
+// race with ResetRaceState and PlaceOnGround, and deleted by its creator
+// after it has left the ActiveSet.
 #pragma once
 #include <cstdint>
 
 #include "app/fixed_math.h"
+#include "gfx/colour_config.h"
+#include "gfx/object3d.h"
+#include "vehicle/car_controls.h"
+#include "vehicle/car_frame.h"
+#include "vehicle/car_light.h"
+#include "vehicle/car_mass.h"
+#include "vehicle/car_setup.h"
+#include "vehicle/axle.h"
+#include "vehicle/wheel.h"
+#include "vehicle/coloured_shape.h"
 #include "vehicle/engine.h"
 #include "vehicle/physics_body.h"
 #include "world/follower.h"
 
+struct BinaryFile;
 struct PathNode;
 class WorldObject;
-
-// Items of CarControls, each an unsigned 16-bit value.
-constexpr int CONTROL_RESET_REQUEST = 6;
-constexpr int CAR_CONTROL_ITEMS = 16;
-
-struct CarControls {
-  uint16_t items[CAR_CONTROL_ITEMS];
-};
 
 // The car's wake, refreshed every step from its motion.
 struct CarWake {
@@ -31,9 +41,46 @@ struct CarWake {
 };
 
 constexpr int CAR_NEARBY_MAX = 64;
+constexpr int CAR_LIGHT_COUNT = 15;        // lamp records; the first 8 take lit colours from the definition
+constexpr int CAR_DEFINED_LIGHTS = 8;
+constexpr int CAR_VIEW_POINTS = 4;         // extra in-car view points
+constexpr int CAR_GEAR_SLOTS = 8;          // reverse, neutral, six forward gears
+constexpr int CAR_CODE_SIZE = 4;           // two characters and zeros
+constexpr int CAR_PLATE_SIZE = 8;
+constexpr int CAR_HELMET_SKIN_SIZE = 16;
+
+// Definition flags.
+constexpr int32_t CARDEF_INTERIOR_CHILDREN = 0x2;
+constexpr int32_t CARDEF_SPARE_WHEEL_MASS = 0x4;
+constexpr int32_t CARDEF_SPARE_WHEEL_DRAWN = 0x8;
+constexpr int32_t CARDEF_WHEELS_NOT_RESCALED = 0x10;
+constexpr int32_t CARDEF_NO_INCAR_WHEELS = 0x20;
+constexpr int32_t CARDEF_TRANSVERSE_ENGINE = 0x40;
+constexpr int32_t CARDEF_ENGINE_TURNING = 0x80;
+constexpr int32_t CARDEF_FRONT_PASSENGER = 0x100;
+constexpr int32_t CARDEF_FRAME_FLAGGED = 0x200;  // a frame member with flag bit 0 meets a node
+constexpr int32_t CARDEF_REAR_SEATS = 0x400;
+constexpr int32_t CARDEF_FRAME_REAR_ANCHOR = 0x800;
+constexpr int32_t CARDEF_FRAME_FRONT_ANCHOR = 0x1000;
+
+// Driving option flags (stored as their masked bits).
+constexpr int32_t DRIVE_GEAR_CUT = 0x2;
+constexpr int32_t DRIVE_BLIP = 0x4;
+constexpr int32_t DRIVE_AUTO_SHIFT = 0x8;
+constexpr int32_t DRIVE_FLEXIBLE_STEER = 0x10;
+constexpr int32_t DRIVE_BRAKE_HELP = 0x40;
+constexpr int32_t DRIVE_TRACTION_HELP = 0x80;
+constexpr int32_t DRIVE_AUTO_CLUTCH = 0x200;
 
 class Car : public PhysicsBody {
  public:
+  // A car with the member defaults (mass 1200 kg, gear 1 = neutral, plate
+  // handle -1, ...). Unusable until Load has read a definition into it.
+  Car();
+  // Frees the tables of the load (setups, colour sets, wheels, frame), the
+  // objects, the mesh object and the hull.
+  ~Car() override;
+
   int GetKind() override;
 
   // Sets the air velocity to the world's wind (none without a world), then
@@ -45,32 +92,290 @@ class Car : public PhysicsBody {
   // constants, speed in m/s).
   void PrepareWake();
 
-  // Motion and contacts reset, turned to the heading (radians) about z,
-  // left where it stands.
+  // --- Construction, reset and placement ------------------------------------
+
+  // Lap timing, the wrong-way counter and the engine's running state reset.
+  void ResetRaceState();
+
+  // Resets motion and transient state, turns the car to the heading
+  // (radians about z), settles it d + 0.05 m above the ground (d the lowest
+  // tyre below the centre of mass) and pushes it clear of walls at its four
+  // corners, in up to 12 passes. Never fails: without ground the car is
+  // placed relative to height 0.
   void PlaceOnGround(float heading, int probeFlag);
 
   // Motion and contacts reset, placed at the node and turned along its
   // direction.
   void PutBackOnPath(const PathNode* node, int probeFlag);
 
-  // Adds the seconds to the car's time penalty.
-  void AddTimePenalty(int seconds);
+  // Frees both frame arrays (the part records) and zeroes their counts.
+  void FreePartRecords();
 
-  // The track objects near the car, rebuilt on each frame's last step.
-  void ClearNearbyObjects();
-  void AddNearbyObject(WorldObject* object);
+  // Frees the body object and the hull.
+  void FreeModelData();
 
-  CarControls controls{};
-  Follower follower;
-  Engine engine;
-  int32_t stepCounter = 0;       // physics steps taken
+  // One wheel mesh per axle from the wheel object, repeated latheCount times
+  // about the axle; the wheel object's first colour is the coloured shape's
+  // "M2spoke" entry (the first entry when there is none). The front wheel
+  // has scale 1; the rear one is scaled by the rear tyre's width and radius
+  // over the front's unless the wheels are not rescaled (0x10). An empty
+  // wheel object builds no mesh.
+  void BuildWheelMeshes();
+
+  // --- Definition ------------------------------------------------------------
+
+  // Loads the built-in definition of the name ("data\veh\<model>.veh",
+  // compared without case). Returns 1 when loaded, 0 when the name is not
+  // in the table (the car is then left unloaded). A code shorter than two
+  // characters gives the car code "XX". Setup index -1 uses the caller's
+  // setup, colour index -1 the caller's colour set; an index out of range
+  // uses entry 0 with "Using default settings" / "Using default colour
+  // config". definitionOnly stops after the setups and colour sets.
+  int Load(const char* definitionName, const char* code, int sideSwap, int driverFigure, int setupIndex,
+           CarSetup* callerSetup, int colourIndex, ColourConfig* callerColours, const char* plateText,
+           int definitionOnly, uint32_t helmetColour, const char* helmetSkin);
+
+  // Reads the definition body from the reader (see Load).
+  void ReadDefinition(BinaryFile* file, int version, int sideSwap, int driverFigure, int setupIndex,
+                      CarSetup* callerSetup, int colourIndex, ColourConfig* callerColours, const char* plateText,
+                      int definitionOnly);
+
+  // The chassis frame: node count and nodes, member count and members
+  // (replacing earlier arrays).
+  void ReadFrame(BinaryFile* file, int version);
+
+  // Copies the option bits of a player's 16-bit flags into the car: side
+  // swap 0x1 (cleared for a driver less than 0.2 m off the centre line; a
+  // change on a loaded car applies the setup again), gear-change cut 0x2,
+  // blip 0x4, automatic shift 0x8, flexible steer 0x10, brake help 0x40,
+  // traction help 0x80, automatic clutch 0x200; then the steering feel.
+  // Returns the brake-help bit (0x40 or 0).
+  int ApplyPlayerFlags(uint16_t playerFlags);
+
+  // Stores the helmet colour and the 16-character skin name.
+  void SetHelmet(uint32_t colour, const char* skinName);
+
+  // --- Setup application ------------------------------------------------------
+
+  // Applies the current setup keeping the body in place: the car moves by
+  // the change of the centre of mass's world offset.
+  void ApplySetup();
+
+  // Turns the current setup and the definition into the values the step
+  // uses (gear and final drive ratios, brakes, aerodynamics, steering axes,
+  // wheel masses, tyre tables, mass properties, dimensions). A caller's
+  // setup (index -1) is first clamped to the car's limits.
+  void ApplySetupLimits();
+
+  // Steering stiffness 20000 x sqrt(mass / 1000), damping 200 x
+  // sqrt(mass / 1000).
+  void UpdateSteeringFeel();
+
+  // The suspension geometry of both axles in the detail mode (1 detailed,
+  // 2 simple): the front axle at the car's steering offset, the rear at 0,
+  // both with colour row 0, the car's coloured shape and whether the class
+  // is 0.
+  void ApplyAxleGeometry(int mode);
+
+  // The rim colours, the axle geometry in the detail mode of the "Low Res
+  // Wheels" setting (2 simple when it has bit 1 or 2 set, else 1 detailed),
+  // the wheel meshes, then every wheel's placement from the setup: axle
+  // index (front when y > 0), lateral position +-(track / 2 - pivot offset)
+  // (0 within 0.1 m of the centre line), camber, the tyre's inner and outer
+  // edges, the spin axis and the centre offset from the steering pivot.
+  void ApplyWheelGeometry();
+
+  // One pass of the mass model over the car's parts (pass 1 mass and
+  // centre, pass 2 inertia about that centre; see vehicle/car_mass.h). The
+  // shell is the body object's level 0, whatever level is drawn. Pass 1
+  // writes the body's mass and centre, each frame member's mass and the
+  // part totals in massResult; pass 2 the inertia and its inverse.
+  void ComputeMassModel(int pass);
+
+  // --- Ranges of a player's own setup ----------------------------------------
+
+  // Tyre types allowed: 0..7 for class 0, 0..3 for classes 4 to 11, else 4..7.
+  void GetTyreTypeRange(int* low, int* high) const;
+  // Mean of the built-in setups' ride height of the axle (0 rear, 1 front) +- 0.1 m.
+  void GetRideHeightRange(int axle, float* low, float* high) const;
+  // Mean track of the built-in setups +- 0.04 m.
+  void GetTrackWidthRange(int axle, float* low, float* high) const;
+  // Mean pressure x 0.5 to x 1.5.
+  void GetTyrePressureRange(int axle, float* low, float* high) const;
+  // The design load, N.
+  float EstimateLoad() const;
+  // Brake torque: maximum load x front tyre radius x 0.41, minimum 0.24 x maximum.
+  void GetBrakeTorqueRange(float* low, float* high) const;
+  // Spring 0.04 x 10 x load .. 10 x load; damping 0.04 x 0.98 x load ..
+  // 0.98 x load; anti-roll 0 .. 0.6666 x 10 x load.
+  void GetSuspensionRanges(float* springLow, float* springHigh, float* dampLow, float* dampHigh,
+                           float* antiRollHigh) const;
+  // Front seat: flag 0x100 and a driver more than 0.2 m off the centre line;
+  // rear seats: flag 0x400.
+  void GetPassengerSeats(int* front, int* rear) const;
+
+  // --- Members -------------------------------------------------------------------
+
+  int32_t carClass = 0;          // index into CarClassPresets
+  int32_t disabled = 0;          // 1 stops the car's step early
+  char carCode[CAR_CODE_SIZE] = {'X', 'X', 0, 0};
+  int32_t definitionFlags = 0;   // CARDEF_*
+  int32_t remote = 0;            // moved by position packets
+  float packetAge = 0.0f;        // s since the last position packet
+  int32_t plateHandle = -1;      // number-plate handle, -1 none
+  char plateText[CAR_PLATE_SIZE] = {};
+  int32_t modelFlag = 0;
+  FloatVec forceFilter{};        // smoothed force, N
+  FloatVec angularVelocityFilter{};  // smoothed angular velocity, rad/s
   FloatVec airVelocity{};        // air velocity drag is measured against, m/s
+  float airspeed = 0.0f;         // m/s
+  FloatVec engineAxis{};         // engine crank axis, body frame
   CarWake wake{};
+
+  // Lap timing.
   int32_t raceStartStep = 0;     // step at which an autocross start releases the car
   int32_t lapStartStep = 0;      // step at which the lap began
   int32_t nextCheckpoint = 0;
   uint8_t lineFlag = 0;          // the lap timing has started
   int32_t timePenalty = 0;       // penalty, hundredths of a second
+  Follower follower;
+  float pathOffset = 0.0f;       // lateral offset on the path, m
+  int32_t lane = 0;              // 0..7
+  int32_t wrongWay = 0;          // wrong-way counter
+
+  Engine engine;
+
+  // Definition values, body frame, m.
+  FloatVec enginePosition{0.0f, 1.5f, 0.0f};
+  FloatVec driverPosition{};     // driver's seat and in-car eye point
+  FloatVec rearPassengerPosition{};
+  FloatVec gearboxPosition{0.0f, -1.5f, 0.0f};
+  FloatVec blockPosition{};
+  float blockMass = 0.0f;        // kg
+  FloatVec spareWheelPosition{0.0f, -2.0f, 0.0f};
+  float spareWheelAngle = 0.0f;  // radians
+  float steeringWheelTurn = 6.2831855f;   // radians at full lock
+  float steeringWheelAngle = 0.0f;        // radians
+  float steeringWheelTilt = 0.78539819f;  // radians
+  int32_t viewCount = 1;         // extra in-car view points
+  FloatVec viewPoints[CAR_VIEW_POINTS] = {{0, 0, 0.8f}, {0, 0, 0.8f}, {0, 0, 0.8f}, {0, 0, 0.8f}};
+
+  // Step state.
+  int32_t stepCounter = 0;       // physics steps taken
+  float steeringInertia = 1.0f;
+  float steeringDamping = 1.0f;
+  float steeringStiffness = 1.0f;
+  float shiftTime = 0.6f;        // s
+  float upshiftCutTime = 0.6f;   // s
+  float blipTime = 0.2f;         // s
+  int32_t tractionControl = 0;
+  float tractionValues[2] = {0.05f, 10.0f};
+  float shiftTimer = 0.0f;       // s
+  float cutTimer = 0.0f;         // s
+  float blipTimer = 0.0f;        // s
+  CarControls controls{};
+
+  // Body data.
+  uint8_t lampsOn = 1;
+  float bodyDensity = 0.0f;      // kg per m^2 of hull surface
+  float drag = 0.0f;             // drag coefficient
+  float downforce = 0.0f;        // total downforce coefficient
+  float undertrayCoefficient = 0.0f;
+  float rearWingCoefficient = 0.0f;
+  float frontWingCoefficient = 0.0f;
+  int32_t frameNodeCount = 0;    // part records A
+  FrameNode* frameNodes = nullptr;
+  int32_t frameMemberCount = 0;  // part records B
+  FrameMember* frameMembers = nullptr;
+  int32_t setupCount = 0;
+  NamedSetup* setups = nullptr;  // built-in setups
+  int32_t setupIndex = 0;        // -1 the caller's
+  CarSetup* setup = nullptr;     // the current setup
+  int32_t colourCount = 0;
+  ColourConfig* colourSets = nullptr;  // built-in colour sets
+  int32_t colourIndex = 0;       // -1 the caller's
+  ColourConfig* colours = nullptr;     // the current colour set
+  float frontBrakeTorque = 0.0f; // N m
+  float rearBrakeTorque = 0.0f;  // N m
+  float handbrakeTorque = 0.0f;  // N m
+  float maxLock = 0.0f;          // radians
+  float steeringOffset = 0.0f;   // m
+  int32_t gearSlotCount = 7;     // reverse, neutral and the forward gears
+  float gearRatios[CAR_GEAR_SLOTS] = {};  // slot 0 reverse, 1 neutral, 2.. forward
+  float torqueSplit = 0.0f;      // four-wheel front share, 0..1
+  float finalDrive = 0.0f;
+  float frontExtent = 0.0f;      // of the hull, m
+  float rearExtent = 0.0f;       // m
+  float halfWidth = 0.0f;        // m
+  float steerFilter = 0.0f;
+  float brakeFilter = 0.0f;
+  float handbrakeFilter = 0.0f;
+  float soundValues[3] = {0.0001f, 0.45f, 0.1f};
+  int32_t creditPrice = 0;
+
+  // Model.
+  Object3D* body = nullptr;      // body object for drawing and the hull
+  MeshObject* meshObject = nullptr;  // the car's mesh object, made with the car
+  CarLight lights[CAR_LIGHT_COUNT] = {};
+  uint32_t helmetColour = 0;
+  char helmetSkin[CAR_HELMET_SKIN_SIZE] = {};
+
+  // Motion outputs.
+  float speed = 0.0f;            // |velocity|, m/s
+  FloatVec angularVelocityOut{}; // world, rad/s
+  FloatVec acceleration{};       // smoothed, m/s^2
+  FloatVec gForce{};
+  int32_t gear = 1;              // slot, 1 neutral
+  int32_t requestedGear = 1;
+  int32_t lightState = 0;
+  int32_t indicatorState = 0;
+
+  // View smoothing (x, y, z of the car, m) and their rates.
+  float smoothPosition[3] = {};
+  float smoothRate[3] = {};
+
+  // Drivetrain.
+  int32_t drivenWheelCount = 0;
+  int32_t wheelCount = 0;
+  Wheel* wheels = nullptr;
+  int32_t driveType = 3;         // 1 rear, 2 front, 3 both
+  float rearTorqueFactor = 1.0f;
+  float frontTorqueFactor = 1.0f;
+  float drivetrainEfficiency = 0.8f;
+  int32_t differentialActive[2] = {};  // rear, front: the axle has more than one wheel
+  float axleOffsets[2] = {};     // rear, front: y of the axle's (last) wheel from the centre of mass, m
+  float wheelbase = 0.0f;        // m
+  float topSpeed = 0.0f;         // estimate, m/s
+  uint8_t isKart = 0;
+
+  // Axles, rear first.
+  Axle axles[2];
+
+  // Mass model: the running sums between its two passes and the part
+  // totals it gives (engine, gearbox, shell, frame, wheels, occupants,
+  // seats, hubs, the car without occupants, the sprung-mass offset and the
+  // four passenger poses).
+  MassModel massModel{};
+  CarMassResult massResult{};
+
+  // Wheel model.
+  int32_t latheCount = 0;
+  Object3D wheelObject;
+  ColouredShape* colouredShape = nullptr;
+
+  // Occupants and options.
+  int32_t driverFigure = -1;     // -1 none
+  char codeText[8] = {};         // car code text of the definition
+  int32_t sideSwap = 0;          // the driver sits on the other side
+  int32_t drivingOptions = 0;    // DRIVE_*
+  int32_t controlBudget = 0;     // network control-change budget
+  uint8_t coarseStep = 0;
+
+  // The track objects near the car, rebuilt on each frame's last step.
+  void ClearNearbyObjects();
+  void AddNearbyObject(WorldObject* object);
+  // Adds the seconds to the car's time penalty.
+  void AddTimePenalty(int seconds);
   int32_t nearbyCount = 0;
   WorldObject* nearby[CAR_NEARBY_MAX]{};
 };

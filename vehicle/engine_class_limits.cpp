@@ -23,30 +23,30 @@ float Clamp(float v, float lo, float hi) { return !(v >= lo) ? lo : (v > hi ? hi
 }  // namespace
 
 void Engine::ApplyClassLimits(int classIndex) {
-  const CarClassPreset& row = GetCarClassPreset(classIndex);
+  const CarClass& row = GetCarClass(classIndex);
 
   maximumBoost = Clamp(maximumBoost, 0.0f, 3.0f);
-  displacement = Clamp(displacement, row.minimumDisplacement, row.maximumDisplacement);
-  if (cylinders < row.minimumCylinders) cylinders = row.minimumCylinders;
-  if (cylinders > row.maximumCylinders) cylinders = row.maximumCylinders;
+  displacement = Clamp(displacement, row.minDisplacement, row.maxDisplacement);
+  if (cylinders < row.minCylinders) cylinders = row.minCylinders;
+  if (cylinders > row.maxCylinders) cylinders = row.maxCylinders;
 
   // Per-cylinder volume and its linear size.
   float v = displacement / static_cast<float>(cylinders);
   float c = SimPow(v, 0.333333f);
 
-  inertia = c * c * inertiaFactor * row.inertiaFactor * displacement;
-  frictionCoefficient = displacement * row.frictionFactor * v;
-  peakTorque = row.torqueFactor * torqueFactor * static_cast<float>(cylinders) * v;
+  inertia = c * c * inertiaFactor * row.engine3 * displacement;
+  frictionCoefficient = displacement * row.engine2 * v;
+  peakTorque = row.engine4 * torqueFactor * static_cast<float>(cylinders) * v;
 
   // Small cylinders rev higher.
-  maximumSpeed = SPEED_CONSTANT / c * row.speedFactor;
-  torqueCurveWidth = maximumSpeed * row.widthFactor;
+  maximumSpeed = SPEED_CONSTANT / c * row.engine1;
+  torqueCurveWidth = maximumSpeed * row.extra1;
   peakTorqueSpeed = peakTorqueFraction * maximumSpeed;
   idleFrictionRatio = -FrictionTorque(IDLE_SPEED) / DriveTorque(IDLE_SPEED);
 
   float turboSpeedRef = 0.4f * maximumSpeed;
   float p = DriveTorque(turboSpeedRef) * TURBO_DRIVE_PER_WATT * turboSpeedRef;
-  turboInertia = p * row.turboInertiaFactor;
+  turboInertia = p * row.aero3;
   turboDrag = p / TURBO_REFERENCE_SPEED;
 
   // The published figures: the best of 255 speeds below the maximum, with

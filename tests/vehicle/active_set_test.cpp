@@ -317,7 +317,7 @@ TEST(ActiveSet, ResetRequestPutsTheCarHalfwayToTheNextNodeOrWhereItStands) {
   TestCar lost(-30.0f, 7.0f, 5.0f);
   for (TestCar* car : {&onPath, &lost}) {
     car->velocity = FloatVec{3.0f, 0.0f, 0.0f};
-    car->controls.items[CONTROL_RESET_REQUEST] = 1;
+    car->controls.item[CC_RESET] = 1;
     car->collides = 0;
   }
   ActiveSet set{};
@@ -332,7 +332,7 @@ TEST(ActiveSet, ResetRequestPutsTheCarHalfwayToTheNextNodeOrWhereItStands) {
   EXPECT_EQ(lost.position.x, Metres(-30.0f));         // reset where it stands
   EXPECT_EQ(lost.orientation.m[4], 1.0f);             // heading 0
   for (TestCar* car : {&onPath, &lost}) {
-    EXPECT_EQ(car->controls.items[CONTROL_RESET_REQUEST], 0);
+    EXPECT_EQ(car->controls.item[CC_RESET], 0);
     EXPECT_EQ(car->velocity.x, 0.0f);
     EXPECT_EQ(car->engine.running, 1);
     EXPECT_GE(car->engine.speed, 104.7198f);

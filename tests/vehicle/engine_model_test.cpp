@@ -21,17 +21,17 @@ struct DerivedEngine {
 TEST(EngineModel, DefaultEngineDerivesItsFiguresFromCylinderSize) {
   DerivedEngine d;
   const Engine& e = d.engine;
-  const CarClassPreset& row = GetCarClassPreset(0);
+  const CarClass& row = GetCarClass(0);
   EXPECT_EQ(e.displacement, 2800.0f);
   EXPECT_EQ(e.cylinders, 4);
   const float v = 700.0f;  // cc per cylinder
   const float c = SimPow(v, 0.333333f);
   EXPECT_NEAR(c, 8.879f, 0.001f);
-  EXPECT_FLOAT_EQ(e.inertia, c * c * 1.0f * row.inertiaFactor * 2800.0f);
-  EXPECT_FLOAT_EQ(e.frictionCoefficient, 2800.0f * row.frictionFactor * v);
-  EXPECT_FLOAT_EQ(e.peakTorque, row.torqueFactor * 4.0f * v);
-  EXPECT_FLOAT_EQ(e.maximumSpeed, 4654.0f / c * row.speedFactor);
-  EXPECT_FLOAT_EQ(e.torqueCurveWidth, e.maximumSpeed * row.widthFactor);
+  EXPECT_FLOAT_EQ(e.inertia, c * c * 1.0f * row.engine3 * 2800.0f);
+  EXPECT_FLOAT_EQ(e.frictionCoefficient, 2800.0f * row.engine2 * v);
+  EXPECT_FLOAT_EQ(e.peakTorque, row.engine4 * 4.0f * v);
+  EXPECT_FLOAT_EQ(e.maximumSpeed, 4654.0f / c * row.engine1);
+  EXPECT_FLOAT_EQ(e.torqueCurveWidth, e.maximumSpeed * row.extra1);
   EXPECT_FLOAT_EQ(e.peakTorqueSpeed, 0.666667f * e.maximumSpeed);
   EXPECT_FLOAT_EQ(e.idleFrictionRatio, -e.FrictionTorque(104.71f) / e.DriveTorque(104.71f));
   EXPECT_GT(e.idleFrictionRatio, 0.0f);
@@ -115,11 +115,11 @@ TEST(EngineModel, ClassLimitsClampTheData) {
   };
   const Case cases[] = {
       {0, 2800.0f, 4, 1.0f, 2800.0f, 4, 1.0f},
-      {0, 20000.0f, 16, 5.0f, 10000.0f, 12, 3.0f},
+      {0, 20000.0f, 16, 5.0f, 12000.0f, 12, 3.0f},
       {0, 10.0f, 0, -1.0f, 50.0f, 1, 0.0f},
-      {1, 600.0f, 12, 3.0f, 1000.0f, 8, 3.0f},
-      {2, 2800.0f, 4, 1.0f, 250.0f, 1, 1.0f},
-      {99, 20000.0f, 16, 1.0f, 10000.0f, 12, 1.0f},  // beyond the table: row 0
+      {2, 600.0f, 12, 3.0f, 1000.0f, 4, 3.0f},   // hot hatch: 1000..1600 cc, 1..4 cylinders
+      {6, 2800.0f, 4, 1.0f, 250.0f, 1, 1.0f},    // hire kart: a single cylinder up to 250 cc
+      {99, 20000.0f, 16, 1.0f, 12000.0f, 12, 1.0f},  // beyond the table: row 0
       {0, std::nanf(""), 4, std::nanf(""), 50.0f, 4, 0.0f},  // what a short file reads
   };
   for (const Case& c : cases) {

@@ -1,0 +1,189 @@
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/binary_file.h"
+#include "car_test_support.h"
+#include "vehicle/car_frame.h"
+
+namespace {
+
+TEST(CarModels, FindCarCodeIgnoresCaseAndRefusesEmptyOrUnknownNames) {
+  const struct {
+    const char* name;
+    int expected;
+  } cases[] = {{"ARC", 0}, {"arc", 0}, {"hAlO", 7}, {"Crest", 2}, {"", -1}, {"AR", -1}, {"ARCS", -1}, {nullptr, -1}};
+  for (const auto& c : cases) EXPECT_EQ(FindCarCode(c.name), c.expected) << (c.name ? c.name : "null");
+}
+
+TEST(CarModels, GetCarDataGivesABlockPerModelAndNothingOutsideThem) {
+  for (int model : {-1, 8, 100}) {
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(1);
+    uint32_t size = 99;
+    GetCarData(model, &data, &size);
+    EXPECT_EQ(data, nullptr) << model;
+    EXPECT_EQ(size, 0u) << model;
+  }
+  for (int model = 0; model < CAR_MODEL_COUNT; ++model) {
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    GetCarData(model, &data, &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_GT(size, 8u);
+    EXPECT_EQ(data[7], 247) << "version byte of model " << model;
+  }
+}
+
+TEST(CarModels, DefinitionNamesAreFoundWithoutRegardToCase) {
+  EXPECT_EQ(FindCarDefinition("data\\veh\\ARC.veh"), 0);
+  EXPECT_EQ(FindCarDefinition("DATA\\VEH\\halo.VEH"), 7);
+  EXPECT_EQ(FindCarDefinition("data\\veh\\NONE.veh"), -1);
+  EXPECT_EQ(FindCarDefinition("ARC"), -1);
+}
+
+using CarLoad = CarTest;
+
+TEST_F(CarLoad, ShortCodesBecomeXXAndUnknownDefinitionsAreRefused) {
+  const struct {
+    const char* code;
+    const char* expected;
+  } cases[] = {{"A", "XX"}, {"", "XX"}, {nullptr, "XX"}, {"ZQ", "ZQ"}, {"ABCD", "AB"}};
+  for (const auto& c : cases) {
+    Car car;
+    ASSERT_EQ(LoadModel(&car, 0, 0, nullptr, 0, nullptr, c.code), 1);
+    EXPECT_STREQ(car.carCode, c.expected) << (c.code ? c.code : "null");
+  }
+  Car car;
+  EXPECT_EQ(car.Load("data\\veh\\NONE.veh", "AB", 0, -1, 0, nullptr, 0, nullptr, "", 0, 0, ""), 0);
+  EXPECT_EQ(car.body, nullptr);
+  EXPECT_EQ(car.wheelCount, 0);
+}
+
+TEST_F(CarLoad, CallersSetupIsUsedSilentlyAndAnIndexOutOfRangeFallsBackToSetupZero) {
+  Car reference;
+  ASSERT_EQ(LoadModel(&reference, 0), 1);
+  CarSetup own = reference.setups[1].setup;
+  ClearMessages();
+
+  Car withOwn;
+  ASSERT_EQ(LoadModel(&withOwn, 0, -1, &own), 1);
+  EXPECT_EQ(withOwn.setup, &own);
+  EXPECT_EQ(withOwn.setupIndex, -1);
+  EXPECT_EQ(Messages.count, 0);
+
+  ClearMessages();
+  Car outOfRange;
+  ASSERT_EQ(LoadModel(&outOfRange, 0, reference.setupCount), 1);
+  EXPECT_EQ(outOfRange.setupIndex, 0);
+  EXPECT_EQ(outOfRange.setup, &outOfRange.setups[0].setup);
+  ASSERT_EQ(Messages.count, 1);
+  EXPECT_STREQ(Messages.visible[0].text, "Using default settings");
+
+  ClearMessages();
+  Car second;
+  ASSERT_EQ(LoadModel(&second, 0, 1), 1);
+  EXPECT_EQ(second.setup, &second.setups[1].setup);
+  EXPECT_EQ(Messages.count, 0);
+}
+
+TEST_F(CarLoad, ColourChoiceFallsBackToSetZeroWithAMessage) {
+  ColourConfig mine{};
+  std::memcpy(mine.name, "mine", 4);
+  Car own;
+  ASSERT_EQ(LoadModel(&own, 0, 0, nullptr, -1, &mine), 1);
+  EXPECT_EQ(own.colours, &mine);
+  EXPECT_EQ(Messages.count, 0);
+
+  for (int index : {3, 40, -2}) {
+    ClearMessages();
+    Car car;
+    ASSERT_EQ(LoadModel(&car, 0, 0, nullptr, index), 1);
+    EXPECT_EQ(car.colourIndex, 0);
+    EXPECT_EQ(car.colours, &car.colourSets[0]);
+    ASSERT_EQ(Messages.count, 1) << index;
+    EXPECT_STREQ(Messages.visible[0].text, "Using default colour config");
+  }
+}
+
+// Where item 13 (the driver position) starts in a definition: the reader
+// stops right before item 12 when only the definition is wanted.
+size_t DriverPositionOffset(const uint8_t* data, uint32_t size) {
+  Car car;
+  BinaryFile f;
+  int extra = 0, version = 0;
+  OpenBinaryMemory(&f, data, size, &extra, &version);
+  car.ReadDefinition(&f, version, 0, -1, 0, nullptr, 0, nullptr, "", 1);
+  return static_cast<size_t>(f.cursor - data) + 12;
+}
+
+TEST_F(CarLoad, ADriverNearTheCentreLineClearsTheSideSwap) {
+  const uint8_t* data;
+  uint32_t size;
+  GetCarData(0, &data, &size);
+  std::vector<uint8_t> block(data, data + size);
+  const size_t at = DriverPositionOffset(block.data(), size);
+  for (float x : {0.1f, -0.1f, -0.38f}) {
+    std::memcpy(&block[at], &x, 4);
+    Car car;
+    BinaryFile f;
+    int extra = 0, version = 0;
+    OpenBinaryMemory(&f, block.data(), block.size(), &extra, &version);
+    car.ReadDefinition(&f, version, 1, -1, 0, nullptr, 0, nullptr, "", 0);
+    EXPECT_EQ(car.driverPosition.x, x);
+    EXPECT_EQ(car.sideSwap, std::fabs(x) >= 0.2f ? 1 : 0) << x;
+  }
+}
+
+TEST_F(CarLoad, DefinitionOnlyReadsTheSetupsAndColoursOfEveryModel) {
+  for (int model = 0; model < CAR_MODEL_COUNT; ++model) {
+    const uint8_t* data;
+    uint32_t size;
+    GetCarData(model, &data, &size);
+    Car car;
+    BinaryFile f;
+    int extra = 0, version = 0;
+    OpenBinaryMemory(&f, data, size, &extra, &version);
+    car.ReadDefinition(&f, version, 0, -1, 0, nullptr, 0, nullptr, "", 1);
+    EXPECT_GE(car.setupCount, 1) << model;
+    EXPECT_GE(car.colourCount, 1) << model;
+    EXPECT_EQ(car.body, nullptr) << "stops before the body";
+    EXPECT_GE(car.carClass, 0);
+    EXPECT_LT(car.carClass, CAR_CLASS_COUNT);
+  }
+}
+
+TEST(CarFrame, MemberDensitiesAreClampedWhenRead) {
+  const struct {
+    float density;
+    float expected;
+  } cases[] = {{0.3f, 0.5f}, {55.0f, 40.0f}, {12.0f, 12.0f}, {NAN, 0.5f}, {-4.0f, 0.5f}};
+  for (const auto& c : cases) {
+    uint8_t bytes[12] = {1, 0, 0xFF, 0xFF};  // nodes 1 and -1
+    std::memcpy(bytes + 4, &c.density, 4);
+    bytes[8] = 1;  // flags 1
+    BinaryFile f;
+    f.mode = BF_MEMORY;
+    f.cursor = bytes;
+    f.end = bytes + sizeof bytes;
+    FrameMember m;
+    m.Read(&f, 247);
+    EXPECT_EQ(m.a, 1);
+    EXPECT_EQ(m.b, -1);
+    EXPECT_EQ(m.density, c.expected) << c.density;
+    EXPECT_EQ(m.flags, 1);
+  }
+  // Before version 235 the flags are not stored.
+  uint8_t old[12] = {2, 0, 3, 0, 0, 0, 0x40, 0x41, 9, 9, 9, 9};
+  BinaryFile f;
+  f.mode = BF_MEMORY;
+  f.cursor = old;
+  f.end = old + sizeof old;
+  FrameMember m;
+  m.Read(&f, 234);
+  EXPECT_EQ(m.density, 12.0f);
+  EXPECT_EQ(m.flags, 0);
+  EXPECT_EQ(f.cursor, old + 8);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// Car::Load and the reader of a built-in car definition.
+#include <cstring>
+
+#include "app/binary_file.h"
+#include "app/language_texts.h"
+#include "app/message_list.h"
+#include "gfx/physics_hull.h"
+#include "platform/fpu.h"
+#include "vehicle/car.h"
+#include "vehicle/car_models.h"
+
+namespace {
+
+FloatVec ReadVec(BinaryFile* f) {
+  FloatVec v;
+  v.x = ReadFloat(f);
+  v.y = ReadFloat(f);
+  v.z = ReadFloat(f);
+  return v;
+}
+
+// A count from the built-in data; a negative one reads as none.
+int32_t ReadCount(BinaryFile* f) {
+  int32_t n = ReadInt(f);
+  return n < 0 ? 0 : n;
+}
+
+}  // namespace
+
+int Car::Load(const char* definitionName, const char* code, int swap, int figure, int chosenSetup,
+              CarSetup* callerSetup, int chosenColours, ColourConfig* callerColours, const char* plate,
+              int definitionOnly, uint32_t colour, const char* skin) {
+  std::memset(carCode, 0, sizeof(carCode));
+  if (code && code[0] && code[1]) {
+    carCode[0] = code[0];
+    carCode[1] = code[1];
+  } else {
+    carCode[0] = carCode[1] = 'X';
+  }
+  int model = FindCarDefinition(definitionName);
+  if (model < 0) return 0;
+  const uint8_t* data;
+  uint32_t size;
+  GetCarData(model, &data, &size);
+  BinaryFile f;
+  int extra = 0, version = 0;
+  OpenBinaryMemory(&f, data, size, &extra, &version);
+  SetHelmet(colour, skin);
+  ReadDefinition(&f, version, swap, figure, chosenSetup, callerSetup, chosenColours, callerColours, plate,
+                 definitionOnly);
+  CloseBinaryFile(&f);
+  return 1;
+}
+
+void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int chosenSetup, CarSetup* callerSetup,
+                         int chosenColours, ColourConfig* callerColours, const char* plate, int definitionOnly) {
+  FpuReset();
+  if (!definitionOnly) {
+    std::memset(plateText, 0, sizeof(plateText));
+    for (int i = 0; plate && i < CAR_PLATE_SIZE && plate[i]; ++i) plateText[i] = plate[i];
+    sideSwap = swap & 1;
+    driverFigure = figure;
+  }
+
+  // Items 1 to 11: flags, class, view points, drive, density, engine,
+  // built-in setups and colour sets.
+  definitionFlags = ReadInt(f);
+  carClass = ReadInt(f);
+  viewCount = ReadCount(f);
+  for (int32_t i = 0; i < viewCount; ++i) {
+    FloatVec v = ReadVec(f);
+    if (i < CAR_VIEW_POINTS) viewPoints[i] = v;
+  }
+  if (viewCount > CAR_VIEW_POINTS) viewCount = CAR_VIEW_POINTS;
+  driveType = ReadInt(f);
+  bodyDensity = ReadFloat(f);
+  engine.Read(f, version);
+  setupCount = ReadCount(f);
+  delete[] setups;
+  setups = setupCount ? new NamedSetup[setupCount] : nullptr;
+  for (int32_t i = 0; i < setupCount; ++i) setups[i].Read(f, version);
+  colourCount = ReadCount(f);
+  delete[] colourSets;
+  colourSets = colourCount ? new ColourConfig[colourCount] : nullptr;
+  for (int32_t i = 0; i < colourCount; ++i) colourSets[i].Read(f, version);
+  if (definitionOnly) return;
+
+  // Items 12 to 25: positions, transmission timings, sound values, price.
+  enginePosition = ReadVec(f);
+  driverPosition = ReadVec(f);
+  rearPassengerPosition = definitionFlags & CARDEF_REAR_SEATS ? ReadVec(f) : FloatVec{0.0f, 0.0f, 0.0f};
+  gearboxPosition = ReadVec(f);
+  blockPosition = ReadVec(f);
+  blockMass = ReadFloat(f);
+  spareWheelPosition = ReadVec(f);
+  spareWheelAngle = ReadFloat(f);
+  steeringWheelTurn = ReadFloat(f);
+  steeringWheelAngle = ReadFloat(f);
+  steeringWheelTilt = ReadFloat(f);
+  shiftTime = ReadFloat(f);
+  upshiftCutTime = ReadFloat(f);
+  blipTime = ReadFloat(f);
+  tractionControl = ReadInt(f);
+  if (tractionControl) {
+    tractionValues[0] = ReadFloat(f);
+    tractionValues[1] = ReadFloat(f);
+  }
+  for (float& v : soundValues) v = ReadFloat(f);
+  // A driver sitting near the centre line has no other side to swap to.
+  if (driverPosition.x < 0.2f && driverPosition.x > -0.2f) sideSwap = 0;
+  creditPrice = ReadInt(f);
+  gearSlotCount = ReadInt(f);
+  gearRatios[0] = ReadFloat(f);
+  ReadBytes(f, codeText, sizeof(codeText));
+
+  // Item 26: the body object, which gives the model and the hull.
+  FreeModelData();
+  body = new Object3D;
+  InitObject3D(body);
+  ReadObject3D(body, f, version, 1, 0);
+
+  // Item 27: lamp colours; every lamp is self-lit.
+  for (int i = 0; i < CAR_DEFINED_LIGHTS; ++i) lights[i].ReadLitColour(f);
+  for (CarLight& light : lights) light.litColour.flags |= 1;
+
+  // Setup and colour choice.
+  if (chosenSetup == -1 && callerSetup) {
+    setup = callerSetup;
+  } else if (chosenSetup >= 0 && chosenSetup < setupCount) {
+    setup = &setups[chosenSetup].setup;
+  } else {
+    AddErrorMessage(TXT_3a_usedefst);
+    chosenSetup = 0;
+    setup = setupCount ? &setups[0].setup : nullptr;
+  }
+  setupIndex = chosenSetup;
+  if (chosenColours == -1 && callerColours) {
+    colours = callerColours;
+  } else if (chosenColours >= 0 && chosenColours < colourCount) {
+    colours = &colourSets[chosenColours];
+  } else {
+    AddErrorMessage(TXT_3a_usedefcc);
+    chosenColours = 0;
+    colours = colourCount ? &colourSets[0] : nullptr;
+  }
+  colourIndex = chosenColours;
+
+  // The hull from the body's lowest level.
+  BuildObject3DHull(body, this, 1.0f);
+
+  // Items 28 to 32: a word not kept, then the frame.
+  ReadInt(f);
+  ReadFrame(f, version);
+
+  // Items 33 and 34: wheels.
+  delete[] wheels;
+  wheelCount = ReadCount(f);
+  wheels = wheelCount ? new Wheel[wheelCount] : nullptr;
+  for (int32_t i = 0; i < wheelCount; ++i) wheels[i].Read(f);
+
+  // Items 35 to 39: axles, lathe count, wheel object, coloured shape.
+  axles[0].Read(f);
+  axles[1].Read(f);
+  latheCount = ReadInt(f);
+  InitObject3D(&wheelObject);
+  ReadObject3D(&wheelObject, f, version, 1, 0);
+  colouredShape->Read(f, version);
+
+  if (setup) ApplySetupLimits();
+  PlaceOnGround(0.0f, 0);
+}
+
+void Car::ReadFrame(BinaryFile* f, int version) {
+  FreePartRecords();
+  frameNodeCount = ReadCount(f);
+  frameNodes = frameNodeCount ? new FrameNode[frameNodeCount] : nullptr;
+  for (int32_t i = 0; i < frameNodeCount; ++i) frameNodes[i].Read(f);
+  frameMemberCount = ReadCount(f);
+  frameMembers = frameMemberCount ? new FrameMember[frameMemberCount] : nullptr;
+  for (int32_t i = 0; i < frameMemberCount; ++i) frameMembers[i].Read(f, version);
+}

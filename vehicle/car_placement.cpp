@@ -1,0 +1,110 @@
+// Placing a car on the ground: reset, heading, height above the ground and
+// the push away from walls at its corners.
+#include "app/sim_math.h"
+#include "race/world_queries.h"
+#include "vehicle/car.h"
+#include "vehicle/physics_contact.h"
+#include "vehicle/physics_float_ops.h"
+
+namespace {
+
+constexpr int kPlacementPasses = 12;
+constexpr Fixed kTwoMetres = 2 << 16;
+
+FloatVec Normalised(FloatVec v) {
+  float length = LengthOf(v);
+  return length > 0.0f ? v * (1.0f / length) : v;
+}
+
+// The columns of the orientation (right, forward, up) set from three axes.
+void SetColumns(FloatMatrix* m, FloatVec right, FloatVec forward, FloatVec up) {
+  *m = FloatMatrix{{right.x, forward.x, up.x, right.y, forward.y, up.y, right.z, forward.z, up.z}};
+}
+
+// (v x f) >> 16 per axis, v in 1/65536 m and f a 16.16 fraction.
+FixedVec ScaleByFraction(const FixedVec& v, int64_t f) {
+  return FixedVec{static_cast<Fixed>((static_cast<int64_t>(v.x) * f) >> 16),
+                  static_cast<Fixed>((static_cast<int64_t>(v.y) * f) >> 16),
+                  static_cast<Fixed>((static_cast<int64_t>(v.z) * f) >> 16)};
+}
+
+}  // namespace
+
+void Car::PlaceOnGround(float heading, int probeFlag) {
+  // 1. Motion and transient state.
+  disabled = 0;
+  forceFilter = angularVelocityFilter = airVelocity = FloatVec{0.0f, 0.0f, 0.0f};
+  airspeed = 0.0f;
+  ResetMotion();
+  shiftTimer = cutTimer = blipTimer = 0.0f;
+  angularVelocityOut = acceleration = gForce = FloatVec{0.0f, 0.0f, 0.0f};
+  speed = 0.0f;
+  gear = requestedGear = 1;
+
+  // 2. Heading about z.
+  float c = SimCos(heading);
+  float s = SimSin(heading);
+  orientation = FloatMatrix{{c, -s, 0.0f, s, c, 0.0f, 0.0f, 0.0f, 1.0f}};
+  engine.ResetRunningState();
+
+  // 3. The lowest tyre below the centre of mass.
+  float d = 0.0f;
+  for (int32_t i = 0; i < wheelCount; ++i) {
+    const Axle& axle = axles[wheels[i].axleIndex ? 1 : 0];
+    float below = centre.z - wheels[i].rideHeight + axle.tyreRadius;
+    if (below > d) d = below;
+  }
+  const Fixed lift = SimRound((d + 0.05f) * 65536.0f);
+
+  // 4. Settle on the ground and push clear of walls.
+  for (int pass = 0; pass < kPlacementPasses; ++pass) {
+    position.z = GetGroundHeight(position.x, position.y, position.z, probeFlag) + lift;
+
+    FixedVec point{position.x, position.y, position.z - kTwoMetres};
+    FixedVec down{0, 0, -2 * kTwoMetres};
+    ContactRay hit;
+    if (IntersectWorldObjects(&point, &down, &hit)) {
+      FloatVec n = hit.hitNormal;
+      FloatVec forward{orientation.m[1], orientation.m[4], orientation.m[7]};
+      FloatVec right = Normalised(Cross(forward, n));
+      forward = Cross(n, right);
+      SetColumns(&orientation, right, forward, n);
+    }
+
+    FixedVec shift{0, 0, 0};
+    int hits = 0;
+    for (int corner = 0; corner < 4; ++corner) {
+      FloatVec local{corner & 1 ? -halfWidth : halfWidth, corner & 2 ? -frontExtent : frontExtent, 0.0f};
+      FixedVec offset = ToFixed(MulVec(orientation, local));
+      FixedVec at{position.x + offset.x, position.y + offset.y, position.z + offset.z};
+      ContactRay wall;
+      if (!IntersectWorldObjects(&at, &offset, &wall)) continue;
+      ++hits;
+      int64_t f = wall.fraction;
+      FixedVec back = ScaleByFraction(offset, f + f / 16);
+      shift.x -= back.x;
+      shift.y -= back.y;
+    }
+    position.x += shift.x;
+    position.y += shift.y;
+    if (!hits) break;
+  }
+  predictedOrientation = orientation;
+  predictedPosition = position;
+
+  // 5. The rest of the state.
+  const FloatVec metres = ToMetres(position);
+  smoothPosition[0] = metres.x;
+  smoothPosition[1] = metres.y;
+  smoothPosition[2] = metres.z;
+  smoothRate[0] = smoothRate[1] = smoothRate[2] = 0.0f;
+  steerFilter = brakeFilter = handbrakeFilter = 0.0f;
+  controls.Reset();
+  lightState = indicatorState = 0;
+  for (int32_t i = 0; i < wheelCount; ++i) wheels[i].Reset();
+  pathOffset = 0.0f;
+  lane = 0;
+  coarseStep = static_cast<uint8_t>(remote);
+  controlBudget = 0;
+  ClearNearbyObjects();
+}
