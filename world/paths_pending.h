@@ -5,14 +5,11 @@
 #include <cstdint>
 
 #include "app/fixed_math.h"
+#include "race/ground_queries.h"
 
 struct ContactHit;
 class Material;
 
-// Probes the segment from point - vector to point (16.16 m) against the
-// current world's surfaces; 1 when something was hit (hit filled, its depth
-// the largest met), else 0.
-int IntersectWorldObjects(const FixedVec* point, const FixedVec* vector, ContactHit* hit);
 
 // Saves the AI knowledge and the path rubber of the current world.
 void SaveAiKnowledge();
