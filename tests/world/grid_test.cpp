@@ -407,12 +407,16 @@ TEST(WorldGrid, TheFirstStartLampsObjectNamesTheColoursTheLampsDrive) {
 TEST(WorldGrid, APitPlaceTurnsACarThirtyDegreesOffThePathTowardItsSide) {
   World w;
   CurrentWorld = &w;
+  // Four nodes 10 m apart with outer limits 5 m each side: a follower finds
+  // a place in the stretches of nodes 0 to 2 only.
   TrackPath path;
-  path.nodeCount = 3;
-  path.nodes = new PathNode[3];
-  for (int n = 0; n < 3; ++n) {
+  path.nodeCount = 4;
+  path.nodes = new PathNode[4];
+  for (int n = 0; n < 4; ++n) {
     path.nodes[n].centre = {0, n * 10 * M, 0};
     path.nodes[n].direction[1] = 1.0f;  // along +y; the lateral axis is +x
+    path.nodes[n].outerLow = -5.0f;
+    path.nodes[n].outerHigh = 5.0f;
   }
   w.drivingPath = &path;
   ModelObject* right = AddModel(&w, 3, 10, MF_PLACE | MF_PIT, 1);
@@ -432,13 +436,15 @@ TEST(WorldGrid, APitPlaceTurnsACarThirtyDegreesOffThePathTowardItsSide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.k);
     Car car;
-    car.follower.path = &path;
     FixedVec p;
     float h;
     w.GetPitPosition(&p, &h, c.k, c.withCar ? &car : nullptr);
     EXPECT_EQ(p.x, c.x);
     EXPECT_NEAR(h, c.heading, 1e-5f);
-    if (c.withCar) EXPECT_GE(car.follower.node, 0);
+    if (c.withCar) {
+      EXPECT_EQ(car.follower.path, &path);
+      EXPECT_GE(car.follower.node, 0);
+    }
   }
   CurrentWorld = nullptr;
 }
