@@ -31,7 +31,9 @@ PhysicsHull Box(float h) {
 void RunScene(benchmark::State& state, bool tumbling) {
   const int n = static_cast<int>(state.range(0));
   auto world = std::make_unique<World>();
-  world->gridOriginX = world->gridOriginY = -512 * 65536;
+  world->gridMinX = world->gridMinY = -512 * 65536;
+  world->cellWidth = world->cellHeight = 64 * 65536;
+  world->gridMaxX = world->gridMaxY = 512 * 65536;
   world->gravity = tumbling ? 0.0f : -9.81f;
   CurrentWorld = world.get();
   PhysicsHull hull = Box(0.5f);

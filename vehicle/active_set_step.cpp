@@ -56,9 +56,8 @@ void BroadPhase(ActiveSet* set) {
     if (!world->GetMapSquareRange(&x0, &x1, &y0, &y1, body->position.x, body->position.y, r)) continue;
     for (int32_t y = y0; y <= y1; ++y) {
       for (int32_t x = x0; x <= x1; ++x) {
-        const MapSquare& square = world->squares[y * MAP_SQUARES_ACROSS + x];
-        for (int32_t i = 0; i < square.restingCount; ++i) {
-          PhysicsBody* candidate = square.resting[i]->body;
+        for (const BodyNode* node = world->bodyHeads[y][x]; node; node = node->next) {
+          PhysicsBody* candidate = node->body->body;
           if (!candidate) continue;
           FloatVec d = FixedDifference(candidate->predictedPosition, body->predictedPosition);
           float reach = body->radius + candidate->radius;
@@ -106,7 +105,8 @@ bool AnyBodyNear(const ActiveSet* set, const FixedVec& place) {
 void SettlePass(ActiveSet* set) {
   World* world = CurrentWorld;
   if (!world || !CurrentRace || CurrentRace->clock % SETTLE_INTERVAL != 0) return;
-  for (ModelObject* object : world->bodyObjects) {
+  for (int32_t k = 0; k < world->bodyCount; ++k) {
+    ModelObject* object = world->bodies[k];
     if (!object->moved) continue;
     if (object->retired) {
       if (AnyBodyNear(set, object->placedPosition)) continue;

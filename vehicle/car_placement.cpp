@@ -1,7 +1,8 @@
 // Placing a car on the ground: reset, heading, height above the ground and
 // the push away from walls at its corners.
 #include "app/sim_math.h"
-#include "race/world_queries.h"
+#include "race/ground_queries.h"
+#include "world/world_object.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_contact.h"
 #include "vehicle/physics_float_ops.h"
@@ -62,9 +63,9 @@ void Car::PlaceOnGround(float heading, int probeFlag) {
 
     FixedVec point{position.x, position.y, position.z - kTwoMetres};
     FixedVec down{0, 0, -2 * kTwoMetres};
-    ContactRay hit;
+    ContactHit hit{};
     if (IntersectWorldObjects(&point, &down, &hit)) {
-      FloatVec n = hit.hitNormal;
+      FloatVec n{hit.normal[0], hit.normal[1], hit.normal[2]};
       FloatVec forward{orientation.m[1], orientation.m[4], orientation.m[7]};
       FloatVec right = Normalised(Cross(forward, n));
       forward = Cross(n, right);
@@ -77,10 +78,10 @@ void Car::PlaceOnGround(float heading, int probeFlag) {
       FloatVec local{corner & 1 ? -halfWidth : halfWidth, corner & 2 ? -frontExtent : frontExtent, 0.0f};
       FixedVec offset = ToFixed(MulVec(orientation, local));
       FixedVec at{position.x + offset.x, position.y + offset.y, position.z + offset.z};
-      ContactRay wall;
+      ContactHit wall{};
       if (!IntersectWorldObjects(&at, &offset, &wall)) continue;
       ++hits;
-      int64_t f = wall.fraction;
+      int64_t f = wall.depth;
       FixedVec back = ScaleByFraction(offset, f + f / 16);
       shift.x -= back.x;
       shift.y -= back.y;

@@ -109,7 +109,9 @@ void CollideSegments(PhysicsBody* body, float, int lastStepOfFrame) {
   int64_t py = body->predictedPosition.y;
   for (int32_t y = y0; y <= y1; ++y) {
     for (int32_t x = x0; x <= x1; ++x) {
-      for (WorldObject* object : world->squares[y * MAP_SQUARES_ACROSS + x].solid) {
+      const GridCell& cell = world->cells[y][x];
+      for (int32_t k = 0; k < cell.objectCount; ++k) {
+        WorldObject* object = world->squareObjects[cell.firstEntry + k];
         if (!(object->minX < px + r && object->maxX > px - r && object->minY < py + r && object->maxY > py - r))
           continue;
         bool taken = false;

@@ -56,9 +56,3 @@ void ChainObject::SetPosition(const FixedVec* p, uint32_t h) {
   y = p->y;
   heading = std::bit_cast<float>(h);
 }
-
-void ChainObject::ComputeBounds() {
-  radius = 0;
-  BoundsAtPosition();
-  centre = {x, y, 0};
-}

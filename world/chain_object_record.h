@@ -51,7 +51,39 @@ class ChainObject : public WorldObject {
   void GetPosition(FixedVec* position, uint32_t* heading) override;
   void SetPosition(const FixedVec* position, uint32_t heading) override;
   int GetType() override { return OBJ_CHAIN; }
-  // Bounds at the position, radius 0, centre (x, y, 0).
+  // A linked section first takes its points from the link points of its two
+  // sections (heights, then offsets -u and +u about the midpoint of the two
+  // ends, heading from end 0 to end 1). Then the bounds are the position
+  // point, points with id 1 move out to the smallest offset and id 2 to the
+  // largest, and the sphere encloses the points the triangles use.
   void ComputeBounds() override;
   bool IsLinked() const { return flags & CF_LINKED; }
+
+  // Seen from a side (1 the front, 0 the back, where point i is stored
+  // point pointCount - 1 - i with offset and slope negated). An index
+  // outside the points answers 0.
+  int GetPointCount() const { return pointCount; }
+  void GetSectionPosition(FixedVec* out, int side) const;
+  float GetSideHeading(int side) const;  // heading, or heading + pi from the back
+  Fixed GetPointAcross(int side, int i) const;
+  Fixed GetPointHeight(int side, int i) const;
+  float GetPointSlope(int side, int i) const;
+  float GetPointAngle(int side, int i) const;
+  int32_t GetPointId(int side, int i) const;
+  // World position of point i seen from the side: the section transform of
+  // its stored (across, 0, height); for a linked section the k-th link point
+  // of the two link sections. Returns 0 and leaves out unwritten when the
+  // point does not exist.
+  int GetPointWorldPosition(int side, int i, FixedVec* out) const;
+  // Refreshes worldPoints from the section transform.
+  void UpdateWorldPoints();
+
+ private:
+  // The stored index of point i seen from the side, or -1.
+  int Stored(int side, int i) const;
+  // The section transform: rotation by the 16-bit angle of the heading and
+  // the translation (x, y, 0).
+  void SectionTransform(FixedTransform* out) const;
+  // The link section i through the current world, or null.
+  const ChainObject* LinkSection(int i) const;
 };

@@ -7,14 +7,11 @@
 #include "app/fixed_math.h"
 #include "gfx/depth_sort.h"
 #include "gfx/tyre_marks.h"
+#include "race/ground_queries.h"
 
 struct ContactHit;
 class Material;
 
-// Probes the segment from point - vector to point (16.16 m) against the
-// current world's surfaces; 1 when something was hit (hit filled, its depth
-// the largest met), else 0.
-int IntersectWorldObjects(const FixedVec* point, const FixedVec* vector, ContactHit* hit);
 
 // Saves the AI knowledge and the path rubber of the current world.
 void SaveAiKnowledge();

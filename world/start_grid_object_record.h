@@ -33,4 +33,8 @@ class StartGrid : public WorldObject {
   int GetType() override { return OBJ_START_GRID; }
   // Bounds at the front point, radius 0, centre (x, y, 0).
   void ComputeBounds() override;
+  // Place k (0 the pole): row k / columns, column k mod columns, the
+  // columns spread over width (mirrored with GF_MIRROR), each row
+  // rowSpacing and each further column stagger behind the front; z 0.
+  void GetPlace(int k, FixedVec* position, float* heading) const;
 };

@@ -2,7 +2,6 @@
 
 #include "app/language_texts.h"
 #include "app/message_list.h"
-#include "world/chain_object_record.h"
 #include "world/world_file_reader.h"
 
 void ShapeEdge::Read(ShapeEdge* e, WorldReader* f, int) {
@@ -29,7 +28,11 @@ void SurfaceObject::Load(WorldReader* f, int version) {
   mapScale = f->F32();
   int32_t n = f->S32();
   if (!f->CheckCount(n, SURFACE_MAX_CURVES, SURFACE_CURVE_BYTES)) return;
-  if (n > MAX_V) AddErrorMessage(TXT_3a_numcurve);
+  if (n > MAX_V) {
+    AddErrorMessage(TXT_3a_numcurve);
+    f->failed = true;
+    return;
+  }
   curveCount = n;
   curves = n ? new SurfaceCurve[n] : nullptr;
   for (int i = 0; i < n; ++i) {
@@ -62,15 +65,4 @@ void SurfaceObject::GetPosition(FixedVec* p, uint32_t* h) {
 void SurfaceObject::SetPosition(const FixedVec* p, uint32_t) {
   x = p->x;
   y = p->y;
-}
-
-void SurfaceObject::ComputeBounds() {
-  if (sections[0] && sections[1]) {
-    x = static_cast<Fixed>((static_cast<int64_t>(sections[0]->x) + sections[1]->x) >> 1);
-    y = static_cast<Fixed>((static_cast<int64_t>(sections[0]->y) + sections[1]->y) >> 1);
-  }
-  radius = 0;
-  BoundsAtPosition();
-  centre = {x, y, 0};
-  minZ = maxZ = 0;
 }

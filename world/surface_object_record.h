@@ -72,15 +72,34 @@ class SurfaceObject : public MeshWorldObject {
   SurfaceObject() = default;
   ~SurfaceObject() override;
 
-  // Reads the record; above MAX_V curves "NumCurves > MAX_V - physics may
-  // crash" is shown and reading goes on.
+  // Reads the record. Above MAX_V curves "NumCurves > MAX_V - physics may
+  // crash" is shown and the record is refused (the reader fails), since the
+  // contact query handles at most MAX_V curves.
   void Load(WorldReader* file, int version) override;
   void GetPosition(FixedVec* position, uint32_t* heading) override;
   void SetPosition(const FixedVec* position, uint32_t heading) override;
   int GetType() override { return OBJ_SURFACE; }
   bool IsSurface() override { return true; }
   bool IsGround() override { return flags & SF_GROUND; }
-  // Takes its position from the midpoint of its two sections (when linked);
-  // the bounds are that point.
+  // The build, once both sections are linked: position at the midpoint of
+  // the sections, the reference edge, the across vectors and length, each
+  // curve's S(t) and Z(t) cubics, the levels of detail, and the bounds,
+  // centre and radius over the rings of the finest level.
   void ComputeBounds() override;
+  // Ring geometry of level L: mode 3 sets the bounds (x, y and z) and the
+  // centre, mode 4 the radius about the centre. Modes 0 to 2 (the drawable
+  // mesh) are built by the mesh objects' drawing; here they do nothing.
+  void BuildLod(int level, int mode);
+
+  // May a circle of radius r (16.16) at (x, y) lie between the end lines?
+  bool IsNear(Fixed x, Fixed y, Fixed r) override;
+  // The contact query: the first crossing of a solid edge by the probe from
+  // point - vector to point. Fills hit (position, normal, texture, depth and
+  // maybe checkpoint) when deeper than the depth already there; updates the
+  // wheel's bump state when bumpKey is given. Returns 1 when hit was filled.
+  int FindContact(const FixedVec* point, const FixedVec* vector, ContactHit* hit, int32_t* bumpKey,
+                  int32_t* bumpBlend, int32_t* bumpHeight) override;
+  // S(t) and Z(t) of curve c at T (16.16).
+  Fixed AcrossAt(int c, Fixed T) const;
+  Fixed HeightAt(int c, Fixed T) const;
 };

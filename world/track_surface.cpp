@@ -2,15 +2,13 @@
 
 #include "world/track_texture.h"
 
-TrackSurfaceEntry* SurfaceEntryOf(const TrackTexture* texture) {
-  static TrackSurfaceEntry entries[12];
+TrackSurfaceEntry* SurfaceEntryOf(TrackTexture* texture) {
   if (!texture) return nullptr;
-  int kind = texture->surfaceKind < 0 ? 0 : (texture->surfaceKind > 11 ? 11 : texture->surfaceKind);
-  TrackSurfaceEntry& e = entries[kind];
-  e.kind = kind;
-  e.dustColour[0] = texture->averageColour.r;
-  e.dustColour[1] = texture->averageColour.g;
-  e.dustColour[2] = texture->averageColour.b;
-  e.flags = 0;
+  TrackSurfaceEntry& e = texture->surface;
+  e.kind = texture->surfaceKind < 0 ? 0 : (texture->surfaceKind > 11 ? 11 : texture->surfaceKind);
+  e.dustColour[0] = texture->finalColour.r;
+  e.dustColour[1] = texture->finalColour.g;
+  e.dustColour[2] = texture->finalColour.b;
+  e.flags = texture->finalColour.flags & 1;
   return &e;
 }

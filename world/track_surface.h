@@ -14,8 +14,8 @@ struct TrackSurfaceEntry {
 
 struct TrackTexture;
 
-// The surface entry of a track texture record that a contact ray points to:
-// the record's surface kind (clamped to 0..11) and its average colour as the
-// dust colour; one entry per record, kept until the next call for that kind.
-// Null for no record.
-TrackSurfaceEntry* SurfaceEntryOf(const TrackTexture* texture);
+// The surface entry of a track texture record that a contact ray points
+// to, kept in the record itself: the record's surface kind (clamped to
+// 0..11), its final colour as the dust colour, and the dust flag from bit 0
+// of the final colour's fourth byte. Null for no record.
+TrackSurfaceEntry* SurfaceEntryOf(TrackTexture* texture);

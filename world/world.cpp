@@ -41,8 +41,8 @@ World::~World() {
   CloseFiles();
   delete[] objects;
   delete[] bodies;
-  delete[] gridObjectList;
-  delete[] nodePool;
+  delete[] squareObjects;
+  delete[] bodyNodes;
   delete[] bumpMap;
   textures.Free();
   if (CurrentWorld == this) CurrentWorld = nullptr;
@@ -63,6 +63,7 @@ void World::FreeWorldMeshes() {
 
 void World::Clear() {
   FreeWorldMeshes();
+  FreePhysicsBodies();
   delete[] configs;
   configs = nullptr;
   configCount = 0;

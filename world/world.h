@@ -80,17 +80,12 @@ struct AreaTriangle {
   float minHeight = 0.0f;         // metres
 };
 
-// The physics step's view of the grid: per map square the solid track
-// objects it collides with and the model bodies resting in it.
-constexpr int MAP_SQUARES_ACROSS = WORLD_GRID_SIZE;
-constexpr int MAP_SQUARE_COUNT = MAP_SQUARES_ACROSS * MAP_SQUARES_ACROSS;
-// Resting bodies one map square holds; further bodies are not entered.
-constexpr int MAP_SQUARE_RESTING_MAX = 128;
-
-struct MapSquare {
-  int32_t restingCount = 0;                        // bodies resting here
-  ModelObject* resting[MAP_SQUARE_RESTING_MAX] = {};  // objects whose bodies rest here
-  std::vector<WorldObject*> solid;                 // track objects to collide with
+// One node of the map squares' body lists: a model object whose physics
+// body lies (asleep) in the square, and the next node of the square's list.
+// A node whose object is null is free.
+struct BodyNode {
+  BodyNode* next = nullptr;
+  ModelObject* body = nullptr;
 };
 
 class World {
@@ -165,15 +160,19 @@ class World {
   int32_t duplicatorCount = 0;
   Duplicator* duplicators = nullptr;
   float surfaceKindValues[12] = {};
-  // The map-square grid.
+  // The map-square grid: 16 x 16 cells from (gridMinX, gridMinY), each
+  // cellWidth x cellHeight (16.16 m, at least 10 m); cells[row][column]
+  // points into squareObjects, the shared list of the solid objects whose
+  // bounds overlap each cell.
   Fixed gridMinX = 0, gridMinY = 0, gridMaxX = 0, gridMaxY = 0, cellWidth = 0, cellHeight = 0;
   GridCell cells[WORLD_GRID_SIZE][WORLD_GRID_SIZE];
-  int32_t* gridObjectList = nullptr;
-  // The body lists.
-  int32_t bodyListHeads[WORLD_GRID_SIZE][WORLD_GRID_SIZE] = {};
-  int32_t nextFreeNode = 0;
-  int32_t nodePoolSize = 0;
-  int32_t* nodePool = nullptr;
+  WorldObject** squareObjects = nullptr;
+  // The body lists: one list per cell of the model objects whose bodies lie
+  // in it, taken from one node pool sized when the bodies are listed.
+  BodyNode* bodyHeads[WORLD_GRID_SIZE][WORLD_GRID_SIZE] = {};
+  BodyNode* bodyNodes = nullptr;
+  int32_t bodyNodeCount = 0;     // pool size
+  int32_t nextBodyNode = 0;      // where the search for a free node starts
   // The bump map.
   uint16_t bumpSeed = 0x75d8;
   int32_t bumpBlobCount = 32;
@@ -181,14 +180,6 @@ class World {
   int8_t* bumpMap = nullptr;     // BUMP_MAP_SIZE x BUMP_MAP_SIZE, row by row
   char trackName[32] = {};       // the name the track was opened with, for messages
   int32_t pendingObjects = 0;    // objects the file holds, read in phase 5
-
-  // The physics map squares: the grid's origin corner and square size
-  // (1/65536 m), the squares row by row (y x 16 + x), and the model objects
-  // that own bodies, in list order.
-  Fixed gridOriginX = 0, gridOriginY = 0;
-  Fixed squareWidth = 64 << 16, squareDepth = 64 << 16;
-  MapSquare squares[MAP_SQUARE_COUNT];
-  std::vector<ModelObject*> bodyObjects;
 
   // An empty world: lamps lit red (255, 30, 30) and green (30, 255, 30),
   // one default texture record, the bump-map constants.
@@ -287,22 +278,68 @@ class World {
   // distance ratio (the view record belongs to the graphics layer).
   void ApplyLightScheme(int recreateLightMap);
 
-  // The columns x0..x1 and rows y0..y1 of the map squares covered by the
-  // square around the circle of the radius about (cx, cy), 1/65536 m.
-  // Returns 0 when that square lies wholly outside the grid; otherwise
-  // clamps all four to 0..15 and returns 1.
+  // True when the route mask (bit n: configuration n, bit 0: none
+  // selected) has the bit of the selected configuration; configurations
+  // beyond the mask's 16 bits have none.
+  bool InConfig(uint16_t mask) const { return config >= 0 && config < 16 && ((mask >> config) & 1); }
+
+  // --- The grid, its body lists and the start objects (world_grid*.cpp).
+  // checkpointCount = the largest checkpoint number of the surfaces whose
+  // checkpoint counts in the selected configuration.
+  void CountCheckpoints();
+  // ComputeBounds of every object (with all 0 only of objects without a mesh).
+  void ComputeObjectBounds(int all);
+  // The start objects, the centre and extent of the solid objects, and the
+  // grid box (cut to the driving path's outer limits plus 20 m).
+  void FindStartObjects();
+  // Records one model object as start lamp, start place or pit place.
+  void ClassifyStartObject(ModelObject* model);
+  // Rebuilds every cell's list of the solid objects of the selected
+  // configuration whose bounds overlap the cell (edges included).
+  void BuildMapSquares();
+  // The columns x0..x1 and rows y0..y1 covered by the circle of the radius
+  // about (cx, cy) (16.16 m, truncating division). Returns 0 when the
+  // circle lies wholly outside the grid; otherwise clamps all four to
+  // 0..15 and returns 1.
   int GetMapSquareRange(int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1, Fixed cx, Fixed cy, Fixed radius) const;
-  // Adds the object to the resting list of every square covered by its
-  // body's bounding circle; nothing when the circle lies outside the grid.
+  // Links the object's body into the list of every cell its circle covers
+  // (once per cell); a cell for which no free node remains is skipped with
+  // "Too many bodies in map squares".
   void AddBodyToMapSquares(ModelObject* object);
-  // Removes the object from the resting lists of every square.
+  // Unlinks the object from every cell's list and frees its nodes.
   void RemoveBodyFromMapSquares(ModelObject* object);
-  // Enters a solid track object into every square its bounds cover.
-  void AddSolidObject(WorldObject* object);
-  // The squares covered by the box lowX..highX, lowY..highY (1/65536 m),
-  // as GetMapSquareRange gives them.
-  int SquaresOfBox(int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1, int64_t lowX, int64_t highX, int64_t lowY,
-                   int64_t highY) const;
+  // Makes the list of the objects with bodies: frees the old list and pool,
+  // keeps the given objects whose body circle touches the grid, sizes the
+  // pool for their circles ((d / cellHeight + 2) x (d / cellWidth + 2)
+  // nodes each, d the diameter) and adds each to its cells. Returns the
+  // number listed.
+  int ListBodies(ModelObject* const* objects, int32_t count);
+  // Gives every model object of the configuration and direction a body
+  // (start places only marked) and lists those inside the grid; a body
+  // outside the grid is destroyed at once.
+  void CreatePhysicsBodies();
+  // Destroys every model object's body; empties the body list, pool and heads.
+  void FreePhysicsBodies();
+  // Frees and recreates the bodies; empties the physics set and puts the
+  // race cars back into it.
+  void RebuildPhysicsBodies();
+  // The camera object index of the area triangle over the point (the
+  // highest minimum height below the point wins), or -1.
+  int FindCameraForPoint(const FixedVec* point) const;
+
+  // --- Start places (start_places.cpp).
+  // With a start grid its rows x columns (at most 16), else startCount in 1..16.
+  int GetStartPositionCount() const;
+  // The place of car k: grid place, start place or, with a layout start
+  // position, the layout's start (k = 0 or while a car joins) or pit place
+  // k; when the place exists nowhere, the origin with heading 0 and, unless
+  // quiet, "Error in start positions". gridPosition (may be null) gets the
+  // normal place of a car started at the layout's start.
+  void GetStartPosition(FixedVec* position, float* heading, int k, int quiet, int gridOnly, FixedVec* gridPosition);
+  // Pit place k (z 0) and its heading; with a car and a driving path the
+  // car's follower is placed there and the heading is the path's, turned
+  // 30 degrees toward the place's side. Without pit place k, start place k.
+  void GetPitPosition(FixedVec* position, float* heading, int k, class Car* car);
 
   // Fills the bump map from the seed, blob count and radius.
   void BuildBumpMap();

@@ -74,23 +74,27 @@ int World::LoadStep() {
     case 8:
       // Lamps start unlit with no material to drive.
       for (LampColour& l : lamps) l.target = nullptr;
+      textures.ComputePatternColours();
       SetProgressText(TXT_3a_prgchpts);
       phase = 9;
       return 0;
     case 9:
+      CountCheckpoints();
       SetProgressText(TXT_3a_prgextra);
       phase = 10;
       return 0;
     case 10:
-      for (int i = 0; i < objectCount; ++i) objects[i]->ComputeBounds();
+      ComputeObjectBounds(1);
       SetProgressText(TXT_3a_prgstobs);
       phase = 11;
       return 0;
     case 11:
+      FindStartObjects();
       SetProgressText(TXT_3a_prgmapsq);
       phase = 12;
       return 0;
     case 12:
+      BuildMapSquares();
       SetProgressText(TXT_3a_prgpthin);
       phase = 13;
       return 0;
@@ -105,6 +109,7 @@ int World::LoadStep() {
       }
       return 0;
     case 14:
+      textures.ComputeAverageColours();
       progress = 0;
       SetProgressText(TXT_3a_prgldtex);
       phase = 15;
@@ -385,9 +390,10 @@ bool World::ReferencesAreSound() {
 }
 
 int World::LoadTextures(uint32_t sliceEnd) {
-  // Each record's material comes from the graphics layer; without graphics
-  // the records keep their file colours.
+  // One record after another gets its material (while the program draws)
+  // and its final colour.
   while (progress < textures.count) {
+    textures.records[progress].Load();
     ++progress;
     if (progress < textures.count && SliceOver(sliceEnd)) return 0;
   }

@@ -39,8 +39,7 @@ struct RestingObject : HullOwner {
     object.placedPosition = FixedVec{Metres(x), Metres(y), Metres(z)};
     SetUpBody(body, hull, 40.0f, x, y, z, 0, &object);
     object.body = body;
-    world->bodyObjects.push_back(&object);
-    world->AddBodyToMapSquares(&object);
+    AddWorldBody(world, &object);
   }
 };
 
@@ -213,7 +212,8 @@ TEST(ActiveSet, SettlePassRunsOnWholeRaceSecondsRetiresAndRestores) {
   ASSERT_NE(cone.object.body, nullptr);
   EXPECT_EQ(cone.object.body->position.z, Metres(0.3f));
   EXPECT_EQ(cone.object.body->awake, 0);
-  EXPECT_EQ(world->squares[8 * 16 + 8].restingCount, 1);
+  // Back in the body lists of the four cells whose corner it stands on.
+  EXPECT_EQ(BodyListEntries(*world, &cone.object), 4);
 }
 
 TEST(ActiveSet, WorldBodiesLeaveBelowMinusTwentyMetresButCarsStay) {

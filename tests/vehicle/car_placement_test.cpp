@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "car_test_support.h"
+#include "physics_test_bodies.h"
 #include "gfx/mesh_object.h"
 #include "vehicle/physics_contact.h"
 #include "world/world_object.h"
@@ -44,6 +45,7 @@ class FixedObject : public WorldObject {
   void SetPosition(const FixedVec*, uint32_t) override {}
   int GetType() override { return OBJ_SURFACE; }
   void ComputeBounds() override {}
+  bool IsGround() override { return true; }
 };
 
 // A wall filling y >= the given y for x from fromX on: a segment that ends
@@ -56,13 +58,17 @@ class Wall : public FixedObject {
     minY = 0;
     maxY = 64 << 16;
   }
-  void ContactQuery(const FixedVec* point, const FixedVec* offset, ContactRay* ray, int32_t*, int32_t*,
-                    int32_t*) override {
-    if (offset->y <= 0 || point->y <= wallY_ || point->y - offset->y >= wallY_) return;
+  int FindContact(const FixedVec* point, const FixedVec* offset, ContactHit* hit, int32_t*, int32_t*,
+                  int32_t*) override {
+    if (offset->y <= 0 || point->y <= wallY_ || point->y - offset->y >= wallY_) return 0;
     const int64_t fraction = (static_cast<int64_t>(point->y - wallY_) << 16) / offset->y;
-    if (fraction <= ray->fraction) return;
-    ray->fraction = static_cast<int32_t>(fraction);
-    ray->hitNormal = FloatVec{0.0f, -1.0f, 0.0f};
+    if (fraction <= hit->depth) return 0;
+    hit->depth = static_cast<int32_t>(fraction);
+    hit->position = FixedVec{point->x, wallY_, point->z};
+    hit->normal[0] = 0.0f;
+    hit->normal[1] = -1.0f;
+    hit->normal[2] = 0.0f;
+    return 1;
   }
 
  private:
@@ -76,16 +82,18 @@ class Floor : public FixedObject {
     minX = minY = 0;
     maxX = maxY = 64 << 16;
   }
-  void ContactQuery(const FixedVec* point, const FixedVec* offset, ContactRay* ray, int32_t*, int32_t*,
-                    int32_t*) override {
-    if (offset->x || offset->y || offset->z >= 0) return;
+  int FindContact(const FixedVec* point, const FixedVec* offset, ContactHit* hit, int32_t*, int32_t*,
+                  int32_t*) override {
+    if (offset->x || offset->y || offset->z >= 0) return 0;
     const Fixed top = point->z - offset->z;
-    if (point->z >= z_ || top < z_) return;
+    if (point->z >= z_ || top < z_) return 0;
     const int32_t fraction = static_cast<int32_t>((static_cast<int64_t>(z_ - point->z) << 16) / -offset->z);
-    if (fraction <= ray->fraction) return;
-    ray->fraction = fraction;
-    ray->hit = FixedVec{point->x, point->y, z_};
-    ray->hitNormal = FloatVec{0.0f, 0.0f, 1.0f};
+    if (fraction <= hit->depth) return 0;
+    hit->depth = fraction;
+    hit->position = FixedVec{point->x, point->y, z_};
+    hit->normal[0] = hit->normal[1] = 0.0f;
+    hit->normal[2] = 1.0f;
+    return 1;
   }
 
  private:
@@ -127,11 +135,11 @@ TEST_F(CarPlacement, OverEmptySpaceTheCentreStandsAtTheLowestTyrePlusFiveCentime
 }
 
 TEST_F(CarPlacement, AFloorRaisesTheCarAndAWallAtACornerPushesItBack) {
-  auto world = std::make_unique<World>();
+  auto world = MakeEmptyWorld();
   Floor floor(3.0f);
   Wall wall(21.44f, 10.05f);  // reaches the front right corner only
-  world->AddSolidObject(&floor);
-  world->AddSolidObject(&wall);
+  AddSolidObject(world.get(), &floor);
+  AddSolidObject(world.get(), &wall);
   CurrentWorld = world.get();
 
   Car car;

@@ -26,7 +26,7 @@ TEST(CollideSegments, TrackFloorReplacesTheGroundPlaneAndRaisesDustState) {
   PhysicsScene scene(world.get());
   auto floor = PlaneSurface::Floor(1.0f, -10.0f, 10.0f, -10.0f, 10.0f, 0);
   floor->entry.flags = 1;  // raises dust
-  world->AddSolidObject(floor.get());
+  AddSolidObject(world.get(), floor.get());
   auto body = MakeBody(BoxHull(0.5f, 0.5f, 0.5f), 40.0f, 0.0f, 0.0f, 1.49f);
   body->BeginStep(0.01f);
   CollideSegments(body.get(), 0.01f, 1);
@@ -83,7 +83,7 @@ TEST(CollideSegments, WallPushesABodyBackAndOnlyTheDeeperHitCounts) {
   world->gravity = 0.0f;
   PhysicsScene scene(world.get());
   auto wall = PlaneSurface::Wall(0.0f, -10.0f, 10.0f, SURFACE_KIND_WALL);
-  world->AddSolidObject(wall.get());
+  AddSolidObject(world.get(), wall.get());
   auto body = MakeBody(BoxHull(0.5f, 0.5f, 0.5f), 40.0f, 0.6f, 0.0f, 5.0f);
   body->velocity = FloatVec{-2.0f, 0.0f, 0.0f};
   ActiveSet set{};
@@ -101,7 +101,7 @@ TEST(CollideSegments, MoreThanSixtyFourNearObjectsShowAMessageForEachExtraOne) {
   std::vector<std::unique_ptr<PlaneSurface>> floors;
   for (int i = 0; i < 66; ++i) {
     floors.push_back(PlaneSurface::Floor(-1.0f, -1.0f - 0.01f * i, 1.0f, -1.0f, 1.0f, 0));
-    world->AddSolidObject(floors.back().get());
+    AddSolidObject(world.get(), floors.back().get());
   }
   auto body = MakeBody(BoxHull(0.5f, 0.5f, 0.5f), 40.0f, 0.0f, 0.0f, 2.0f);
   body->BeginStep(0.01f);
@@ -154,7 +154,7 @@ TEST(CollideSegments, SteppingCarRebuildsItsNearbyListOnTheLastStepOfAFrame) {
   auto world = MakeEmptyWorld();
   PhysicsScene scene(world.get());
   auto floor = PlaneSurface::Floor(0.0f, -10.0f, 10.0f, -10.0f, 10.0f, 0);
-  world->AddSolidObject(floor.get());
+  AddSolidObject(world.get(), floor.get());
   struct TestCar : Car {
     PhysicsHull hull = BoxHull(0.8f, 2.0f, 0.6f);
     ~TestCar() override { FreeHull(); }

@@ -39,8 +39,8 @@ struct PhysicsScenario::Scene {
 PhysicsScenario::PhysicsScenario() : scene_(std::make_unique<Scene>()) {
   Scene& s = *scene_;
   CurrentWorld = s.world.get();
-  s.world->AddSolidObject(s.floor.get());
-  s.world->AddSolidObject(s.wall.get());
+  AddSolidObject(s.world.get(), s.floor.get());
+  AddSolidObject(s.world.get(), s.wall.get());
 
   SetUpBody(&s.car, s.car.hull, 40.0f, 0.0f, -7.0f, 0.58f);
   s.car.velocity = FloatVec{0.3f, 7.0f, 0.0f};
@@ -60,8 +60,7 @@ PhysicsScenario::PhysicsScenario() : scene_(std::make_unique<Scene>()) {
     cone.hull = &s.coneHull;
     cone.placedPosition = FixedVec{Metres(-0.6f + 0.4f * i), Metres(-3.0f + 0.5f * i), Metres(0.35f)};
     cone.CreateBody();
-    s.world->bodyObjects.push_back(&cone);
-    s.world->AddBodyToMapSquares(&cone);
+    AddWorldBody(s.world.get(), &cone);
   }
 
   s.set.AddRaceCars();

@@ -1,5 +1,8 @@
 #include "vehicle/physics_test_bodies.h"
 
+#include <map>
+#include <vector>
+
 #include "app/sim_math.h"
 #include "race/race.h"
 #include "vehicle/active_set.h"
@@ -111,11 +114,52 @@ void PlaneSurface::ContactQuery(const FixedVec* point, const FixedVec* offset, C
   ray->fraction = fraction;
 }
 
+namespace {
+
+// What the tests have entered into each world.
+std::map<const World*, std::vector<WorldObject*>>& EnteredObjects() {
+  static std::map<const World*, std::vector<WorldObject*>> entered;
+  return entered;
+}
+std::map<const World*, std::vector<ModelObject*>>& EnteredBodies() {
+  static std::map<const World*, std::vector<ModelObject*>> entered;
+  return entered;
+}
+
+}  // namespace
+
 std::unique_ptr<World> MakeEmptyWorld() {
   auto world = std::make_unique<World>();
-  world->gridOriginX = Metres(-512.0f);
-  world->gridOriginY = Metres(-512.0f);
+  world->gridMinX = world->gridMinY = Metres(-512.0f);
+  world->cellWidth = world->cellHeight = Metres(64.0f);
+  world->gridMaxX = world->gridMaxY = Metres(512.0f);
+  EnteredObjects().erase(world.get());
+  EnteredBodies().erase(world.get());
   return world;
+}
+
+void AddSolidObject(World* world, WorldObject* object) {
+  std::vector<WorldObject*>& list = EnteredObjects()[world];
+  list.push_back(object);
+  for (size_t i = 0; i < list.size(); ++i) world->objects[i] = list[i];
+  world->objectCount = static_cast<int32_t>(list.size());
+  world->BuildMapSquares();
+  for (size_t i = 0; i < list.size(); ++i) world->objects[i] = nullptr;
+  world->objectCount = 0;
+}
+
+void AddWorldBody(World* world, ModelObject* object) {
+  std::vector<ModelObject*>& list = EnteredBodies()[world];
+  list.push_back(object);
+  world->ListBodies(list.data(), static_cast<int32_t>(list.size()));
+}
+
+int BodyListEntries(const World& world, const ModelObject* object) {
+  int n = 0;
+  for (const auto& row : world.bodyHeads)
+    for (const BodyNode* head : row)
+      for (const BodyNode* node = head; node; node = node->next) n += node->body == object;
+  return n;
 }
 
 namespace {

@@ -41,6 +41,7 @@ class PlaneSurface : public WorldObject {
   void ContactQuery(const FixedVec* point, const FixedVec* offset, ContactRay* ray, int32_t*, int32_t*,
                     int32_t*) override;
   bool IsNear(Fixed, Fixed, Fixed) override { return true; }
+  bool IsGround() override { return true; }
   void Load(WorldReader*, int) override {}
   void GetPosition(FixedVec* position, uint32_t* heading) override {
     *position = FixedVec{x, y, 0};
@@ -58,6 +59,16 @@ class PlaneSurface : public WorldObject {
 // A fresh world with no track objects: ground plane z = 0, default gravity,
 // the 16 x 16 grid of 64 m squares starting at (-512 m, -512 m).
 std::unique_ptr<World> MakeEmptyWorld();
+
+// Enters a solid object the test owns into the world's map squares: the
+// objects entered so far are handed to BuildMapSquares, which the world
+// then forgets again (the test keeps them).
+void AddSolidObject(World* world, WorldObject* object);
+// Lists a model object with a body the test owns as one of the world's
+// bodies; the body lists are made again for all listed so far.
+void AddWorldBody(World* world, ModelObject* object);
+// How many cells' body lists of the world hold the object.
+int BodyListEntries(const World& world, const ModelObject* object);
 
 // Makes the world current for the scope, and clears the race and the
 // current set before and after.

@@ -17,13 +17,8 @@
 
 namespace {
 
-// How many resting lists of the world hold the object.
-int RestingEntries(const World& world, const ModelObject* object) {
-  int n = 0;
-  for (const MapSquare& square : world.squares)
-    for (int i = 0; i < square.restingCount; ++i) n += square.resting[i] == object;
-  return n;
-}
+// How many body lists of the world hold the object.
+int RestingEntries(const World& world, const ModelObject* object) { return BodyListEntries(world, object); }
 
 struct Cone {
   PhysicsHull hull = BoxHull(0.2f, 0.2f, 0.3f);
@@ -33,8 +28,7 @@ struct Cone {
     object.hull = &hull;
     object.placedPosition = FixedVec{Metres(x), Metres(y), Metres(z)};
     EXPECT_EQ(object.CreateBody(), 1);
-    world->bodyObjects.push_back(&object);
-    world->AddBodyToMapSquares(&object);
+    AddWorldBody(world, &object);
   }
 };
 

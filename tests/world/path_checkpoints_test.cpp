@@ -125,6 +125,7 @@ TEST(PathCheckpoints, DistancesRunFromTheFinishNodeOnAClosedCircuit) {
   w.world.objectCount = 0;
   delete w.world.objects[0];
   w.world.objects[0] = nullptr;
+  w.RebuildGrid();  // the map squares must not keep the deleted ground
   SetupCheckpoints(&p);
   EXPECT_EQ(p.finishNode, -1);
   EXPECT_FLOAT_EQ(p.nodes[1].distance, 4.0f);

@@ -38,6 +38,7 @@ class FlatGround : public WorldObject {
     hit->depth = depth;
     return 1;
   }
+  bool IsGround() override { return true; }
   void Load(WorldReader*, int) override {}
   void GetPosition(FixedVec* p, uint32_t* h) override {
     *p = FixedVec{};
@@ -93,10 +94,20 @@ struct PathWorld {
     return p;
   }
 
+  // A 16 x 16 grid of 256 m squares from (-2048 m, -2048 m) with the ground
+  // entered in its map squares, as the loader builds it.
+  void RebuildGrid() {
+    world.cellWidth = world.cellHeight = 256 * M;
+    world.gridMinX = world.gridMinY = -2048 * M;
+    world.gridMaxX = world.gridMaxY = 2048 * M;
+    world.BuildMapSquares();
+  }
+
   // Ground of kind `kind` under x0..x1 (metres) across the whole path.
   FlatGround* AddGround(float x0, float x1, int kind, int checkpoint = 0, float y0 = -20.0f, float y1 = 20.0f) {
     auto* g = new FlatGround(x0, x1, y0, y1, 0.0f, &kinds[kind], checkpoint);
     world.objects[world.objectCount++] = g;
+    RebuildGrid();
     return g;
   }
 };

@@ -22,6 +22,7 @@ const double LAP_LENGTH = 2.0 * 160.0 + 2.0 * 80.0 + 2.0 * PI * 30.0;
 class SampleTrackPath : public ::testing::Test {
  protected:
   void SetUp() override {
+    BuildTrigTables();
     std::string command = std::string(DROVENTA_MKDATA) + " . > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     ClearMessages();
@@ -76,7 +77,13 @@ TEST_F(SampleTrackPath, TheReverseDirectionIsRestoredAndHasItsOwnRubberFile) {
   world.SelectConfig(1, 1);
   EXPECT_EQ(world.reversed, 1);
   EXPECT_EQ(p.nodes[0].centre.x, lastX);
-  EXPECT_NEAR(p.nodes[0].distance, LAP_LENGTH, 1.0);
+  // Driven the other way the 10 m finish surface is entered from its far
+  // end: its first node there (7.5 m from the forward line) starts the lap
+  // and holds its length.
+  const PathNode& finish = p.nodes[p.finishNode < 1 ? 0 : p.finishNode];
+  EXPECT_NEAR(finish.distance, LAP_LENGTH, 1.0);
+  EXPECT_NEAR(VecDistance(&finish.centre, &p.nodes[p.nodeCount - 1].centre), 7.5f, 0.5f)
+      << "the reversed finish node lies at the end of the finish strip";
   world.SavePathRubber();
   EXPECT_TRUE(FileExists("data\\knw\\HV_Crct_REV.trs"));
 

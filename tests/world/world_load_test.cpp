@@ -19,9 +19,14 @@ using namespace world_fixtures;
 
 namespace {
 
-// Restores the loader's globals after a test.
+// Restores the loader's globals after a test. The trig tables are built
+// first, as at start-up: without them every cross-section point lies on its
+// section's centre and no path node finds the ground under it.
 struct LoaderSettings {
-  LoaderSettings() { SetFakeTickCount(true, 1000); }
+  LoaderSettings() {
+    SetFakeTickCount(true, 1000);
+    BuildTrigTables();
+  }
   ~LoaderSettings() {
     WorldLoadSliceMs = 40;
     CfgCustomTextures = 0;

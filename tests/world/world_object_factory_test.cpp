@@ -191,7 +191,7 @@ TEST(WorldObjectFactory, TreeValuesOutsideTheirRangesAreClamped) {
   }
 }
 
-TEST(WorldObjectFactory, SurfacesWithManyCurvesLoadWithAWarning) {
+TEST(WorldObjectFactory, SurfacesWithMoreThanSixtyFourCurvesAreRefusedWithTheWarning) {
   SurfaceObject surface;
   for (int n : {64, 65}) {
     SCOPED_TRACE(n);
@@ -200,9 +200,13 @@ TEST(WorldObjectFactory, SurfacesWithManyCurvesLoadWithAWarning) {
     surface.curves = new SurfaceCurve[n];
     ClearMessages();
     RoundTrip r(&surface);
+    EXPECT_EQ(LastMessageLine(), n > 64 ? "NumCurves > MAX_V - physics may crash" : "");
+    if (n > 64) {
+      EXPECT_EQ(r.read, nullptr);
+      continue;
+    }
     ASSERT_NE(r.read, nullptr);
     EXPECT_EQ(static_cast<SurfaceObject*>(r.read)->curveCount, n);
-    EXPECT_EQ(LastMessageLine(), n > 64 ? "NumCurves > MAX_V - physics may crash" : "");
   }
 }
 
