@@ -9,11 +9,15 @@
 #include "app/command_line.h"
 #include "app/fixed_math.h"
 #include "app/message_list.h"
+#include "gfx/camera.h"
+#include "gfx/mesh_draw_seam.h"
 #include "gfx/mesh_object.h"
+#include "gfx/palette.h"
 #include "gfx/object3d.h"
 #include "support/temp_folder.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
+#include "vehicle/driver_animation.h"
 #include "vehicle/helmet.h"
 #include "vehicle/human_model.h"
 
@@ -113,6 +117,55 @@ TEST_F(HumanSampleDataTest, HelmetLoadsAndBuildsEveryLevel) {
   EXPECT_EQ(h.object->colours.entries[1].colour.r, 120);  // "D1": three fifths of the master
   h.FreeMeshes();
   h.Unload();
+}
+
+int DrawnTriangles = 0;
+
+TEST_F(HumanSampleDataTest, SeatedDriverIsDrawnWithTheHelmet) {
+  ProgramMode = MODE_NORMAL;
+  SetupPalette();
+  Camera camera{};
+  camera.sunDirectionView = {0, 0, -65536};
+  CurrentView = &camera;
+  const MeshDrawSeam saved = MeshDraw;
+  MeshDraw = EngineMeshDrawSeam();
+  MeshDraw.beginBatch = [](Material*) {};
+  MeshDraw.addVertex = [](float, float, float, float, float, uint32_t) { return 0; };
+  MeshDraw.addTriangle = [](int, int, int) {
+    ++DrawnTriangles;
+    return 1;
+  };
+  MeshDraw.flushBatch = [] { return 1; };
+  MeshDraw.frustumTestSphere = [](const FixedVec*, Fixed) { return 0; };
+
+  Car car;
+  std::memcpy(car.codeText, CarModelNames[0], 3);
+  car.driverFigure = 0;
+  car.LoadOccupantAnims();
+  ASSERT_NE(car.driverPose, nullptr);
+  Helmet helmet{};
+  helmet.Init();
+  helmet.Load();
+  const Colour blue{0, 0, 200, 0};
+  helmet.Build(&blue, "", 0);
+  // In front of the eye, 3 m away.
+  const FixedTransform view{{{65536, 0, 0, 0, 0, 65536, 0, -65536, 0}}, {0, 0, 3 * 65536}};
+  DrawnTriangles = 0;
+  DrawOccupant(car.driverPose, 0, &view, nullptr);
+  const int body = DrawnTriangles;
+  EXPECT_EQ(body, HumanModel::figures[0].meshes[0]->triangleCount);
+  DrawnTriangles = 0;
+  DrawOccupant(car.driverPose, 0, &view, &helmet);
+  EXPECT_GT(DrawnTriangles, body);
+  // A skeleton without the helmet flag draws the body alone.
+  HumanModel::skeletons[0].word0 = 0;
+  DrawnTriangles = 0;
+  DrawOccupant(car.driverPose, 0, &view, &helmet);
+  EXPECT_EQ(DrawnTriangles, body);
+  helmet.FreeMeshes();
+  helmet.Unload();
+  MeshDraw = saved;
+  CurrentView = nullptr;
 }
 
 }  // namespace
