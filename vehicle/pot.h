@@ -67,8 +67,8 @@ struct Pot : PointList2D {
   int BuildPlaced(const FixedTransform* placement, int mode, const PotPlacement* place,
                   const ObjectLightData* light, MeshPiece** piece, int spareWord);
 
-  // Sweeps the pot in its own space, scaled, into the mesh object (after
-  // Reset), then computes its radius. Returns 0 (nothing built) when the
+  // Sweeps the pot in its own space, scaled, into the mesh object (its
+  // earlier content released, then Reset), then computes its radius. Returns 0 (nothing built) when the
   // pot cannot be swept, else 1.
   int BuildMesh(MeshObject* mesh, const PotPlacement* place, float scale);
 

@@ -112,6 +112,9 @@ int Pot::BuildPlaced(const FixedTransform* placement, int mode, const PotPlaceme
 
 int Pot::BuildMesh(MeshObject* mesh, const PotPlacement* place, float scale) {
   Sweep s;
+  // What an earlier build left in the node is released first, so building
+  // into the same node again loses nothing.
+  DestroyMeshTree(mesh);
   mesh->Reset();
   if (!place || !PrepareSweep(*this, place->ringCount, &s)) return 0;
   FixedTransform t{};
