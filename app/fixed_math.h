@@ -56,6 +56,17 @@ struct FixedTransform {
 // row by row, and three floats.
 struct FloatMatrix {
   float m[9];
+
+  // Helpers of the human skeletons and the world's placement code, in
+  // single precision (vehicle/skeleton_float_matrix.cpp).
+  // out = this x other (row of this times column of other); out may be
+  // either input.
+  void Multiply(const FloatMatrix* other, FloatMatrix* out) const;
+  // Rows (cos a, -sin a, 0), (sin a, cos a, 0), (0, 0, 1); a in radians.
+  void SetRotationZ(float a);
+  // RotationX(a) x RotationY(b): rows (cos b, 0, sin b),
+  // (sin a sin b, cos a, -sin a cos b), (-cos a sin b, sin a, cos a cos b).
+  void SetRotationXY(float a, float b);
 };
 
 struct FloatVec {

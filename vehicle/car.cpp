@@ -28,6 +28,7 @@ Car::Car() {
 }
 
 Car::~Car() {
+  FreeOccupantAnims();
   FreeModelData();
   delete meshObject;
   FreeObject3D(&wheelObject);

@@ -26,6 +26,7 @@
 #include "vehicle/coloured_shape.h"
 #include "vehicle/engine.h"
 #include "vehicle/physics_body.h"
+#include "vehicle/animation.h"
 #include "world/follower.h"
 
 struct BinaryFile;
@@ -71,6 +72,11 @@ constexpr int32_t DRIVE_FLEXIBLE_STEER = 0x10;
 constexpr int32_t DRIVE_BRAKE_HELP = 0x40;
 constexpr int32_t DRIVE_TRACTION_HELP = 0x80;
 constexpr int32_t DRIVE_AUTO_CLUTCH = 0x200;
+
+// Definition flags of the seats.
+constexpr int32_t CAR_FRONT_PASSENGER_SEAT = 0x100;
+constexpr int32_t CAR_REAR_SEATS = 0x400;
+constexpr int CAR_PASSENGER_PLACES = 4;
 
 class Car : public PhysicsBody {
  public:
@@ -378,4 +384,40 @@ class Car : public PhysicsBody {
   void AddTimePenalty(int seconds);
   int32_t nearbyCount = 0;
   WorldObject* nearby[CAR_NEARBY_MAX]{};
+
+  // --- Driver and passengers (vehicle/driver_animation.cpp) ---------------
+
+  // Loads what the car lacks: nothing but FreeOccupantAnims when the human
+  // model is not loaded; nothing when the driver figure is negative or the
+  // driver already has a pose (a figure beyond the model's becomes 0); the
+  // driver with "steer", then the passengers with "sit": place 1 with the
+  // front-seat flag, the driver more than 0.2 m off the centre line and
+  // bits 0-1 of the setup's passenger byte set; places 2-4 with the
+  // rear-seats flag and their two bits set (1 or 3 male, 2 female).
+  void LoadOccupantAnims();
+
+  // A pose for the figure, its bones the first frame of the animation
+  // "data\move\<name>_<code><_F for a body other than 0>.ban". A missing or
+  // refused file shows "Can't load anim :" and the path once, and the rest
+  // pose is used. For the driver the animation stays as the car's shared
+  // driver animation, the pose becomes the driver's and is posed once at
+  // steering 0, and null is returned; a passenger's pose is returned.
+  OccupantPose* LoadOccupantAnim(int figure, const char* name, int driver);
+
+  // Frees the driver's pose, the shared driver animation and the four
+  // passenger poses; each pointer null.
+  void FreeOccupantAnims();
+
+  // Poses the driver's skeleton from the shared driver animation at the
+  // present steering angle and stores it in the driver's pose; the head
+  // (first bone) position in metres goes to *head when given. Nothing
+  // without a driver pose or animation (vehicle/car_pose_driver.cpp).
+  void PoseDriver(FloatVec* head);
+
+  OccupantPose* driverPose = nullptr;      // owned
+  Anim* driverAnim = nullptr;              // the shared steering animation, owned
+  OccupantPose* passengers[CAR_PASSENGER_PLACES] = {};  // front seat, then the three rear places; owned
+  // Read by the occupant loading (the setup and the steering fill them).
+  uint8_t setupPassengers = 0;             // the current setup's passenger byte: 2 bits per place
+  float steerAngle = 0.0f;                 // radians, positive to the left
 };

@@ -1,5 +1,5 @@
-// The default helmet colour, reduced to start-up's call until helmets are
-// built.
+// The default helmet colour, set at start-up.
 #pragma once
 
+// Sets DefaultHelmetColour (vehicle/helmet.h) to grey (180, 180, 180).
 void InitDefaultHelmetColour();

@@ -6,13 +6,10 @@
 
 #include "app/fixed_math.h"
 #include "vehicle/physics_body.h"
+#include "vehicle/skeleton_joint.h"
 
-// A joint between two boxes of the figure (its content belongs to the
-// figure builder).
-struct SkeletonJoint {
-  int32_t boxA;
-  int32_t boxB;
-};
+// word0 bit 0: a figure of this skeleton seated in a car wears the helmet.
+constexpr int32_t SKELETON_WEARS_HELMET = 0x1;
 
 // One FixedTransform per box: orientation as a 16.16 matrix and position.
 using SkeletonPose = FixedTransform;
@@ -21,9 +18,9 @@ struct Skeleton {
   int32_t boxCount;
   int32_t jointCount;
   BoxBody* boxes;          // array of boxCount, made with new[]
-  SkeletonJoint* joints;   // array of jointCount, made with new[]
-  int32_t word0;
-  int32_t word1;
+  SkeletonLink* joints;    // array of jointCount, made with new[]
+  int32_t word0;           // SKELETON_WEARS_HELMET
+  int32_t word1;           // 0
 
   // Zeroes the record.
   void Init();
