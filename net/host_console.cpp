@@ -6,6 +6,7 @@
 #include "app/message_list.h"
 #include "app/slash_command.h"
 #include "gfx/palette.h"
+#include "gfx/text_drawing.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 
@@ -43,7 +44,14 @@ int ConsoleKey(int32_t code) {
 }
 
 void ConsolePaint() {
+  // Rows are font height + 1 pixels apart: the command line on row 16, the
+  // message lines from row 18 down to row 26.
+  static const Colour black = {0, 0, 0, 0};
+  const int row = CONSOLE_FONT_HEIGHT + 1;
   FillWindowSurface(MainWindow, 0, 0, 0);
+  if (line[0]) DrawTextToDC(MainWindow, line, 0, 16 * row, &Palette[7], &black, 4096, -1);
+  DrawConsoleMessages(MainWindow, 18 * row, 26 * row);
+  ShowWindowSurface(MainWindow);
   redraw = false;
   lastPaint = GetTickCount();
 }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/debug_log.h"
+#include "gfx/font_atlas.h"
 #include "gfx/engine/adapters.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/fog_blend.h"
@@ -259,6 +260,7 @@ void ShutdownDevice() {
     RestoreRenderTarget();
     FreeAllMeshes();
     FreeAllMaterials(0);
+    ClearFontAtlases();  // the atlas slots held materials just freed
     FreeAllTextures(0);
     SetTextureDevice(nullptr);
     FreeAllVertexBuffers();
@@ -365,6 +367,7 @@ void FreeGraphicsResources(int recreate) {
   DestroyBatches();
   FreeAllMeshes();
   FreeAllMaterials(recreate);
+  ClearFontAtlases();  // the atlas slots held materials just freed
   FreeAllTextures(recreate);
   FreeAllVertexBuffers();
   FreeAllIndexBuffers();
