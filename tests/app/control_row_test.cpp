@@ -126,7 +126,7 @@ TEST_F(ControlRows, AChoiceRowOfThreeDividesTheValueColumnAndSkipsTheChosenChang
     EXPECT_NEAR(parts[i].x1 - parts[i].x0, 0.2f, 1e-5f);
     EXPECT_TRUE(SameColour(parts[i].colour, i == 1 ? 255 : 200, i == 1 ? 255 : 200, i == 1 ? 160 : 200)) << i;
   }
-  EXPECT_EQ(parts[2].x1, RowLayouts[0].valueX1) << "the last part ends exactly at the column end";
+  EXPECT_EQ(parts[2].x1, RowLayouts[0].valueX1) << "the last choice ends exactly at the column end";
   ClickButton(parts[1]);
   EXPECT_EQ(value, 1);
   EXPECT_EQ(changes, 0);
