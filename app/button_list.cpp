@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/control_rows.h"
 #include "app/font_pending.h"
+#include "app/modal_dialogs.h"
 #include "app/language_texts.h"
 #include "app/message_dialog.h"
 #include "app/sound_samples.h"

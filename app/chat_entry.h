@@ -1,13 +1,10 @@
-// The chat and command entry opened by the screens' "/" and "T" keys: a
-// child screen holding one TextEdit of at most 63 characters (maximum 64)
-// whose initial text is its protected prefix. Enter finishes the line
-// (trailing blanks removed), closes the entry and hands the line to
-// DoSlashCommand; Esc closes it without sending. A function-key message
-// pressed while it is open is typed in and sent at once. While it is open
-// ModalDialogOpen is set.
-//
-// It stands in for the text entry dialog until the modal dialogs are built;
-// it draws nothing.
+// The chat and command entry opened by the screens' "/" and "T" keys: the
+// text entry dialog titled "Enter message" with at most 63 characters
+// (maximum 64) whose initial text is its protected prefix. Enter finishes
+// the line (trailing blanks removed) and hands it to DoSlashCommand; Esc
+// closes it without sending. A function-key message pressed while it is
+// open is typed in and sent at once. While it is open ModalDialogOpen is
+// set.
 #pragma once
 
 struct Screen;
@@ -16,7 +13,7 @@ struct TextEdit;
 constexpr int CHAT_ENTRY_LENGTH = 64;  // the TextEdit maximum, terminator included
 
 // Opens the entry on the parent with the initial text (null for none) and
-// makes it the active screen; returns it (the single entry record).
+// makes it the active screen; returns it (the text entry dialog).
 Screen* EnterChatMessage(Screen* parent, const char* initialText);
 
 // The line being typed and its edit record (for tests and drawing).

@@ -5,27 +5,6 @@
 
 #include "app/string_helpers.h"
 
-TextEntryRequest LastTextEntry;
-
-Screen* AskText(Screen* parent, TextEntryCallback callback, const char* title, int maxLength, int value,
-                const char*, int, int mode) {
-  LastTextEntry.parent = parent;
-  LastTextEntry.callback = callback;
-  CopyBounded(LastTextEntry.title, title ? title : "", sizeof LastTextEntry.title);
-  LastTextEntry.maxLength = maxLength;
-  LastTextEntry.value = value;
-  LastTextEntry.mode = mode;
-  LastTextEntry.buffer = nullptr;
-  return nullptr;
-}
-
-void AskValue(Screen* owner, int maxLength, char* buffer, const char* title, int mode) {
-  AskText(owner, nullptr, title, maxLength, 0, buffer, 0, mode);
-  LastTextEntry.buffer = buffer;
-}
-
-float CurrentValueColumnWidth() { return 0.5f; }
-
 void FormatRaceTime(char* buffer, const char* prefix, int space, int hundredths, int size) {
   if (hundredths < 0) hundredths = 0;
   int seconds = hundredths / 100 % 60;

@@ -1,23 +1,67 @@
-// Until the dialog screens exist, a message box is logged and kept as the
-// last message so that callers and tests can see it.
+// The message box: a text and an OK button.
 #include "app/message_dialog.h"
 
-#include <string>
+#include <cstdio>
 
+#include "app/button_list.h"
 #include "app/debug_log.h"
+#include "app/frame_loop.h"
+#include "app/language_texts.h"
+#include "app/modal_dialogs_local.h"
+#include "app/screen.h"
+#include "app/string_helpers.h"
 
 namespace {
-std::string lastMessage;
+
+struct MessageBox {
+  Screen head;
+  char text[MESSAGE_BOX_SIZE];
+};
+
+MessageBox box;
+char lastMessage[MESSAGE_BOX_SIZE];
+
+void OkClicked(Screen*, int32_t, intptr_t) { CloseDialog(&box.head); }
+
+Screen* UpdateBox(Screen* screen) {
+  if (!screen->alive) {
+    ModalDialogOpen = 0;
+    return nullptr;
+  }
+  if (screen->child) UpdateChildScreen(screen);
+  if (screen->child || NoRender) return screen;
+  AddDialogFrame();
+  AddDialogLine(box.text, -0.15f, -0.05f, BUTTON_CENTRED_TEXT, -1, 7);
+  AddDialogButton(screen, -0.1f, 0.1f, TXT_3a_capitlok, 20, OkClicked);
+  return screen;
 }
 
-const char* LastDialogMessage() { return lastMessage.c_str(); }
-
-void ShowMessage(Screen*, const char* text) {
-  lastMessage = text;
-  WriteDebugLog(text);
+void BoxInput(Screen* screen, int32_t type, void* data) {
+  if (type == INPUT_MOUSE) {
+    OfferPressOrRelease(screen, data);
+  } else if (type == INPUT_KEY) {
+    int32_t key = *static_cast<int32_t*>(data);
+    if (key == 13 || key == 27 || key == 32) CloseDialog(screen);
+  }
 }
 
-void ShowMessageWithName(Screen* screen, const char* text, const char* name) {
-  std::string line = std::string(text) + " " + name;
-  ShowMessage(screen, line.c_str());
+}  // namespace
+
+const char* LastDialogMessage() { return lastMessage; }
+
+Screen* ShowMessage(Screen* screen, const char* text) {
+  CopyBounded(lastMessage, text ? text : "", sizeof lastMessage);
+  WriteDebugLog(lastMessage);
+  if (!screen) return nullptr;
+  InitScreen(&box.head, screen, UpdateBox, BoxInput);
+  CopyBounded(box.text, lastMessage, sizeof box.text);
+  screen->child = &box.head;
+  ModalDialogOpen = 1;
+  return SetActiveScreen(&box.head);
+}
+
+Screen* ShowMessageWithName(Screen* screen, const char* text, const char* name) {
+  char line[128];
+  std::snprintf(line, sizeof line, "%s %s", text ? text : "", name ? name : "");
+  return ShowMessage(screen, line);
 }

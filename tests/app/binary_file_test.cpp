@@ -6,12 +6,16 @@
 #include <string>
 
 #include "app/message_dialog.h"
+#include "app/screen.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 // A screen to report on; the binary-file code only passes it on.
-Screen* SomeScreen() { return reinterpret_cast<Screen*>(0x10); }
+Screen* SomeScreen() {
+  static Screen screen{};
+  return &screen;
+}
 
 std::string Header(const char* magic, int extra, int version) {
   std::string h(magic, 6);

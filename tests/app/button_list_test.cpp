@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/control_rows.h"
 #include "app/font_pending.h"
+#include "app/modal_dialogs.h"
 #include "app/message_dialog.h"
+#include "app/screen.h"
 #include "app/window_messages.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/palette.h"
@@ -27,7 +30,8 @@ std::vector<Call> changes;
 void Record(Screen* owner, int32_t first, intptr_t second) { calls.push_back({owner, first, second}); }
 void Changed(Screen* owner, int32_t first, intptr_t second) { changes.push_back({owner, first, second}); }
 
-Screen* const kOwner = reinterpret_cast<Screen*>(0x1000);
+Screen ownerScreen{};
+Screen* const kOwner = &ownerScreen;
 
 class ButtonList_ : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/message_dialog.h"
+#include "app/screen.h"
 #include "app/config.h"
 #include "app/cubic_segment.h"
 #include "app/frame_loop.h"
@@ -15,7 +16,10 @@
 
 namespace {
 
-Screen* SomeScreen() { return reinterpret_cast<Screen*>(0x10); }
+Screen* SomeScreen() {
+  static Screen screen{};
+  return &screen;
+}
 
 // The checksum of an Ogg page (polynomial 0x04C11DB7, most significant bit
 // first, computed with the checksum field zeroed).

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/message_dialog.h"
+#include "app/screen.h"
 #include "app/config.h"
 #include "app/cubic_segment.h"
 #include "app/frame_loop.h"
@@ -144,7 +145,8 @@ TEST_F(RadioTest, SaveAndLoadRoundTripThroughATemporaryFile) {
   EXPECT_STREQ(Radio.tracks[2].name, "sprint");
   EXPECT_EQ(Radio.tracks[2].weights[7], 2);
 
-  EXPECT_EQ(SaveRadioChannels("nofolder\\radio.rad", reinterpret_cast<Screen*>(0x10)), 0);
+  Screen someScreen{};
+  EXPECT_EQ(SaveRadioChannels("nofolder\\radio.rad", &someScreen), 0);
   EXPECT_NE(std::string(LastDialogMessage()).find("Could not create file :"), std::string::npos);
 }
 

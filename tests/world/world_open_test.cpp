@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/message_dialog.h"
+#include "app/screen.h"
 #include "platform/clock.h"
 #include "support/temp_folder.h"
 #include "world/track_table.h"
@@ -15,10 +16,10 @@ using namespace world_fixtures;
 
 namespace {
 
-struct Dummy {};
+
 Screen* AScreen() {
-  static Dummy d;
-  return reinterpret_cast<Screen*>(&d);
+  static Screen d{};
+  return &d;
 }
 
 // Rewrites the version byte of the world file.

@@ -1,0 +1,3 @@
+#include "race/game_session.h"
+
+GameSession* CurrentSession = nullptr;
