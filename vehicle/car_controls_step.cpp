@@ -2,6 +2,7 @@
 // gear, clutch engagement, throttle and brake; the start hold; the steering
 // target. The second half (the motion) is in car_step.cpp.
 #include "race/car_class_presets.h"
+#include "vehicle/auto_gear.h"
 #include "vehicle/car.h"
 #include "world/layout_checkpoints.h"
 #include "world/world.h"
@@ -225,6 +226,8 @@ int Car::StepControls(float dt) {
     gear = requestedGear = GEAR_FIRST < gearSlotCount ? GEAR_FIRST : gearSlotCount - 1;
     shiftTimer = shiftTime;
   }
+  // 17. Automatic shifting.
+  if ((drivingOptions & DRIVE_AUTO_SHIFT) && !remote) AutoGear(this);
   // 18. Throttle cut after an upshift.
   if (cutTimer != 0.0f) {
     if (upshiftCutTime > 0.0f) {

@@ -8,6 +8,7 @@
 #include "race/race.h"
 #include "vehicle/car_models.h"
 #include "vehicle/grip_table.h"
+#include "vehicle/tyre_curves.h"
 #include "vehicle/physics_float_ops.h"
 #include "world/layout_checkpoints.h"
 #include "world/world.h"
@@ -34,6 +35,7 @@ DrivingHarness::DrivingHarness() {
   BindLanguageSlots();
   InitCarClasses();
   InitGripTable();
+  BuildTyreCurves();
   CurrentRace = nullptr;
   LayoutCheckpoints.autocrossStart = 0;
   ActiveSet::ClearCurrent();
