@@ -3,6 +3,7 @@
 // ground ray. Also the distance count, the start of lap timing and the
 // dead reckoning of a remote car between packets.
 #include "app/sim_math.h"
+#include "race/race.h"
 #include "vehicle/car.h"
 #include "vehicle/grip_table.h"
 #include "vehicle/physics_float_ops.h"
@@ -133,6 +134,7 @@ void Car::ApplyDisplacement() {
 void Car::StartTiming() {
   lapStartSteps[0] = lapStartSteps[1] = 600;
   raceStartStep = 600;
+  if (CurrentRace) stepCounter = CurrentRace->clock;
   firstCrossing = 1;
   nextCheckpoint = 2;
   lineFlag = 1;

@@ -4,6 +4,7 @@
 // integration of the body, and the test for a car that left the world.
 #include "app/sim_math.h"
 #include "race/car_class_presets.h"
+#include "race/race.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_float_ops.h"
 #include "vehicle/surface_table.h"
@@ -355,5 +356,11 @@ void Car::StepMotion(float dt, float gravity) {
     } else {
       outOfWorld = 1;
     }
+  }
+  // 20. A checked hot lap is lost with three wheels on grass or gravel.
+  if (CurrentRace && CurrentRace->hotLapCheck) {
+    int off = 0;
+    for (int32_t i = 0; i < wheelCount; ++i) off += wheels[i].surfaceKind == 3 || wheels[i].surfaceKind == 4;
+    if (off >= 3) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_GROUND);
   }
 }

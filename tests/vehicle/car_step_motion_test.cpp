@@ -7,6 +7,7 @@
 
 #include "app/sim_math.h"
 #include "support/driving_harness.h"
+#include "race/race.h"
 #include "vehicle/grip_table.h"
 #include "vehicle/physics_float_ops.h"
 
@@ -171,4 +172,25 @@ TEST(CarStepMotion, ARemoteCarSilentFor201StepsStopsMovingInExtrapolate) {
   EXPECT_EQ(car->stale, 1);
   EXPECT_EQ(car->collides, 0);
   EXPECT_EQ(car->position.x, x0 + SimRound(10.0f * 655.36f));
+}
+
+TEST(CarStepMotion, ThreeWheelsOnGrassOrGravelLoseACheckedHotLap) {
+  struct Case {
+    int kinds[4];
+    bool lost;
+  };
+  const Case cases[] = {{{3, 4, 3, 0}, true}, {{3, 4, 0, 0}, false}, {{4, 4, 4, 4}, true}, {{1, 2, 5, 0}, false}};
+  for (const Case& c : cases) {
+    DrivingHarness rig;
+    Car* car = rig.AddCar(0);
+    ASSERT_NE(car, nullptr);
+    Race race{};
+    race.hotLapCheck = 1;
+    race.hotLapState = HOT_LAP_VALID;
+    CurrentRace = &race;
+    for (int i = 0; i < 4; ++i) car->wheels[i].surfaceKind = c.kinds[i];
+    car->StepMotion(0.01f, 0.0f);
+    EXPECT_EQ(race.hotLapState != HOT_LAP_VALID, c.lost) << c.kinds[0] << c.kinds[1] << c.kinds[2];
+    CurrentRace = nullptr;
+  }
 }

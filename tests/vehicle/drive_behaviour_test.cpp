@@ -25,6 +25,9 @@ Car* ReadyCar(DrivingHarness* rig, float heading = 0.0f) {
   return car;
 }
 
+// State hash of the scripted 15 s drive of model 0 below.
+constexpr uint64_t kDriveHash = 0xfdf71679f0fe7214ull;
+
 float Heading(const Car& car) { return SimAtan2(-car.orientation.m[1], car.orientation.m[4]); }
 
 }  // namespace
@@ -174,4 +177,6 @@ TEST(DriveBehaviour, TheSameDriveTwiceGivesTheSameBits) {
     hash = rig.StateHash();
   }
   EXPECT_EQ(hashes[0], hashes[1]);
+  // The kept result of this drive: a change of the car's arithmetic shows here.
+  EXPECT_EQ(hashes[0], kDriveHash) << std::hex << hashes[0];
 }
