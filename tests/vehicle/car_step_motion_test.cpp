@@ -3,6 +3,7 @@
 // distance count and the dead reckoning of a remote car.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "app/sim_math.h"
@@ -192,5 +193,41 @@ TEST(CarStepMotion, ThreeWheelsOnGrassOrGravelLoseACheckedHotLap) {
     car->StepMotion(0.01f, 0.0f);
     EXPECT_EQ(race.hotLapState != HOT_LAP_VALID, c.lost) << c.kinds[0] << c.kinds[1] << c.kinds[2];
     CurrentRace = nullptr;
+  }
+}
+
+TEST(CarStepMotion, FrontWheelsFollowAckermannOrTheSteeringAngleByParallelSteer) {
+  struct Case {
+    float parallel;
+    int direction;  // 1 left, 2 right
+  };
+  const Case cases[] = {{1.0f, 1}, {0.0f, 1}, {0.0f, 2}, {0.5f, 2}};
+  for (const Case& c : cases) {
+    DrivingHarness rig;
+    Car* car = rig.AddCar(0);
+    ASSERT_NE(car, nullptr);
+    car->setup->parallelSteer = c.parallel;
+    for (int32_t i = 0; i < car->wheelCount; ++i) car->wheels[i].toeAngle = 0.0f;
+    const float angle = c.direction == 1 ? 0.2f : -0.2f;
+    car->interpolatedSteerTarget = angle;
+    car->SetSteering();
+    ASSERT_EQ(car->turnDirection, c.direction);
+    EXPECT_NEAR(car->turnRadius, car->wheelbase / SimTan(0.2f), 1e-3f);
+    car->StepWheels(0.0005f, 0, -9.81f);
+    for (int32_t i = 0; i < car->wheelCount; ++i) {
+      const Wheel& w = car->wheels[i];
+      if (w.axleIndex == 0) {
+        EXPECT_FLOAT_EQ(w.steerAngle, 0.0f) << i;
+        continue;
+      }
+      const float x = w.centreOfMassOffset.x;
+      const float ackermann = c.direction == 1 ? SimAtan(car->wheelbase / (car->turnRadius + x))
+                                               : -SimAtan(car->wheelbase / (car->turnRadius - x));
+      EXPECT_NEAR(w.steerAngle, ackermann * (1.0f - c.parallel) + c.parallel * angle, 1e-5f) << i;
+    }
+    // The inner wheel turns more than the outer one unless parallel.
+    const float a = std::fabs(car->wheels[2].steerAngle), b = std::fabs(car->wheels[3].steerAngle);
+    if (c.parallel == 0.0f) EXPECT_NE(a, b);
+    if (c.parallel == 1.0f) EXPECT_FLOAT_EQ(a, b);
   }
 }
