@@ -41,11 +41,6 @@ Car::~Car() {
 
 int Car::GetKind() { return 1; }
 
-void Car::BeginStep(float dt) {
-  airVelocity = CurrentWorld ? FloatVec{CurrentWorld->wind[0], CurrentWorld->wind[1], CurrentWorld->wind[2]}
-                             : FloatVec{0.0f, 0.0f, 0.0f};
-  PhysicsBody::BeginStep(dt);
-}
 
 void Car::PrepareWake() {
   float v = LengthOf(velocity);

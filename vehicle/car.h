@@ -419,5 +419,91 @@ class Car : public PhysicsBody {
   OccupantPose* passengers[CAR_PASSENGER_PLACES] = {};  // front seat, then the three rear places; owned
   // Read by the occupant loading (the setup and the steering fill them).
   uint8_t setupPassengers = 0;             // the current setup's passenger byte: 2 bits per place
-  float steerAngle = 0.0f;                 // radians, positive to the left
+
+  // --- The driving step ----------------------------------------------------------
+
+  // One 10 ms step of the car (dt 0.01 s, gravity m/s^2 along z, negative):
+  // the controls become lights, gear, clutch, throttle and brake; then the
+  // body and wheels are integrated in 20 sub-steps of 0.5 ms (fine mode) or
+  // one step with the simple tyre model (coarse mode, coarseStep set).
+  void Step(float dt, float gravity) override;
+  // The first half of Step: controls, gears and clutch. Returns 0 when the
+  // step ends there (a remote car no longer simulated, a car out of the
+  // world), 1 when the motion is to be stepped.
+  int StepControls(float dt);
+  // The second half of Step: aerodynamics, wheel sub-steps, integration
+  // and the out-of-world test.
+  void StepMotion(float dt, float gravity);
+  // One pass over the wheels of h seconds: differential, anti-roll and
+  // centre-coupling torques, suspension travel, steer angles, drive, brake
+  // and rolling torques and the tyre force (TyreForce, or TyreForceCoarse
+  // when coarse is non-zero).
+  void StepWheels(float h, int coarse, float gravity);
+  // Steering of one fine sub-step: the flexible spring-damper toward the
+  // interpolated target (flexible steering on) or the target itself; then
+  // the turning direction and radius.
+  void StepSteering(float h);
+  // Coarse mode: the steering angle is the target, the rate 0; then the
+  // turning direction and radius.
+  void SetSteering();
+  // Stores the light's on state (0 brake, 1 and 2 headlights, 3 left and
+  // 4 right indicators, 7 reverse). Indexes outside the lamps are ignored.
+  void SetLight(int index, int on);
+  // The steering target of a steer item: -((steer - 32768) / 32768) x
+  // maximum lock, radians (positive turns left).
+  float SteerAngleFromControl(uint16_t steer) const;
+  // The gear slot clamped to 0 .. slots - 1.
+  int32_t ClampGear(int32_t slot) const;
+
+  // --- Contacts --------------------------------------------------------------------
+
+  void CollectContacts(WorldObject* object) override;
+  void CollideWithBody(PhysicsBody* other, const FixedVec* delta) override;
+  void ResetContacts() override;
+  void PrepareContacts() override;
+  void ApplyDisplacement() override;
+  // Lap-start ticks 600 in a race with laps (else 0), step counter from
+  // the race clock, line flag set.
+  void StartTiming();
+  // A remote car between packets: stale after 200 silent steps, else it
+  // moves one 10 ms step of its velocity.
+  void Extrapolate();
+
+  // Gears and clutch.
+  int32_t upLatch = 0;            // shift up held since its change
+  int32_t downLatch = 0;          // shift down held since its change
+  float brakeCapTimer = 0.0f;     // s
+  float shiftPause = 0.0f;        // s, pause after an automatic shift
+  float displayTimer = 0.0f;      // s
+  int32_t displayTimerOn = 0;
+  // Lights.
+  uint8_t lightOn[CAR_LIGHT_COUNT] = {};
+  int32_t brakeLightsOn = 0;
+  int32_t reverseLightsOn = 0;
+  int32_t flashOn = 0;
+  int32_t headlightsOn = 0;
+  int32_t blinkCounter = 0;       // ms of race time within the 1 s blink period
+  // Remote bookkeeping.
+  int32_t lapDisplayCountdown = 0;
+  int32_t lastPacketStep = 0;
+  int32_t stale = 0;
+  int32_t outOfWorld = 0;         // 1: the car left the world and is no longer stepped
+  // Steering, radians and radians per second.
+  float previousSteerTarget = 0.0f;
+  float steerTarget = 0.0f;
+  float interpolatedSteerTarget = 0.0f;
+  float steerTargetRate = 0.0f;
+  float steerAngle = 0.0f;
+  float steerRate = 0.0f;
+  float aligningSum = 0.0f;       // N m, of the present sub-step
+  float aligningMean = 0.0f;      // N m, mean over the step
+  int32_t turnDirection = 0;      // 0 straight, 1 left, 2 right
+  float turnRadius = 0.0f;        // m
+  float gearboxOutput = 0.0f;     // rad/s of the gearbox output shaft
+  // Distances.
+  int32_t stepDistance = 0;       // 1/65536 m driven in this step
+  int32_t odometer = 0;           // 1/65536 m, wraps at 2048 m
+  float preTimingDistance = 0.0f; // m driven before lap timing starts
+  int32_t lapStartSteps[2] = {};  // lap-start ticks of the timing
+  int32_t firstCrossing = 0;
 };

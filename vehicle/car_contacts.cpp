@@ -1,0 +1,153 @@
+// The car's part in the contact passes of the physics step: each operation
+// does the body's own work for the hull and then the same for each wheel's
+// ground ray. Also the distance count, the start of lap timing and the
+// dead reckoning of a remote car between packets.
+#include "app/sim_math.h"
+#include "race/race.h"
+#include "vehicle/car.h"
+#include "vehicle/grip_table.h"
+#include "vehicle/physics_float_ops.h"
+#include "world/track_surface.h"
+#include "world/world.h"
+#include "world/world_object.h"
+
+namespace {
+
+constexpr int32_t ODOMETER_WRAP = 0x8000000;  // 2048 m in 1/65536 m
+constexpr int32_t STALE_STEPS = 200;
+
+FixedVec Add(FixedVec a, FixedVec b) { return FixedVec{a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+// Adds round(component x 65536) of the metres to each component.
+void FixedVecAddFloat(FixedVec* v, FloatVec f) {
+  v->x += SimRound(f.x * 65536.0f);
+  v->y += SimRound(f.y * 65536.0f);
+  v->z += SimRound(f.z * 65536.0f);
+}
+
+}  // namespace
+
+void Car::BeginStep(float dt) {
+  airVelocity = CurrentWorld ? FloatVec{CurrentWorld->wind[0], CurrentWorld->wind[1], CurrentWorld->wind[2]}
+                             : FloatVec{0.0f, 0.0f, 0.0f};
+  if (!collides) return;
+  PhysicsBody::BeginStep(dt);
+  const FloatMatrix& P = predictedOrientation;
+  const FixedVec down{SimRound(-P.m[2] * 65536.0f), SimRound(-P.m[5] * 65536.0f), SimRound(-P.m[8] * 65536.0f)};
+  for (int32_t i = 0; i < wheelCount; ++i) {
+    Wheel& w = wheels[i];
+    FloatVec mount{w.centreOfMassOffset.x, w.centreOfMassOffset.y, w.rideHeight - centre.z};
+    mount += w.suspensionDirection * w.compression;
+    FixedVec at = Add(ToFixed(MulVec(P, mount)), predictedPosition);
+    FloatMatrix S;
+    AxisAngleMatrix(&S, w.steeringAxis.x, w.steeringAxis.y, w.steeringAxis.z, w.steerAngle);
+    FixedVecAddFloat(&at, MulVec(MulMatrices(P, S), w.centreOffset));
+    at = Add(at, FixedVec{down.x >> 6, down.y >> 6, down.z >> 6});
+    // The ray ends 1/64 m below the tyre's lowest point and starts 1 m
+    // above its end.
+    w.contactRay.Clear();
+    w.contactRay.point = at;
+    w.contactRay.offset = down;
+  }
+}
+
+void Car::CollectContacts(WorldObject* object) {
+  PhysicsBody::CollectContacts(object);
+  for (int32_t i = 0; i < wheelCount; ++i) {
+    Wheel& w = wheels[i];
+    if (w.queryExtras[1] != 0) {
+      w.queryExtras[1] -= stepDistance;
+      if (w.queryExtras[1] < 0) w.queryExtras[1] = 0;
+    }
+    object->ContactQuery(&w.contactRay.point, &w.contactRay.offset, &w.contactRay, &w.queryExtras[0],
+                         &w.queryExtras[1], &w.queryExtras[2]);
+  }
+}
+
+void Car::CollideWithBody(PhysicsBody* other, const FixedVec* delta) {
+  PhysicsBody::CollideWithBody(other, delta);
+  for (int32_t i = 0; i < wheelCount; ++i) {
+    Wheel& w = wheels[i];
+    if (w.contactRay.fraction != 0) continue;
+    ContactPoint probe{};
+    probe.ray = w.contactRay;
+    TestPointAgainstHull(&probe, other);
+    w.contactRay = probe.ray;
+  }
+}
+
+void Car::ResetContacts() {
+  PhysicsBody::ResetContacts();
+  for (int32_t i = 0; i < wheelCount; ++i) wheels[i].contactRay.HitGroundPlane();
+}
+
+void Car::PrepareContacts() {
+  PhysicsBody::PrepareContacts();
+  for (int32_t i = 0; i < wheelCount; ++i) {
+    Wheel& w = wheels[i];
+    ContactRay& ray = w.contactRay;
+    if (ray.fraction <= 0) {
+      w.contactFound = 0;
+      continue;
+    }
+    if (w.inContact) {
+      w.planePoints[0] = w.planePoints[1];
+      w.normals[0] = w.normals[1];
+      w.weights[0] = w.weights[1];
+    }
+    w.planePoints[1] = FixedDifference(ray.hit, position);
+    w.normals[1] = ray.hitNormal;
+    if (!w.inContact) {
+      // A first contact starts from itself: nothing sweeps in from old data.
+      w.planePoints[0] = w.planePoints[1];
+      w.normals[0] = w.normals[1];
+      w.weights[0] = w.weights[1];
+    }
+    int kind = ray.surface ? ray.surface->kind : 0;
+    if (kind < 0 || kind >= GRIP_SURFACE_KINDS) kind = 0;
+    w.surfaceKind = kind;
+    int tyre = axles[w.axleIndex ? 1 : 0].tyreType;
+    if (tyre < 0 || tyre >= GRIP_TYRE_TYPES) tyre = 0;
+    w.weights[1] = GripTable[tyre].grip[kind];
+    w.contactFound = 1;
+  }
+}
+
+void Car::ApplyDisplacement() {
+  if (outOfWorld == 1) return;
+  const float moved = LengthOf(displacement);
+  stepDistance = SimRound(moved * 65536.0f);
+  if (!remote) {
+    if (!lineFlag) preTimingDistance += moved;
+    odometer += stepDistance;
+    if (odometer >= ODOMETER_WRAP) odometer -= ODOMETER_WRAP;
+  }
+  const FloatVec d = displacement;
+  PhysicsBody::ApplyDisplacement();
+  for (int32_t i = 0; i < wheelCount; ++i) {
+    wheels[i].contactCentre -= d;
+    wheels[i].anchorPoint -= d;
+    wheels[i].planePoints[1] -= d;
+  }
+}
+
+void Car::StartTiming() {
+  lapStartSteps[0] = lapStartSteps[1] = 600;
+  raceStartStep = 600;
+  if (CurrentRace) stepCounter = CurrentRace->clock;
+  firstCrossing = 1;
+  nextCheckpoint = 2;
+  lineFlag = 1;
+}
+
+void Car::Extrapolate() {
+  if (stepCounter - lastPacketStep > STALE_STEPS) {
+    stale = 1;
+    collides = 0;
+    packetAge = static_cast<float>(stepCounter - lastPacketStep) * 0.01f;
+  }
+  if (!collides) return;
+  position.x += SimRound(velocity.x * 655.36f);
+  position.y += SimRound(velocity.y * 655.36f);
+  position.z += SimRound(velocity.z * 655.36f);
+}

@@ -1,0 +1,366 @@
+// The second half of the car's step: air drag and downforce, the engine and
+// steering, the wheel passes with their drive, brake, differential and
+// anti-roll torques and tyre forces, the hull's contact forces, the
+// integration of the body, and the test for a car that left the world.
+#include "app/sim_math.h"
+#include "race/car_class_presets.h"
+#include "race/race.h"
+#include "vehicle/car.h"
+#include "vehicle/physics_float_ops.h"
+#include "vehicle/surface_table.h"
+#include "vehicle/tyre_force.h"
+#include "world/track_path.h"
+
+namespace {
+
+constexpr int SUB_STEPS = 20;
+constexpr float SUB_STEP_FRACTION = 0.05f;
+constexpr float SMALLEST_ROTATION = 0.00001f;
+constexpr float STOPPED_WHEEL = 0.001f;       // rad/s; slower wheels get no brake or rolling torque
+constexpr float ROTATION_LIMIT = 100.530975f;  // 32 pi
+constexpr float ROTATION_TURN = 201.06195f;    // 64 pi
+constexpr Fixed LOWEST_HEIGHT = -0x140000;     // -20 m
+constexpr Fixed HIGHEST_HEIGHT = 0x500000;     // 80 m
+constexpr float HIGHEST_SPEED = 200.0f;        // m/s
+constexpr int32_t GEAR_NEUTRAL = 1;
+
+FloatVec Column(const FloatMatrix& m, int c) { return FloatVec{m.m[c], m.m[3 + c], m.m[6 + c]}; }
+
+FloatVec Normalised(FloatVec v) {
+  float l = LengthOf(v);
+  return l > 0.0f ? v * (1.0f / l) : v;
+}
+
+// The wheel's mounting point relative to the centre of mass, body axes.
+FloatVec MountingPoint(const Car& car, const Wheel& w) {
+  return FloatVec{w.centreOfMassOffset.x, w.centreOfMassOffset.y, w.rideHeight - car.centre.z};
+}
+
+// The first two wheels of an axle, -1 when missing.
+void AxleWheels(const Car& car, int axle, int* a, int* b) {
+  *a = *b = -1;
+  for (int32_t i = 0; i < car.wheelCount; ++i) {
+    if ((car.wheels[i].axleIndex ? 1 : 0) != axle) continue;
+    if (*a < 0) *a = i;
+    else if (*b < 0) *b = i;
+  }
+}
+
+void BlendWheel(Wheel* w, float b, float a) {
+  w->planePoints[2] = w->planePoints[0] * b + w->planePoints[1] * a;
+  w->normals[2] = w->normals[0] * b + w->normals[1] * a;
+  w->weights[2] = w->weights[0] * b + w->weights[1] * a;
+}
+
+void BlendPoint(ContactPoint* p, float b, float a) {
+  p->planePoint = p->previousPlanePoint * b + p->newPlanePoint * a;
+  p->normal = p->previousNormal * b + p->newNormal * a;
+  p->weight = p->previousWeight * b + p->newWeight * a;
+}
+
+bool Finite(float v) { return v == v && v - v == 0.0f; }
+
+}  // namespace
+
+void Car::StepSteering(float h) {
+  const float lock = setup ? setup->maxLock : maxLock;
+  if ((drivingOptions & DRIVE_FLEXIBLE_STEER) && steeringInertia > 0.0f) {
+    steerRate += ((interpolatedSteerTarget - steerAngle) * steeringStiffness -
+                  (steerRate - steerTargetRate) * steeringDamping + aligningSum) /
+                 steeringInertia * h;
+    steerAngle += h * steerRate;
+    if (steerAngle > lock) {
+      steerAngle = lock;
+      steerRate = 0.0f;
+    } else if (steerAngle < -lock) {
+      steerAngle = -lock;
+      steerRate = 0.0f;
+    }
+  } else {
+    steerAngle = interpolatedSteerTarget;
+  }
+  if (steerAngle > 1e-5f) {
+    turnDirection = 1;
+    turnRadius = wheelbase / SimTan(steerAngle);
+  } else if (steerAngle < -1e-5f) {
+    turnDirection = 2;
+    turnRadius = wheelbase / SimTan(-steerAngle);
+  } else {
+    turnDirection = 0;
+  }
+}
+
+void Car::SetSteering() {
+  steerAngle = interpolatedSteerTarget;
+  steerRate = 0.0f;
+  if (steerAngle > 1e-5f) {
+    turnDirection = 1;
+    turnRadius = wheelbase / SimTan(steerAngle);
+  } else if (steerAngle < -1e-5f) {
+    turnDirection = 2;
+    turnRadius = wheelbase / SimTan(-steerAngle);
+  } else {
+    turnDirection = 0;
+  }
+}
+
+void Car::StepWheels(float h, int coarse, float gravity) {
+  const FloatMatrix& R = orientation;
+  aligningSum = 0.0f;
+  const float drive = drivenWheelCount > 0
+                          ? engine.OutputTorque() * drivetrainEfficiency / static_cast<float>(drivenWheelCount)
+                          : 0.0f;
+  const int rigidAxle = isKart != 0;
+  // Differentials and anti-roll bars, rear axle first.
+  float axleMean[2] = {0.0f, 0.0f};
+  for (int axle = 0; axle < 2; ++axle) {
+    if (!differentialActive[axle]) continue;
+    int a, b;
+    AxleWheels(*this, axle, &a, &b);
+    if (a < 0 || b < 0) continue;
+    const SetupAxle* sa = setup ? (axle ? &setup->front : &setup->rear) : nullptr;
+    const float antiRoll = sa ? sa->antiRoll : 0.0f;
+    const float coupling = sa ? sa->diffSlipLimit : 0.0f;
+    const float F = (wheels[b].compression - wheels[a].compression) * antiRoll;
+    wheels[a].antiRollForce = F;
+    wheels[b].antiRollForce = -F;
+    if (wheels[a].driven) {
+      const float D = (wheels[b].angularVelocity - wheels[a].angularVelocity) * coupling;
+      wheels[a].differentialTorque = D;
+      wheels[b].differentialTorque = -D;
+    }
+    axleMean[axle] = 0.5f * (wheels[a].angularVelocity + wheels[b].angularVelocity);
+  }
+  const float centreCoupling = setup ? setup->centreDiffSlipLimit : 0.0f;
+  if (driveType == 3 && centreCoupling > 0.0f) {
+    const float C = (axleMean[1] - axleMean[0]) * centreCoupling * 0.5f;
+    for (int32_t i = 0; i < wheelCount; ++i) wheels[i].differentialTorque += wheels[i].axleIndex ? -C : C;
+  }
+  const float lock = setup ? setup->maxLock : maxLock;
+  (void)lock;
+  const float parallel = setup ? setup->parallelSteer : 0.0f;
+  const float handbrakePerWheel = setup ? setup->handbrakeTorque : handbrakeTorque;
+  const float heatScale = mass > 0.0f ? h * 50.0f / mass : 0.0f;
+  const float invH = 1.0f / h;
+  float turn = 0.0f;
+  for (int32_t i = 0; i < wheelCount; ++i) {
+    Wheel& w = wheels[i];
+    const int front = w.axleIndex != 0;
+    const Axle& axle = axles[front ? 1 : 0];
+    // Suspension travel within its range.
+    if (!coarse && !rigidAxle) {
+      w.compression += h * w.compressionRate;
+      if (w.compression < 0.0f) {
+        w.compression = 0.0f;
+        w.compressionRate = 0.0f;
+      } else if (w.compression > w.maximumTravel) {
+        w.compression = w.maximumTravel;
+        w.compressionRate = 0.0f;
+      }
+    }
+    // Steer angle: Ackermann angles blended with the parallel angle.
+    const float x = w.centreOfMassOffset.x;
+    float angle = 0.0f;
+    if (front && turnDirection == 1) angle = SimAtan(wheelbase / (turnRadius + x));
+    else if (front && turnDirection == 2) angle = -SimAtan(wheelbase / (turnRadius - x));
+    if (front && turnDirection != 0) angle = angle * (1.0f - parallel) + parallel * steerAngle;
+    if (x < -0.001f) angle -= w.toeAngle;
+    else if (x > 0.001f) angle += w.toeAngle;
+    w.steerAngle = angle;
+    // Drive, differential, brake, rolling and handbrake torque.
+    float T = w.differentialTorque;
+    if (w.driven && gear != GEAR_NEUTRAL) {
+      T += drive;
+      if (driveType == 3) T *= front ? frontTorqueFactor : rearTorqueFactor;
+    }
+    const int kind = w.surfaceKind >= 0 && w.surfaceKind < SURFACE_KINDS ? w.surfaceKind : 0;
+    const float rolling = SurfaceTable[kind].rolling * axle.tyreRadius * w.verticalLoad;
+    float resist = brakeFilter * w.maximumBrakeTorque + rolling + 0.1f;
+    if (!front) resist += handbrakePerWheel * handbrakeFilter;
+    if (w.angularVelocity > STOPPED_WHEEL) T -= resist;
+    else if (w.angularVelocity < -STOPPED_WHEEL) T += resist;
+    // The wheel centre, world axes from the car's position.
+    FloatVec point = MountingPoint(*this, w);
+    if (!coarse) point += w.suspensionDirection * w.compression;
+    const FloatVec pivot = MulVec(R, point) + displacement;
+    const int independent = !rigidAxle;
+    const int second = front ? 1 : !rigidAxle;
+    if (coarse) {
+      TyreForceCoarse(&w, &axle, R, pivot, T, independent, second, h, invH, gravity, remote, heatScale);
+    } else {
+      TyreForce(&w, &axle, R, pivot, T, &aligningSum, independent, second, h, invH, gravity, remote, heatScale);
+    }
+    if (w.driven) turn += (front ? frontTorqueFactor : rearTorqueFactor) * w.angularVelocity * h;
+  }
+  aligningMean += aligningSum;
+  // A rigid axle turns both its wheels together.
+  if (rigidAxle) {
+    int a, b;
+    AxleWheels(*this, 0, &a, &b);
+    if (a >= 0 && b >= 0) {
+      const float mean = 0.5f * (wheels[a].angularVelocity + wheels[b].angularVelocity);
+      wheels[a].angularVelocity = wheels[b].angularVelocity = mean;
+      float r = wheels[a].rotationAngle + mean * h;
+      if (r > ROTATION_LIMIT) r -= ROTATION_TURN;
+      else if (r < -ROTATION_LIMIT) r += ROTATION_TURN;
+      wheels[a].rotationAngle = wheels[b].rotationAngle = r;
+    }
+  }
+  if (drivenWheelCount > 0) {
+    const float n = static_cast<float>(drivenWheelCount);
+    const float out = invH * finalDrive * turn / n;
+    gearboxOutput = out < 0.0f ? -out : out;
+    if (gear == GEAR_NEUTRAL) {
+      engine.clutchAngle = engine.crankAngle;
+    } else {
+      const float g = turn / n * engine.driveRatio;
+      engine.clutchAngle += g;
+      if (coarse && engine.clutchEngagement > 0.5f) {
+        engine.crankAngle += g;
+        const float s = g / h;
+        engine.speed = s > 0.0f ? s : 0.0f;
+      }
+    }
+  }
+}
+
+void Car::StepMotion(float dt, float gravity) {
+  // 1, 2. Air drag and the downforce factor, once per step.
+  const FloatVec air = velocity - airVelocity;
+  airspeed = LengthOf(air);
+  const FloatVec dragForce = air * -(airspeed * drag);
+  float downFactor = 0.0f;
+  if (GetCarClass(carClass).extra2 != 0.0f) {
+    const float f = Dot(Column(orientation, 1), air) * airspeed;
+    if (f > 0.0f) downFactor = f;
+  }
+  const float axleCoefficients[2] = {rearWingCoefficient, frontWingCoefficient};
+  float wheelMass = 0.0f;
+  for (int32_t i = 0; i < wheelCount; ++i) wheelMass += wheels[i].mass;
+  const float sprungMass = mass - wheelMass;
+  const float invMass = mass > 0.0f ? 1.0f / mass : 0.0f;
+  const int coarse = coarseStep != 0;
+  const float h = coarse ? dt : dt * SUB_STEP_FRACTION;
+  const int passes = coarse ? 1 : SUB_STEPS;
+
+  steerTargetRate = (steerTarget - previousSteerTarget) / dt;
+  if (coarse) {
+    interpolatedSteerTarget = steerTarget;
+    SetSteering();
+    torque = FloatVec{0.0f, 0.0f, 0.0f};
+    if (gear == GEAR_NEUTRAL || engine.clutchEngagement <= 0.5f) {
+      engine.StepFree(dt);
+      engine.clutchAngle = engine.crankAngle;
+    } else {
+      engine.StepCoupled();
+    }
+  } else {
+    interpolatedSteerTarget = previousSteerTarget;
+    aligningMean = 0.0f;
+  }
+  const FloatVec engineAxisWorld = MulVec(orientation, engineAxis);
+  const float steerStep = (steerTarget - previousSteerTarget) * SUB_STEP_FRACTION;
+
+  for (int n = passes; n >= 1; --n) {
+    const int k = passes - n;
+    if (!coarse) {
+      interpolatedSteerTarget += steerStep;
+      StepSteering(h);
+      torque = engineAxisWorld * engine.StepFree(h);
+    }
+    displacement += velocity * h;
+    const FloatVec omega = AngularVelocity(&orientation);
+    const float a = LengthOf(omega) * h;
+    if (a > SMALLEST_ROTATION) {
+      FloatMatrix rotation;
+      const float r = 1.0f / LengthOf(omega);
+      AxisAngleMatrix(&rotation, omega.x * r, omega.y * r, omega.z * r, a);
+      orientation = MulMatrices(rotation, orientation);
+    }
+    angularVelocityOut = omega;
+    const float b = coarse ? 0.0f : static_cast<float>(n) * SUB_STEP_FRACTION;
+    const float c = coarse ? 1.0f : static_cast<float>(k) * SUB_STEP_FRACTION;
+    for (int32_t i = 0; i < wheelCount; ++i)
+      if (wheels[i].contactFound) BlendWheel(&wheels[i], b, c);
+    StepWheels(h, coarse, gravity);
+    for (int32_t i = 0; i < pointCount; ++i)
+      if (points[i].state != 0) BlendPoint(&points[i], b, c);
+    ApplyContactForces(h);
+
+    // Forces: drag, downforce, tyres, hull contacts and gravity.
+    force = dragForce;
+    const FloatVec up = Column(orientation, 2);
+    if (downFactor > 0.0f) {
+      force -= up * (downFactor * downforce);
+      const FloatVec forward = Column(orientation, 1);
+      const float levers[2] = {axleOffsets[0], axleOffsets[1]};
+      for (int axle = 0; axle < 2; ++axle) {
+        const FloatVec push = up * -(downFactor * axleCoefficients[axle]);
+        torque += Cross(forward * levers[axle], push);
+      }
+    }
+    for (int32_t i = 0; i < wheelCount; ++i) {
+      force += wheels[i].force;
+      torque += Cross(wheels[i].contactCentre - displacement, wheels[i].force);
+    }
+    for (int32_t i = 0; i < pointCount; ++i) {
+      if (!points[i].inContact) continue;
+      force += points[i].force;
+      torque += Cross(points[i].anchor - displacement, points[i].force);
+    }
+    const FloatVec d = MulVec(orientation, massResult.sprungOffset);
+    force.z += sprungMass * gravity;
+    torque += FloatVec{d.y * sprungMass * gravity, -d.x * sprungMass * gravity, 0.0f};
+    velocity += force * (h * invMass);
+    angularMomentum += torque * h;
+    if (!coarse) {
+      forceFilter = forceFilter * 0.995f + force * 0.005f;
+      angularVelocityFilter = angularVelocityFilter * 0.995f + omega * 0.005f;
+    }
+  }
+  if (coarse) {
+    engine.displayedBoost = engine.manifoldGauge > 0.0f ? engine.manifoldGauge : 0.0f;
+  } else {
+    const float boost = 0.95f * engine.displayedBoost + 0.05f * engine.manifoldGauge;
+    engine.displayedBoost = boost > 0.0f ? boost : 0.0f;
+    aligningMean *= SUB_STEP_FRACTION;
+  }
+
+  // 12. Fold the displacement into the position.
+  ApplyDisplacement();
+  // 14. Re-orthonormalise the orientation.
+  {
+    const FloatVec f = Normalised(Column(orientation, 1));
+    const FloatVec u = Normalised(Cross(Column(orientation, 0), f));
+    const FloatVec r = Cross(f, u);
+    orientation = FloatMatrix{{r.x, f.x, u.x, r.y, f.y, u.y, r.z, f.z, u.z}};
+  }
+  // 15 - 17. Outputs.
+  acceleration = acceleration * 0.94f + force * (0.06f * invMass);
+  const float g = mass > 0.0f ? 1.0f / (mass * 9.81f) : 0.0f;
+  gForce = MulTransposedVec(orientation, forceFilter) * g;
+  speed = LengthOf(velocity);
+  // 18. A car that left the world, or whose state is no longer finite,
+  // stops: without a path to put it back on, it is out of the world.
+  const bool finite = Finite(speed) && Finite(orientation.m[0] + orientation.m[4] + orientation.m[8]) &&
+                      Finite(LengthOf(angularMomentum));
+  if (!finite || position.z < LOWEST_HEIGHT || position.z > HIGHEST_HEIGHT || speed > HIGHEST_SPEED) {
+    const TrackPath* path = follower.path;
+    if (finite && path && path->nodeCount > 0) {
+      int32_t next = follower.node + 1;
+      if (next < 0 || next >= path->nodeCount) next = 0;
+      const PathNode* node = &path->nodes[next];
+      const FloatVec at = FixedDifference(position, node->centre);
+      pathOffset = at.x * node->direction[1] - at.y * node->direction[0];
+      PutBackOnPath(node, 0);
+    } else {
+      outOfWorld = 1;
+    }
+  }
+  // 20. A checked hot lap is lost with three wheels on grass or gravel.
+  if (CurrentRace && CurrentRace->hotLapCheck) {
+    int off = 0;
+    for (int32_t i = 0; i < wheelCount; ++i) off += wheels[i].surfaceKind == 3 || wheels[i].surfaceKind == 4;
+    if (off >= 3) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_GROUND);
+  }
+}
