@@ -1,29 +1,30 @@
-// Race: the race record with its player slots, reached through CurrentRace.
+// Race: the one race record of the program, reached through CurrentRace.
 //
-// A stand-in holding what the physics and the typed commands use until the
-// race record is built: the race clock, the slots' cars, connections, kinds,
-// ids and names, the change flag the race setup screen polls, and the
-// hot-lap check.
+// Holds the race settings, up to 16 player slots (each owning its car), the
+// start positions, the hot-lap state, the running order and the results
+// table. It exists apart from the running game session and survives
+// restarts; at most one exists at a time.
 #pragma once
 #include <cstdint>
+
+#include "race/car_choice.h"
+#include "race/player_info.h"
+#include "race/race_result.h"
 
 class Car;
 
 constexpr int RACE_MAX_PLAYERS = 16;
-constexpr int PLAYER_NAME_SIZE = 32;
 
-// Player kinds.
-constexpr uint8_t PLAYER_LOCAL = 0;      // human at this computer
-constexpr uint8_t PLAYER_REMOTE = 1;     // human elsewhere
-constexpr uint8_t PLAYER_LOCAL_AI = 2;   // AI run here
-constexpr uint8_t PLAYER_REMOTE_AI = 3;  // AI run elsewhere
+// The number of players the current race may hold and the capacity of its
+// results table; 12 unless a multiplayer game or replay sets it.
+extern int32_t MaxRacePlayers;
 
 struct PlayerSlot {
-  Car* car;                      // null when the slot has no car
-  uint8_t connection;            // index of the player's connection record
-  uint8_t playerKind;            // PLAYER_LOCAL ... PLAYER_REMOTE_AI
-  uint8_t playerId;              // player id in game packets
-  char name[PLAYER_NAME_SIZE];   // player name, zero-terminated
+  Car* car;                 // the player's car, null until the session makes it
+  int32_t positionStep;     // step at which the received position is due
+  uint8_t positionPending;  // 1 while the last position waits to be applied
+  PlayerInfo info;          // who the player is
+  CarChoice carChoice;      // car code, colours and setup
 };
 
 // Hot-lap states.
@@ -41,22 +42,69 @@ constexpr int HOT_LAP_REASON_OBJECT = 2;
 constexpr int32_t RACE_RELOAD_CAR = 16;
 
 struct Race {
-  int32_t clock;                          // race steps of 0.01 s
-  int32_t playerCount;                    // slots in use, from the first, 0..16
+  int32_t raceClock;        // race clock, steps of 10 ms
+  char trackName[32];       // track of this race
+  int32_t config;           // track configuration number, from 1
+  int32_t reversed;         // 0 or 1
+  int32_t weather;          // light scheme index of the world
+  int32_t windSeed;         // seed of the wind generator
+  uint8_t qualifyMinutes;   // qualifying length, minutes; 0 = none
+  uint8_t spare[3];         // kept in the set-up file
+  uint8_t laps;             // race laps, 0 = practice
+  uint8_t aiSkill;          // AI skill level
+  uint8_t wind;             // wind level 0-2
+  uint8_t hotLapMode;       // 1 in single-player hot-lap mode
+  int32_t playerCount;      // slots in use, from the first, 0..16
+  int32_t selectTimer;      // lobby highlight timer, ms
+  int32_t selectedPlayer;   // selected slot, -1 = none
+  int32_t changeFlag;       // polled by the race setup screen
+  int32_t hotLapCheck;      // 1 while the hot-lap validity check is armed
+  int32_t hotLapCurrent;    // HOT_LAP_... of the lap being driven
+  int32_t hotLapNext;       // HOT_LAP_... already decided for the next lap
+  uint8_t resultCount;      // entries in results
+  uint8_t newResults;       // 1 when entries wait to be announced
+  uint8_t raceOrderCount;   // entries in raceOrder
+  uint8_t raceOrder[RACE_MAX_PLAYERS];  // slot indexes in running order
   PlayerSlot slots[RACE_MAX_PLAYERS];
-  int32_t changeFlag;                     // polled by the race setup screen
-  int32_t hotLapCheck;                    // 1 while the race checks the hot lap
-  int32_t hotLapState;                    // HOT_LAP_...
-  int32_t nextHotLapState;
+  RaceResult results[RACE_MAX_PLAYERS];  // in order of rank
+
+  // A zeroed record with laps 5, wind 1, no qualifying and selectTimer 4000.
+  Race();
 
   // The current and next hot-lap states that are valid become invalid;
   // when one changed, shows "Hot lap invalid (%s)" with the reason
   // "ground", "wall" or "object".
   void InvalidateHotLap(int reason);
+  // At the lap line: the current lap takes the next lap's validity and the
+  // next lap becomes unchecked.
+  void AdvanceHotLap();
+  // Decides the next lap: valid or invalid.
+  void SetNextHotLapValid(int valid);
 
   // The first slot of a local human player, or null.
   PlayerSlot* FindLocalPlayer();
+  // The first slot whose player name equals name (case-insensitive), or null.
+  PlayerSlot* FindPlayerByName(const char* name);
+
+  // Empties the results table.
+  void ClearResults();
+  // A race finish of slot index with its total time (1/100 s). Ignored
+  // when the table is full or the index is not a slot in use. The entry
+  // goes before the first entry not yet announced with a larger total
+  // time, else at the end; announced entries keep their places.
+  void InsertFinisher(int slotIndex, int32_t totalTime);
+  // A qualifying lap (totalTime 0) or an autocross run. A listed player
+  // (case-insensitive name) is replaced only by a better time.
+  void SubmitResult(int slotIndex, int32_t lapTime, int32_t totalTime);
+  // Places one entry by time (total time when given, else lap time); the
+  // last entry drops out when the table is full. Plays the placing sound
+  // for runs with a total time.
+  void InsertResult(int slotIndex, int32_t lapTime, int32_t totalTime);
 };
 
 // The one race record, null when none.
 extern Race* CurrentRace;
+
+// The language text of finishing place 1..16: "1st" ... "16th";
+// "unclassified" for 0, negative places and places above MaxRacePlayers.
+const char* FormatOrdinal(int place);

@@ -1,0 +1,15 @@
+// CarChoice: which car a player drives, its colours and its setup (228 bytes
+// in packets and files: car code[32], the 48-byte ColourConfig, the 148-byte
+// CarSetup).
+#pragma once
+#include "gfx/colour_config.h"
+#include "vehicle/car_setup.h"
+
+constexpr int CAR_CHOICE_CODE_SIZE = 32;
+constexpr int CAR_CHOICE_SIZE = 228;
+
+struct CarChoice {
+  char carCode[CAR_CHOICE_CODE_SIZE];  // zero-terminated inside the field
+  ColourConfig colours;
+  CarSetup setup;
+};
