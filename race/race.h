@@ -12,6 +12,13 @@
 #include "race/race_result.h"
 
 class Car;
+struct BinaryFile;
+
+// Bytes of the player record of a slot in set-up files and single-player
+// replays; a record of format 1 has no helmet fields and is 20 bytes shorter.
+constexpr int PLAYER_RECORD_SIZE = 292;
+constexpr int PLAYER_RECORD_SIZE_FORMAT1 = 272;
+constexpr int PLAYER_SETUP_BLOCK = 152;  // the 148-byte setup and four zeros
 
 constexpr int RACE_MAX_PLAYERS = 16;
 
@@ -25,6 +32,18 @@ struct PlayerSlot {
   uint8_t positionPending;  // 1 while the last position waits to be applied
   PlayerInfo info;          // who the player is
   CarChoice carChoice;      // car code, colours and setup
+
+  // The 292-byte player record: name and plate, connection, kind, flags,
+  // model, id, start index, spare, helmet colour and skin (16 bytes, zero
+  // padded), car code (32, zero padded), the setup block (148 setup bytes
+  // and 4 zeros, its 19 blocks enciphered with key when encipher is set),
+  // then the 48-byte colour body.
+  void WriteRecord(BinaryFile* file, int encipher, const uint32_t key[4]) const;
+  // Reads the player record of a file of the given version and format;
+  // format 1 has no helmet fields: the helmet becomes DefaultHelmetColour
+  // and DefaultHelmetSkin. Every text field is read with its fixed size, so
+  // nothing past a field is touched; the setup is sanitised.
+  void ReadRecord(BinaryFile* file, int version, int format, int decipher, const uint32_t key[4]);
 };
 
 // Hot-lap states.
