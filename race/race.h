@@ -44,6 +44,13 @@ struct PlayerSlot {
   // and DefaultHelmetSkin. Every text field is read with its fixed size, so
   // nothing past a field is touched; the setup is sanitised.
   void ReadRecord(BinaryFile* file, int version, int format, int decipher, const uint32_t key[4]);
+
+  // Deletes the car and clears the pointer.
+  void Free();
+  // A CRC-32 value from seed over the name (as a string), the connection,
+  // the flags, the model, the id, the start index and the 228 bytes of the
+  // car choice.
+  uint32_t ComputeCheck(uint32_t seed) const;
 };
 
 // Hot-lap states.
@@ -80,6 +87,9 @@ struct Race {
   int32_t hotLapCheck;      // 1 while the hot-lap validity check is armed
   int32_t hotLapCurrent;    // HOT_LAP_... of the lap being driven
   int32_t hotLapNext;       // HOT_LAP_... already decided for the next lap
+  int32_t hotLapDone;       // 1 when a timed hot lap was completed
+  int32_t hotLapSplitCount; // times held in hotLapSplits, at most 4
+  int32_t hotLapSplits[4];  // splits and lap time of the last hot lap, 1/100 s
   uint8_t resultCount;      // entries in results
   uint8_t newResults;       // 1 when entries wait to be announced
   uint8_t raceOrderCount;   // entries in raceOrder
@@ -100,8 +110,43 @@ struct Race {
   // Decides the next lap: valid or invalid.
   void SetNextHotLapValid(int valid);
 
+  // Adds a player: refused (null) when its connection already has three
+  // slots in a multiplayer game ("Maximum 3 local players" when that
+  // connection is this computer) or when all 16 slots are used. A player of
+  // this computer becomes the selected one; a player of another connection
+  // becomes PK_REMOTE or PK_AI_REMOTE.
+  PlayerSlot* AddPlayer(const PlayerInfo& info);
+  // A received player: a known player id gets the new record; otherwise a
+  // new slot unless the race is full (MaxRacePlayers), the connection
+  // already has a human (for a human) or an AI of that name (for an AI).
+  void UpdatePlayer(const PlayerInfo& info);
+  // Frees slot i and moves the later slots down (their cars re-pointed);
+  // the selection follows its player. An index outside the slots does nothing.
+  void RemovePlayer(int i);
+  // Frees every slot in use; returns playerCount, which stays.
+  int FreePlayerSlots();
+  // Before each start: slot positions cleared, hot-lap state and running
+  // order cleared; the hot-lap check armed in hot-lap mode outside a
+  // multiplayer game with exactly one local human. Results emptied unless
+  // keepResults.
+  void ResetForStart(int keepResults);
+  // selectTimer 0, selectedPlayer the last PK_LOCAL slot or -1.
+  void ResetLocalIndex();
+  // Points every car's setup and colours into its slot.
+  void RelinkCars();
+  // Zeroes hotLapDone, hotLapSplitCount and hotLapSplits.
+  void ClearHotLapTimes();
+
   // The first slot of a local human player, or null.
   PlayerSlot* FindLocalPlayer();
+  // Its index, or -1.
+  int FindLocalPlayerIndex();
+  bool HasLocalPlayer();
+  // True when a slot belongs to OwnConnection.
+  bool HasOwnConnectionPlayer();
+  // The slot (or its index) with this player id; null (-1) when none.
+  PlayerSlot* FindPlayerById(int id);
+  int FindPlayerIndexById(int id);
   // The first slot whose player name equals name (case-insensitive), or null.
   PlayerSlot* FindPlayerByName(const char* name);
 
@@ -123,6 +168,11 @@ struct Race {
 
 // The one race record, null when none.
 extern Race* CurrentRace;
+
+// A check value of the race state: a CRC-32 starting at raceClock over the
+// 12 position bytes (x, y, z, little-endian) of every slot's car in slot
+// order; slots without a car are skipped. 0 without a race.
+uint32_t ComputeRaceCheck();
 
 // The language text of finishing place 1..16: "1st" ... "16th";
 // "unclassified" for 0, negative places and places above MaxRacePlayers.
