@@ -11,6 +11,7 @@
 #include "race/player_info.h"
 #include "race/race_result.h"
 
+class AiDriver;
 class Car;
 struct BinaryFile;
 
@@ -28,6 +29,7 @@ extern int32_t MaxRacePlayers;
 
 struct PlayerSlot {
   Car* car;                 // the player's car, null until the session makes it
+  AiDriver* ai;             // the computer driver of an AI slot, or null
   int32_t positionStep;     // step at which the received position is due
   uint8_t positionPending;  // 1 while the last position waits to be applied
   PlayerInfo info;          // who the player is
@@ -45,7 +47,7 @@ struct PlayerSlot {
   // nothing past a field is touched; the setup is sanitised.
   void ReadRecord(BinaryFile* file, int version, int format, int decipher, const uint32_t key[4]);
 
-  // Deletes the car and clears the pointer.
+  // Deletes the car and the computer driver and clears both pointers.
   void Free();
   // A CRC-32 value from seed over the name (as a string), the connection,
   // the flags, the model, the id, the start index and the 228 bytes of the
@@ -173,6 +175,9 @@ extern Race* CurrentRace;
 // 12 position bytes (x, y, z, little-endian) of every slot's car in slot
 // order; slots without a car are skipped. 0 without a race.
 uint32_t ComputeRaceCheck();
+
+// One step of every computer driver of the current race (0.01 s).
+void StepAiDrivers();
 
 // The language text of finishing place 1..16: "1st" ... "16th";
 // "unclassified" for 0, negative places and places above MaxRacePlayers.

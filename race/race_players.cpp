@@ -10,6 +10,7 @@
 #include "net/multiplayer_state.h"
 #include "race/race.h"
 #include "vehicle/car.h"
+#include "world/ai_driver.h"
 
 namespace {
 
@@ -40,6 +41,15 @@ bool IsAi(uint8_t kind) { return kind == PK_AI_LOCAL || kind == PK_AI_REMOTE; }
 void PlayerSlot::Free() {
   delete car;
   car = nullptr;
+  delete ai;
+  ai = nullptr;
+}
+
+void StepAiDrivers() {
+  Race* race = CurrentRace;
+  if (!race) return;
+  for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i)
+    if (race->slots[i].ai) race->slots[i].ai->Update(0.01f);
 }
 
 uint32_t PlayerSlot::ComputeCheck(uint32_t seed) const {

@@ -8,6 +8,7 @@
 #include "net/multiplayer_state.h"
 #include "race/race.h"
 #include "vehicle/car.h"
+#include "world/ai_driver.h"
 
 namespace {
 
@@ -203,6 +204,27 @@ TEST_F(PlayersTest, SlotCheckCoversIdentityAndCarChoice) {
   b = a;
   b.info.kind = PK_REMOTE;  // the kind is not part of the check
   EXPECT_EQ(b.ComputeCheck(11), base);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AiDrivers, SlotsStepAndFreeTheirDrivers) {
+  Race race;
+  race.playerCount = 2;
+  race.slots[1].ai = new AiDriver();
+  race.slots[1].car = new Car();
+  Race* saved = CurrentRace;
+  CurrentRace = &race;
+  StepAiDrivers();
+  StepAiDrivers();
+  CurrentRace = saved;
+  EXPECT_EQ(race.slots[1].ai->steps, 2);
+  EXPECT_EQ(race.FreePlayerSlots(), 2);
+  EXPECT_EQ(race.slots[1].ai, nullptr);
+  EXPECT_EQ(race.slots[1].car, nullptr);
+  EXPECT_EQ(race.playerCount, 2);
 }
 
 }  // namespace
