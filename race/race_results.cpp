@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "app/sound_samples.h"
+#include "net/insim_result.h"
+#include "net/insim_tracking.h"
 #include "race/race.h"
 
 namespace {
@@ -108,4 +110,5 @@ void Race::InsertResult(int slotIndex, int32_t lapTime, int32_t totalTime) {
   RaceResult::Fill(&results[at], &slots[slotIndex], totalTime, lapTime);
   // A full table dropped its last entry, so the count stays.
   if (resultCount < capacity) ++resultCount;
+  if (IsInSimTracking()) SendInSimResult(this, at);
 }

@@ -5,6 +5,8 @@
 #include "app/language_texts.h"
 #include "app/message_list.h"
 #include "app/sound_samples.h"
+#include "net/insim_result.h"
+#include "net/insim_tracking.h"
 #include "race/credits.h"
 #include "race/game_state.h"
 #include "race/race.h"
@@ -94,6 +96,7 @@ void AnnounceNewResults() {
     std::memcpy(name, entry.playerName, PLAYER_NAME_FIELD);
     name[PLAYER_NAME_FIELD] = 0;
     PlayerSlot* slot = race->FindPlayerByName(name);
+    if (IsInSimTracking()) SendInSimResult(race, i);
     if (!slot) {
       AddErrorMessage(TXT_3a_unknwfin);
       continue;
