@@ -149,6 +149,12 @@ struct Race {
   // The slot (or its index) with this player id; null (-1) when none.
   PlayerSlot* FindPlayerById(int id);
   int FindPlayerIndexById(int id);
+  // For 0 <= c < ConnectionCount: the slot of connection c whose player
+  // name equals that connection's player name (case-insensitive); else null.
+  PlayerSlot* FindPlayerOfConnection(int c);
+  // True when a slot of another connection has the same name once both
+  // have their colour codes removed (case-insensitive).
+  bool IsNameInUse(const char* name, int connection);
   // The first slot whose player name equals name (case-insensitive), or null.
   PlayerSlot* FindPlayerByName(const char* name);
 

@@ -6,6 +6,7 @@
 #include "app/crc32.h"
 #include "app/language_texts.h"
 #include "app/message_list.h"
+#include "app/string_helpers.h"
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
 #include "race/race.h"
@@ -214,4 +215,26 @@ uint32_t ComputeRaceCheck() {
     crc = AddCrcBytes(crc, bytes, 12);
   }
   return crc;
+}
+
+PlayerSlot* Race::FindPlayerOfConnection(int c) {
+  if (c < 0 || c >= ConnectionCount || c >= MAX_CLIENTS) return nullptr;
+  for (int i = 0; i < playerCount && i < RACE_MAX_PLAYERS; ++i)
+    if (slots[i].info.connection == c && SameName(slots[i].info.name, ClientInfo[c].nameAndPlate)) return &slots[i];
+  return nullptr;
+}
+
+bool Race::IsNameInUse(const char* name, int connection) {
+  char wanted[PLAYER_NAME_FIELD + 1] = {};
+  std::memcpy(wanted, name, strnlen(name, PLAYER_NAME_FIELD));
+  StripColourCodes(wanted);
+  for (int i = 0; i < playerCount && i < RACE_MAX_PLAYERS; ++i) {
+    if (slots[i].info.connection == connection) continue;
+    char own[PLAYER_NAME_FIELD + 1];
+    std::memcpy(own, slots[i].info.name, PLAYER_NAME_FIELD);
+    own[PLAYER_NAME_FIELD] = 0;
+    StripColourCodes(own);
+    if (strcasecmp(own, wanted) == 0) return true;
+  }
+  return false;
 }

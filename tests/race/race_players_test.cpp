@@ -228,3 +228,38 @@ TEST(AiDrivers, SlotsStepAndFreeTheirDrivers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayerNames, NameInUseIgnoresColourCodesCaseAndOwnConnection) {
+  Race race;
+  PlayerSlot& s = race.slots[race.playerCount++];
+  std::strcpy(s.info.name, "^1Ann");
+  s.info.connection = 2;
+  EXPECT_TRUE(race.IsNameInUse("ann", 1));
+  EXPECT_TRUE(race.IsNameInUse("^3ANN", 0));
+  EXPECT_FALSE(race.IsNameInUse("Ann", 2));  // the same connection
+  EXPECT_FALSE(race.IsNameInUse("Anna", 1));
+}
+
+TEST(PlayerNames, PlayerOfConnectionMatchesTheConnectionName) {
+  int savedCount = ConnectionCount;
+  char savedName[32];
+  std::memcpy(savedName, ClientInfo[1].nameAndPlate, 32);
+  ConnectionCount = 2;
+  std::memset(ClientInfo[1].nameAndPlate, 0, 32);
+  std::strcpy(ClientInfo[1].nameAndPlate, "Bob");
+  Race race;
+  for (const char* n : {"Bot", "BOB"}) {
+    PlayerSlot& s = race.slots[race.playerCount++];
+    std::strcpy(s.info.name, n);
+    s.info.connection = 1;
+  }
+  EXPECT_EQ(race.FindPlayerOfConnection(1), &race.slots[1]);
+  EXPECT_EQ(race.FindPlayerOfConnection(2), nullptr);  // not a connection in use
+  EXPECT_EQ(race.FindPlayerOfConnection(-1), nullptr);
+  ConnectionCount = savedCount;
+  std::memcpy(ClientInfo[1].nameAndPlate, savedName, 32);
+}
+
+}  // namespace
