@@ -10,6 +10,7 @@
 #include "race/car_choice.h"
 #include "race/player_info.h"
 #include "race/race_result.h"
+#include "vehicle/car_controls.h"
 
 class AiDriver;
 class Car;
@@ -34,6 +35,7 @@ struct PlayerSlot {
   uint8_t positionPending;  // 1 while the last position waits to be applied
   PlayerInfo info;          // who the player is
   CarChoice carChoice;      // car code, colours and setup
+  CarControls recordedControls;  // the controls last written to the single-player replay
 
   // The 292-byte player record: name and plate, connection, kind, flags,
   // model, id, start index, spare, helmet colour and skin (16 bytes, zero
@@ -127,7 +129,8 @@ struct Race {
   void RemovePlayer(int i);
   // Frees every slot in use; returns playerCount, which stays.
   int FreePlayerSlots();
-  // Before each start: slot positions cleared, hot-lap state and running
+  // Before each start: recorded controls neutral (steer 0x8000, gear
+  // item 255, the rest 0), slot positions cleared, hot-lap state and running
   // order cleared; the hot-lap check armed in hot-lap mode outside a
   // multiplayer game with exactly one local human. Results emptied unless
   // keepResults.

@@ -141,6 +141,7 @@ int Race::FreePlayerSlots() {
 
 void Race::ResetForStart(int keepResults) {
   for (int i = 0; i < RACE_MAX_PLAYERS; ++i) {
+    slots[i].recordedControls.Reset();
     slots[i].positionPending = 0;
     slots[i].positionStep = 0;
   }

@@ -17,6 +17,14 @@ TEST(RaceRecord, ConstructionGivesTheDefaults) {
   EXPECT_EQ(race.playerCount, 0);
   EXPECT_EQ(race.resultCount, 0);
   EXPECT_EQ(race.slots[15].car, nullptr);
+  for (const PlayerSlot& s : race.slots)
+    for (uint16_t v : s.recordedControls.item) EXPECT_EQ(v, 0);
+  race.ResetForStart(0);
+  for (const PlayerSlot& s : race.slots) {
+    EXPECT_EQ(s.recordedControls.item[CC_STEER], 0x8000);
+    EXPECT_EQ(s.recordedControls.item[CC_GEAR], 255);
+    EXPECT_EQ(s.recordedControls.item[1], 0);
+  }
 }
 
 TEST(RaceRecord, FormatOrdinalNamesPlacesAndUnclassified) {
