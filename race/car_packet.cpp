@@ -46,3 +46,22 @@ void ScrambleCarPacket(uint8_t packet[CAR_PACKET_SIZE], const PlayerInfo& info) 
 void UnscrambleCarPacket(uint8_t packet[CAR_PACKET_SIZE], const PlayerInfo& info) {
   CipherBlocks(packet, info, false);
 }
+
+// Packing a slot's car choice into a car packet and back.
+#include <cstring>
+
+#include "race/race.h"
+
+void PlayerSlot::PackCar(uint8_t packet[CAR_PACKET_SIZE], uint32_t checkWord) const {
+  std::memset(packet, 0, CAR_PACKET_SIZE);
+  packet[0] = CAR_PACKET_TYPE;
+  packet[1] = info.id;
+  PutWord(packet + 4, checkWord);
+  carChoice.Write(packet + 8);
+  ScrambleCarPacket(packet, info);
+}
+
+void PlayerSlot::UnpackCar(uint8_t packet[CAR_PACKET_SIZE]) {
+  UnscrambleCarPacket(packet, info);
+  carChoice.Read(packet + 8);
+}

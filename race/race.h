@@ -49,6 +49,12 @@ struct PlayerSlot {
   // nothing past a field is touched; the setup is sanitised.
   void ReadRecord(BinaryFile* file, int version, int format, int decipher, const uint32_t key[4]);
 
+  // Fills a car packet (240 bytes) with type 5, the slot's player id, the
+  // check word and the car choice, then scrambles its setup block.
+  void PackCar(uint8_t packet[240], uint32_t checkWord) const;
+  // Unscrambles a received car packet and takes its car choice.
+  void UnpackCar(uint8_t packet[240]);
+
   // Deletes the car and the computer driver and clears both pointers.
   void Free();
   // A CRC-32 value from seed over the name (as a string), the connection,

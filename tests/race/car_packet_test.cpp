@@ -62,3 +62,44 @@ TEST(CarPacketScramble, AnyOtherKeyPartGivesOtherBytes) {
 }
 
 }  // namespace
+
+#include "race/race.h"
+
+namespace {
+
+TEST(CarPacketScramble, PackedCarChoiceUnpacksIntoTheReceivingSlot) {
+  PlayerSlot sender;
+  std::memset(static_cast<void*>(&sender), 0, sizeof sender);
+  sender.info = Sender();
+  std::strcpy(sender.carChoice.carCode, "XRT");
+  std::strcpy(sender.carChoice.colours.name, "red");
+  sender.carChoice.colours.second[3] = {9, 8, 7, 1};
+  sender.carChoice.setup.brakeTorque = 1200.0f;
+  sender.carChoice.setup.gears[5] = 12345;
+  uint8_t packet[CAR_PACKET_SIZE];
+  sender.PackCar(packet, 0x11223344);
+  EXPECT_EQ(packet[0], CAR_PACKET_TYPE);
+  EXPECT_EQ(packet[1], 42);
+  EXPECT_EQ(packet[4], 0x44);
+  EXPECT_STREQ(reinterpret_cast<const char*>(packet + 8), "XRT");
+  PlayerSlot receiver;
+  std::memset(static_cast<void*>(&receiver), 0, sizeof receiver);
+  receiver.info = Sender();
+  receiver.UnpackCar(packet);
+  EXPECT_STREQ(receiver.carChoice.carCode, "XRT");
+  EXPECT_EQ(0, receiver.carChoice.colours.Differs(sender.carChoice.colours));
+  EXPECT_EQ(0, CarSetup::Differs(&receiver.carChoice.setup, &sender.carChoice.setup));
+}
+
+TEST(CarChoiceRecord, ForeignSetupIsSanitisedOnReading) {
+  CarChoice c;
+  std::memset(static_cast<void*>(&c), 0, sizeof c);
+  c.setup.brakeTorque = -5.0f;
+  uint8_t bytes[CAR_CHOICE_SIZE];
+  c.Write(bytes);
+  CarChoice back;
+  back.Read(bytes);
+  EXPECT_EQ(back.setup.brakeTorque, 0.0f);
+}
+
+}  // namespace
