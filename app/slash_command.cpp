@@ -218,7 +218,7 @@ bool MayUseRaceCommand(const char* busyAction) {
 bool NameInRace(const char* name) {
   if (!CurrentRace) return false;
   for (int i = 0; i < CurrentRace->playerCount && i < RACE_MAX_PLAYERS; ++i)
-    if (strcasecmp(CurrentRace->slots[i].name, name) == 0) return true;
+    if (strcasecmp(CurrentRace->slots[i].info.name, name) == 0) return true;
   return false;
 }
 
@@ -256,7 +256,7 @@ void ClearPlayers(const char*) {
   }
   if (!CurrentRace) return;
   for (int i = 0; i < CurrentRace->playerCount && i < RACE_MAX_PLAYERS; ++i) {
-    const uint8_t packet[4] = {11, 0, CurrentRace->slots[i].playerId, 0};
+    const uint8_t packet[4] = {11, 0, CurrentRace->slots[i].info.id, 0};
     AddFramePacket(packet, sizeof packet);
   }
 }

@@ -18,6 +18,6 @@ void PenaliseObjectHit(const FixedVec* position, float radius) {
       nearestDistance = d;
     }
   }
-  if (nearest < 0 || CurrentRace->slots[nearest].playerKind != PLAYER_LOCAL) return;
+  if (nearest < 0 || CurrentRace->slots[nearest].info.kind != PK_LOCAL) return;
   CurrentRace->slots[nearest].car->AddTimePenalty(2);
 }

@@ -19,7 +19,7 @@ namespace {
 bool NameInRace(const char* name) {
   if (!CurrentRace) return false;
   for (int i = 0; i < CurrentRace->playerCount && i < RACE_MAX_PLAYERS; ++i)
-    if (strcasecmp(CurrentRace->slots[i].name, name) == 0) return true;
+    if (strcasecmp(CurrentRace->slots[i].info.name, name) == 0) return true;
   return false;
 }
 

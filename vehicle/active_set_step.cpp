@@ -104,7 +104,7 @@ bool AnyBodyNear(const ActiveSet* set, const FixedVec& place) {
 
 void SettlePass(ActiveSet* set) {
   World* world = CurrentWorld;
-  if (!world || !CurrentRace || CurrentRace->clock % SETTLE_INTERVAL != 0) return;
+  if (!world || !CurrentRace || CurrentRace->raceClock % SETTLE_INTERVAL != 0) return;
   for (int32_t k = 0; k < world->bodyCount; ++k) {
     ModelObject* object = world->bodies[k];
     if (!object->moved) continue;

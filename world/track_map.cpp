@@ -20,8 +20,8 @@ constexpr float SMALLEST_MAP_RADIUS = 10.0f;  // metres
 constexpr float CAR_DOT_HALF_SIZE = 0.006f;   // screen units
 
 uint32_t CarDotColour(int kind) {
-  if (kind == PLAYER_LOCAL) return 0xFF40FF40u;
-  if (kind == PLAYER_REMOTE) return 0xFFF0F030u;
+  if (kind == PK_LOCAL) return 0xFF40FF40u;
+  if (kind == PK_REMOTE) return 0xFFF0F030u;
   return 0xFFF08000u;
 }
 
@@ -139,7 +139,7 @@ void TrackPath::DrawMap(float axesR, float axesS, float x, float y, float size, 
     for (int kind = 3; kind >= 0; --kind) {
       for (int i = 0; i < std::min(race->playerCount, RACE_MAX_PLAYERS); ++i) {
         const PlayerSlot& slot = race->slots[i];
-        if (slot.playerKind != kind || !slot.car) continue;
+        if (slot.info.kind != kind || !slot.car) continue;
         float cx, cy;
         m.Place(slot.car->position, &cx, &cy);
         uint32_t c = CarDotColour(kind);

@@ -103,9 +103,9 @@ class SlashCommands : public ::testing::Test {
   }
   void AddPlayer(const char* name, uint8_t kind, uint8_t id) {
     PlayerSlot& s = race.slots[race.playerCount++];
-    std::strcpy(s.name, name);
-    s.playerKind = kind;
-    s.playerId = id;
+    std::strcpy(s.info.name, name);
+    s.info.kind = kind;
+    s.info.id = id;
   }
   static std::string Newest() { return Messages.count ? Messages.visible[Messages.count - 1].text : ""; }
   static const Colour* NewestColour() {
@@ -246,7 +246,7 @@ TEST_F(SlashCommands, CarAndSetupAreRefusedOffTheSetupScreenOrWithADriverInTheRa
     SetUp();
     RaceSetupScreen = c.setupScreen;
     if (c.childOpen) setup.child = &dialog;
-    if (c.localPlayer) AddPlayer("Me", PLAYER_LOCAL, 1);
+    if (c.localPlayer) AddPlayer("Me", PK_LOCAL, 1);
     GameState = c.state;
     DoSlashCommand(c.line);
     EXPECT_EQ(Newest(), c.reply) << c.line;
@@ -264,7 +264,7 @@ TEST_F(SlashCommands, SetupTakesAnExistingSetupFileOfTheSelectedCar) {
   folder.WriteFile("data/settings/ARC_fast.set", "x");
   folder.WriteFile("data/settings/BOLT_wet.set", "x");
   RaceSetupScreen = &setup;
-  AddPlayer("AI 1", PLAYER_LOCAL_AI, 4);  // an AI driver is no local player
+  AddPlayer("AI 1", PK_AI_LOCAL, 4);  // an AI driver is no local player
 
   DoSlashCommand("/setup wet");
   EXPECT_EQ(Newest(), "Setup was not found");
@@ -384,8 +384,8 @@ TEST_F(SlashCommands, MenuCommandsRunOnlyWhileTheMainMenuIsOnTop) {
 
 TEST_F(SlashCommands, AiJoinsByNameOrTakesTheNextFreeName) {
   RaceSetupScreen = &setup;
-  AddPlayer("Me", PLAYER_REMOTE, 1);
-  AddPlayer("ai 1", PLAYER_LOCAL_AI, 2);
+  AddPlayer("Me", PK_REMOTE, 1);
+  AddPlayer("ai 1", PK_AI_LOCAL, 2);
   DoSlashCommand("/ai AI 5");
   EXPECT_EQ(LastAiJoinIndex, 4);
   DoSlashCommand("/ai");  // AI 1 is taken: the next is AI 2
@@ -403,7 +403,7 @@ TEST_F(SlashCommands, AiJoinsByNameOrTakesTheNextFreeName) {
   EXPECT_EQ(AiJoinRequests, 2);
 
   race.playerCount = 0;  // every name in use: nothing to send
-  for (int i = 0; i < AI_NAME_COUNT; ++i) AddPlayer(AiNames[i], PLAYER_LOCAL_AI, static_cast<uint8_t>(10 + i));
+  for (int i = 0; i < AI_NAME_COUNT; ++i) AddPlayer(AiNames[i], PK_AI_LOCAL, static_cast<uint8_t>(10 + i));
   DoSlashCommand("/ai");
   EXPECT_EQ(AiJoinRequests, 2);
 }
@@ -443,8 +443,8 @@ TEST_F(SlashCommands, RaceCommandsAreRefusedOffTheSetupScreenOnADedicatedHostOrW
 
 TEST_F(SlashCommands, ReadyCancelAndClearPutTheirGamePacketsIntoTheFrameBundle) {
   RaceSetupScreen = &setup;
-  AddPlayer("Me", PLAYER_LOCAL, 7);
-  AddPlayer("AI 2", PLAYER_LOCAL_AI, 9);
+  AddPlayer("Me", PK_LOCAL, 7);
+  AddPlayer("AI 2", PK_AI_LOCAL, 9);
   DoSlashCommand("/ready");
   DoSlashCommand("/cancel");
   DoSlashCommand("/clear");

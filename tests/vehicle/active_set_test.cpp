@@ -188,12 +188,12 @@ TEST(ActiveSet, SettlePassRunsOnWholeRaceSecondsRetiresAndRestores) {
   };
   const Tick ticks[] = {{0, 1}, {50, 1}, {100, 2}, {150, 2}, {199, 2}, {200, 3}};
   for (const Tick& t : ticks) {
-    race.clock = t.clock;
+    race.raceClock = t.clock;
     set.Step(0);
     EXPECT_EQ(cone.body->settleCounter, t.counter) << "clock " << t.clock;
   }
   for (int32_t clock = 300; clock <= 700; clock += 100) {
-    race.clock = clock;
+    race.raceClock = clock;
     set.Step(0);
   }
   EXPECT_EQ(cone.body->settleCounter, 8);
@@ -201,11 +201,11 @@ TEST(ActiveSet, SettlePassRunsOnWholeRaceSecondsRetiresAndRestores) {
   EXPECT_EQ(set.Contains(cone.body), 0);
   // Not restored while the car is within 100 m in both x and y.
   car.position.x = Metres(99.0f);
-  race.clock = 800;
+  race.raceClock = 800;
   set.Step(0);
   EXPECT_EQ(cone.object.retired, 1);
   car.position = FixedVec{Metres(20.0f), Metres(-100.5f), Metres(30.0f)};
-  race.clock = 900;
+  race.raceClock = 900;
   set.Step(0);
   EXPECT_EQ(cone.object.retired, 0);
   EXPECT_EQ(cone.object.moved, 0);
@@ -262,7 +262,7 @@ TEST(ActiveSet, SlipstreamEllipseBehindACarAtThirtyMetresPerSecond) {
     leader.collides = follower.collides = 0;
     leader.velocity = follower.velocity = FloatVec{0.0f, 30.0f, 0.0f};
     Race race{};
-    race.clock = 1;
+    race.raceClock = 1;
     race.playerCount = 2;
     race.slots[0].car = &leader;
     race.slots[1].car = &follower;
@@ -283,7 +283,7 @@ TEST(ActiveSet, CarAloneGetsNoSlipstream) {
   TestCar car(0.0f, 0.0f, 5.0f);
   car.velocity = FloatVec{0.0f, 30.0f, 0.0f};
   Race race{};
-  race.clock = 1;
+  race.raceClock = 1;
   race.playerCount = 1;
   race.slots[0].car = &car;
   CurrentRace = &race;

@@ -58,8 +58,8 @@ TEST(CollideSegments, ThreeWallContactsInvalidateACheckedHotLapTwoDoNot) {
   for (const Case& c : cases) {
     Race race{};
     race.hotLapCheck = c.check;
-    race.hotLapState = HOT_LAP_VALID;
-    race.nextHotLapState = HOT_LAP_UNCHECKED;
+    race.hotLapCurrent = HOT_LAP_VALID;
+    race.hotLapNext = HOT_LAP_UNCHECKED;
     CurrentRace = &race;
     TrackSurfaceEntry wall{};
     wall.kind = c.kind;
@@ -70,8 +70,8 @@ TEST(CollideSegments, ThreeWallContactsInvalidateACheckedHotLapTwoDoNot) {
       body->points[i].ray.hitNormal = FloatVec{1.0f, 0.0f, 0.0f};
     }
     body->PrepareContacts();
-    EXPECT_EQ(race.hotLapState, c.expected) << c.walls << " walls of kind " << c.kind;
-    EXPECT_EQ(race.nextHotLapState, HOT_LAP_UNCHECKED);
+    EXPECT_EQ(race.hotLapCurrent, c.expected) << c.walls << " walls of kind " << c.kind;
+    EXPECT_EQ(race.hotLapNext, HOT_LAP_UNCHECKED);
     EXPECT_EQ(StatesOf(*body, 1), c.walls);
   }
   EXPECT_EQ(CountMessages("Hot lap invalid (wall)"), 2);

@@ -47,7 +47,7 @@ PhysicsScenario::PhysicsScenario() : scene_(std::make_unique<Scene>()) {
   s.race.playerCount = 1;
   s.race.slots[0].car = &s.car;
   s.race.hotLapCheck = 1;
-  s.race.hotLapState = HOT_LAP_VALID;
+  s.race.hotLapCurrent = HOT_LAP_VALID;
   CurrentRace = &s.race;
 
   for (int i = 0; i < 6; ++i) {
@@ -77,7 +77,7 @@ PhysicsScenario::~PhysicsScenario() {
 void PhysicsScenario::Run(int steps) {
   for (int i = 0; i < steps; ++i) {
     scene_->set.Step(i % 3 == 2);
-    ++scene_->race.clock;
+    ++scene_->race.raceClock;
   }
 }
 

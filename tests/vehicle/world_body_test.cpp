@@ -111,12 +111,12 @@ TEST(WorldBody, AwakeCarWakesARestingConeWhichTakesTheReactionAndChargesTheCar) 
   TestCar car(0.0f, 0.0f, 1.0f);
   car.velocity = FloatVec{0.0f, 4.0f, 0.0f};
   Race race{};
-  race.clock = 1;  // no settle pass in this test
+  race.raceClock = 1;  // no settle pass in this test
   race.playerCount = 1;
   race.slots[0].car = &car;
-  race.slots[0].playerKind = PLAYER_LOCAL;
+  race.slots[0].info.kind = PK_LOCAL;
   race.hotLapCheck = 1;
-  race.hotLapState = HOT_LAP_VALID;
+  race.hotLapCurrent = HOT_LAP_VALID;
   CurrentRace = &race;
   LayoutCheckpoints.autocrossStart = 1;
   ActiveSet set{};
@@ -144,7 +144,7 @@ TEST(WorldBody, AwakeCarWakesARestingConeWhichTakesTheReactionAndChargesTheCar) 
   EXPECT_EQ(cone.object.moved, 1);
   EXPECT_EQ(RestingEntries(*world, &cone.object), 0);
   EXPECT_EQ(car.timePenalty, 200);
-  EXPECT_EQ(race.hotLapState, HOT_LAP_INVALID);
+  EXPECT_EQ(race.hotLapCurrent, HOT_LAP_INVALID);
   EXPECT_EQ(CountMessages("Hot lap invalid (object)"), 1);
 }
 

@@ -173,10 +173,10 @@ TEST_F(TrackMap_, CarsAreDotsColouredByKindWithLocalPlayersLast) {
   auto race = std::make_unique<Race>();
   race->playerCount = 3;
   race->slots[0].car = local.get();
-  race->slots[0].playerKind = PLAYER_LOCAL;
+  race->slots[0].info.kind = PK_LOCAL;
   race->slots[1].car = ai.get();
-  race->slots[1].playerKind = PLAYER_LOCAL_AI;
-  race->slots[2].playerKind = PLAYER_REMOTE;  // no car: no dot
+  race->slots[1].info.kind = PK_AI_LOCAL;
+  race->slots[2].info.kind = PK_REMOTE;  // no car: no dot
   CurrentRace = race.get();
   p.DrawMap(1.0f, 0.0f, 0.5f, 0.0f, 0.2f, 0xFFFFFFFFu, 2);
   unsigned vertices, triangles;

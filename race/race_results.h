@@ -1,0 +1,34 @@
+// Announcing the results of a race: finish messages, sounds and credits.
+#pragma once
+#include <cstdint>
+
+struct PlayerSlot;
+
+// A row of the built-in track results table.
+struct TrackResultsEntry {
+  const char* trackName;  // compared without regard to case
+  const char* code;       // 2-letter code
+  int resultsReported;    // 1 when results of this track are reported
+};
+
+// The row of the track name and its index 0..3 in *index; null when the
+// track is not in the table.
+const TrackResultsEntry* FindTrackResults(const char* trackName, int* index);
+
+// Announces every entry of the current race not yet announced, in table
+// order: "Unknown finisher" when no slot has the entry's player name,
+// otherwise ShowFinishMessage with the entry's index as the place.
+// newResults becomes 0.
+void AnnounceNewResults();
+
+// The finish message of a slot (place 0 = winner) with sound 12; for the
+// local human player also sound 15 (a win with other players) or 16 and
+// the credits award.
+void ShowFinishMessage(PlayerSlot* slot, int place);
+
+// The credits of the local player's finish at place, only in a live race
+// (not in multiplayer-replay playback) with a world loaded on a track of
+// the track results table: the counter grows, capped, and "1 credit
+// awarded - total now %d" or "%d credits awarded - total now %d" is shown.
+// Returns the credits awarded.
+int32_t AwardFinishCredits(int place);
