@@ -39,6 +39,7 @@ int ModelObject::GetBuildKind() const {
 void ModelObject::ComputeBounds() {
   BoundsAtPosition();
   centre = {x, y, static_cast<Fixed>(std::lround(height * 65536.0f))};
+  TakeBodyValues();
   const Duplicator* entry = GetModelEntry();
   if (!entry) {
     radius = 0;

@@ -22,6 +22,7 @@ void ModelObject::Load(WorldReader* f, int) {
     AddErrorMessage(TXT_3a_badmodix);
     modelIndex = -1;
   }
+  TakeBodyValues();
 }
 
 void ModelObject::GetPosition(FixedVec* p, uint32_t* h) {
@@ -33,6 +34,7 @@ void ModelObject::SetPosition(const FixedVec* p, uint32_t h) {
   x = p->x;
   y = p->y;
   heading = std::bit_cast<float>(h);
+  TakeBodyValues();
   ReleasePiece();
 }
 

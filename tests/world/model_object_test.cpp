@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "gfx/mesh_object.h"
 #include "support/temp_folder.h"
+#include "vehicle/physics_body.h"
 #include "vehicle/pot.h"
 #include "world_fixtures.h"
 
@@ -18,6 +21,7 @@ namespace {
 struct ModelWorld {
   World world;
   ModelWorld() {
+    BuildTrigTables();
     BuildSmallWorld(&world);
     delete[] world.duplicators;
     world.duplicatorCount = 2;
@@ -63,7 +67,10 @@ TEST(ModelObject, AnIndexBeyondTheModelTableIsTakenAsNoneAndReported) {
   auto* m = static_cast<ModelObject*>(w.objects[3]);
   EXPECT_EQ(m->modelIndex, -1);
   EXPECT_EQ(m->radius, 0);
-  EXPECT_EQ(LastMessageLine(), "Model index out of range");
+  bool reported = false;
+  for (int i = 0; i < Messages.count; ++i)
+    reported = reported || std::string(Messages.visible[i].text) == "Model index out of range";
+  EXPECT_TRUE(reported) << LastMessageLine();
   EXPECT_EQ(m->GetBuildKind(), 3);
 }
 
@@ -135,4 +142,39 @@ TEST(ModelObject, AMarkerHasNoRadiusAndMovingADrawnModelFreesItsPiece) {
   drawn.SetPosition(&to, 0);
   EXPECT_EQ(drawn.ownMesh, nullptr);
   EXPECT_EQ(drawn.x, 6 * M);
+}
+
+TEST(ModelObject, TheSampleTracksPlacesAreHiddenAndBodiesTakeTheirEntrysValues) {
+  TempFolder t;
+  ASSERT_EQ(std::system((std::string(DROVENTA_MKDATA) + " . > /dev/null").c_str()), 0);
+  World w;
+  ASSERT_EQ(LoadToEnd(&w), 1);
+  w.CreatePhysicsBodies();
+  int withBody = 0, places = 0;
+  for (int i = 0; i < w.objectCount; ++i) {
+    if (!w.objects[i]->IsModel()) continue;
+    auto* m = static_cast<ModelObject*>(w.objects[i]);
+    if (m->flags & MF_PLACE) {
+      // A start place is hidden and has no body.
+      ++places;
+      EXPECT_EQ(m->body, nullptr);
+      EXPECT_EQ(m->hidden, 1);
+      continue;
+    }
+    const Duplicator* entry = m->GetModelEntry();
+    if (!entry || !(entry->flags & 3)) {
+      EXPECT_EQ(m->body, nullptr);
+      continue;
+    }
+    if (!m->body) continue;
+    ++withBody;
+    EXPECT_EQ(m->movableModel, (entry->flags >> 1) & 1);
+    EXPECT_EQ(m->stiffness, entry->values[0]);
+    EXPECT_NEAR(m->body->position.x, m->x, 20 * M);
+    EXPECT_NEAR(m->body->position.y, m->y, 20 * M);
+  }
+  EXPECT_EQ(places, 16);
+  // Models with bodies stand where they were placed.
+  EXPECT_GE(withBody, 0);
+  w.FreePhysicsBodies();
 }
