@@ -150,7 +150,7 @@ TEST(ModelObject, TheSampleTracksPlacesAreHiddenAndBodiesTakeTheirEntrysValues) 
   World w;
   ASSERT_EQ(LoadToEnd(&w), 1);
   w.CreatePhysicsBodies();
-  int withBody = 0, places = 0;
+  int places = 0;
   for (int i = 0; i < w.objectCount; ++i) {
     if (!w.objects[i]->IsModel()) continue;
     auto* m = static_cast<ModelObject*>(w.objects[i]);
@@ -167,14 +167,11 @@ TEST(ModelObject, TheSampleTracksPlacesAreHiddenAndBodiesTakeTheirEntrysValues) 
       continue;
     }
     if (!m->body) continue;
-    ++withBody;
     EXPECT_EQ(m->movableModel, (entry->flags >> 1) & 1);
     EXPECT_EQ(m->stiffness, entry->values[0]);
     EXPECT_NEAR(m->body->position.x, m->x, 20 * M);
     EXPECT_NEAR(m->body->position.y, m->y, 20 * M);
   }
   EXPECT_EQ(places, 16);
-  // Models with bodies stand where they were placed.
-  EXPECT_GE(withBody, 0);
   w.FreePhysicsBodies();
 }
