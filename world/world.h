@@ -373,6 +373,9 @@ class World {
   // Only in the normal program mode: the second and third lamps take the
   // first's colours and every lamp object drops its mesh to be rebuilt.
   void RefreshLampObjects();
+  // Before a display change: every object with a mesh drops the mesh it
+  // built (world_object_mesh_release.cpp).
+  void ReleaseObjectMeshes();
   // State 4, no further switch, all lamps off but the green one, and the
   // race is told it has started (StartCarsOnGreen).
   void SetStartLightsGreen();
