@@ -274,8 +274,8 @@ class World {
   void StartTexturePreload();
   // Frees the combined meshes; phase 0.
   void FreeWorldMeshes();
-  // Applies the selected light scheme: the sun's sine and cosine and the
-  // distance ratio (the view record belongs to the graphics layer).
+  // Applies the selected light scheme: LoadSky, then the sun's sine and
+  // cosine and the distance ratio (light_scheme_apply.cpp).
   void ApplyLightScheme(int recreateLightMap);
 
   // True when the route mask (bit n: configuration n, bit 0: none
@@ -373,6 +373,12 @@ class World {
   // Only in the normal program mode: the second and third lamps take the
   // first's colours and every lamp object drops its mesh to be rebuilt.
   void RefreshLampObjects();
+  // The sky of the selected scheme (world_sky.cpp): with graphics and a
+  // sky name, skyMaterial and skyMaterialAlt (track-lit) of its texture,
+  // the scheme's skyColour from a loaded picture's average colour, and
+  // skyEnvTexture from "data\pic\<sky>_E.raw", or "Can't open :" with
+  // the name when that picture is missing. Otherwise all three none.
+  void LoadSky();
   // Before a display change: every object with a mesh drops the mesh it
   // built (world_object_mesh_release.cpp).
   void ReleaseObjectMeshes();
