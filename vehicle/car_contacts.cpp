@@ -134,7 +134,7 @@ void Car::ApplyDisplacement() {
 void Car::StartTiming() {
   lapStartSteps[0] = lapStartSteps[1] = 600;
   raceStartStep = 600;
-  if (CurrentRace) stepCounter = CurrentRace->clock;
+  if (CurrentRace) stepCounter = CurrentRace->raceClock;
   firstCrossing = 1;
   nextCheckpoint = 2;
   lineFlag = 1;

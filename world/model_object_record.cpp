@@ -2,6 +2,9 @@
 
 #include <bit>
 
+#include "app/language_texts.h"
+#include "app/message_list.h"
+#include "world/world.h"
 #include "world/world_file_reader.h"
 
 void ModelObject::Load(WorldReader* f, int) {
@@ -13,6 +16,13 @@ void ModelObject::Load(WorldReader* f, int) {
   modelIndex = static_cast<int16_t>(f->S16());
   placeNumber = static_cast<uint8_t>(f->Byte());
   markerWidth = static_cast<uint8_t>(f->Byte());
+  // While a world loads its model table is known: an index at or
+  // beyond its end names no model, and the track still loads.
+  if (CurrentWorld && CurrentWorld->IsLoading() && modelIndex >= CurrentWorld->duplicatorCount) {
+    AddErrorMessage(TXT_3a_badmodix);
+    modelIndex = -1;
+  }
+  TakeBodyValues();
 }
 
 void ModelObject::GetPosition(FixedVec* p, uint32_t* h) {
@@ -24,10 +34,10 @@ void ModelObject::SetPosition(const FixedVec* p, uint32_t h) {
   x = p->x;
   y = p->y;
   heading = std::bit_cast<float>(h);
+  TakeBodyValues();
+  ReleasePiece();
 }
 
-void ModelObject::ComputeBounds() {
-  BoundsAtPosition();
-  centre = {x, y, static_cast<Fixed>(height * 65536.0f)};
-  if (modelIndex == -1) radius = 0;
+void ModelObject::ReleasePiece() {
+  if (modelIndex != -1) DropOwnMesh();
 }

@@ -8,6 +8,7 @@
 #include "app/fixed_math.h"
 #include "world/world_object_mesh.h"
 
+struct Duplicator;
 class PhysicsBody;
 struct PhysicsHull;
 struct Object3D;
@@ -57,12 +58,39 @@ class ModelObject : public MeshWorldObject {
   // Frees the body's hull and the body and clears the pointer.
   void DestroyBody();
 
+  // Reads the record, then TakeBodyValues. While a world loads, an index at or beyond the
+  // end of its model table is taken as none (-1) and reported ("Model index out of range").
   void Load(WorldReader* file, int version) override;
   void GetPosition(FixedVec* position, uint32_t* heading) override;
+  // Sets x, y and the heading's bits, then TakeBodyValues and ReleasePiece.
   void SetPosition(const FixedVec* position, uint32_t heading) override;
   int GetType() override { return OBJ_MODEL; }
   bool IsModel() override { return true; }
-  // The bounds are the position point; a model without a model entry has
-  // radius 0. Its centre is its base point.
+  // The bounds are the position point. Without a model entry the radius is
+  // 0 and the centre the base point. A 3D object's levels of detail are
+  // copied and its used points give the sphere; a revolved profile gets at
+  // least 6 rings, a level of its ring count at its level distance, one of
+  // half the rings at twice that from 14 rings, and a last one of 6 rings
+  // at 4096 m, its sphere about the middle of its height. TakeBodyValues;
+  // the centre is
+  // placed by GetPlacement; the radius is scaled by the entry's scale.
   void ComputeBounds() override;
+  // The current world's model table entry of modelIndex, or null (none,
+  // no world, or an index outside the table).
+  const Duplicator* GetModelEntry() const;
+  // The placement: RotationZXY(heading, pitch, roll) in 16-bit angle units
+  // (radians x 10430, truncated), each element times the entry's scale;
+  // position (x, y, height).
+  void GetPlacement(FixedTransform* out) const;
+  // Takes the body's source from the model table entry when its flags
+  // have bit 0 or 1 (else the object gets no body): the entry's 3D object,
+  // movable with bit 1, its four values as stiffness, friction, damping and
+  // density, and the placement Rz(heading) Rx(pitch) Ry(roll) at (x, y,
+  // height). Called by Load, SetPosition and ComputeBounds.
+  void TakeBodyValues();
+  // 2 for a 3D object entry, 1 for a revolved profile, 3 otherwise.
+  int GetBuildKind() const;
+  // With a model entry index, frees the object's own drawable mesh (it is
+  // rebuilt when next drawn).
+  void ReleasePiece();
 };

@@ -35,9 +35,3 @@ void StartGrid::SetPosition(const FixedVec* p, uint32_t h) {
   y = p->y;
   heading = std::bit_cast<float>(h);
 }
-
-void StartGrid::ComputeBounds() {
-  BoundsAtPosition();
-  radius = 0;
-  centre = {x, y, 0};
-}

@@ -31,10 +31,21 @@ class StartGrid : public WorldObject {
   void GetPosition(FixedVec* position, uint32_t* heading) override;
   void SetPosition(const FixedVec* position, uint32_t heading) override;
   int GetType() override { return OBJ_START_GRID; }
-  // Bounds at the front point, radius 0, centre (x, y, 0).
+  // Bounds at the front point, radius 0, centre (x, y, 0); then the grid
+  // line into endX, endY, endHeading, lineX and lineY (ComputeLine).
   void ComputeBounds() override;
+  // The grid line: its back end and heading there (the record's end with
+  // GF_CURVED, else rows x rowSpacing straight behind the front), the two
+  // Hermite cubics from the back end (t = 0) to the front (t = 1) whose end
+  // slopes are the headings' forward directions times the length, and that
+  // length (metres, front to back end). Changes nothing.
+  void ComputeLine(Fixed* backX, Fixed* backY, float* backHeading, Fixed outX[4], Fixed outY[4],
+                   float* length) const;
   // Place k (0 the pole): row k / columns, column k mod columns, the
-  // columns spread over width (mirrored with GF_MIRROR), each row
-  // rowSpacing and each further column stagger behind the front; z 0.
+  // columns spread over width (mirrored with GF_MIRROR) across the line,
+  // each row rowSpacing and each further column stagger behind the front
+  // along the line, facing along it; z 0. Places beyond the grid continue
+  // the line behind its back end. A grid of no length puts every place at
+  // the front with the grid's heading.
   void GetPlace(int k, FixedVec* position, float* heading) const;
 };

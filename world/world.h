@@ -274,8 +274,8 @@ class World {
   void StartTexturePreload();
   // Frees the combined meshes; phase 0.
   void FreeWorldMeshes();
-  // Applies the selected light scheme: the sun's sine and cosine and the
-  // distance ratio (the view record belongs to the graphics layer).
+  // Applies the selected light scheme: LoadSky, then the sun's sine and
+  // cosine and the distance ratio (light_scheme_apply.cpp).
   void ApplyLightScheme(int recreateLightMap);
 
   // True when the route mask (bit n: configuration n, bit 0: none
@@ -343,6 +343,48 @@ class World {
 
   // Fills the bump map from the seed, blob count and radius.
   void BuildBumpMap();
+
+  // --- Wind and start lights (wind.cpp, start_lights.cpp).
+  // At the start of every race: the light clock to 0; with a race of laps
+  // state 0, the first switch at lightDelayMs and all lamps off, else green
+  // at once. Outside a multiplayer game, with a race and a wind level, a
+  // base wind drawn by PickRandomWind, else no wind; then the wind vector.
+  void PrepareStart();
+  // One 10 ms step: the wind walks (speed within 0.5..1.5 x base, direction
+  // within base +- pi/4, a rate restarting from 0 at a bound); with a race
+  // of laps the red lamps light at lightDelayMs, + lightIntervalMs and
+  // + 2 x lightIntervalMs of the light clock and green follows at
+  // + 3 x lightIntervalMs; the light clock advances by 10 ms.
+  void Step();
+  // Base and current speed (metres per second) and direction (radians);
+  // both rates 0.
+  void SetWind(float speed, float direction);
+  // wind = (-speed sin(direction + pi), speed cos(direction + pi), 0).
+  void ComputeWindVector();
+  // The wind part of Step (also updates the wind vector).
+  void StepWind();
+  // Writes lamp i's lit (lit nonzero) or unlit colour into the material
+  // colour it drives; nothing when it drives none or i is not 0..3.
+  void SetLamp(int i, int lit);
+  // Every lamp unlit, then RefreshLampObjects.
+  void AllLampsOff();
+  // Forgets the material colour of every lamp.
+  void ClearLampTargets();
+  // Only in the normal program mode: the second and third lamps take the
+  // first's colours and every lamp object drops its mesh to be rebuilt.
+  void RefreshLampObjects();
+  // The sky of the selected scheme (world_sky.cpp): with graphics and a
+  // sky name, skyMaterial and skyMaterialAlt (track-lit) of its texture,
+  // the scheme's skyColour from a loaded picture's average colour, and
+  // skyEnvTexture from "data\pic\<sky>_E.raw", or "Can't open :" with
+  // the name when that picture is missing. Otherwise all three none.
+  void LoadSky();
+  // Before a display change: every object with a mesh drops the mesh it
+  // built (world_object_mesh_release.cpp).
+  void ReleaseObjectMeshes();
+  // State 4, no further switch, all lamps off but the green one, and the
+  // race is told it has started (StartCarsOnGreen).
+  void SetStartLightsGreen();
 
  private:
   // One phase each; they return LoadStep's result.

@@ -32,14 +32,6 @@ void World::StartTexturePreload() {
   SetProgressText(TXT_3a_prgprelo);
 }
 
-void World::ApplyLightScheme(int) {
-  const LightScheme* s = GetLightScheme();
-  if (!s) return;
-  sunCos = std::cos(s->sunHeading);
-  sunSin = std::sin(s->sunHeading);
-  distanceRatio = nearDistance != 0.0f ? farDistance / nearDistance : 0.0f;
-}
-
 namespace {
 
 // Adds the name to the preload list unless it is there already (names

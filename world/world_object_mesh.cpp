@@ -1,5 +1,6 @@
 #include "world/world_object_mesh.h"
 
+#include "gfx/mesh_object_node.h"
 #include "world/world.h"
 #include "world/world_file_reader.h"
 
@@ -53,7 +54,15 @@ MeshWorldObject::MeshWorldObject() {
   if (!WorldObjectsLoading && CurrentWorld) AllocateLighting(CurrentWorld->schemeCount);
 }
 
-MeshWorldObject::~MeshWorldObject() { delete[] lighting; }
+MeshWorldObject::~MeshWorldObject() {
+  DropOwnMesh();
+  delete[] lighting;
+}
+
+void MeshWorldObject::DropOwnMesh() {
+  delete static_cast<MeshNode*>(ownMesh);
+  ownMesh = nullptr;
+}
 
 void MeshWorldObject::AllocateLighting(int count) {
   delete[] lighting;

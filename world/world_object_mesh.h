@@ -67,7 +67,7 @@ class MeshWorldObject : public WorldObject {
   SchemeLighting* lighting = nullptr;  // one per light scheme of the world
   int32_t lodCount = 0;
   LodEntry lods[MESH_MAX_LODS];
-  void* ownMesh = nullptr;  // the object's own drawable mesh, none until built
+  void* ownMesh = nullptr;  // the object's own drawable mesh (a MeshNode tree), none until built
   uint32_t shadowMask = 0;
   Fixed minZ = 0, maxZ = 0; // height range of the bounds, 16.16 metres
 
@@ -80,4 +80,7 @@ class MeshWorldObject : public WorldObject {
 
   // Replaces the lighting array by count cleared entries.
   void AllocateLighting(int count);
+  // Deletes the object's own mesh, so that it is built afresh (with the
+  // present colours) when next drawn; nothing without one.
+  void DropOwnMesh();
 };

@@ -187,11 +187,11 @@ TEST(CarStepMotion, ThreeWheelsOnGrassOrGravelLoseACheckedHotLap) {
     ASSERT_NE(car, nullptr);
     Race race{};
     race.hotLapCheck = 1;
-    race.hotLapState = HOT_LAP_VALID;
+    race.hotLapCurrent = HOT_LAP_VALID;
     CurrentRace = &race;
     for (int i = 0; i < 4; ++i) car->wheels[i].surfaceKind = c.kinds[i];
     car->StepMotion(0.01f, 0.0f);
-    EXPECT_EQ(race.hotLapState != HOT_LAP_VALID, c.lost) << c.kinds[0] << c.kinds[1] << c.kinds[2];
+    EXPECT_EQ(race.hotLapCurrent != HOT_LAP_VALID, c.lost) << c.kinds[0] << c.kinds[1] << c.kinds[2];
     CurrentRace = nullptr;
   }
 }

@@ -62,7 +62,6 @@ TEST(WorldBadInput, UnknownObjectTypesFailTheLoadWithAMessage) {
 
 TEST(WorldBadInput, IndicesOutsideTheirTablesAreRefused) {
   const std::function<void(World*)> faults[] = {
-      [](World* w) { static_cast<ModelObject*>(w->objects[3])->modelIndex = 1; },
       [](World* w) { static_cast<ModelObject*>(w->objects[3])->modelIndex = -2; },
       [](World* w) { static_cast<SurfaceObject*>(w->objects[2])->sectionIndex[1] = 4; },  // a camera
       [](World* w) { static_cast<SurfaceObject*>(w->objects[2])->sectionIndex[0] = 99; },

@@ -376,7 +376,7 @@ void BuildWorld(World* w) {
     w->areaTriangles[i].minHeight = -10.0f;
   }
   w->lamps[3].lit = {40, 255, 60, LAMP_PRESENT};
-  w->lightDelayMs = 2000;
+  w->lightDelayMs = 3000;
   w->lightIntervalMs = 1000;
   w->crowdDensity = 0.6f;
 
