@@ -108,9 +108,9 @@ void MakeBox(Object3D* o, const char* name, double hx, double hy, double hz, Col
   InitObject3D(o);
   std::snprintf(o->name, sizeof o->name, "%s", name);
   o->type = 1;
-  o->lodCount = 2;
-  o->lodDistance[0] = Fix(60);
-  o->lodDistance[1] = Fix(400);
+  // One level, so the lowest level (the physics hull's) holds the box.
+  o->lodCount = 1;
+  o->lodDistance[0] = Fix(400);
   o->colours.Allocate(1, 1);
   o->colours.entries[0].colour = colour;
   std::snprintf(o->colours.entries[0].name, sizeof o->colours.entries[0].name, "M1");
