@@ -150,7 +150,7 @@ TEST(ModelObject, TheSampleTracksPlacesAreHiddenAndBodiesTakeTheirEntrysValues) 
   World w;
   ASSERT_EQ(LoadToEnd(&w), 1);
   w.CreatePhysicsBodies();
-  int places = 0;
+  int places = 0, withBodyEntry = 0, bodies = 0;
   for (int i = 0; i < w.objectCount; ++i) {
     if (!w.objects[i]->IsModel()) continue;
     auto* m = static_cast<ModelObject*>(w.objects[i]);
@@ -166,12 +166,22 @@ TEST(ModelObject, TheSampleTracksPlacesAreHiddenAndBodiesTakeTheirEntrysValues) 
       EXPECT_EQ(m->body, nullptr);
       continue;
     }
-    if (!m->body) continue;
+    const bool solidObject = entry->kind == 0 && !(m->flags & MF_START_LAMP);
+    if (solidObject) ++withBodyEntry;  // 3D objects; revolved profiles build their hulls elsewhere
+    if (!m->body) {
+      if (solidObject) ADD_FAILURE() << "no body: model " << m->modelIndex << " at " << m->x / M << ", " << m->y / M << " flags " << m->flags;
+      continue;
+    }
+    if (solidObject) ++bodies;
     EXPECT_EQ(m->movableModel, (entry->flags >> 1) & 1);
     EXPECT_EQ(m->stiffness, entry->values[0]);
     EXPECT_NEAR(m->body->position.x, m->x, 20 * M);
     EXPECT_NEAR(m->body->position.y, m->y, 20 * M);
   }
   EXPECT_EQ(places, 16);
+  // Every 3D-object model whose entry asks for a body gets one (the tyre
+  // stacks).
+  EXPECT_GT(withBodyEntry, 0);
+  EXPECT_EQ(bodies, withBodyEntry);
   w.FreePhysicsBodies();
 }

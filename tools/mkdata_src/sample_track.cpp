@@ -325,7 +325,7 @@ void BuildWorld(World* w) {
   for (int b = 0; b < 4; ++b)
     for (int k = 0; k < 5; ++k) {
       double a = (b * 90.0 - 90.0 + 22.5 * k) * PI / 180.0;
-      double r = BEND_RADIUS + OUTER_HALF + 1.5;
+      double r = BEND_RADIUS + OUTER_HALF - 1.5;  // inside the outer limit, over the ground
       FixedVec p = {Fix(bendCx[b] + r * std::cos(a)), Fix(bendCy[b] + r * std::sin(a)), 0};
       ModelObject* m = Place(w, new ModelObject(&p));
       m->modelIndex = 0;
