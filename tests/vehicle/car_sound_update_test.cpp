@@ -9,6 +9,8 @@
 #include "app/config.h"
 #include "app/sound_output.h"
 #include "app/sound_samples.h"
+#include "gfx/camera.h"
+#include "race/car_class_presets.h"
 #include "vehicle/car.h"
 #include "vehicle/car_sound.h"
 #include "vehicle/car_sound_volume.h"
@@ -131,4 +133,61 @@ TEST_F(CarSoundUpdate, TheHornKeepsItsVoiceAndRestartsAfterSilence) {
   EXPECT_EQ(car.hornVoice, 3);
   EXPECT_FLOAT_EQ(car.sound->horn[2].level, 1.0f);
   EXPECT_EQ(car.sound->horn[2].position, 10);
+}
+
+TEST_F(CarSoundUpdate, FiringFrequencyFollowsCylindersStrokesAndDoppler) {
+  Car car;
+  Engine& e = car.engine;
+  e.cylinders = 4;
+  e.speed = 300.0f;
+  e.maximumPowerSpeed = 600.0f;
+  const float fourStroke = 4.0f * 300.0f * 0.15915458f * 0.5f;
+  car.UpdateSound(0, 1, 0);
+  EXPECT_NEAR(car.sound->previousFrequency, fourStroke, 1e-3f);
+  EXPECT_FLOAT_EQ(car.sound->previousGain1, e.engineGain * e.gainScale * 0.7f);
+
+  // A two-stroke class fires every revolution.
+  const uint8_t savedFlag = CarClassPresets[car.carClass].flag4;
+  CarClassPresets[car.carClass].flag4 = 1;
+  car.UpdateSound(1000, 1, 0);
+  CarClassPresets[car.carClass].flag4 = savedFlag;
+  EXPECT_NEAR(car.sound->previousFrequency, 2.0f * fourStroke, 1e-3f);
+
+  // Heard from a camera 10 m away with the car receding at 100 m/s.
+  Camera camera{};
+  Camera* savedView = CurrentView;
+  const FixedMatrix savedAxes = CameraAxes;
+  CurrentView = &camera;
+  CameraAxes = FixedMatrix{{65536, 0, 0, 0, 65536, 0, 0, 0, 65536}};
+  CarSoundListenerVelocity = {0.0f, 0.0f, 0.0f};
+  car.position = {0, 10 * 65536, 0};
+  car.velocity = {0.0f, 100.0f, 0.0f};
+  car.UpdateSound(2000, 0, 0);
+  CurrentView = savedView;
+  CameraAxes = savedAxes;
+  EXPECT_NEAR(car.sound->previousFrequency, fourStroke * 330.0f / 430.0f, 1e-3f);
+  EXPECT_NEAR(car.sound->previousLevel, 0.3f, 1e-5f) << "3 m / 10 m";
+
+  // A stalled engine leaves the engine voice alone.
+  e.speed = 0.0f;
+  car.UpdateSound(3000, 1, 0);
+  EXPECT_NEAR(car.sound->previousFrequency, fourStroke * 330.0f / 430.0f, 1e-3f);
+}
+
+TEST_F(CarSoundUpdate, TheDumpValveBlowsOffWhenTheThrottleClosesOnBoost) {
+  Car car;
+  Engine& e = car.engine;
+  car.UpdateSound(0, 1, 0);
+  EXPECT_EQ(car.sound->dumpValve.level, 0.0f) << "no turbo, no dump valve";
+  e.flags = ENGINE_FLAG_TURBO;
+  e.maximumBoost = 1.0f;
+  e.boost = 0.5f;
+  e.manifoldGauge = -0.6f;
+  car.UpdateSound(1000, 1, 0);
+  EXPECT_FLOAT_EQ(car.sound->dumpValve.level, 0.125f);
+  EXPECT_NEAR(car.sound->dumpValve.leftGain, 0.25f * 0.7f, 1e-6f);
+  EXPECT_NEAR(car.sound->dumpValve.rightGain, 0.25f * 0.7f, 1e-6f);
+  e.manifoldGauge = 0.2f;
+  car.UpdateSound(2000, 1, 0);
+  EXPECT_EQ(car.sound->dumpValve.leftGain, 0.0f) << "on boost the valve is shut";
 }
