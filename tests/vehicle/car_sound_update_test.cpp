@@ -191,3 +191,30 @@ TEST_F(CarSoundUpdate, TheDumpValveBlowsOffWhenTheThrottleClosesOnBoost) {
   car.UpdateSound(2000, 1, 0);
   EXPECT_EQ(car.sound->dumpValve.leftGain, 0.0f) << "on boost the valve is shut";
 }
+
+TEST_F(CarSoundUpdate, SlidingBodyContactsScrapeHardOrSoftOnTheirSide) {
+  Car car;
+  car.mass = 1000.0f;
+  ContactPoint points[3]{};
+  points[0].hullPosition = {0.9f, 0.0f, 0.0f};  // right, sliding on a hard surface
+  points[0].sliding = 1;
+  points[0].state = 1;
+  points[0].force = {3000.0f, 4000.0f, 0.0f};
+  points[1].hullPosition = {-0.9f, 0.0f, 0.0f};  // left, sliding, far beyond the weight
+  points[1].sliding = 1;
+  points[1].state = 2;
+  points[1].force = {0.0f, 0.0f, 50000.0f};
+  points[2].hullPosition = {-0.9f, 0.0f, 0.0f};  // touching but not sliding
+  points[2].state = 1;
+  points[2].force = {0.0f, 0.0f, 8000.0f};
+  car.pointCount = 3;
+  car.points = points;
+  car.UpdateSound(0, 1, 0);
+  const float weight = 1000.0f * 9.81f;
+  EXPECT_NEAR(car.sound->scrapeHard[1].level, 5000.0f * 0.45f / weight * 4.0f, 1e-5f);
+  EXPECT_EQ(car.sound->scrapeHard[0].level, 0.0f);
+  EXPECT_NEAR(car.sound->scrapeSoft[0].level, 0.45f * 4.0f, 1e-5f) << "limited to the car's weight";
+  EXPECT_EQ(car.sound->scrapeSoft[1].level, 0.0f);
+  car.points = nullptr;
+  car.pointCount = 0;
+}
