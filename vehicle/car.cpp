@@ -1,5 +1,6 @@
 #include "vehicle/car.h"
 
+#include "app/car_sound_synth.h"
 #include "app/sim_math.h"
 #include "gfx/mesh_object.h"
 #include "vehicle/active_set.h"
@@ -37,6 +38,7 @@ Car::~Car() {
   delete[] wheels;
   delete[] setups;
   delete[] colourSets;
+  delete sound;
 }
 
 int Car::GetKind() { return 1; }

@@ -30,6 +30,7 @@
 #include "world/follower.h"
 
 struct BinaryFile;
+struct CarSound;
 struct PathNode;
 class WorldObject;
 
@@ -506,4 +507,16 @@ class Car : public PhysicsBody {
   float preTimingDistance = 0.0f; // m driven before lap timing starts
   int32_t lapStartSteps[2] = {};  // lap-start ticks of the timing
   int32_t firstCrossing = 0;
+
+  // --- Sound (vehicle/car_sound.cpp) -------------------------------------------
+
+  // Once per frame after the physics steps: the listener (vehicle/car_sound.h)
+  // and every voice of the car's CarSound, mixed up to playPosition (the
+  // output ring's play frame) plus the "Sound Lag" time. listenerInCar: the
+  // listener sits in this car; muted: the car is heard at level 0. Nothing
+  // for a disabled car. The CarSound is made on the first call.
+  void UpdateSound(int playPosition, int listenerInCar, int muted);
+
+  CarSound* sound = nullptr;      // the car's voices, owned; null until the first UpdateSound
+  int32_t hornVoice = 0;          // the horn voice chosen last (1 to 5), 0 none yet
 };

@@ -1,5 +1,7 @@
 #include "vehicle/car_sound_volume.h"
 
-float CarSoundVolume = 16.0f;
+#include <cmath>
 
-void SetCarSoundVolume(float volume) { CarSoundVolume = volume; }
+float CarSoundGain = 1.0f;
+
+void SetCarSoundVolume(float level) { CarSoundGain = std::pow(1.15f, level) * 0.0610985f; }

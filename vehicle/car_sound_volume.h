@@ -1,11 +1,12 @@
-// The overall volume of the car sounds.
+// The overall gain of the car sounds.
 //
-// A stand-in for the car sound parameters: it keeps the volume that the
-// settings hand over until the car sound code replaces it.
+// Every car voice is scaled by CarSoundGain, which the sound options set
+// from the "Car Overall Vol" setting: each step of the setting is a factor
+// of 1.15, and level 20 is unity.
 #pragma once
 
-// The volume from the "Car Overall Vol" setting, 0 to 20.
-extern float CarSoundVolume;
+// The car gain: 1.0 until SetCarSoundVolume is called.
+extern float CarSoundGain;
 
-// Sets the car sound volume (0 to 20).
-void SetCarSoundVolume(float volume);
+// Car gain = 1.15^level x 0.0610985 (= 1.15^(level - 20)).
+void SetCarSoundVolume(float level);

@@ -309,7 +309,7 @@ TEST_F(Config, FollowUpsAfterReading) {
   EXPECT_FLOAT_EQ(LodScale, 2.0f);
   EXPECT_NEAR(FovScale, 2.0f * std::tan(30.0f * 3.14159265f / 180.0f), 1e-5f);
   EXPECT_NEAR(EditorViewScale, 2.0f * std::tan(60.0f * 3.14159265f / 180.0f), 1e-5f);
-  EXPECT_FLOAT_EQ(CarSoundVolume, 12.5f);
+  EXPECT_NEAR(CarSoundGain, std::pow(1.15f, 12.5f) * 0.0610985f, 1e-5f);  // "Car Overall Vol" reached the car gain
   EXPECT_EQ(ShadowTextureSize, 32);
   WideScreen = 1;
   UpdateFovScale();
