@@ -15,8 +15,8 @@
 Material* PlateMaterials[4];
 Material* MirrorMaterial;
 Material* ClocksMaterial;
-Material* EnvMappedMaterials[ENV_MAPPED_MATERIALS];
-int EnvMappedMaterialCount;
+Material* EnvMappedMaterials[ENV_MAPPED_MATERIALS_MAX];
+int32_t EnvMappedMaterialCount;
 
 namespace {
 bool PlateSlotsStarted = false;
@@ -56,7 +56,7 @@ int AddEnvMappedMaterial(Material* material) {
   for (int i = 0; i < EnvMappedMaterialCount; ++i) {
     if (EnvMappedMaterials[i] == material) return i;
   }
-  if (EnvMappedMaterialCount >= ENV_MAPPED_MATERIALS) return 0;
+  if (EnvMappedMaterialCount >= ENV_MAPPED_MATERIALS_MAX) return 0;
   EnvMappedMaterials[EnvMappedMaterialCount] = material;
   return EnvMappedMaterialCount++;
 }

@@ -11,7 +11,7 @@
 
 class Material;
 
-constexpr int ENV_MAPPED_MATERIALS = 8;  // most materials in the environment-mapped list
+constexpr int ENV_MAPPED_MATERIALS_MAX = 8;  // most materials in the environment-mapped list
 
 // Plate material k (0..3), or null until made.
 extern Material* PlateMaterials[4];
@@ -22,8 +22,8 @@ extern Material* ClocksMaterial;
 
 // The materials that take the environment map as second texture, gathered
 // while a car or helmet model is built so that its reflection can change.
-extern Material* EnvMappedMaterials[ENV_MAPPED_MATERIALS];
-extern int EnvMappedMaterialCount;
+extern Material* EnvMappedMaterials[ENV_MAPPED_MATERIALS_MAX];
+extern int32_t EnvMappedMaterialCount;
 
 // Builds the glyph font atlases, forgets the plate materials and marks
 // every plate texture for drawing again; 1, or 0 when there is no device.

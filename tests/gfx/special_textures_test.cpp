@@ -112,11 +112,11 @@ TEST(AddUniqueId, AppendsOnlyNewValues) {
 
 TEST(EnvMappedMaterials, TheNinthIsNotRecordedAndGivesZero) {
   CreateSpecialTextures();  // no device: empties the list
-  Material materials[ENV_MAPPED_MATERIALS + 1];
-  for (int i = 0; i < ENV_MAPPED_MATERIALS; ++i) EXPECT_EQ(AddEnvMappedMaterial(&materials[i]), i);
+  Material materials[ENV_MAPPED_MATERIALS_MAX + 1];
+  for (int i = 0; i < ENV_MAPPED_MATERIALS_MAX; ++i) EXPECT_EQ(AddEnvMappedMaterial(&materials[i]), i);
   EXPECT_EQ(AddEnvMappedMaterial(&materials[3]), 3);
-  EXPECT_EQ(AddEnvMappedMaterial(&materials[ENV_MAPPED_MATERIALS]), 0);
-  EXPECT_EQ(EnvMappedMaterialCount, ENV_MAPPED_MATERIALS);
+  EXPECT_EQ(AddEnvMappedMaterial(&materials[ENV_MAPPED_MATERIALS_MAX]), 0);
+  EXPECT_EQ(EnvMappedMaterialCount, ENV_MAPPED_MATERIALS_MAX);
   EXPECT_EQ(EnvMappedMaterials[0], &materials[0]);
 }
 
