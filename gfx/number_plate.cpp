@@ -4,6 +4,7 @@
 
 #include "app/language_texts.h"
 #include "app/message_list.h"
+#include "gfx/glyph_font.h"
 #include "gfx/special_textures.h"
 
 PlateSlot PlateSlots[PLATE_SLOTS];
@@ -49,4 +50,19 @@ int PlateVOffset(int handle) {
   int band = handle % 4;
   if (band < 0) band += 4;
   return 48 - 16 * band;
+}
+
+PlateTextPlace PlaceOnPlate(const char* text, int band) {
+  char terminated[PLATE_TEXT_SIZE + 1] = {};
+  memcpy(terminated, text, strnlen(text, PLATE_TEXT_SIZE));
+  PlateTextPlace p;
+  p.size = 0.46875f;
+  p.width = GetTextWidth(terminated, p.size);
+  if (p.width > 1.9f) {
+    p.size = 0.890625f / p.width;
+    p.width = 1.9f;
+  }
+  p.x = -p.width / 2.0f;
+  p.topY = -0.94f + 0.5f * static_cast<float>(band);
+  return p;
 }

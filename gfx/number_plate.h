@@ -41,3 +41,16 @@ void ReleasePlateHandle(int slot);
 // of a texture are stacked from the bottom, 48 - 16 x (handle mod 4), the
 // remainder taken as for a non-negative handle (handle 5 gives 32).
 int PlateVOffset(int handle);
+
+// Where a plate text is drawn in band b (0..3) of its plate texture, in the
+// glyph font's screen units: the character size 0.46875, or smaller so that
+// a text wider than 1.9 is exactly 1.9 wide; the text centred (x starts at
+// minus half its width); its top at -0.94 + 0.5 b. The glyphs must be
+// loaded.
+struct PlateTextPlace {
+  float size;   // character size
+  float width;  // text width at that size, at most 1.9
+  float x;      // left end
+  float topY;   // top of the characters
+};
+PlateTextPlace PlaceOnPlate(const char* text, int band);

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "app/message_list.h"
 #include "gfx/engine/material.h"
+#include "gfx/glyph_font.h"
 #include "gfx/number_plate.h"
 #include "gfx/special_textures.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -142,6 +145,31 @@ TEST(ObjectMaterial, ReservedNamesWithoutTheirTargetsGiveTheDefault) {
     EXPECT_EQ(sky, c.sky) << c.name;
   }
   EXPECT_EQ(EnvMappedMaterialCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlaceOnPlate, AWideTextIsScaledToExactlyOnePointNineAndCentred) {
+  TempFolder dir;
+  std::string command = std::string(DROVENTA_MKDATA) + " " + dir.path() + " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(LoadGlyphs(), 1);
+  const char wide[PLATE_TEXT_SIZE] = {'W', 'W', 'W', 'W', 'W', 'W', 'W', 'W'};  // fills all 8 bytes
+  ASSERT_GT(GetTextWidth("WWWWWWWW", 0.46875f), 1.9f) << "the fixture must be wide";
+  PlateTextPlace p = PlaceOnPlate(wide, 2);
+  EXPECT_FLOAT_EQ(p.width, 1.9f);
+  EXPECT_NEAR(GetTextWidth("WWWWWWWW", p.size), 1.9f, 1e-4f);
+  EXPECT_FLOAT_EQ(p.x, -0.95f);
+  EXPECT_FLOAT_EQ(p.topY, 0.06f);
+  // A narrow text keeps the full size and is centred too.
+  PlateTextPlace n = PlaceOnPlate("1", 0);
+  EXPECT_FLOAT_EQ(n.size, 0.46875f);
+  EXPECT_LT(n.width, 1.9f);
+  EXPECT_FLOAT_EQ(n.x, -n.width / 2.0f);
+  EXPECT_FLOAT_EQ(n.topY, -0.94f);
+  FreeGlyphs();
 }
 
 }  // namespace
