@@ -11,3 +11,23 @@ int32_t PopDisplayMode() {
   if (DisplayModeDepth > 0) DisplayModeDepth--;
   return DisplayModeDepth;
 }
+
+void PushDisplayModeUnderOverlay(int32_t mode) {
+  if (DisplayModeStack[DisplayModeDepth] == 1) {
+    PopDisplayMode();
+    PushDisplayMode(mode);
+    PushDisplayMode(1);
+  } else {
+    PushDisplayMode(mode);
+  }
+}
+
+void PopDisplayModeUnderOverlay() {
+  if (DisplayModeStack[DisplayModeDepth] == 1) {
+    PopDisplayMode();
+    PopDisplayMode();
+    PushDisplayMode(1);
+  } else {
+    PopDisplayMode();
+  }
+}

@@ -1,7 +1,7 @@
 // Pushing and popping the display mode of gfx/display_mode_stack.h.
 //
-// A stand-in with the two calls a screen over the 3D view needs until the
-// view modes are built.
+// Modes: 0 menus only, 1 a screen over the 3D view, 2 the world view, 3 an
+// in-car view. At most 15 modes sit above slot 0.
 #pragma once
 #include <cstdint>
 
@@ -10,3 +10,12 @@ int32_t PushDisplayMode(int32_t mode);
 
 // Pops the top entry, never below depth 0; returns the new depth.
 int32_t PopDisplayMode();
+
+// Pushes a mode beneath an overlay: when the top is 1 (a screen over the
+// 3D view) it is popped, the mode pushed and 1 pushed again; otherwise the
+// mode is pushed.
+void PushDisplayModeUnderOverlay(int32_t mode);
+
+// Pops the mode beneath an overlay: when the top is 1 two entries are
+// popped and 1 pushed again; otherwise one entry is popped.
+void PopDisplayModeUnderOverlay();

@@ -8,6 +8,7 @@
 #include "gfx/mesh_building.h"
 #include "gfx/mesh_object.h"
 #include "gfx/object3d.h"
+#include "vehicle/car_appearance.h"
 #include "vehicle/helmet_pending.h"
 #include "vehicle/helmet_skins.h"
 
@@ -45,6 +46,7 @@ void BuildLevel(Object3D* o, MeshObject* node, int level, int children) {
 
 const char* CheckHelmetSkin(const char* skinName) {
   if (!skinName || !*skinName) return DefaultHelmetSkin;
+  if (!SkinNameIsSafe(skinName, 15)) return DefaultHelmetSkin;  // would leave the skins folder
   char path[64];
   std::snprintf(path, sizeof path, "data\\skins\\%.15s.jpg", skinName);
   if (FileExists(path)) return skinName;

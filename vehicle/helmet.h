@@ -56,7 +56,8 @@ extern Colour DefaultHelmetColour;
 extern const char* const DefaultHelmetSkin;
 
 // The name when "data\skins\<name>.jpg" or else "data\skins_x\<name>.jpg"
-// opens, otherwise DefaultHelmetSkin; an empty or null name gives
+// opens, otherwise DefaultHelmetSkin; an empty or null name, or one that
+// would leave the skins folder ("/", "\", ":", ".."), gives
 // DefaultHelmetSkin at once.
 const char* CheckHelmetSkin(const char* skinName);
 

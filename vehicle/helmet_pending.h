@@ -1,6 +1,7 @@
 // What the helmet needs from neighbours that are not built yet: the
 // environment-mapped material list that the object material lookup
-// collects, and the world's environment-map texture. Each is declared by the name its owner uses, with a minimal
+// collects, and the world's environment-map texture. The list lives with the special
+// textures; the rest is declared by the name its owner uses, with a minimal
 // definition in helmet_pending.cpp.
 #pragma once
 #include <cstdint>
@@ -12,10 +13,8 @@ class Texture;
 #include "gfx/engine/mesh.h"
 
 // The environment-mapped materials collected while a model's materials are
-// looked up (at most 8).
-constexpr int ENV_MAPPED_MATERIALS_MAX = 8;
-extern int32_t EnvMappedMaterialCount;
-extern Material* EnvMappedMaterials[ENV_MAPPED_MATERIALS_MAX];
+// looked up (at most 8): EnvMappedMaterials, EnvMappedMaterialCount.
+#include "gfx/special_textures.h"
 
 // The world's environment-map texture, else the black one; null without
 // graphics.
