@@ -455,6 +455,19 @@ class Car : public PhysicsBody {
   // The gear slot clamped to 0 .. slots - 1.
   int32_t ClampGear(int32_t slot) const;
 
+  // --- Driving aids ----------------------------------------------------------------
+  // The automatic shift decision: 1 shift down, 2 shift up, 0 keep
+  // (vehicle/auto_gear.cpp). Also the race display's shift hint.
+  int DecideGearChange() const;
+  // The AI driver's brake, throttle and launch aid on the fractions it
+  // computed (vehicle/traction_aid.cpp): s its slip factor, direction the
+  // unit vector it wants to travel along. Scales *brake down while an axle
+  // slides above 5 m/s, cuts *throttle while a driven axle slides, and in
+  // a bogging first-gear launch holds both shift buttons with the throttle
+  // it came with.
+  void AiTractionAid(float s, float* brake, float* throttle, FloatVec direction);
+  int32_t aiLaunch = 0;           // AI launch in progress (both shift buttons held)
+
   // --- Contacts --------------------------------------------------------------------
 
   void CollectContacts(WorldObject* object) override;
