@@ -32,6 +32,7 @@
 struct BinaryFile;
 struct PathNode;
 class WorldObject;
+struct PlayerSlot;
 
 // The car's wake, refreshed every step from its motion.
 struct CarWake {
@@ -380,8 +381,25 @@ class Car : public PhysicsBody {
   // The track objects near the car, rebuilt on each frame's last step.
   void ClearNearbyObjects();
   void AddNearbyObject(WorldObject* object);
-  // Adds the seconds to the car's time penalty.
+  // Adds the seconds to the car's time penalty (100 steps each) and moves
+  // the race and lap start steps back by as much, so every time measured
+  // from them later is that much longer.
   void AddTimePenalty(int seconds);
+  // CRC-32 register crc fed with the values that decide how the car drives
+  // (mass, drive type, efficiency, drag, downforce, each axle's torque
+  // factor, tyre sizes and grip row, the engine's torque constants and, when
+  // turbocharged, its maximum boost), each as its 32 bits; the new register
+  // (vehicle/car_checksum.cpp). Equal cars give equal checksums.
+  uint32_t ComputeChecksum(uint32_t crc) const;
+  // In a multiplayer game (no replay) for a local human player's slot: the
+  // whole metres of the odometer go to the host as PKT_TO_MASTER (0xFFFE
+  // for 2048 m or more; nothing below 4 m) and the odometer becomes 0.
+  // Otherwise nothing happens and the distance is kept.
+  void ReportDistance(const PlayerSlot* slot);
+  // Under the same conditions, for the slot of the current race that holds
+  // this car: sends PKT_TO_MASTER with the metres given (2048 for a full
+  // stretch of the odometer, 0xFFFF when one step left more unreported).
+  void ReportFullStretch(uint16_t metres);
   int32_t nearbyCount = 0;
   WorldObject* nearby[CAR_NEARBY_MAX]{};
 
