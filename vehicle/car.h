@@ -33,6 +33,7 @@ struct BinaryFile;
 struct PathNode;
 class WorldObject;
 struct PlayerSlot;
+struct PositionPacket;
 
 // The car's wake, refreshed every step from its motion.
 struct CarWake {
@@ -499,6 +500,26 @@ class Car : public PhysicsBody {
   // A remote car between packets: stale after 200 silent steps, else it
   // moves one 10 ms step of its velocity.
   void Extrapolate();
+
+  // --- Remote positions -------------------------------------------------------------
+  // Applies a remote car's position packet sent for packetStep
+  // (vehicle/remote_position.cpp): more than 150 steps behind marks the car
+  // stale and unsimulated; otherwise decides whether it is simulated and
+  // how coarsely. Gear (clamped to the slots), lights, controls, engine
+  // and turbo speeds are taken over; the pose is corrected unless the car
+  // is parked within 1/16 m of the packet (a non-finite or degenerate pose
+  // is refused; speeds are clamped to 200 m/s); a corrected, simulated car
+  // behind the present is re-simulated step by step to it with
+  // ResimulatingRemoteCar raised and its tyre heats kept.
+  void ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, int isViewedCar);
+  // The coarse-step choice for this car seen from the viewed car: 1 beyond
+  // 60 m horizontally, else 1 beyond 7.5 x (8 - n) m with n the cars of the
+  // race (not the viewed one, this one included) within 60 m, at most 7.
+  uint8_t CoarseStepFrom(const Car* viewed) const;
+  uint8_t lastPacket[64] = {};    // copy of the last applied position packet
+  float secondsSincePacket = 0.0f;  // s
+  int32_t forceSimulation = 0;    // the next packet simulates the car
+  uint8_t lapTimingState = 0;     // the lap-timing state byte of the packets
 
   // Gears and clutch.
   int32_t upLatch = 0;            // shift up held since its change
