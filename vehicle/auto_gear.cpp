@@ -6,38 +6,50 @@ namespace {
 
 constexpr float STALL_SPEED = 78.5325f;  // rad/s
 constexpr int32_t GEAR_NEUTRAL = 1;
-
-float Power(const Engine& e, float w) { return w * e.DriveTorque(w); }
+constexpr int32_t GEAR_FIRST = 2;
 
 }  // namespace
 
-int DecideGearChange(const Car* car) {
-  const Engine& e = car->engine;
+float ShiftPower(const Engine& e, float w) {
+  const float b = (e.flags & 1) ? e.maximumBoost : 0.0f;
+  return (e.FrictionTorque(w) + e.DriveTorque(w) * (1.0f + b)) * w;
+}
+
+int Car::DecideGearChange() const {
+  const Engine& e = engine;
   const float w = e.speed;
-  const int32_t g = car->gear;
-  if (w < STALL_SPEED && g > 2 && e.throttle > 0.5f) return 1;
+  const int32_t g = gear;
+  // 1. A bogging engine in third or above shifts down under throttle.
+  if (w < STALL_SPEED && g > GEAR_FIRST && e.throttle > 0.5f) return 1;
+  // 2. Neutral or a slipping clutch: keep.
   if (g == GEAR_NEUTRAL || e.clutchEngagement != 1.0f) return 0;
-  for (int32_t i = 0; i < car->wheelCount; ++i) {
-    const Wheel& wh = car->wheels[i];
+  // 3. A driven wheel sliding or in the air: keep.
+  for (int32_t i = 0; i < wheelCount; ++i) {
+    const Wheel& wh = wheels[i];
     if (!wh.driven) continue;
     if (wh.combinedSlip > wh.peakSlipForAids || !wh.inContact) return 0;
   }
-  if (g < 0 || g >= car->gearSlotCount || car->gearRatios[g] == 0.0f) return 0;
-  const float p0 = Power(e, w);
-  const float q = 1.0f / car->gearRatios[g];
-  if (g > 1 && g < car->gearSlotCount - 1 && w > e.maximumPowerSpeed)
-    return p0 < Power(e, w * q * car->gearRatios[g + 1]) ? 2 : 0;
-  if (car->shiftPause > 0.0f || g < 3 || w >= e.maximumPowerSpeed) return 0;
-  const float p1 = Power(e, w * q * car->gearRatios[g - 1]);
+  // A slot outside the gearbox or without a ratio has no neighbours to weigh.
+  if (g < 0 || g >= gearSlotCount || gearRatios[g] == 0.0f) return 0;
+  // 4.
+  const float p0 = ShiftPower(e, w);
+  const float q = 1.0f / gearRatios[g];
+  // 5. Upshift past the maximum-power speed when the next gear gives more.
+  if (g > GEAR_NEUTRAL && g < gearSlotCount - 1 && w > e.maximumPowerSpeed)
+    return p0 < ShiftPower(e, w * q * gearRatios[g + 1]) ? 2 : 0;
+  // 6.
+  if (shiftPause > 0.0f || g < 3 || w >= e.maximumPowerSpeed) return 0;
+  // 7. Downshift when the gear below gives clearly more power.
+  const float p1 = ShiftPower(e, w * q * gearRatios[g - 1]);
   if (p1 > p0) {
     if (e.throttle > 0.95f) return p1 > 1.05f * p0 ? 1 : 0;
-    if (g > 3) return Power(e, w * q * car->gearRatios[g - 2]) > p1 ? 1 : 0;
+    if (g > 3) return ShiftPower(e, w * q * gearRatios[g - 2]) > p1 ? 1 : 0;
   }
   return 0;
 }
 
 void AutoGear(Car* car) {
-  const int d = DecideGearChange(car);
+  const int d = car->DecideGearChange();
   if (d == 1) {
     car->shiftTimer = car->shiftTime;
     car->gear = car->ClampGear(car->gear - 1);

@@ -94,7 +94,12 @@ void Car::PutBackOnPath(const PathNode* node, int) {
   predictedPosition = position;
 }
 
-void Car::AddTimePenalty(int seconds) { timePenalty += seconds * 100; }
+void Car::AddTimePenalty(int seconds) {
+  const int32_t steps = seconds * 100;
+  timePenalty += steps;
+  raceStartStep -= steps;
+  lapStartStep -= steps;
+}
 
 void Car::ClearNearbyObjects() { nearbyCount = 0; }
 

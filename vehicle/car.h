@@ -33,6 +33,8 @@ struct BinaryFile;
 struct CarSound;
 struct PathNode;
 class WorldObject;
+struct PlayerSlot;
+struct PositionPacket;
 
 // The car's wake, refreshed every step from its motion.
 struct CarWake {
@@ -381,8 +383,25 @@ class Car : public PhysicsBody {
   // The track objects near the car, rebuilt on each frame's last step.
   void ClearNearbyObjects();
   void AddNearbyObject(WorldObject* object);
-  // Adds the seconds to the car's time penalty.
+  // Adds the seconds to the car's time penalty (100 steps each) and moves
+  // the race and lap start steps back by as much, so every time measured
+  // from them later is that much longer.
   void AddTimePenalty(int seconds);
+  // CRC-32 register crc fed with the values that decide how the car drives
+  // (mass, drive type, efficiency, drag, downforce, each axle's torque
+  // factor, tyre sizes and grip row, the engine's torque constants and, when
+  // turbocharged, its maximum boost), each as its 32 bits; the new register
+  // (vehicle/car_checksum.cpp). Equal cars give equal checksums.
+  uint32_t ComputeChecksum(uint32_t crc) const;
+  // In a multiplayer game (no replay) for a local human player's slot: the
+  // whole metres of the odometer go to the host as PKT_TO_MASTER (0xFFFE
+  // for 2048 m or more; nothing below 4 m) and the odometer becomes 0.
+  // Otherwise nothing happens and the distance is kept.
+  void ReportDistance(const PlayerSlot* slot);
+  // Under the same conditions, for the slot of the current race that holds
+  // this car: sends PKT_TO_MASTER with the metres given (2048 for a full
+  // stretch of the odometer, 0xFFFF when one step left more unreported).
+  void ReportFullStretch(uint16_t metres);
   int32_t nearbyCount = 0;
   WorldObject* nearby[CAR_NEARBY_MAX]{};
 
@@ -456,6 +475,19 @@ class Car : public PhysicsBody {
   // The gear slot clamped to 0 .. slots - 1.
   int32_t ClampGear(int32_t slot) const;
 
+  // --- Driving aids ----------------------------------------------------------------
+  // The automatic shift decision: 1 shift down, 2 shift up, 0 keep
+  // (vehicle/auto_gear.cpp). Also the race display's shift hint.
+  int DecideGearChange() const;
+  // The AI driver's brake, throttle and launch aid on the fractions it
+  // computed (vehicle/traction_aid.cpp): s its slip factor, direction the
+  // unit vector it wants to travel along. Scales *brake down while an axle
+  // slides above 5 m/s, cuts *throttle while a driven axle slides, and in
+  // a bogging first-gear launch holds both shift buttons with the throttle
+  // it came with.
+  void AiTractionAid(float s, float* brake, float* throttle, FloatVec direction);
+  int32_t aiLaunch = 0;           // AI launch in progress (both shift buttons held)
+
   // --- Contacts --------------------------------------------------------------------
 
   void CollectContacts(WorldObject* object) override;
@@ -469,6 +501,26 @@ class Car : public PhysicsBody {
   // A remote car between packets: stale after 200 silent steps, else it
   // moves one 10 ms step of its velocity.
   void Extrapolate();
+
+  // --- Remote positions -------------------------------------------------------------
+  // Applies a remote car's position packet sent for packetStep
+  // (vehicle/remote_position.cpp): more than 150 steps behind marks the car
+  // stale and unsimulated; otherwise decides whether it is simulated and
+  // how coarsely. Gear (clamped to the slots), lights, controls, engine
+  // and turbo speeds are taken over; the pose is corrected unless the car
+  // is parked within 1/16 m of the packet (a non-finite or degenerate pose
+  // is refused; speeds are clamped to 200 m/s); a corrected, simulated car
+  // behind the present is re-simulated step by step to it with
+  // ResimulatingRemoteCar raised and its tyre heats kept.
+  void ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, int isViewedCar);
+  // The coarse-step choice for this car seen from the viewed car: 1 beyond
+  // 60 m horizontally, else 1 beyond 7.5 x (8 - n) m with n the cars of the
+  // race (not the viewed one, this one included) within 60 m, at most 7.
+  uint8_t CoarseStepFrom(const Car* viewed) const;
+  uint8_t lastPacket[64] = {};    // copy of the last applied position packet
+  float secondsSincePacket = 0.0f;  // s
+  int32_t forceSimulation = 0;    // the next packet simulates the car
+  uint8_t lapTimingState = 0;     // the lap-timing state byte of the packets
 
   // Gears and clutch.
   int32_t upLatch = 0;            // shift up held since its change

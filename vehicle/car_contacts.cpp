@@ -120,7 +120,15 @@ void Car::ApplyDisplacement() {
   if (!remote) {
     if (!lineFlag) preTimingDistance += moved;
     odometer += stepDistance;
-    if (odometer >= ODOMETER_WRAP) odometer -= ODOMETER_WRAP;
+    if (odometer >= ODOMETER_WRAP) {
+      odometer -= ODOMETER_WRAP;
+      uint16_t metres = 2048;
+      if (odometer >= ODOMETER_WRAP) {  // one step drove more than is reported
+        metres = 0xFFFF;
+        odometer = 0;
+      }
+      ReportFullStretch(metres);
+    }
   }
   const FloatVec d = displacement;
   PhysicsBody::ApplyDisplacement();

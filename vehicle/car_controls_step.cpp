@@ -3,6 +3,7 @@
 // target. The second half (the motion) is in car_step.cpp.
 #include "race/car_class_presets.h"
 #include "vehicle/auto_gear.h"
+#include "vehicle/traction_aid.h"
 #include "vehicle/car.h"
 #include "world/layout_checkpoints.h"
 #include "world/world.h"
@@ -211,6 +212,11 @@ int Car::StepControls(float dt) {
   // 13, 14. Pedals; the idle floor keeps the engine turning.
   float t = Fraction(item[CC_THROTTLE]);
   float b = Fraction(item[CC_BRAKE]);
+  {
+    const int32_t brakeHelp = (drivingOptions & DRIVE_BRAKE_HELP) ? 1 : 0;
+    const int32_t throttleHelp = (drivingOptions & DRIVE_TRACTION_HELP) && !remote ? 1 : 0;
+    if (brakeHelp || throttleHelp) TractionAid(this, 2.0f, &b, &t, brakeHelp, throttleHelp);
+  }
   const float w = engine.speed;
   if (w < IDLE_SPEED) {
     const float floor = 1.0f - w / IDLE_SPEED;

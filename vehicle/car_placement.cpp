@@ -107,5 +107,6 @@ void Car::PlaceOnGround(float heading, int probeFlag) {
   lane = 0;
   coarseStep = static_cast<uint8_t>(remote);
   controlBudget = 0;
+  aiLaunch = 0;
   ClearNearbyObjects();
 }

@@ -1,0 +1,10 @@
+#include "net/packet_to_master.h"
+
+#include "net/individual_packets.h"
+
+void SendToHost(const uint8_t* packet, int length) { SendIndividual(0, packet, length); }
+
+void SendToMaster(uint16_t metres) {
+  const uint8_t packet[4] = {PKT_TO_MASTER, 0, static_cast<uint8_t>(metres & 0xFF), static_cast<uint8_t>(metres >> 8)};
+  SendToHost(packet, 4);
+}
