@@ -47,7 +47,7 @@ uint32_t Car::ComputeChecksum(uint32_t crc) const {
 }
 
 static bool DistanceIsReported(const PlayerSlot* slot) {
-  return InMultiplayer && !MprPlayback && slot && slot->playerKind == PLAYER_LOCAL;
+  return InMultiplayer && !MprPlayback && slot && slot->info.kind == PK_LOCAL;
 }
 
 void Car::ReportDistance(const PlayerSlot* slot) {

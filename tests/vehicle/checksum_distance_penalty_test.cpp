@@ -82,11 +82,11 @@ TEST_F(DistanceReport, OnlyALocalHumanInANetworkGameReports) {
     int32_t replay;
     int packets;
   };
-  const Case cases[] = {{PLAYER_LOCAL, 1, 0, 1},  {PLAYER_LOCAL, 0, 0, 0},     {PLAYER_LOCAL, 1, 1, 0},
-                        {PLAYER_REMOTE, 1, 0, 0}, {PLAYER_LOCAL_AI, 1, 0, 0}, {PLAYER_REMOTE_AI, 1, 0, 0}};
+  const Case cases[] = {{PK_LOCAL, 1, 0, 1},  {PK_LOCAL, 0, 0, 0},     {PK_LOCAL, 1, 1, 0},
+                        {PK_REMOTE, 1, 0, 0}, {PK_AI_LOCAL, 1, 0, 0}, {PK_AI_REMOTE, 1, 0, 0}};
   for (const Case& c : cases) {
     IndividualPackets = IndividualPacketLog{};
-    race.slots[0].playerKind = c.kind;
+    race.slots[0].info.kind = c.kind;
     InMultiplayer = c.multiplayer;
     MprPlayback = c.replay;
     car->odometer = 100 << 16;
