@@ -28,17 +28,7 @@ void FlatMesh::FreeBuffers() {
   nextTriangles = nullptr;
 }
 
-void FlatMesh::ComputeRadius() {
-  float squared = 0.0f;
-  for (int i = 0; i < vertexCount; ++i) KeepMaxSquaredLength(&squared, &vertices[i].position);
-  radius = SimRound(SimSqrt(squared) * 65536.0f);
-  for (int i = 0; i < childCount; ++i) {
-    const MeshNode* child = children[i];
-    const FixedVec& p = child->transform.position;
-    const int32_t reach = Length3D(p.x, p.y, p.z) + child->radius;
-    if (reach > radius) radius = reach;
-  }
-}
+void FlatMesh::ComputeRadius() { radius = MeshRadiusOf(this, vertices, vertexCount); }
 
 void FlatMesh::SetHighlight(int flag) {
   const Colour* colour = flag ? &Palette[15] : &Palette[1];
@@ -47,11 +37,5 @@ void FlatMesh::SetHighlight(int flag) {
 }
 
 void FlatMesh::GetXRange(float* minimum, float* maximum) {
-  *minimum = 0.0f;
-  *maximum = 0.0f;
-  for (int i = 0; i < vertexCount; ++i) {
-    const float x = vertices[i].position.x * (1.0f / 65536.0f);
-    if (i == 0 || x < *minimum) *minimum = x;
-    if (i == 0 || x > *maximum) *maximum = x;
-  }
+  MeshXRangeOf(vertices, vertexCount, minimum, maximum);
 }

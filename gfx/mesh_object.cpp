@@ -33,17 +33,7 @@ void MeshObject::FreeBuffers() {
   groups = nullptr;
 }
 
-void MeshObject::ComputeRadius() {
-  float squared = 0.0f;
-  for (int i = 0; i < vertexCount; ++i) KeepMaxSquaredLength(&squared, &vertices[i].position);
-  radius = SimRound(SimSqrt(squared) * 65536.0f);
-  for (int i = 0; i < childCount; ++i) {
-    const MeshNode* child = children[i];
-    const FixedVec& p = child->transform.position;
-    const int32_t reach = Length3D(p.x, p.y, p.z) + child->radius;
-    if (reach > radius) radius = reach;
-  }
-}
+void MeshObject::ComputeRadius() { radius = MeshRadiusOf(this, vertices, vertexCount); }
 
 void MeshObject::SetHighlight(int flag) {
   const Colour* colour = flag ? &Palette[15] : &Palette[1];
@@ -52,13 +42,7 @@ void MeshObject::SetHighlight(int flag) {
 }
 
 void MeshObject::GetXRange(float* minimum, float* maximum) {
-  *minimum = 0.0f;
-  *maximum = 0.0f;
-  for (int i = 0; i < vertexCount; ++i) {
-    const float x = vertices[i].position.x * (1.0f / 65536.0f);
-    if (i == 0 || x < *minimum) *minimum = x;
-    if (i == 0 || x > *maximum) *maximum = x;
-  }
+  MeshXRangeOf(vertices, vertexCount, minimum, maximum);
 }
 
 void MeshObject::ClearKeyedTriangles(const Colour* k0, const Colour* k1, const Colour* k2, const Colour* k3) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "app/fixed_math.h"
+#include "app/sim_math.h"
 
 struct MeshNode {
   // Virtual operations, in slot order.
@@ -67,3 +68,34 @@ void DestroyMeshTree(MeshNode* node);
 
 // Gives the node count children (null until filled).
 void AllocateMeshChildren(MeshNode* node, int count);
+
+// The radius over the largest distance of the vertices' positions (any
+// vertex record with a FixedVec position) from the origin, raised for each
+// child to the length of its position plus its radius: ComputeRadius of
+// both node types.
+template <class Vertex>
+int32_t MeshRadiusOf(const MeshNode* node, const Vertex* vertices, int count) {
+  float squared = 0.0f;
+  for (int i = 0; i < count; ++i) KeepMaxSquaredLength(&squared, &vertices[i].position);
+  int32_t radius = SimRound(SimSqrt(squared) * 65536.0f);
+  for (int i = 0; i < node->childCount; ++i) {
+    const MeshNode* child = node->children[i];
+    const FixedVec& p = child->transform.position;
+    const int32_t reach = Length3D(p.x, p.y, p.z) + child->radius;
+    if (reach > radius) radius = reach;
+  }
+  return radius;
+}
+
+// The smallest and largest x of the vertices' positions in metres (0, 0 for
+// none): GetXRange of both node types.
+template <class Vertex>
+void MeshXRangeOf(const Vertex* vertices, int count, float* minimum, float* maximum) {
+  *minimum = 0.0f;
+  *maximum = 0.0f;
+  for (int i = 0; i < count; ++i) {
+    const float x = vertices[i].position.x * (1.0f / 65536.0f);
+    if (i == 0 || x < *minimum) *minimum = x;
+    if (i == 0 || x > *maximum) *maximum = x;
+  }
+}
