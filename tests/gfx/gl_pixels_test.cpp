@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cstring>
 #include <memory>
 
@@ -16,6 +18,7 @@
 #include "gfx/engine/render_state_cache.h"
 #include "gfx/engine/texture.h"
 #include "platform/d3d_object.h"
+#include "support/gl_test_device.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -30,24 +33,14 @@ class GlPixels : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::make_unique<TempFolder>();
-    SetD3DBackend(D3D_BACKEND_GL);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("gl test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
-    ASSERT_EQ(EngineInit(1, -1, 0, 0), 0);
-    EngineWidth = kW;
-    EngineHeight = kH;
-    if (CreateEngineDevice(window_, 1, -1) != 0) {
-      GTEST_SKIP() << "no OpenGL 3.3 context: " << folder_->ReadFile("deb.log");
-    }
+    std::string why;
+    if (!device_.Open(kW, kH, "gl test", &why)) GTEST_SKIP() << why;
     BeginScene();
     ClearTarget(0xFF000000u, 1, 1);
   }
 
   void TearDown() override {
-    ShutdownDevice();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    device_.Close();
     folder_.reset();
   }
 
@@ -80,7 +73,7 @@ class GlPixels : public ::testing::Test {
     AddTriangle(a, c, d);
   }
 
-  SDL_Window* window_ = nullptr;
+  GlTestDevice device_;
   std::unique_ptr<TempFolder> folder_;
 };
 

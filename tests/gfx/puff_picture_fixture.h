@@ -23,6 +23,7 @@
 #include "gfx/engine/render_state_cache.h"
 #include "gfx/engine/texture.h"
 #include "platform/d3d_object.h"
+#include "support/gl_test_device.h"
 #include "support/temp_folder.h"
 
 struct PictureRgb {
@@ -40,14 +41,8 @@ class EffectPicture : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0);
     CfgMaxTexRes = 4096;
     CfgHalfTexRes = 0;
-    SetD3DBackend(D3D_BACKEND_GL);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("effects", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
-    ASSERT_EQ(EngineInit(1, -1, 0, 0), 0);
-    EngineWidth = kW;
-    EngineHeight = kH;
-    if (CreateEngineDevice(window_, 1, -1) != 0) GTEST_SKIP() << "no OpenGL 3.3 context";
+    std::string why;
+    if (!device_.Open(kW, kH, "effects", &why)) GTEST_SKIP() << why;
     BeginScene();
     SetProjection(1.0f, 0.25f, 8192.0f);
     camera_ = Camera{};
@@ -57,9 +52,7 @@ class EffectPicture : public ::testing::Test {
 
   void TearDown() override {
     CurrentView = nullptr;
-    ShutdownDevice();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    device_.Close();
     folder_.reset();
   }
 
@@ -103,6 +96,6 @@ class EffectPicture : public ::testing::Test {
 
   Camera camera_{};
   std::filesystem::path buildFolder_;
-  SDL_Window* window_ = nullptr;
+  GlTestDevice device_;
   std::unique_ptr<TempFolder> folder_;
 };

@@ -20,6 +20,7 @@
 #include "platform/d3d_object.h"
 #include "platform/d3d_vs_assembler.h"
 #include "platform/d3d_vs_interpreter.h"
+#include "support/gl_test_device.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -40,16 +41,8 @@ class ShaderPixels : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::make_unique<TempFolder>();
-    SetD3DBackend(D3D_BACKEND_GL);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("shader test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
-    ASSERT_EQ(EngineInit(1, -1, 0, 0), 0);
-    EngineWidth = kW;
-    EngineHeight = kH;
-    if (CreateEngineDevice(window_, 1, -1) != 0) {
-      GTEST_SKIP() << "no OpenGL 3.3 context: " << folder_->ReadFile("deb.log");
-    }
+    std::string why;
+    if (!device_.Open(kW, kH, "shader test", &why)) GTEST_SKIP() << why;
     BeginScene();
     ClearTarget(0xFF000000u, 1, 1);
     SetRenderStateCached(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -61,9 +54,7 @@ class ShaderPixels : public ::testing::Test {
   void TearDown() override {
     for (VertexBuffer* b : vertexBuffers_) DestroyVertexBuffer(b);
     for (IndexBuffer* b : indexBuffers_) DestroyIndexBuffer(b);
-    ShutdownDevice();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    device_.Close();
     folder_.reset();
   }
 
@@ -152,7 +143,7 @@ class ShaderPixels : public ::testing::Test {
     return out;
   }
 
-  SDL_Window* window_ = nullptr;
+  GlTestDevice device_;
   std::unique_ptr<TempFolder> folder_;
   std::vector<VertexBuffer*> vertexBuffers_;
   std::vector<IndexBuffer*> indexBuffers_;

@@ -32,6 +32,7 @@
 #include "gfx/palette.h"
 #include "gfx/text_drawing.h"
 #include "platform/d3d_object.h"
+#include "support/gl_test_device.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -84,14 +85,8 @@ class TextAndButtonsRender : public ::testing::Test {
     CfgMaxTexRes = 4096;
     CfgAllowDrop = 1;
     ClearDisplayModeStack();
-    SetD3DBackend(D3D_BACKEND_GL);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("render test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
-    ASSERT_EQ(EngineInit(1, -1, 0, 0), 0);
-    EngineWidth = kW;
-    EngineHeight = kH;
-    if (CreateEngineDevice(window_, 1, -1) != 0) GTEST_SKIP() << "no OpenGL 3.3 context";
+    std::string why;
+    if (!device_.Open(kW, kH, "render test", &why)) GTEST_SKIP() << why;
     ScreenWidth = kW;
     ScreenHeight = kH;
     BuildFontAtlas();
@@ -106,9 +101,7 @@ class TextAndButtonsRender : public ::testing::Test {
   void TearDown() override {
     ClearButtons();
     ClearFontAtlases();
-    ShutdownDevice();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    device_.Close();
     FreeGlyphs();
     folder_.reset();
   }
@@ -147,7 +140,7 @@ class TextAndButtonsRender : public ::testing::Test {
   static Rgb At(const std::vector<Rgb>& px, float x, float y) { return px[PY(y) * kW + PX(x)]; }
 
   std::string outputFolder_;
-  SDL_Window* window_ = nullptr;
+  GlTestDevice device_;
   std::unique_ptr<TempFolder> folder_;
 };
 
