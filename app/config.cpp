@@ -48,19 +48,7 @@
 #define CFG_AXIS(key, axis)
 #define CFG_INVERT(key, axis)
 #include "app/config_keys.def"
-#undef CFG_INT
-#undef CFG_ANYINT
-#undef CFG_FLOAT
-#undef CFG_ANYFLOAT
-#undef CFG_COLOUR
-#undef CFG_TEXT
-#undef CFG_NAME
-#undef CFG_PLATE
-#undef CFG_PASSWORD
-#undef CFG_QUAD
-#undef CFG_BINDING
-#undef CFG_AXIS
-#undef CFG_INVERT
+#include "app/config_keys_end.inc"
 
 int32_t CfgUseHvs;
 int32_t CfgZbdSelect;
@@ -90,19 +78,7 @@ const ConfigKey ConfigKeys[CONFIG_KEY_COUNT] = {
 #define CFG_AXIS(key, index) {key, CF_AXIS, &Bindings.axis[index], index, true, -3, 63, {}, nullptr},
 #define CFG_INVERT(key, index) {key, CF_INVERT, &Bindings.invert[index], index, true, 0, 1, {}, nullptr},
 #include "app/config_keys.def"
-#undef CFG_INT
-#undef CFG_ANYINT
-#undef CFG_FLOAT
-#undef CFG_ANYFLOAT
-#undef CFG_COLOUR
-#undef CFG_TEXT
-#undef CFG_NAME
-#undef CFG_PLATE
-#undef CFG_PASSWORD
-#undef CFG_QUAD
-#undef CFG_BINDING
-#undef CFG_AXIS
-#undef CFG_INVERT
+#include "app/config_keys_end.inc"
 };
 
 // The table must hold exactly the keys of the file form.
@@ -122,19 +98,7 @@ constexpr int kListedKeys = 0
 #define CFG_AXIS(...) +1
 #define CFG_INVERT(...) +1
 #include "app/config_keys.def"
-#undef CFG_INT
-#undef CFG_ANYINT
-#undef CFG_FLOAT
-#undef CFG_ANYFLOAT
-#undef CFG_COLOUR
-#undef CFG_TEXT
-#undef CFG_NAME
-#undef CFG_PLATE
-#undef CFG_PASSWORD
-#undef CFG_QUAD
-#undef CFG_BINDING
-#undef CFG_AXIS
-#undef CFG_INVERT
+#include "app/config_keys_end.inc"
     ;
 static_assert(kListedKeys == CONFIG_KEY_COUNT, "cfg.txt has 238 keys");
 }  // namespace

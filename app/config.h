@@ -35,19 +35,7 @@
 #define CFG_AXIS(key, axis)
 #define CFG_INVERT(key, axis)
 #include "app/config_keys.def"
-#undef CFG_INT
-#undef CFG_ANYINT
-#undef CFG_FLOAT
-#undef CFG_ANYFLOAT
-#undef CFG_COLOUR
-#undef CFG_TEXT
-#undef CFG_NAME
-#undef CFG_PLATE
-#undef CFG_PASSWORD
-#undef CFG_QUAD
-#undef CFG_BINDING
-#undef CFG_AXIS
-#undef CFG_INVERT
+#include "app/config_keys_end.inc"
 
 // "card_cfg.txt": the graphics card choice.
 extern int32_t CfgUseHvs;       // "Use HVS", 0 to 1, default 1
