@@ -12,28 +12,25 @@
 #include "app/game_controllers.h"
 #include "app/language_texts.h"
 #include "app/message_list.h"
+#include "app/replacing_file.h"
 #include "platform/files.h"
 
 namespace {
 
 const char* const CALIBRATION_PATH = "data\\misc\\cfg.clb";
-const char* const CALIBRATION_TEMP = "data\\misc\\cfg.clb.tmp";
 constexpr int CALIBRATION_VERSION = 246;
 
 }  // namespace
 
 void SaveCalibration() {
-  BinaryFile f;
-  CreateBinaryFile(&f, nullptr, CALIBRATION_TEMP, "KVCALI", 0, CALIBRATION_VERSION);
-  if (!f.file) return;
-  WriteInt(&f, CalibrationLock);
+  ReplacingFile out;
+  if (!BeginReplacingFile(&out, nullptr, CALIBRATION_PATH, "KVCALI", 0, CALIBRATION_VERSION)) return;
+  WriteInt(&out.file, CalibrationLock);
   for (const AxisRecord& a : Axes) {
-    WriteShort(&f, a.min);
-    WriteShort(&f, a.max);
+    WriteShort(&out.file, a.min);
+    WriteShort(&out.file, a.max);
   }
-  bool written = std::fflush(f.file) == 0 && !std::ferror(f.file);
-  CloseBinaryFile(&f);
-  if (!written || !MoveFileReplacing(CALIBRATION_TEMP, CALIBRATION_PATH)) DeleteFileA(CALIBRATION_TEMP);
+  FinishReplacingFile(&out);
 }
 
 namespace {

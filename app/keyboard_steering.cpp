@@ -8,6 +8,7 @@
 
 #include "app/binary_file.h"
 #include "app/config.h"
+#include "app/replacing_file.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "app/command_line.h"
@@ -53,18 +54,10 @@ std::string KbsPath(const char* name) { return std::string("data\\misc\\") + nam
 int SaveKbs(const char* name) {
   if (!PlainName(name)) return 0;
   std::string path = KbsPath(name);
-  std::string temp = path + ".tmp";
-  BinaryFile f;
-  CreateBinaryFile(&f, nullptr, temp.c_str(), "ZOVKBS", 0, 0);
-  if (!f.file) return 0;
-  for (const KbsValue& v : KBS_VALUES) WriteFloat(&f, *v.setting);
-  bool written = std::fflush(f.file) == 0 && !std::ferror(f.file);
-  CloseBinaryFile(&f);
-  if (!written || !MoveFileReplacing(temp.c_str(), path.c_str())) {
-    DeleteFileA(temp.c_str());
-    return 0;
-  }
-  return 1;
+  ReplacingFile out;
+  if (!BeginReplacingFile(&out, nullptr, path.c_str(), "ZOVKBS", 0, 0)) return 0;
+  for (const KbsValue& v : KBS_VALUES) WriteFloat(&out.file, *v.setting);
+  return FinishReplacingFile(&out);
 }
 
 int LoadKbs(const char* name) {

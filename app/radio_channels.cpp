@@ -9,6 +9,7 @@
 #include "app/message_dialog.h"
 #include "app/message_list.h"
 #include "app/music_stream.h"
+#include "app/replacing_file.h"
 #include "app/sound_output.h"
 #include "app/config.h"
 #include "app/cubic_segment.h"
@@ -102,23 +103,18 @@ void LoadRadioChannels(const char* fileName) {
 }
 
 int SaveRadioChannels(const char* fileName, Screen* parent) {
-  char path[160], temp[168];
+  char path[160];
   std::snprintf(path, sizeof path, "%s%s", CfgMusicPath, fileName);
-  std::snprintf(temp, sizeof temp, "%s.tmp", path);
-  BinaryFile f;
-  CreateBinaryFile(&f, parent, temp, "KVRDIO", 0, RADIO_VERSION);
-  if (!f.file) return 0;
-  WriteInt(&f, Radio.channelCount);
-  for (int i = 0; i < Radio.channelCount; ++i) WritePaddedString(&f, Radio.channelNames[i], RADIO_CHANNEL_NAME);
-  WriteInt(&f, Radio.trackCount);
+  ReplacingFile out;
+  if (!BeginReplacingFile(&out, parent, path, "KVRDIO", 0, RADIO_VERSION)) return 0;
+  WriteInt(&out.file, Radio.channelCount);
+  for (int i = 0; i < Radio.channelCount; ++i) WritePaddedString(&out.file, Radio.channelNames[i], RADIO_CHANNEL_NAME);
+  WriteInt(&out.file, Radio.trackCount);
   for (int i = 0; i < Radio.trackCount; ++i) {
-    WritePaddedString(&f, Radio.tracks[i].name, RADIO_TRACK_NAME);
-    WriteBytes(&f, Radio.tracks[i].weights, RADIO_CHANNELS);
+    WritePaddedString(&out.file, Radio.tracks[i].name, RADIO_TRACK_NAME);
+    WriteBytes(&out.file, Radio.tracks[i].weights, RADIO_CHANNELS);
   }
-  bool ok = std::ferror(f.file) == 0;
-  CloseBinaryFile(&f);
-  if (!ok || !MoveFileReplacing(temp, path)) {
-    DeleteFileA(temp);
+  if (!FinishReplacingFile(&out)) {
     if (parent) ShowMessageWithName(parent, TXT_3a_nocrtfil, path);
     return 0;
   }

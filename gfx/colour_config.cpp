@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/binary_file.h"
+#include "app/replacing_file.h"
 #include "platform/files.h"
 
 static_assert(sizeof(ColourConfig) == 48, "ColourConfig is the 48-byte body");
@@ -37,19 +38,10 @@ void ColourConfig::Read(BinaryFile* file, int /*version*/) {
 }
 
 int ColourConfig::Save(const char* path) const {
-  std::string temporary = std::string(path) + ".tmp";
-  BinaryFile f;
-  CreateBinaryFile(&f, nullptr, temporary.c_str(), "ZOVCFG", 0, COLOUR_FILE_VERSION);
-  if (!f.file) return 0;
-  Write(&f);
-  bool written = std::ferror(f.file) == 0;
-  written = std::fclose(f.file) == 0 && written;
-  f.file = nullptr;
-  if (!written || !MoveFileReplacing(temporary.c_str(), path)) {
-    DeleteFileA(temporary.c_str());
-    return 0;
-  }
-  return 1;
+  ReplacingFile out;
+  if (!BeginReplacingFile(&out, nullptr, path, "ZOVCFG", 0, COLOUR_FILE_VERSION)) return 0;
+  Write(&out.file);
+  return FinishReplacingFile(&out);
 }
 
 int ColourConfig::Load(const char* path) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/binary_file.h"
+#include "app/replacing_file.h"
 #include "platform/files.h"
 
 CameraViewSettings CameraViews = {1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
@@ -73,25 +74,16 @@ void LoadCameraViews(const char* code) {
 int SaveCameraViews() {
   if (!HaveCameraViews() || !CodeIsSafe(CameraViewsCode)) return 0;
   std::string path = ViewsPath(CameraViewsCode);
-  std::string temporary = path + ".tmp";
-  BinaryFile f;
-  CreateBinaryFile(&f, nullptr, temporary.c_str(), kMagic, 0, CAMERA_VIEWS_VERSION);
-  if (!f.file) return 0;
+  ReplacingFile out;
+  if (!BeginReplacingFile(&out, nullptr, path.c_str(), kMagic, 0, CAMERA_VIEWS_VERSION)) return 0;
   const CameraViewSettings& v = CameraViews;
-  WriteInt(&f, v.customViewKind);
-  WriteFloat(&f, v.customEyeX);
-  WriteFloat(&f, v.customEyeForward);
-  WriteFloat(&f, v.customEyeHeight);
-  WriteFloat(&f, v.customViewPitch);
-  WriteFloat(&f, v.customViewHeadingOffset);
-  WriteFloat(&f, v.driverViewPitch);
-  WriteFloat(&f, v.driverViewHeadingOffset);
-  bool written = std::ferror(f.file) == 0;
-  written = std::fclose(f.file) == 0 && written;
-  f.file = nullptr;
-  if (!written || !MoveFileReplacing(temporary.c_str(), path.c_str())) {
-    DeleteFileA(temporary.c_str());
-    return 0;
-  }
-  return 1;
+  WriteInt(&out.file, v.customViewKind);
+  WriteFloat(&out.file, v.customEyeX);
+  WriteFloat(&out.file, v.customEyeForward);
+  WriteFloat(&out.file, v.customEyeHeight);
+  WriteFloat(&out.file, v.customViewPitch);
+  WriteFloat(&out.file, v.customViewHeadingOffset);
+  WriteFloat(&out.file, v.driverViewPitch);
+  WriteFloat(&out.file, v.driverViewHeadingOffset);
+  return FinishReplacingFile(&out);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/binary_file.h"
+#include "app/replacing_file.h"
 #include "app/language_texts.h"
 #include "app/message_list.h"
 #include "app/startup.h"
@@ -147,19 +148,10 @@ int CarSetup::Differs(const CarSetup* a, const CarSetup* b) {
 }
 
 int CarSetup::Save(const CarSetup* setup, const char* path) {
-  std::string temporary = std::string(path) + ".tmp";
-  BinaryFile f;
-  CreateBinaryFile(&f, nullptr, temporary.c_str(), "KVSETT", 0, SETUP_FILE_VERSION);
-  if (!f.file) return 0;
-  setup->Write(&f);
-  bool written = std::ferror(f.file) == 0;
-  written = std::fclose(f.file) == 0 && written;
-  f.file = nullptr;
-  if (!written || !MoveFileReplacing(temporary.c_str(), path)) {
-    DeleteFileA(temporary.c_str());
-    return 0;
-  }
-  return 1;
+  ReplacingFile out;
+  if (!BeginReplacingFile(&out, nullptr, path, "KVSETT", 0, SETUP_FILE_VERSION)) return 0;
+  setup->Write(&out.file);
+  return FinishReplacingFile(&out);
 }
 
 int CarSetup::Load(CarSetup* setup, const char* path) {
