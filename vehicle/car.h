@@ -749,4 +749,9 @@ class Car : public PhysicsBody {
 
   CarSound* sound = nullptr;      // the car's voices, owned; null until the first UpdateSound
   int32_t hornVoice = 0;          // the horn voice chosen last (1 to 5), 0 none yet
+
+  // Stop-go penalty of a penalty surface: the flag and the seconds since it
+  // was given (the race display shows "STOP-GO PENALTY" while it is set).
+  uint8_t stopGoFlag = 0;
+  float stopGoTimer = 0.0f;       // s
 };
