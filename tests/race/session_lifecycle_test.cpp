@@ -6,7 +6,17 @@
 #include <cstring>
 #include <string>
 
+#include "app/config.h"
+#include "app/control_bindings.h"
+#include "app/main_window.h"
 #include "app/message_list.h"
+#include "net/bundle_packets.h"
+#include "net/frame_bundle.h"
+#include "net/multiplayer_state.h"
+#include "race/local_controls.h"
+#include "race/player_cars.h"
+#include "race/spr_replay_pending.h"
+#include "vehicle/car.h"
 #include "gfx/display_mode_push.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/scene_choices.h"
@@ -71,6 +81,74 @@ TEST(SessionLifecycle, ACarThatCannotBeLoadedLeavesItsSlotEmpty) {
   EXPECT_EQ(race->carsLoaded, 0);
   EXPECT_EQ(LastLine(), "Could not load Driver^8's car");
   EXPECT_EQ(session->localCar, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SessionSteps, CheckValuesEvery256StepsAndTheRunningOrderEvery128) {
+  SessionRig rig;
+  rig.MakeRace(2);
+  ASSERT_TRUE(rig.LoadWorld());
+  const SprReplayCalls before = SprCalls;
+  ASSERT_NE(rig.Start(), nullptr);
+  rig.HoldStill();
+  for (int i = 0; i < 300; ++i) rig.Frame();  // race clock 0 .. 599
+  EXPECT_EQ(rig.RaceClock(), 600);
+  EXPECT_EQ(SprCalls.checkPackets - before.checkPackets, 3);  // at 0, 256 and 512
+  EXPECT_EQ(SprCalls.lastCheckClock, 512);
+  EXPECT_EQ(CurrentRace->raceOrderCount, 1);  // placed at 128, 256, ...
+}
+
+TEST(SessionCars, APlayerJoiningAtGreenStartsInThePitsWithTheHandbrakeOn) {
+  SessionRig rig;
+  Race* race = rig.MakeRace(0);  // practice: green at once
+  ASSERT_TRUE(rig.LoadWorld());
+  GameSession* session = rig.Start();
+  ASSERT_NE(session, nullptr);
+  rig.HoldStill();
+  for (int i = 0; i < 50; ++i) rig.Frame();
+  const int index = rig.AddAiPlayer();
+  ASSERT_GE(index, 0);
+  race->slots[index].info.startIndex = 0;  // taken by the first player: the joiner gets 1
+  AddPlayerCar(&race->slots[index]);
+  Car* car = race->slots[index].car;
+  ASSERT_NE(car, nullptr);
+  EXPECT_EQ(race->slots[index].info.startIndex, 1);
+  EXPECT_EQ(car->handbrakeFilter, 1.0f);
+  EXPECT_EQ(car->stepCounter, race->raceClock);
+  EXPECT_TRUE(session->physics.Contains(car));
+  EXPECT_NE(race->slots[index].ai, nullptr);
+  EXPECT_EQ(session->localCar, race->slots[0].car);  // the human keeps the view
+  EXPECT_EQ(session->viewedCar, race->slots[0].car);
+  // Leaving: out of the set, destroyed; the view stays.
+  RemovePlayerCar(&race->slots[index]);
+  EXPECT_EQ(race->slots[index].car, nullptr);
+  EXPECT_EQ(session->physics.count, 1);
+}
+
+TEST(SessionControls, AHeldHornSendsOnePacketPressedAndOneReleased) {
+  SessionRig rig;
+  rig.MakeRace(0);
+  GameSession* session = StartGameSession(nullptr, SM_LIVE, 0);
+  ASSERT_NE(session, nullptr);
+  InMultiplayer = 1;
+  CfgHornType = 4;
+  OutBundle[0] = OUT_BUNDLE_EMPTY;
+  const int key = Bindings.key[CONTROL_HORN];
+  ASSERT_GE(key, 0);
+  KeyState[key] = 1;
+  SampleLocalControls(session);
+  SampleLocalControls(session);
+  KeyState[key] = 0;
+  SampleLocalControls(session);
+  InMultiplayer = 0;
+  CfgHornType = 0;
+  const uint8_t expected[10] = {4, PKT_HORN, 5, 0, 0, 4, PKT_HORN, 0, 0, 0};
+  ASSERT_EQ(OutBundle[0], OUT_BUNDLE_EMPTY + 10);
+  EXPECT_EQ(std::memcmp(OutBundle + OUT_BUNDLE_EMPTY, expected, 10), 0);
+  OutBundle[0] = OUT_BUNDLE_EMPTY;
 }
 
 }  // namespace
