@@ -22,10 +22,7 @@
 World* CurrentWorld = nullptr;
 int WorldLoadSliceMs = 40;
 
-Duplicator::~Duplicator() {
-  delete object;
-  delete pot;
-}
+Duplicator::~Duplicator() { Free(); }
 
 World::World() {
   for (int i = 0; i < 3; ++i) lamps[i].lit = {255, 30, 30, LAMP_PRESENT};

@@ -65,8 +65,17 @@ struct Duplicator {
   int32_t flags = 0;           // bit 1: usable as a layout object
   Object3D* object = nullptr;  // kind 0
   struct Pot* pot = nullptr;   // kind 1
-  void* mesh = nullptr;        // the built mesh, none until built
+  void* mesh = nullptr;        // the built mesh (a MeshObject), none until built
   ~Duplicator();
+
+  // Without a model nothing; a 3D object is built with its children at
+  // scale, a revolved profile swept at scale with its ring count (at
+  // least 6) (world/duplicator_mesh.cpp).
+  void BuildMesh();
+  // The 3D object or the profile, by kind.
+  void* GetModel() const;
+  // Frees the model and the built mesh.
+  void Free();
 };
 
 struct GridCell {
