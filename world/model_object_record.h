@@ -100,7 +100,12 @@ class ModelObject : public MeshWorldObject {
   void TakeBodyValues();
   // 2 for a 3D object entry, 1 for a revolved profile, 3 otherwise.
   int GetBuildKind() const;
-  // With a model entry index, frees the object's own drawable mesh (it is
+  // With a model entry index, frees the object's own drawable piece (it is
   // rebuilt when next drawn).
-  void ReleasePiece();
+  void ReleasePiece() override;
+  // The level's piece: a revolved profile swept under the placement with
+  // the level's rings and marks, a 3D object's level built into a new
+  // MeshPiece from its pre-lit materials; lit from the level's light data
+  // when the selected scheme has some; transparent when a texture blends.
+  void BuildLod(int level, int mode) override;
 };

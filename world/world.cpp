@@ -11,6 +11,7 @@
 #include "gfx/object3d.h"
 #include "gfx/palette.h"
 #include "vehicle/pot.h"
+#include "world/texture_record.h"
 #include "world/track_table.h"
 #include "world/world_object.h"
 #include "world/world_object_mesh.h"
@@ -59,6 +60,14 @@ void World::FreeWorldMeshes() {
 }
 
 void World::Clear() {
+  // The builder's view points into the texture table read anew.
+  if (WorldTextureRecords == textureRecords) {
+    WorldTextureRecords = nullptr;
+    WorldTextureRecordCount = 0;
+  }
+  delete[] textureRecords;
+  textureRecords = nullptr;
+  textureRecordCount = 0;
   FreeWorldMeshes();
   FreePhysicsBodies();
   delete[] configs;
