@@ -13,7 +13,10 @@ struct ContactHit;
 class Material;
 
 
-// Saves the AI knowledge and the path rubber of the current world.
+// When a race is left: every AI driver of the current race whose car
+// completed a lap since the last save and whose knowledge has nodes saves
+// its parameters and knowledge and is reset (knowledgeChanged 0); then the
+// path rubber of the current world is saved (world/ai_knowledge_save.cpp).
 void SaveAiKnowledge();
 
 // Prepares the shared tree sway in camera space for this frame's drawing.
