@@ -15,6 +15,20 @@ extern int32_t GameState;
 // Non-zero while a multiplayer replay plays.
 extern int32_t MprPlayback;
 
+// What the running race is: none, a race, or qualifying (the lap timing
+// leaves the next checkpoint alone at a qualifying start and ends
+// qualifying for a car once the time is up).
+enum RacePhaseValue : int32_t {
+  RP_NONE = 0,
+  RP_RACE = 1,
+  RP_QUALIFY = 2,
+};
+extern int32_t RacePhase;
+
+// 1 while a car's wrong-way counter counts (a multiplayer host with "Auto
+// Kick" on, racing laps on a track with a driving path); else 0.
+extern int32_t WrongWayWatch;
+
 // Sets the running race's view mode (0 to 4); nothing without a race.
 void SelectViewMode(int mode);
 

@@ -14,5 +14,6 @@ extern FixedVec LayoutStartPosition;
 extern float LayoutStartHeading;
 // Flags a stop-go penalty on the car whose contacts the physics step collects.
 void FlagContactCarPenalty();
-// The car crossed the checkpoint (1 the finish line).
+// The car crossed the checkpoint (1 the finish line): a local car's
+// Car::CrossCheckpoint; nothing for a remote car.
 void CheckCarCrossing(int checkpoint, Car* car);

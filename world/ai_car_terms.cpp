@@ -21,7 +21,7 @@ FloatVec AiCarUp(const Car* car) {
 
 int AiCarOutOfPlay(const Car* car) { return car->disabled != 0; }
 
-int AiCarFinished(const Car* /*car*/) { return 0; }
+int AiCarFinished(const Car* car) { return car->finished != 0; }
 
 int AiCarNoReverse(const Car* car) {
   return car->carClass >= 0 && car->carClass < CAR_CLASS_COUNT && CarClassPresets[car->carClass].noReverse != 0;

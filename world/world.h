@@ -146,6 +146,7 @@ class World {
   TrackPath* pathWithNodes = nullptr;
   TrackPath* rubberPath = nullptr;
   TrackPath* drivingPath = nullptr;
+  uint8_t rubberChanged = 0;     // set at every completed lap: the path rubber is saved with the AI knowledge
   int32_t combinedCount = 0;
   void* combinedMeshes[WORLD_MAX_COMBINED_MESHES] = {};
   int32_t areaPointCount = 0;
@@ -222,7 +223,9 @@ class World {
   const char* GetConfigName() const;
   // The selected light scheme, or null when the world has none.
   LightScheme* GetLightScheme();
-  int GetCheckpointCount() const { return checkpointCount; }
+  // The checkpoints of a lap: the loaded layout's count when it is not 0,
+  // else the selected configuration's.
+  int GetCheckpointCount() const;
   // True when a driving path exists and under 70 % of its nodes lie on road.
   bool IsRallycross() const;
 
