@@ -11,7 +11,16 @@ int Wrap(int i, int n) { return n > 0 ? ((i % n) + n) % n : 0; }
 
 bool IsClosed(const TrackPath* path) { return (path->flags & PATH_CLOSED) != 0; }
 
-bool Positive(const TrackPath* path, int i) { return path->nodes[i].curvature > 0.0f; }
+// Curvature at most this (1/m) either way is a straight: 40 km radius.
+constexpr float STRAIGHT_CURVATURE = 1.0f / 40000.0f;
+
+// The turn of a node: 1 left, -1 right, 0 straight. A straight is a kind
+// of its own, so that a circuit whose bends all turn one way is still cut
+// where each bend begins and ends.
+int TurnOf(const TrackPath* path, int i) {
+  const float c = path->nodes[i].curvature;
+  return c > STRAIGHT_CURVATURE ? 1 : c < -STRAIGHT_CURVATURE ? -1 : 0;
+}
 
 // Inserts a curve after index i (the list has room).
 void InsertAfter(RacingCurveList* list, int i) {
@@ -45,7 +54,9 @@ void InterpretPath(TrackPath* path, RacingCurveList* list) {
   const int n = path->nodeCount;
   if (n <= 0) return;
   const bool closed = IsClosed(path);
-  bool sign = closed ? Positive(path, n - 1) : !Positive(path, 0);
+  // An open path's running turn differs from node 0's, so node 0 is the
+  // first cut there.
+  int sign = closed ? TurnOf(path, n - 1) : (TurnOf(path, 0) == 0 ? 1 : 0);
   int first = -1;  // the first cut
   int latest = 0;  // the node of the latest cut
   int sinceCut = 0;
@@ -53,7 +64,7 @@ void InterpretPath(TrackPath* path, RacingCurveList* list) {
     const int i = step % n;
     const bool lastOfOpen = !closed && i == n - 1;
     if (!closed && step >= n) return;
-    const bool here = Positive(path, i);
+    const int here = TurnOf(path, i);
     if (lastOfOpen || here != sign) {
       sinceCut = 0;
       if (first >= 0) {

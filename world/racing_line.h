@@ -30,11 +30,12 @@ struct RacingCurveList {
 // (wrapping on a closed path); an open path's first and last nodes get 0.
 void ComputePathCurvature(TrackPath* path);
 
-// Cuts the path where the sign of its curvature changes (a node counts as
-// positive above 0) into the list, each curve built on the centre line.
+// Cuts the path where its turn changes (left above 1/40000 1/m of
+// curvature, right below minus that, straight between) into the list,
+// each curve built on the centre line.
 // "InterpretPath - Too many curves" past 256 curves; "InterpretPath -
-// Never started a curve" when a whole closed round has no sign change (the
-// list stays empty).
+// Never started a curve" when a whole closed round has no change of turn
+// (the list stays empty).
 void InterpretPath(TrackPath* path, RacingCurveList* list);
 
 // Splits every unchecked curve at its excess node until every curve stays
