@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "support/temp_folder.h"
 #include "vehicle/car.h"
 #include "world/ai_driver.h"
+#include "world/driver_file.h"
 #include "world/paths_pending.h"
 #include "world/world.h"
 #include "world_fixtures.h"
@@ -56,17 +58,26 @@ class AiRaceRig {
       slot.car = car;
       std::snprintf(slot.info.name, sizeof slot.info.name, "%s", n.c_str());
       slot.info.kind = PK_AI_LOCAL;
-      AiDriver* ai = new AiDriver();
-      std::snprintf(ai->name, sizeof ai->name, "%s", n.c_str());
-      char path[64];
-      std::snprintf(path, sizeof path, "data\\drv\\%s.drv", ai->name);
-      ai->LoadParams(path, nullptr);
-      std::snprintf(ai->carName, sizeof ai->carName, "%s", car->carCode);
-      ai->car = car;
-      slot.ai = ai;
     }
+    NewDrivers();
     Restart();
     return race.playerCount;
+  }
+
+  // A fresh driver for every slot, as the session makes one with its car:
+  // the slot's name, its driver file, the car code.
+  void NewDrivers() {
+    for (int i = 0; i < race.playerCount; ++i) {
+      PlayerSlot& slot = race.slots[i];
+      delete slot.ai;
+      AiDriver* ai = new AiDriver();
+      std::snprintf(ai->name, sizeof ai->name, "%s", slot.info.name);
+      char path[64];
+      if (DriverFileName(path, sizeof path, ai->name)) ai->LoadParams(path, nullptr);
+      std::snprintf(ai->carName, sizeof ai->carName, "%s", slot.car->carCode);
+      ai->car = slot.car;
+      slot.ai = ai;
+    }
   }
 
   // Puts every car back on its grid place and readies a new race.
@@ -88,6 +99,7 @@ class AiRaceRig {
       race.slots[i].ai->Reset();
     }
     world.PrepareStart();
+    race.ClearResults();
     finishClock.assign(race.playerCount, -1);
   }
 
@@ -98,11 +110,11 @@ class AiRaceRig {
     harness.Run(1);
     ++race.raceClock;
     for (int i = 0; i < race.playerCount; ++i)
-      if (finishClock[i] < 0 && race.slots[i].car->finished) finishClock[i] = race.raceClock;
-    for (int i = 0; i < Messages.count; ++i) {
-      const char* t = Messages.visible[i].text;
-      if (std::strstr(t, "BUG") || std::strstr(t, "PATH ERROR")) faults.push_back(t);
-    }
+      if (finishClock[i] < 0 && race.slots[i].car->finished) {
+        finishClock[i] = race.raceClock;
+        race.InsertFinisher(i, race.slots[i].car->raceTime);  // what the finish packet does
+      }
+    NoteMessages();
   }
 
   // Steps until every car has finished or the step limit is reached;
@@ -117,13 +129,30 @@ class AiRaceRig {
     return false;
   }
 
-  // True when a visible or recent message contains the text.
-  static bool MessageSeen(const char* text) {
-    for (int i = 0; i < Messages.count; ++i)
-      if (std::strstr(Messages.visible[i].text, text)) return true;
-    for (const MessageLine& l : Messages.history)
-      if (std::strstr(l.text, text)) return true;
+  // Keeps every message line on screen now; faults are the "BUG" and
+  // "PATH ERROR" lines.
+  void NoteMessages() {
+    for (int i = 0; i < Messages.count; ++i) {
+      const char* t = Messages.visible[i].text;
+      if (!seen.insert(t).second) continue;
+      if (std::strstr(t, "BUG") || std::strstr(t, "PATH ERROR")) faults.push_back(t);
+    }
+  }
+
+  // True when a line containing the text was on screen since the last
+  // ForgetMessages.
+  bool MessageSeen(const char* text) {
+    NoteMessages();
+    for (const std::string& line : seen)
+      if (line.find(text) != std::string::npos) return true;
     return false;
+  }
+
+  // Clears the screen's lines and those kept.
+  void ForgetMessages() {
+    ClearMessages();
+    seen.clear();
+    faults.clear();
   }
 
   // The slots' drivers and cars: the drivers are deleted, the cars belong
@@ -147,5 +176,6 @@ class AiRaceRig {
   DrivingHarness harness;
   Race race;
   std::vector<int32_t> finishClock;
-  std::vector<std::string> faults;   // "BUG" and "PATH ERROR" lines seen  // race clock at each car's finish, -1 not yet
+  std::vector<std::string> faults;   // "BUG" and "PATH ERROR" lines seen
+  std::set<std::string> seen;        // every line seen  // race clock at each car's finish, -1 not yet
 };
