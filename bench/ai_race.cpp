@@ -25,17 +25,11 @@
 #include "world/ai_driver.h"
 #include "world/track_path.h"
 #include "world/world.h"
+#include "sample_data_generator.h"
 
 namespace {
 
 constexpr int CARS = 15;
-
-std::string Generator() {
-  char self[PATH_MAX] = {};
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "droventa_mkdata";
-  return (std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path() / "droventa_mkdata").string();
-}
 
 struct SampleRace {
   std::filesystem::path folder;
@@ -47,7 +41,7 @@ struct SampleRace {
   SampleRace() {
     folder = std::filesystem::temp_directory_path() / ("droventa_bench_ai_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    if (std::system((Generator() + " " + folder.string() + " > /dev/null").c_str()) != 0) return;
+    if (std::system((SampleDataGenerator() + " " + folder.string() + " > /dev/null").c_str()) != 0) return;
     if (chdir(folder.c_str()) != 0) return;
     BindLanguageSlots();
     InitCarClasses();

@@ -159,7 +159,7 @@ void AiDriver::Update(float dt) {
 
 void AiDriver::WaitForStart() {
   car->controls.item[CC_HANDBRAKE] = FULL;
-  const int lights = CurrentWorld ? CurrentWorld->lightState : 4;
+  const int lights = CurrentWorld ? CurrentWorld->lightState : 0;
   float revs = 0.0f;
   if (lights == 3)
     revs = AiCarStartRevs(car, 0);

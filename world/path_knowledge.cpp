@@ -122,6 +122,7 @@ int LearnedStep(const PathInfoNode& a, PathInfoNode* b, float* v, const void* te
       vNew = *v + d / g * (drive - slope * AI_GRAVITY - g * g * t.D);
     }
   }
+  if (!(vNew >= 0.0f)) vNew = 0.0f;  // a climb or drag beyond the drive leaves no speed, never less
   if (vNew < b->speed) {
     b->speed = vNew;
     *v = vNew;
