@@ -177,5 +177,11 @@ void AiDriverDrive(AiDriver* driver, float dt);
 // engine's speed limit) and the steering by at most dt x steerRate.
 void AiDriverApplyControls(AiDriver* driver, float dt);
 
+// When a race is left (SaveAiKnowledge): every AI driver of the current
+// race whose car completed a lap since the last save and whose knowledge
+// has nodes saves its parameters and its knowledge and is reset with
+// knowledgeChanged 0 (world/ai_knowledge_save.cpp).
+void SaveAiDriverKnowledge();
+
 // The skill level of the current race (0 to 4), PRO without a race.
 int AiRaceSkill();

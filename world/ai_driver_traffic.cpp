@@ -15,7 +15,7 @@ namespace {
 
 constexpr int ASSESS_FAR = 100;    // steps: behind, far ahead or over 100 m away
 constexpr int ASSESS_NEAR = 10;    // steps: laterally clear or can brake in time
-constexpr float FAR_DISTANCE = 100.0f;  // m
+constexpr float ASSESS_DISTANCE = 100.0f;  // m
 constexpr float GAP_MARGIN = 10.0f;     // m kept behind a slower car
 constexpr int AHEAD_NODES = 20;         // nodes ahead beyond which a car is not assessed
 constexpr float PASS_WIDTH = 1.4f;      // times the two half widths
@@ -198,7 +198,7 @@ void AiDriver::UpdateTraffic() {
         toOpponent[1] = rel.y;
         toOpponent[2] = rel.z;
         opponentDistance = LengthOf(rel);
-        if (opponentDistance >= FAR_DISTANCE) {
+        if (opponentDistance >= ASSESS_DISTANCE) {
           op.passing = 0;
           op.countdown = ASSESS_FAR;
         } else {

@@ -1,18 +1,15 @@
 #include "race/race.h"
 #include "world/ai_driver.h"
-#include "world/paths_pending.h"
-#include "world/world.h"
 
-void SaveAiKnowledge() {
-  if (Race* race = CurrentRace) {
-    for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i) {
-      AiDriver* d = race->slots[i].ai;
-      if (!d || !d->knowledgeChanged || d->knowledge.count <= 0) continue;
-      d->SaveParams();
-      d->SaveKnowledge();
-      d->Reset();
-      d->knowledgeChanged = 0;
-    }
+void SaveAiDriverKnowledge() {
+  Race* race = CurrentRace;
+  if (!race) return;
+  for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i) {
+    AiDriver* d = race->slots[i].ai;
+    if (!d || !d->knowledgeChanged || d->knowledge.count <= 0) continue;
+    d->SaveParams();
+    d->SaveKnowledge();
+    d->Reset();
+    d->knowledgeChanged = 0;
   }
-  if (CurrentWorld) CurrentWorld->SavePathRubber();
 }

@@ -5,6 +5,7 @@
 
 #include "app/binary_file.h"
 #include "app/replacing_file.h"
+#include "race/player_info.h"
 
 AiName AiNames[AI_NAME_COUNT];
 
@@ -17,13 +18,14 @@ constexpr int OLD_ENTRY_COUNT = 8;
 
 }  // namespace
 
-void MakePlateFromName(char plate[AI_PLATE_SIZE], const char* name) {
-  std::memset(plate, 0, AI_PLATE_SIZE);
-  for (int i = 0; i < AI_PLATE_SIZE && name[i]; ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    plate[i] = c;
-  }
+void MakeAiPlate(AiName* entry) {
+  // The name and plate lie as in a player record: 24 bytes, then 8.
+  static_assert(AI_NAME_SIZE == PLAYER_NAME_FIELD && AI_NAME_SIZE + AI_PLATE_SIZE == PLAYER_NAME_SIZE);
+  char record[PLAYER_NAME_SIZE];
+  std::memcpy(record, entry->name, AI_NAME_SIZE);
+  std::memcpy(record + AI_NAME_SIZE, entry->plate, AI_PLATE_SIZE);
+  MakePlateFromName(record);
+  std::memcpy(entry->plate, record + AI_NAME_SIZE, AI_PLATE_SIZE);
 }
 
 void SetDefaultAiNames() {
@@ -53,7 +55,7 @@ void LoadAiNames(const char* path) {
     ReadBytes(&f, e.name, AI_NAME_SIZE);
     ReadBytes(&f, e.plate, AI_PLATE_SIZE);
     e.name[AI_NAME_SIZE - 1] = 0;
-    if (version < PLATE_VERSION) MakePlateFromName(e.plate, e.name);
+    if (version < PLATE_VERSION) MakeAiPlate(&e);
     if (version >= FIGURE_VERSION) {
       e.figure = ReadByte(&f) != 0 ? 1 : 0;
       for (uint8_t& k : e.kept) k = static_cast<uint8_t>(ReadByte(&f));

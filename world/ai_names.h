@@ -38,5 +38,6 @@ void LoadAiNames(const char* path);
 // written.
 void SaveAiNames(const char* path);
 
-// The plate of a name: its first 8 characters in upper case.
-void MakePlateFromName(char plate[AI_PLATE_SIZE], const char* name);
+// The entry's plate made from its name (MakePlateFromName of the player
+// record: the name's first 8 characters in upper case).
+void MakeAiPlate(AiName* entry);

@@ -1,6 +1,7 @@
 // What the path code calls of neighbours that are being built at the same
-// time: the world's ground query, the saving of AI knowledge, and the
-// engine's rubber material with its transparent-strip state.
+// time: the world's ground query, the engine's rubber material with its
+// transparent-strip state (the saving of AI knowledge is the session's,
+// race/player_cars.h).
 #pragma once
 #include <cstdint>
 
@@ -11,13 +12,7 @@
 
 struct ContactHit;
 class Material;
-
-
-// When a race is left: every AI driver of the current race whose car
-// completed a lap since the last save and whose knowledge has nodes saves
-// its parameters and knowledge and is reset (knowledgeChanged 0); then the
-// path rubber of the current world is saved (world/ai_knowledge_save.cpp).
-void SaveAiKnowledge();
+#include "race/player_cars.h"
 
 // Prepares the shared tree sway in camera space for this frame's drawing.
 void PrepareTreeSway();

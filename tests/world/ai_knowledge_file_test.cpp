@@ -96,7 +96,9 @@ TEST_F(KnowledgeFile, RefusedFilesLeaveTheKnowledgeAsItWas) {
     EXPECT_EQ(LoadPathInfo(&k, "bad.knw"), 0) << c.what;
     EXPECT_EQ(k.nodes[5].IdealX, x) << c.what;
     EXPECT_EQ(k.curveCount, curves) << c.what;
-    if (c.message) EXPECT_TRUE(rig.MessageSeen(c.message)) << c.what;
+    if (c.message) {
+      EXPECT_TRUE(rig.MessageSeen(c.message)) << c.what;
+    }
   }
 }
 

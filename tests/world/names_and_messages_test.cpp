@@ -100,7 +100,7 @@ TEST(NamesAndMessages, BothFilesRoundTrip) {
   TempFolder dir;
   SetDefaultAiNames();
   std::strcpy(AiNames[4].name, "Round Trip");
-  MakePlateFromName(AiNames[4].plate, "Round Trip");
+  MakeAiPlate(&AiNames[4]);
   AiNames[4].figure = 1;
   AiNames[4].kept[0] = 5;
   SaveAiNames("names.nam");

@@ -11,7 +11,7 @@
 #include "net/multiplayer_state.h"
 #include "race/race.h"
 #include "race/race_settings.h"
-#include "race/race_start_pending.h"
+#include "race/player_cars.h"
 #include "support/temp_folder.h"
 #include "world/wind.h"
 #include "world_fixtures.h"
