@@ -28,7 +28,7 @@ bool NameInRace(const char* name) {
 int PickFreeAiName() {
   if (AiNameIndex < 0 || AiNameIndex >= AI_NAME_COUNT) AiNameIndex = 0;
   for (int tried = 0; tried < AI_NAME_COUNT; ++tried) {
-    if (!NameInRace(AiNames[AiNameIndex])) return 1;
+    if (!NameInRace(AiNames[AiNameIndex].name)) return 1;
     AiNameIndex = (AiNameIndex + 1) % AI_NAME_COUNT;
   }
   return 0;

@@ -74,7 +74,7 @@ class SlashCommands : public ::testing::Test {
     AiJoinRequests = 0;
     LastAiJoinIndex = -1;
     AiNameIndex = 0;
-    for (int i = 0; i < AI_NAME_COUNT; ++i) std::snprintf(AiNames[i], AI_NAME_SIZE, "AI %d", i + 1);
+    for (int i = 0; i < AI_NAME_COUNT; ++i) std::snprintf(AiNames[i].name, AI_NAME_SIZE, "AI %d", i + 1);
     CfgControlType = 0;
     CfgSteerKB = 1;
     CfgSpeedSteerReductionKB = CfgSpeedSteerReductionWM = 0.5f;
@@ -403,7 +403,7 @@ TEST_F(SlashCommands, AiJoinsByNameOrTakesTheNextFreeName) {
   EXPECT_EQ(AiJoinRequests, 2);
 
   race.playerCount = 0;  // every name in use: nothing to send
-  for (int i = 0; i < AI_NAME_COUNT; ++i) AddPlayer(AiNames[i], PK_AI_LOCAL, static_cast<uint8_t>(10 + i));
+  for (int i = 0; i < AI_NAME_COUNT; ++i) AddPlayer(AiNames[i].name, PK_AI_LOCAL, static_cast<uint8_t>(10 + i));
   DoSlashCommand("/ai");
   EXPECT_EQ(AiJoinRequests, 2);
 }
