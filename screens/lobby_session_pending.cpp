@@ -4,6 +4,7 @@
 
 #include "race/game_session.h"
 #include "race/game_state.h"
+#include "screens/lobby_frame_pending.h"
 
 struct GameSession {
   Screen* owner;
@@ -18,6 +19,7 @@ GameSession* StartGameSession(Screen* owner, int mode, int) {
   GameSession* session = new (std::nothrow) GameSession{owner, mode};
   if (!session) return nullptr;
   CurrentSession = session;
+  OwnReady = 0;  // every computer's ready flag is cleared at the start
   GameState = mode == SM_LIVE ? GAME_RACE : GAME_REPLAY;
   ++SessionStarts;
   return session;

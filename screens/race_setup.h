@@ -95,7 +95,7 @@ void LoadSelectedTrack();
 
 // Starts the race when every player's computer is ready: returns the slot
 // of a player whose computer is not ready (nothing starts), -1 otherwise.
-// RacePhase becomes 2 when qualifying is possible, else 1; without a world
+// RacePhase becomes 2 when qualifying is possible and minutes are set, else 1; without a world
 // nothing starts. The race takes skill, qualifying, laps, wind and hot-lap
 // mode and the loaded track's name, and the session starts.
 int TryStartRace();

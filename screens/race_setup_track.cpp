@@ -84,7 +84,8 @@ int TryStartRace() {
     RacePhase = RP_RACE;
     return -1;
   }
-  RacePhase = IsQualifyingPossible() ? RP_QUALIFY : RP_RACE;
+  // A qualifying session only when one is asked for (minutes above 0).
+  RacePhase = IsQualifyingPossible() && QualifyMinutes > 0 ? RP_QUALIFY : RP_RACE;
   race->aiSkill = static_cast<uint8_t>(CfgSkillLevel);
   race->qualifyMinutes = static_cast<uint8_t>(QualifyMinutes);
   race->laps = static_cast<uint8_t>(RaceLaps);
