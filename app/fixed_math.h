@@ -54,6 +54,7 @@ struct FixedTransform {
 
 // The float counterparts used by the physics and the camera: nine floats
 // row by row, and three floats.
+struct FloatVec;
 struct FloatMatrix {
   float m[9];
 
@@ -67,6 +68,12 @@ struct FloatMatrix {
   // RotationX(a) x RotationY(b): rows (cos b, 0, sin b),
   // (sin a sin b, cos a, -sin a cos b), (-cos a sin b, sin a, cos a cos b).
   void SetRotationXY(float a, float b);
+  // out = this x v (rows times the column vector); out may be v.
+  void Transform(const FloatVec* v, FloatVec* out) const;
+  // this = the inverse of other, by cofactors over the determinant; other
+  // may be this. Returns 0 and leaves this unchanged when the determinant
+  // is 0 or not finite, else 1.
+  int SetInverse(const FloatMatrix* other);
 };
 
 struct FloatVec {

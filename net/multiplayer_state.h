@@ -6,11 +6,17 @@
 #pragma once
 #include <cstdint>
 
+#include "net/frame_bundle_queue.h"
+
 constexpr int MAX_CLIENTS = 16;
 
 // One connected client (index 0 is always the host).
 struct IPClientInfo {
   char nameAndPlate[32];  // player name (24 bytes) and number plate (8 bytes)
+  char userName[24];      // the user name a ban names
+  uint8_t admin;          // 1: an administrator, never kicked
+  uint8_t kick;           // 1 asks the network code to remove the client
+  BundleQueue bundles;    // the client's frame bundles not yet processed
 };
 extern IPClientInfo ClientInfo[MAX_CLIENTS];
 

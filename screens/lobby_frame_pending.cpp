@@ -103,7 +103,7 @@ void ReadPacket(const uint8_t* p, int length) {
 void ResetOfflineGame() {
   OwnReady = 0;
   RaceStartRequested = 0;
-  OutBundleLength = 0;
+  ResetFrameBundles();
   std::memset(CarSent, 0, sizeof CarSent);
 }
 
@@ -146,10 +146,10 @@ void SendTrackChangeRequest(const uint8_t packet[36]) {
 }
 
 int ProcessLobbyFrame() {
-  uint8_t bundle[FRAME_BUNDLE_SIZE];
-  int length = OutBundleLength;
-  std::memcpy(bundle, OutBundle, static_cast<size_t>(length));
-  OutBundleLength = 0;
+  uint8_t bundle[OUT_BUNDLE_SIZE];
+  int length = OutBundle[0] > OUT_BUNDLE_EMPTY ? OutBundle[0] - OUT_BUNDLE_EMPTY : 0;
+  std::memcpy(bundle, OutBundle + OUT_BUNDLE_EMPTY, static_cast<size_t>(length));
+  OutBundle[0] = OUT_BUNDLE_EMPTY;
   ++ProcessedFrame;
   int count = 0;
   for (int at = 0; at < length;) {

@@ -13,7 +13,8 @@
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "screens/lobby_frame_pending.h"
-#include "screens/lobby_session_pending.h"
+#include "race/game_session.h"
+#include "race/session_update.h"
 #include "screens/race_setup.h"
 #include "screens/race_setup_local.h"
 #include "world/ai_names.h"
@@ -101,6 +102,7 @@ int TryStartRace() {
   }
   StartGameSession(owner, SM_LIVE, 0);
   GameState = GAME_RACE;
+  OwnReady = 0;  // every computer's ready flag is cleared at the start
   return -1;
 }
 

@@ -30,6 +30,7 @@ Car::Car() {
 
 Car::~Car() {
   FreeOccupantAnims();
+  FreeModel();
   FreeModelData();
   delete meshObject;
   FreeObject3D(&wheelObject);
@@ -53,11 +54,25 @@ void Car::PrepareWake() {
 }
 
 void Car::ResetRaceState() {
-  raceStartStep = 0;
-  lapStartStep = 0;
-  nextCheckpoint = 0;
-  lineFlag = 0;
+  firstCrossing = 1;
+  lapDataState = LAP_DATA_OFF;
+  nextCheckpoint = 1;
+  lapCounted = 1;
+  timingFlag = 1;
+  bestLap = -1;
+  lastTime = 0;
   timePenalty = 0;
+  remoteTimeState = remote ? 0 : 2;
+  remoteTimeBase = 0;
+  raceTime = 0;
+  lapStartStep = 0;
+  raceStartStep = 0;
+  finishStep = 0;
+  lapsDone = 0;
+  finished = 0;
+  lapHotLapState = 0;
+  for (int32_t& t : splits) t = 0;
+  finishText[0] = 0;
   wrongWay = 0;
   engine.ResetRunningState();
   engine.ResetHealth();
@@ -82,17 +97,7 @@ void Car::FreeModelData() {
   FreeHull();
 }
 
-void Car::PutBackOnPath(const PathNode* node, int) {
-  ResetMotion();
-  position = node->centre;
-  // The heading that turns the forward axis (0, 1) onto the direction.
-  float h = SimAtan2(-node->direction[0], node->direction[1]);
-  float c = SimCos(h);
-  float s = SimSin(h);
-  orientation = FloatMatrix{{c, -s, 0.0f, s, c, 0.0f, 0.0f, 0.0f, 1.0f}};
-  predictedOrientation = orientation;
-  predictedPosition = position;
-}
+void Car::SetPosition(const FixedVec* p) { position = *p; }
 
 void Car::AddTimePenalty(int seconds) {
   const int32_t steps = seconds * 100;

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "app/fixed_math.h"
+#include "gfx/camera_motion.h"
 #include "gfx/colour_config.h"
 #include "gfx/object3d.h"
 #include "vehicle/car_controls.h"
@@ -28,6 +29,7 @@
 #include "vehicle/physics_body.h"
 #include "vehicle/animation.h"
 #include "world/follower.h"
+#include "gfx/engine/light_setup.h"
 
 struct BinaryFile;
 struct CarSound;
@@ -35,6 +37,8 @@ struct PathNode;
 class WorldObject;
 struct PlayerSlot;
 struct PositionPacket;
+struct Mesh;
+class Material;
 
 // The car's wake, refreshed every step from its motion.
 struct CarWake {
@@ -81,6 +85,20 @@ constexpr int32_t CAR_FRONT_PASSENGER_SEAT = 0x100;
 constexpr int32_t CAR_REAR_SEATS = 0x400;
 constexpr int CAR_PASSENGER_PLACES = 4;
 
+// Lap timing: the split times of a lap (splits 1 to 3 and the lap time).
+constexpr int CAR_SPLIT_COUNT = 4;
+// The lap data output of a car.
+constexpr int32_t LAP_DATA_OFF = 0;
+constexpr int32_t LAP_DATA_ARMED = 1;    // the output starts at the next lap line
+constexpr int32_t LAP_DATA_WRITING = 2;
+// Results of Car::CrossCheckpoint.
+constexpr int CROSSING_NOTHING = 0;
+constexpr int CROSSING_TIMED = 1;
+constexpr int CROSSING_FINISHED = 2;
+// The lap-time display countdown while a time is shown.
+constexpr int32_t LAP_TIME_DISPLAY = 4000;
+constexpr int CAR_FINISH_TEXT_SIZE = 32;
+
 class Car : public PhysicsBody {
  public:
   // A car with the member defaults (mass 1200 kg, gear 1 = neutral, plate
@@ -103,7 +121,13 @@ class Car : public PhysicsBody {
 
   // --- Construction, reset and placement ------------------------------------
 
-  // Lap timing, the wrong-way counter and the engine's running state reset.
+  // A new race: first crossing 1, next checkpoint 1, lap counted 1, timing
+  // flag 1, best lap -1, remote time state 2 (local car) or 0 (remote car),
+  // lap data state 0 and every other time, count, split and flag of the
+  // lap timing 0; the line flag, finish crossed, wrong-way time, lap-time
+  // display, lays-rubber byte, lap data frame count and the three
+  // distances keep their values. Also the wrong-way counter 0, the finish
+  // text empty, the engine's running state and health reset.
   void ResetRaceState();
 
   // Resets motion and transient state, turns the car to the heading
@@ -113,9 +137,19 @@ class Car : public PhysicsBody {
   // placed relative to height 0.
   void PlaceOnGround(float heading, int probeFlag);
 
-  // Motion and contacts reset, placed at the node and turned along its
-  // direction.
+  // Puts the car back on the track at the node (vehicle/car_path_progress.cpp).
+  // With h the half width and l the lateral offset: a car off the road
+  // (l < road low + h or l > road high - h) takes l held within
+  // [outer low + h, outer high - h] as its lateral offset and is moved to
+  // that point across the node at the node's height (the probe flag then
+  // becomes 0); a car on the road stays where it is. It is turned along the
+  // node's direction and towards the centre line by (l / outer high) x pi/4
+  // (l >= 0) or (l / outer low) x pi/4 (l < 0), placed on the ground
+  // (PlaceOnGround) and its engine restarted.
   void PutBackOnPath(const PathNode* node, int probeFlag);
+
+  // Copies the three 16.16 coordinates into the position.
+  void SetPosition(const FixedVec* p);
 
   // Frees both frame arrays (the part records) and zeroes their counts.
   void FreePartRecords();
@@ -241,15 +275,38 @@ class Car : public PhysicsBody {
   FloatVec engineAxis{};         // engine crank axis, body frame
   CarWake wake{};
 
-  // Lap timing.
-  int32_t raceStartStep = 0;     // step at which an autocross start releases the car
-  int32_t lapStartStep = 0;      // step at which the lap began
-  int32_t nextCheckpoint = 0;
-  uint8_t lineFlag = 0;          // the lap timing has started
-  int32_t timePenalty = 0;       // penalty, hundredths of a second
+  // Lap timing (vehicle/car_lap_timing.cpp). Times and steps are counts
+  // of 10 ms physics steps; ResetRaceState gives the values of a new race.
+  int32_t firstCrossing = 0;     // 1 until the first finish-line crossing after a reset or race start
+  int32_t lapDataState = 0;      // LAP_DATA_OFF, LAP_DATA_ARMED or LAP_DATA_WRITING
+  int32_t nextCheckpoint = 0;    // 1 the finish line; 2..N the splits; N + 1 the finish completes a lap
+  int32_t lineFlag = 0;          // 1 while behind the next layout checkpoint line; set at each time taken
+  int32_t lapCounted = 0;        // 1 while the lap being driven may become the best lap
+  int32_t timingFlag = 0;        // 1 until qualifying is over for the car
+  int32_t bestLap = -1;          // steps, -1 none
+  int32_t lastTime = 0;          // the latest split or lap time, steps
+  int32_t timePenalty = 0;       // penalty given to the car, steps
+  int32_t remoteTimeState = 0;   // 2 local, 0 remote after a reset (read and set by the network code)
+  int32_t remoteTimeBase = 0;    // steps (network code)
+  int32_t raceTime = 0;          // steps from the race start to the last crossing
+  int32_t finishCrossed = 0;     // 1 when the last crossing was the finish line
+  int32_t lapStartStep = 0;      // step counter at the start of the current lap
+  int32_t raceStartStep = 0;     // step counter at the race start (also when an autocross start releases the car)
+  int32_t finishStep = 0;        // step counter when the car finished the race
+  int32_t wrongWayTime = 0;      // steps spent moving backwards along the path facing backwards
+  int32_t lapDisplayCountdown = 0;  // 4000 when a time is shown, lowered by 10 per step
+  int32_t lapsDone = 0;          // completed laps
+  uint8_t laysRubber = 1;        // the car lays path rubber (cleared on an open path)
+  uint8_t finished = 0;          // no more timing
+  int32_t lapDataFrames = 0;     // frames written by the lap data output
+  int32_t lapHotLapState = 0;    // the race's hot-lap state copied at the lap line (HOT_LAP_*)
+  int32_t splits[CAR_SPLIT_COUNT] = {};  // the current lap: splits 1 to 3 and the lap, steps
+  float lastLapDistance = 0.0f;  // m driven in the last completed lap
+  float lapDistance = 0.0f;      // m driven since the last lap line (grows once the first crossing is past)
+  float pathDistance = 0.0f;     // m along the lap
   Follower follower;
-  float pathOffset = 0.0f;       // lateral offset on the path, m
-  int32_t lane = 0;              // 0..7
+  float pathOffset = 0.0f;       // lateral offset on the path, m, positive to the right
+  int32_t lane = 0;              // 0..7, left to right across the road
   int32_t wrongWay = 0;          // wrong-way counter
 
   Engine engine;
@@ -339,9 +396,11 @@ class Car : public PhysicsBody {
   int32_t lightState = 0;
   int32_t indicatorState = 0;
 
-  // View smoothing (x, y, z of the car, m) and their rates.
-  float smoothPosition[3] = {};
-  float smoothRate[3] = {};
+  // View smoothing: x, y, z of the car (m), followed with the "Camera
+  // Delay", and the driver's look angle (radians), moved each step by
+  // UpdatePathProgress.
+  SmoothValue viewSmoothing[3];
+  SmoothValue lookSmoothing;
 
   // Drivetrain.
   int32_t drivenWheelCount = 0;
@@ -404,6 +463,75 @@ class Car : public PhysicsBody {
   void ReportFullStretch(uint16_t metres);
   int32_t nearbyCount = 0;
   WorldObject* nearby[CAR_NEARBY_MAX]{};
+
+  // --- Appearance (vehicle/car_model.cpp) --------------------------------------
+
+  // Frees the previous body object and takes this one: a body of 4 levels
+  // gets the level distances 180 m and 400 m (levels 1 and 2); a colour
+  // table of more than one row shows "Car contains more than one colour
+  // config" unless the car selection is quiet; a missing skin shows "Can't
+  // load skin :" with the set's name; then the plate placement, the colours,
+  // the meshes and the hull.
+  void AttachModel(Object3D* object);
+  // The full rebuild after a change of plate, colours, skin or driver: the
+  // plate slot of the plate text, the colours (the default set's skin when
+  // the skin is missing), the meshes and the wheel geometry.
+  void BuildModel();
+  // Frees the model instance's tree, the lamp and car meshes and gives the
+  // plate slot back (plate handle -1).
+  void FreeModel();
+  // The model instance at level 0, the engine mesh "Car%d" with one group
+  // per level (without the glow surfaces), one mesh "Part%d" per lamp with
+  // one group per level, and the wheel parts.
+  void BuildModelMeshes();
+  // The model instance rebuilt at one level; -1 the interior (mirrored
+  // first for a car whose driver sits on the other side).
+  void BuildModelInstance(int level);
+  // The 12 wheel-part pointers from the instance's children of type 1
+  // (first set) and 5 (second set), indexed 3 x front + side.
+  void FindWheelParts();
+  // The 15 lamp records matched by name in the body's colour row 0.
+  void BuildLights(MeshObject* instance);
+  // The car's skin check (CheckCarSkin, vehicle/car_appearance.h).
+  ColourConfig* CheckSkin();
+  // The reflection texture of the car's environment-mapped materials.
+  void SetReflectionTexture();
+  // Deletes the lamp meshes, the car mesh and the wheel meshes; pointers
+  // null, wheel parts cleared.
+  void FreeModelMeshes();
+
+  // --- Drawing (vehicle/car_draw.cpp) -------------------------------------------
+
+  // Draws the car into the current 3D frame: mode 2 seen from outside, 1
+  // from the driver's seat (interior), 3 the custom in-car view, 0 the
+  // custom view without the body. Between BeginScene and EndScene.
+  void Draw(int mode);
+  // The car model's transform into the current view (16.16), and the
+  // packed light colours of the current view.
+  void GetViewTransform(FixedTransform* out);
+  // The wheels (tyres revolved from the axle profile) and the spare wheel,
+  // below the view transform, for the level-of-detail distance D (16.16).
+  void DrawWheels(const FixedTransform* view, int32_t lodDistance);
+  // Centre, and inner and outer end of a wheel's axle (16.16, car space).
+  void GetAxleEnds(const Wheel& wheel, FixedVec* inner, FixedVec* outer, FixedVec* centre) const;
+
+  Fixed modelRadius = 0;          // 16.16 m, the instance's radius
+  Mesh* carMesh = nullptr;        // the engine mesh "Car%d"; owned by the mesh library
+  int32_t shinyCount = 0;
+  Material* shinyMaterials[8] = {};  // the environment-mapped materials of the last build
+  MeshObject* wheelParts[2][6] = {}; // children of the instance: [set][3 x front + side]
+  uint8_t missingTexture = 0;     // a texture failed to load in the last tracked build
+  int32_t interiorInstance = 0;   // the instance holds the interior (level -1)
+  int32_t instanceLevel = 0;      // the level the instance holds
+  FixedTransform viewTransform{}; // the model in view space, this frame
+  int32_t drawn = 0;              // got past the frustum test this frame
+  int32_t shadowRequest[2] = {};  // shadow casters asked for: from the sun, from above
+  FixedVec shadowPosition[2] = {};
+  float shadowStrength[2] = {};
+  int32_t shadowLevel = 0;        // level of the caster meshes
+  EnvLightSetup envLight;
+  Matrix4 worldMatrix{};          // orientation and model origin, world
+  int32_t nearFlag = 0;           // multiplayer: within the draw distance
 
   // --- Driver and passengers (vehicle/driver_animation.cpp) ---------------
 
@@ -495,8 +623,9 @@ class Car : public PhysicsBody {
   void ResetContacts() override;
   void PrepareContacts() override;
   void ApplyDisplacement() override;
-  // Lap-start ticks 600 in a race with laps (else 0), step counter from
-  // the race clock, line flag set.
+  // The race start: lap start and race start steps 600 in a race with
+  // laps (else 0), step counter from the race clock, first crossing 1;
+  // outside qualifying next checkpoint 2 and line flag 1.
   void StartTiming();
   // A remote car between packets: stale after 200 silent steps, else it
   // moves one 10 ms step of its velocity.
@@ -537,7 +666,6 @@ class Car : public PhysicsBody {
   int32_t headlightsOn = 0;
   int32_t blinkCounter = 0;       // ms of race time within the 1 s blink period
   // Remote bookkeeping.
-  int32_t lapDisplayCountdown = 0;
   int32_t lastPacketStep = 0;
   int32_t stale = 0;
   int32_t outOfWorld = 0;         // 1: the car left the world and is no longer stepped
@@ -556,9 +684,59 @@ class Car : public PhysicsBody {
   // Distances.
   int32_t stepDistance = 0;       // 1/65536 m driven in this step
   int32_t odometer = 0;           // 1/65536 m, wraps at 2048 m
-  float preTimingDistance = 0.0f; // m driven before lap timing starts
-  int32_t lapStartSteps[2] = {};  // lap-start ticks of the timing
-  int32_t firstCrossing = 0;
+
+  // --- Path progress and lap timing ---------------------------------------------
+
+  // Once per step after the motion (and for a car moved only by position
+  // packets), dt in seconds (vehicle/car_path_progress.cpp): the view
+  // smoothing, the follower's node, the wrong-way counter and its warnings,
+  // the return of a car far off the track, layout checkpoint crossings,
+  // the path distance, lateral offset and lane, the path rubber and the
+  // lap data frame.
+  void UpdatePathProgress(float dt);
+
+  // The view smoothing of UpdatePathProgress (vehicle/car_view_smoothing.cpp):
+  // each axis of viewSmoothing starts again from its value and rate towards
+  // position + velocity x T (T the "Camera Delay", halved in view mode 0),
+  // to arrive with the velocity and no acceleration after T, and moves on
+  // by dt; lookSmoothing goes the same way in 0.15 s to the look angle of
+  // controls item 15 (4, 5: 0.3 pi, 0.6 pi; 6, 7: -0.3 pi, -0.6 pi; else 0)
+  // with rate 0.
+  void SmoothView(float dt);
+
+  // While reversing past a node with the wrong-way watch on
+  // (vehicle/car_wrong_way.cpp): the counter grows by 1 in neutral, else by
+  // 6 above throttle 0x4000, 3 above 0x800, else 1. Crossing 15, 45 or 60
+  // gives level 1, 2 or 3 for every guest (not an admin) driving the car:
+  // levels 1 and 2 a chat line "^3<name>^7 - WRONG WAY" (level 2 adding
+  // " - kick" while the line stays under 64 characters), level 3 the
+  // guest's kick flag and, with "Auto Kick" 2, a ban of the user name.
+  void CountWrongWay();
+
+  // A checkpoint crossing, n = 1 the finish line (vehicle/car_lap_timing.cpp):
+  // takes splits and lap times (steps since the lap start), keeps the best
+  // lap, reports times to the race or the network and ends qualifying and
+  // races. Returns CROSSING_NOTHING, CROSSING_TIMED or CROSSING_FINISHED.
+  int CrossCheckpoint(int n);
+
+  // Lays rubber on the follower's node from the wheels' slip: the node's
+  // three rubber bands move towards the car's line by the "Rubber Lay"
+  // setting (vehicle/car_rubber.cpp). On an open path the car stops laying
+  // rubber (laysRubber cleared).
+  void LayRubber();
+
+  // 1 when fewer than 3 wheels stand on surfaces of kind 3 or 4, else 0.
+  int IsOnTrack() const;
+
+  // With d = step counter - lap start step: below 1200 steps, true when a
+  // lap is done; otherwise true within 1200 steps after reaching the
+  // previous time (last time < d < last time + 1200). The race display
+  // shows time gaps then.
+  bool IsInTimingWindow() const;
+
+  // Text the race display shows for a finished car ("QUALIFYING OVER"),
+  // empty when none.
+  char finishText[CAR_FINISH_TEXT_SIZE] = {};
 
   // --- Sound (vehicle/car_sound.cpp) -------------------------------------------
 
@@ -571,4 +749,9 @@ class Car : public PhysicsBody {
 
   CarSound* sound = nullptr;      // the car's voices, owned; null until the first UpdateSound
   int32_t hornVoice = 0;          // the horn voice chosen last (1 to 5), 0 none yet
+
+  // Stop-go penalty of a penalty surface: the flag and the seconds since it
+  // was given (the race display shows "STOP-GO PENALTY" while it is set).
+  uint8_t stopGoFlag = 0;
+  float stopGoTimer = 0.0f;       // s
 };

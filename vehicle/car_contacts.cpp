@@ -118,7 +118,7 @@ void Car::ApplyDisplacement() {
   const float moved = LengthOf(displacement);
   stepDistance = SimRound(moved * 65536.0f);
   if (!remote) {
-    if (!lineFlag) preTimingDistance += moved;
+    if (!firstCrossing) lapDistance += moved;
     odometer += stepDistance;
     if (odometer >= ODOMETER_WRAP) {
       odometer -= ODOMETER_WRAP;
@@ -140,12 +140,14 @@ void Car::ApplyDisplacement() {
 }
 
 void Car::StartTiming() {
-  lapStartSteps[0] = lapStartSteps[1] = 600;
-  raceStartStep = 600;
+  const int32_t start = CurrentRace && CurrentRace->laps != 0 ? 600 : 0;
+  lapStartStep = raceStartStep = start;
   if (CurrentRace) stepCounter = CurrentRace->raceClock;
   firstCrossing = 1;
-  nextCheckpoint = 2;
-  lineFlag = 1;
+  if (RacePhase != RP_QUALIFY) {
+    nextCheckpoint = 2;
+    lineFlag = 1;
+  }
 }
 
 void Car::Extrapolate() {

@@ -64,7 +64,10 @@ int Car::StepControls(float dt) {
       packetAge = static_cast<float>(stepCounter - lastPacketStep) * 0.01f;
       collides = 0;
     }
-    if (!collides) return 0;
+    if (!collides) {
+      UpdatePathProgress(dt);
+      return 0;
+    }
   }
   // 3. Display timer.
   if (displayTimerOn) {

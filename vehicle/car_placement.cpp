@@ -95,10 +95,11 @@ void Car::PlaceOnGround(float heading, int probeFlag) {
 
   // 5. The rest of the state.
   const FloatVec metres = ToMetres(position);
-  smoothPosition[0] = metres.x;
-  smoothPosition[1] = metres.y;
-  smoothPosition[2] = metres.z;
-  smoothRate[0] = smoothRate[1] = smoothRate[2] = 0.0f;
+  const float at[3] = {metres.x, metres.y, metres.z};
+  for (int i = 0; i < 3; ++i) {
+    viewSmoothing[i] = SmoothValue{};
+    viewSmoothing[i].value = viewSmoothing[i].target = viewSmoothing[i].startValue = at[i];
+  }
   steerFilter = brakeFilter = handbrakeFilter = 0.0f;
   controls.Reset();
   lightState = indicatorState = 0;

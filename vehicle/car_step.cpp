@@ -357,10 +357,8 @@ void Car::StepMotion(float dt, float gravity) {
       outOfWorld = 1;
     }
   }
+  // 19. Where the car now is on the track.
+  if (!ResimulatingRemoteCar) UpdatePathProgress(dt);
   // 20. A checked hot lap is lost with three wheels on grass or gravel.
-  if (CurrentRace && CurrentRace->hotLapCheck) {
-    int off = 0;
-    for (int32_t i = 0; i < wheelCount; ++i) off += wheels[i].surfaceKind == 3 || wheels[i].surfaceKind == 4;
-    if (off >= 3) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_GROUND);
-  }
+  if (CurrentRace && CurrentRace->hotLapCheck && !IsOnTrack()) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_GROUND);
 }

@@ -4,24 +4,6 @@
 
 namespace {
 
-// The 3 x 3 inverse by cofactors over the determinant; false when the
-// determinant is 0 or not finite.
-bool InvertMatrix(const FloatMatrix& a, FloatMatrix* out) {
-  const float* m = a.m;
-  float c00 = m[4] * m[8] - m[5] * m[7];
-  float c01 = m[5] * m[6] - m[3] * m[8];
-  float c02 = m[3] * m[7] - m[4] * m[6];
-  float det = m[0] * c00 + m[1] * c01 + m[2] * c02;
-  if (!(det != 0.0f) || !(det - det == 0.0f)) return false;
-  float r = 1.0f / det;
-  *out = FloatMatrix{{
-      c00 * r, (m[2] * m[7] - m[1] * m[8]) * r, (m[1] * m[5] - m[2] * m[4]) * r,  //
-      c01 * r, (m[0] * m[8] - m[2] * m[6]) * r, (m[2] * m[3] - m[0] * m[5]) * r,  //
-      c02 * r, (m[1] * m[6] - m[0] * m[7]) * r, (m[0] * m[4] - m[1] * m[3]) * r,
-  }};
-  return true;
-}
-
 float Component(FloatVec v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 
 }  // namespace
@@ -80,7 +62,7 @@ int PhysicsBody::ComputeMassFromHull(float density) {
   I[3] = I[1];
   I[6] = I[2];
   I[7] = I[5];
-  if (!InvertMatrix(inertia, &inverseInertia)) return 0;
+  if (!inverseInertia.SetInverse(&inertia)) return 0;
 
   radius = 0.0f;
   for (int32_t i = 0; i < pointCount; ++i) {

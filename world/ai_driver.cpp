@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-AiDriver::AiDriver() : car(nullptr), steps(0) {
+AiDriver::AiDriver() : car(nullptr), steps(0), knowledgeChanged(0), reoptimise(0) {
   std::memset(name, 0, sizeof name);
   std::memset(carName, 0, sizeof carName);
 }
@@ -10,4 +10,9 @@ AiDriver::AiDriver() : car(nullptr), steps(0) {
 void AiDriver::Update(float dt) {
   (void)dt;
   ++steps;
+}
+
+void AiDriver::OnLapCompleted() {
+  knowledgeChanged = 1;
+  reoptimise = 1;
 }

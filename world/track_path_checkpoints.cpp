@@ -52,7 +52,7 @@ int32_t SetupCheckpoints(TrackPath* path) {
   World* world = CurrentWorld;
   bool driving = world && world->drivingPath;
   bool reversed = world && world->reversed;
-  int checkpointCount = world ? world->GetCheckpointCount() : 0;
+  int checkpointCount = world ? world->checkpointCount : 0;  // the surfaces' count: the path holds their nodes
   path->onRoadFraction = driving ? 0.0f : 1.0f;
   path->finishNode = -1;
   for (int32_t& s : path->splitNodes) s = -1;

@@ -10,6 +10,7 @@
 #include "app/message_list.h"
 #include "app/sim_math.h"
 #include "gfx/object3d.h"
+#include "world/layout_checkpoints.h"
 #include "vehicle/physics_body.h"
 #include "world/model_object_record.h"
 #include "world/start_grid_object_record.h"
@@ -39,6 +40,10 @@ void World::CountCheckpoints() {
     const SurfaceObject* s = static_cast<const SurfaceObject*>(objects[i]);
     if (InConfig(s->checkRouteMask)) checkpointCount = std::max<int32_t>(checkpointCount, s->checkpoint);
   }
+}
+
+int World::GetCheckpointCount() const {
+  return LayoutCheckpoints.checkpointCount != 0 ? LayoutCheckpoints.checkpointCount : checkpointCount;
 }
 
 void World::ComputeObjectBounds(int all) {

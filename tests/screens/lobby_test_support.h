@@ -21,7 +21,8 @@
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "screens/lobby_frame_pending.h"
-#include "screens/lobby_session_pending.h"
+#include "race/game_session.h"
+#include "race/session_update.h"
 #include "screens/race_setup.h"
 #include "support/temp_folder.h"
 #include "world/ai_names.h"
@@ -111,7 +112,7 @@ class LobbyTest : public ::testing::Test {
     else
       b->callback(b->owner, b->a.Int(), b->value.raw);
   }
-  static std::string Bundle() { return std::string(reinterpret_cast<char*>(OutBundle), OutBundleLength); }
+  static std::string Bundle() { return std::string(reinterpret_cast<char*>(OutBundle) + OUT_BUNDLE_EMPTY, OutBundle[0] - OUT_BUNDLE_EMPTY); }
 
   TempFolder folder;
   Screen* screen = nullptr;

@@ -47,7 +47,7 @@ TEST_F(LobbyTest, SettingArrowsSendOnePacketAndStopAtTheirLimits) {
     value = c.start;
     if (c.setting == SETTING_QUALIFY) RaceLaps = 3;  // qualifying needs laps
     Frame();
-    OutBundleLength = 0;
+    OutBundle[0] = OUT_BUNDLE_EMPTY;
     Click(FindByCallback(StepRaceSetting, c.setting * 2 + c.direction), c.press);
     std::string bundle = Bundle();
     if (c.packet) {
@@ -127,13 +127,12 @@ TEST_F(LobbyTest, RemovingAndSelectingGridRows) {
 
 TEST_F(LobbyTest, GoStartsTheRaceAndClosesAnOpenTrackSelection) {
   Open();
-  int starts = SessionStarts;
   Click(Find(TXT_3a_capitlgo));
   Click(Find(TXT_3a_trackbtn));  // the same frame's buttons: opened before the start
   ASSERT_NE(TrackSelectScreenPtr, nullptr);
   EXPECT_EQ(std::string(Bundle(), 0, 3), std::string("\4\16\1", 3)) << "packet 14 with 1";
   Frame();
-  EXPECT_EQ(SessionStarts, starts + 1);
+  EXPECT_NE(CurrentSession, nullptr);
   EXPECT_EQ(GameState, GAME_RACE);
   EXPECT_EQ(RacePhase, RP_RACE) << "no qualifying minutes: a race";
   EXPECT_EQ(CurrentRace->laps, 3);

@@ -15,7 +15,7 @@ class TrackSelection : public LobbyTest {
     Open();
     Click(Find(TXT_3a_trackbtn));
     ASSERT_NE(TrackSelectScreenPtr, nullptr);
-    OutBundleLength = 0;
+    OutBundle[0] = OUT_BUNDLE_EMPTY;
     Frame();
   }
 };
@@ -56,7 +56,7 @@ TEST_F(TrackSelection, ThePathLengthIsShownInTheChosenUnit) {
 TEST_F(TrackSelection, ClickingTheSelectedTrackSendsNothing) {
   OpenSelection();
   Click(FindByCallback(PickTrack, 0));  // HV1, the selected track
-  EXPECT_EQ(OutBundleLength, 0);
+  EXPECT_TRUE(Bundle().empty());
 }
 
 TEST_F(TrackSelection, ChoicesGoAsTrackChangeRequests) {
@@ -70,7 +70,7 @@ TEST_F(TrackSelection, ChoicesGoAsTrackChangeRequests) {
   EXPECT_EQ(TrackChoice.config, 1);
   EXPECT_NE(CurrentWorld, nullptr);
 
-  OutBundleLength = 0;
+  OutBundle[0] = OUT_BUNDLE_EMPTY;
   Click(FindByCallback(PickTrack, 1));
   bundle = Bundle();
   ASSERT_EQ(bundle.size(), 37u);

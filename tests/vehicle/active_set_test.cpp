@@ -310,8 +310,15 @@ TEST(ActiveSet, ResetRequestPutsTheCarHalfwayToTheNextNodeOrWhereItStands) {
   nodes[0].direction[0] = 1.0f;
   nodes[1].centre = FixedVec{Metres(20.0f), Metres(4.0f), Metres(2.0f)};
   nodes[1].direction[0] = 1.0f;
+  for (int i = 0; i < 2; ++i) {
+    nodes[i].roadLow = -4.0f;
+    nodes[i].roadHigh = 4.0f;
+    nodes[i].outerLow = -8.0f;
+    nodes[i].outerHigh = 8.0f;
+  }
 
   TestCar onPath(11.0f, 0.0f, 5.0f);
+  onPath.pathOffset = 10.0f;  // off the road, beyond its outer limit on the right
   onPath.follower.path = &path;
   world->currentPath = &path;  // followers find their place on the world's path
   TestCar lost(-30.0f, 7.0f, 5.0f);
@@ -325,10 +332,12 @@ TEST(ActiveSet, ResetRequestPutsTheCarHalfwayToTheNextNodeOrWhereItStands) {
   set.Add(&lost);
   set.MakeCurrent();
   set.Step(1);
+  // Across the halfway node at its outer limit, 8 m right of (15, 2), and
+  // turned 45 degrees from +x towards the centre line.
   EXPECT_EQ(onPath.position.x, Metres(15.0f));
-  EXPECT_EQ(onPath.position.y, Metres(2.0f));
-  EXPECT_NEAR(onPath.orientation.m[4], 0.0f, 1e-6f);   // forward axis along +x
-  EXPECT_NEAR(onPath.orientation.m[1], 1.0f, 1e-6f);
+  EXPECT_EQ(onPath.position.y, Metres(-6.0f));
+  EXPECT_NEAR(onPath.orientation.m[1], 0.70710678f, 1e-6f);  // forward axis
+  EXPECT_NEAR(onPath.orientation.m[4], 0.70710678f, 1e-6f);
   EXPECT_EQ(lost.position.x, Metres(-30.0f));         // reset where it stands
   EXPECT_EQ(lost.orientation.m[4], 1.0f);             // heading 0
   for (TestCar* car : {&onPath, &lost}) {

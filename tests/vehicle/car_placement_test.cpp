@@ -131,7 +131,7 @@ TEST_F(CarPlacement, OverEmptySpaceTheCentreStandsAtTheLowestTyrePlusFiveCentime
   car.PlaceOnGround(0.0f, 1);
   EXPECT_NEAR(Metres(car.position.z), d + 0.05f, 1.0f / 65536.0f);
   EXPECT_EQ(car.position.x, 0);
-  EXPECT_EQ(car.smoothPosition[2], Metres(car.position.z));
+  EXPECT_EQ(car.viewSmoothing[2].value, Metres(car.position.z));
 }
 
 TEST_F(CarPlacement, AFloorRaisesTheCarAndAWallAtACornerPushesItBack) {

@@ -142,16 +142,17 @@ TEST(CarStepMotion, DistanceCountsForALocalCarOnly) {
     Car* car = rig.AddCar(0);
     ASSERT_NE(car, nullptr);
     car->remote = remote;
+    car->firstCrossing = 0;  // past the first line: the lap distance counts
     car->displacement = FloatVec{3.0f, 4.0f, 0.0f};
     car->odometer = 0x8000000 - (1 << 16);
     car->ApplyDisplacement();
     EXPECT_EQ(car->stepDistance, 5 << 16);
     if (remote) {
       EXPECT_EQ(car->odometer, 0x8000000 - (1 << 16));
-      EXPECT_FLOAT_EQ(car->preTimingDistance, 0.0f);
+      EXPECT_FLOAT_EQ(car->lapDistance, 0.0f);
     } else {
       EXPECT_EQ(car->odometer, 4 << 16);  // passed 2048 m and wrapped
-      EXPECT_FLOAT_EQ(car->preTimingDistance, 5.0f);
+      EXPECT_FLOAT_EQ(car->lapDistance, 5.0f);
     }
   }
 }
@@ -227,7 +228,11 @@ TEST(CarStepMotion, FrontWheelsFollowAckermannOrTheSteeringAngleByParallelSteer)
     }
     // The inner wheel turns more than the outer one unless parallel.
     const float a = std::fabs(car->wheels[2].steerAngle), b = std::fabs(car->wheels[3].steerAngle);
-    if (c.parallel == 0.0f) EXPECT_NE(a, b);
-    if (c.parallel == 1.0f) EXPECT_FLOAT_EQ(a, b);
+    if (c.parallel == 0.0f) {
+      EXPECT_NE(a, b);
+    }
+    if (c.parallel == 1.0f) {
+      EXPECT_FLOAT_EQ(a, b);
+    }
   }
 }
