@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/fixed_math.h"
 #include "race/car_choice.h"
 #include "race/player_info.h"
 #include "race/race_result.h"
@@ -36,6 +37,7 @@ struct PlayerSlot {
   PlayerInfo info;          // who the player is
   CarChoice carChoice;      // car code, colours and setup
   CarControls recordedControls;  // the controls last written to the single-player replay
+  uint8_t carSent;          // 1 once SendCar sent this slot's car
 
   // The 292-byte player record: name and plate, connection, kind, flags,
   // model, id, start index, spare, helmet colour and skin (16 bytes, zero
@@ -54,6 +56,13 @@ struct PlayerSlot {
   void PackCar(uint8_t packet[240], uint32_t checkWord) const;
   // Unscrambles a received car packet and takes its car choice.
   void UnpackCar(uint8_t packet[240]);
+  // Sends this slot's car (the lobby, the garage, a host's request): the
+  // car choice from CarChoice::LoadForAiName (aiIndex, the slot's name) for
+  // a PK_AI_LOCAL slot, else CarChoice::LoadLocal; the check word 0, on a
+  // guest of a multiplayer game CarCheckWord. The scrambled car packet goes
+  // into the frame bundle and carSent becomes 1. Returns 1 when sent, -1
+  // (nothing sent) when the chosen car code is not a built-in car.
+  int SendCar(int aiIndex);
 
   // Deletes the car and the computer driver and clears both pointers.
   void Free();
@@ -101,14 +110,21 @@ struct Race {
   int32_t hotLapSplitCount; // times held in hotLapSplits, at most 4
   int32_t hotLapSplits[4];  // splits and lap time of the last hot lap, 1/100 s
   uint8_t resultCount;      // entries in results
+  uint8_t carsLoaded;       // 1 when the cars are loaded; 0 when a player's car could not be made
   uint8_t newResults;       // 1 when entries wait to be announced
   uint8_t raceOrderCount;   // entries in raceOrder
   uint8_t raceOrder[RACE_MAX_PLAYERS];  // slot indexes in running order
+  FixedVec startPositions[RACE_MAX_PLAYERS];  // start place of each slot, 16.16 m
   PlayerSlot slots[RACE_MAX_PLAYERS];
   RaceResult results[RACE_MAX_PLAYERS];  // in order of rank
 
-  // A zeroed record with laps 5, wind 1, no qualifying and selectTimer 4000.
+  // A zeroed record with laps 5, wind 1, no qualifying, selectTimer 4000
+  // and aiSkill from the "Skill Level" setting.
   Race();
+  // Frees every slot's car and computer driver (FreePlayerSlots).
+  ~Race();
+  Race(const Race&) = delete;
+  Race& operator=(const Race&) = delete;
 
   // The current and next hot-lap states that are valid become invalid;
   // when one changed, shows "Hot lap invalid (%s)" with the reason
@@ -147,6 +163,13 @@ struct Race {
   void RelinkCars();
   // Zeroes hotLapDone, hotLapSplitCount and hotLapSplits.
   void ClearHotLapTimes();
+  // Session teardown: every slot's car reports its driven distance and
+  // frees its model (body object and hull); the cars stay.
+  void ReleaseCarModels();
+  // For the first PK_LOCAL slot: sends the player packet (type 4) with a
+  // fresh PlayerInfo::FillLocal record carrying that slot's player id.
+  // Nothing without such a slot.
+  void SendLocalPlayerInfo();
 
   // The first slot of a local human player, or null.
   PlayerSlot* FindLocalPlayer();

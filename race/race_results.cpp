@@ -7,6 +7,7 @@
 #include "net/insim_result.h"
 #include "net/insim_tracking.h"
 #include "race/race.h"
+#include "vehicle/car.h"
 
 namespace {
 
@@ -54,9 +55,7 @@ void Race::InsertFinisher(int slotIndex, int32_t totalTime) {
   }
   OpenGap(results, resultCount, capacity, at);
   const PlayerSlot* slot = &slots[slotIndex];
-  // The car does not keep a best lap yet: a finisher is entered with the
-  // no-car best lap.
-  RaceResult::Fill(&results[at], slot, totalTime, NO_CAR_BEST_LAP);
+  RaceResult::Fill(&results[at], slot, totalTime, slot->car ? slot->car->bestLap : NO_CAR_BEST_LAP);
   newResults = 1;
   ++resultCount;
 }
