@@ -38,7 +38,7 @@ void UpdateRacePositions() {
   for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i) {
     const Car* car = race->slots[i].car;
     if (!car) continue;
-    // Held within 0 .. count - 1 also for a follower that lost its node (-1).
+    // Held within 0 .. count - 1, also for a follower that lost its node (-1).
     const int32_t distance = ((car->follower.node - path.finishNode) % count + count) % count;
     const RacePlace place = {car->lapsDone, distance};
     int at = 0;
