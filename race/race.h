@@ -56,6 +56,11 @@ struct PlayerSlot {
   void PackCar(uint8_t packet[240], uint32_t checkWord) const;
   // Unscrambles a received car packet and takes its car choice.
   void UnpackCar(uint8_t packet[240]);
+  // The check word of a guest's car packet: for built-in car models 0 to 2
+  // ComputeSeededCrc over a copy of the car's built-in definition block
+  // whose first 4 bytes are the seed (little-endian); for the other models
+  // the seed itself; 0 for a car code that is not built in.
+  uint32_t CarCheckWord(uint32_t seed) const;
   // Sends this slot's car (the lobby, the garage, a host's request): the
   // car choice from CarChoice::LoadForAiName (aiIndex, the slot's name) for
   // a PK_AI_LOCAL slot, else CarChoice::LoadLocal; the check word 0, on a
@@ -205,6 +210,10 @@ struct Race {
   // for runs with a total time.
   void InsertResult(int slotIndex, int32_t lapTime, int32_t totalTime);
 };
+
+// The seed this guest received in the join handshake (0 until joined);
+// the check word of its car packets starts from it.
+extern uint32_t HandshakeSeed;
 
 // The one race record, null when none.
 extern Race* CurrentRace;
