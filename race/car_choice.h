@@ -11,7 +11,9 @@ constexpr int CAR_CHOICE_CODE_SIZE = 32;
 constexpr int CAR_CHOICE_SIZE = 228;
 
 struct CarChoice {
-  char carCode[CAR_CHOICE_CODE_SIZE];  // zero-terminated inside the field
+  // The 32-byte code field and one byte that stays 0 behind it, so that a
+  // code received filling the field is still ended.
+  char carCode[CAR_CHOICE_CODE_SIZE + 1];
   ColourConfig colours;
   CarSetup setup;
 

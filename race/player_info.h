@@ -72,7 +72,9 @@ struct PlayerInfo {
   uint8_t startIndex;           // start position index 0-15
   uint8_t spare;                // 0 when filled
   Colour helmetColour;
-  char helmetSkin[HELMET_SKIN_SIZE];
+  // The 16-byte skin field and one byte that stays 0 behind it, so that a
+  // skin read from a file or packet that fills the field is still ended.
+  char helmetSkin[HELMET_SKIN_SIZE + 1];
 
   // The local player: the record zeroed, then kind PK_LOCAL, the flags of
   // the driving settings, connection OwnConnection, the local player's

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/binary_file.h"
 #include "race/race.h"
@@ -85,6 +86,26 @@ TEST(PlayerRecord, RoundTripPlainAndEnciphered) {
     CloseBinaryFile(&f);
     ExpectSameSlot(written, read);
   }
+}
+
+TEST(PlayerRecord, FullTextFieldsAreReadBackEndedAndTheNameKeepsItsPlate) {
+  TempFolder temp;
+  PlayerSlot written = SampleSlot();
+  std::memcpy(written.carChoice.carCode, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", 32);  // fills the field
+  WriteFile("full.bin", written, 0);
+  BinaryFile f;
+  int extra = 0, version = 0;
+  OpenBinaryFile(&f, nullptr, "full.bin", "RECTST", &extra, &version, 247);
+  ASSERT_NE(f.file, nullptr);
+  PlayerSlot read;
+  std::memset(static_cast<void*>(&read), 0xEE, sizeof read);
+  read.ReadRecord(&f, version, 2, 0, kKey);
+  EXPECT_EQ(ReadInt(&f), kEndMarker);
+  CloseBinaryFile(&f);
+  EXPECT_EQ(std::string(read.info.helmetSkin), "sixteen_chars_ab");
+  EXPECT_EQ(std::string(read.carChoice.carCode), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+  // The 24-character name runs straight into the 8-byte plate, which has no end of its own.
+  EXPECT_EQ(0, std::memcmp(read.info.name, "Abcdefghijklmnopqrstuvwx" "PLATE123", 32));
 }
 
 TEST(PlayerRecord, EncipheredSetupIsNotStoredPlain) {
