@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,9 @@ class SlashCommands : public ::testing::Test {
     std::strcpy(PlayerChoice.setupName, "old");
     PlayerChoice.setupIndex = 3;
     PlayerChoice.coloursIndex = 2;
-    race = Race{};
+    // A fresh race also when a test calls SetUp again.
+    std::destroy_at(&race);
+    std::construct_at(&race);
     CurrentRace = &race;
     std::memset(QueuedReplayName, 0, sizeof QueuedReplayName);
     RaceSetupRequests = 0;
