@@ -5,11 +5,10 @@
 #include "app/language_texts.h"
 #include "gfx/glyph_font.h"
 #include "race/dashboard_dial.h"
+#include "race/dashboard_scales.h"
 
 namespace {
 
-constexpr float KMH_PER_MS = 3.6f;
-constexpr float MPH_PER_MS = 2.237f;
 constexpr float DIGIT_ASPECT = 0.6f;  // digit width over height
 
 }  // namespace
@@ -17,7 +16,7 @@ constexpr float DIGIT_ASPECT = 0.6f;  // digit width over height
 int LayoutDigitalSpeed(const Dial& dial, DigitalSpeedLayout* out) {
   out->digitCount = 0;
   const bool kmh = CfgMilesKM != 0;
-  const float shown = dial.value * (kmh ? KMH_PER_MS : MPH_PER_MS);
+  const float shown = dial.value * (kmh ? SPEED_UNIT_KMH : SPEED_UNIT_MPH);
   if (!(shown < 1000.0f)) return 0;
   const int speed = shown > 0.0f ? static_cast<int>(shown) : 0;
 

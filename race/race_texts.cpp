@@ -1,6 +1,5 @@
 #include "race/race_texts.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -8,10 +7,12 @@
 #include "app/config.h"
 #include "app/frame_loop.h"
 #include "app/language_texts.h"
+#include "app/string_helpers.h"
 #include "gfx/colour.h"
 #include "gfx/scene_choices.h"
 #include "gfx/shaders_pending.h"
 #include "gfx/text_drawing.h"
+#include "race/dashboard_scales.h"
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_time_format.h"
@@ -25,18 +26,6 @@ constexpr int32_t DESCRIPTION_MS = 4000;        // the race description after th
 constexpr int32_t LIGHTS_GREEN = 4;
 constexpr int32_t WRONG_WAY_FIRST_MS = 3000;
 constexpr int32_t WRONG_WAY_STEADY_MS = 12000;
-constexpr float KMH_PER_MS = 3.6f;
-constexpr float MPH_PER_MS = 2.237f;
-
-// Appends a formatted text to the terminated text in buffer (size bytes).
-void Append(char* buffer, size_t size, const char* format, ...) {
-  const size_t used = std::strlen(buffer);
-  if (used + 1 >= size) return;
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer + used, size - used, format, args);
-  va_end(args);
-}
 
 // Writes the text as the line; 1.
 int Put(char* line, size_t size, const char* text) {
@@ -105,30 +94,30 @@ void ComposeDescription(const Race& race, const World& world, SessionTexts* out)
   char* line = out->line;
   const size_t size = sizeof out->line;
   std::snprintf(line, size, "%s ", world.GetConfigName());
-  if (race.reversed) Append(line, size, "[%s] ", TXT_3a_reversed);
+  if (race.reversed) AppendFormatted(line, static_cast<int>(size), "[%s] ", TXT_3a_reversed);
   if (race.hotLapMode) {
-    Append(line, size, "%s", TXT_3a_hotlapng);
+    AppendFormatted(line, static_cast<int>(size), "%s", TXT_3a_hotlapng);
   } else if (race.laps) {
     if (RacePhase == RP_QUALIFY) {
       if (race.qualifyMinutes == 1)
-        Append(line, size, "%s", TXT_3a_onemnqul);
+        AppendFormatted(line, static_cast<int>(size), "%s", TXT_3a_onemnqul);
       else
-        Append(line, size, TXT_3a_xmnsqual, race.qualifyMinutes);
+        AppendFormatted(line, static_cast<int>(size), TXT_3a_xmnsqual, race.qualifyMinutes);
     } else if (race.laps == 1) {
-      Append(line, size, "%s", TXT_3a_onelaptx);
+      AppendFormatted(line, static_cast<int>(size), "%s", TXT_3a_onelaptx);
     } else {
-      Append(line, size, TXT_3a_xlapstxt, race.laps);
+      AppendFormatted(line, static_cast<int>(size), TXT_3a_xlapstxt, race.laps);
     }
   } else {
-    Append(line, size, ": %s", TXT_3a_practice);
+    AppendFormatted(line, static_cast<int>(size), ": %s", TXT_3a_practice);
   }
   if (!MprPlayback) {
     const char* skill = SkillText(race.aiSkill);
-    if (skill) Append(line, size, " (%s)", skill);
+    if (skill) AppendFormatted(line, static_cast<int>(size), " (%s)", skill);
   }
   if (race.wind) {
     const bool kmh = CfgMilesKM != 0;
-    const float speed = world.windSpeed * (kmh ? KMH_PER_MS : MPH_PER_MS);
+    const float speed = world.windSpeed * (kmh ? SPEED_UNIT_KMH : SPEED_UNIT_MPH);
     std::snprintf(out->second, sizeof out->second, TXT_3a_windspdx, speed, kmh ? TXT_3a_smallkmh : TXT_3a_smallmph);
   }
 }

@@ -1,12 +1,12 @@
 #include "race/timing_panel.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "app/config.h"
 #include "app/language_texts.h"
+#include "app/string_helpers.h"
 #include "gfx/colour.h"
 #include "gfx/glyph_font.h"
 #include "gfx/text_drawing.h"
@@ -63,35 +63,27 @@ struct Layout {
 
 uint32_t White() { return PackColour(255, 255, 255); }
 
-// Appends a formatted text to the terminated text in buffer.
-void Append(char* buffer, size_t size, const char* format, ...) {
-  const size_t used = std::strlen(buffer);
-  if (used + 1 >= size) return;
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer + used, size - used, format, args);
-  va_end(args);
-}
-
 const char* Validity(int32_t state) { return state == HOT_LAP_VALID ? TXT_3a_hlvc_okt : TXT_3a_hlvcinvl; }
 
 // "HLVC :" and the validity of this and the next lap, the best hot lap and
 // the modified mark.
-void ComposeHotLapLine(const Race& race, char* text, size_t size) {
-  std::snprintf(text, size, "%s", TXT_3a_hlvcline);
+void ComposeHotLapLine(const Race& race, char* text, int size) {
+  std::snprintf(text, static_cast<size_t>(size), "%s", TXT_3a_hlvcline);
   if (race.hotLapCurrent == HOT_LAP_UNCHECKED && race.hotLapNext == HOT_LAP_UNCHECKED) {
-    Append(text, size, "%s", TXT_3a_hlvcstrt);
+    AppendFormatted(text, size, "%s", TXT_3a_hlvcstrt);
   } else {
-    if (race.hotLapCurrent != HOT_LAP_UNCHECKED) Append(text, size, "%s%s", TXT_3a_hlvc_lap, Validity(race.hotLapCurrent));
-    if (race.hotLapNext != HOT_LAP_UNCHECKED) Append(text, size, "%s%s", TXT_3a_hlvcnext, Validity(race.hotLapNext));
+    if (race.hotLapCurrent != HOT_LAP_UNCHECKED)
+      AppendFormatted(text, size, "%s%s", TXT_3a_hlvc_lap, Validity(race.hotLapCurrent));
+    if (race.hotLapNext != HOT_LAP_UNCHECKED)
+      AppendFormatted(text, size, "%s%s", TXT_3a_hlvcnext, Validity(race.hotLapNext));
   }
   if (race.hotLapDone) {
     const int last = std::clamp(race.hotLapSplitCount, 1, CAR_SPLIT_COUNT) - 1;
     char time[32];
     FormatRaceTime(time, "", 0, race.hotLapSplits[last], sizeof time);
-    Append(text, size, " [%s %s %d]", time, TXT_3a_smalllap, race.hotLapDone);
+    AppendFormatted(text, size, " [%s %s %d]", time, TXT_3a_smalllap, race.hotLapDone);
   }
-  if (race.hotLapCheck == 2) Append(text, size, "%s", TXT_3a_hlvcmodf);
+  if (race.hotLapCheck == 2) AppendFormatted(text, size, "%s", TXT_3a_hlvcmodf);
 }
 
 // The place of the car in the running order, 1 first; 0 when not listed.
@@ -120,8 +112,9 @@ int ComposeTimingPanel(const RaceTextState& state, float top, TimingPanel* out) 
 
   if (race && race->hotLapCheck) {
     char text[96];
-    ComposeHotLapLine(*race, text, sizeof text);
-    if (TimingPanelLine* line = at.Add(RIGHT_EDGE - GetTextWidth(text, LINE_WIDTH), at.y, LINE_WIDTH, LINE_HEIGHT, White()))
+    ComposeHotLapLine(*race, text, static_cast<int>(sizeof text));
+    const float x = RIGHT_EDGE - GetTextWidth(text, LINE_WIDTH);
+    if (TimingPanelLine* line = at.Add(x, at.y, LINE_WIDTH, LINE_HEIGHT, White()))
       std::snprintf(line->text, sizeof line->text, "%s", text);
     at.y += LINE_STEP;
   }
@@ -133,7 +126,8 @@ int ComposeTimingPanel(const RaceTextState& state, float top, TimingPanel* out) 
       at.Timing(TXT_3a_tpqualfy, left, White());
   }
   const bool pastLine = car->firstCrossing == 0;
-  if (car->lapsDone >= 1 && laps && pastLine) at.Timing(TXT_3a_tp_total, car->stepCounter - car->raceStartStep, White());
+  if (car->lapsDone >= 1 && laps && pastLine)
+    at.Timing(TXT_3a_tp_total, car->stepCounter - car->raceStartStep, White());
   if (car->bestLap >= 0) at.Timing(TXT_3a_tpbestlp, car->bestLap, White());
   if (car->nextCheckpoint >= 2 && pastLine) at.Timing(TXT_3a_smalllap, car->stepCounter - car->lapStartStep, White());
   if (race && race->hotLapMode) {
@@ -157,8 +151,8 @@ int ComposeTimingPanel(const RaceTextState& state, float top, TimingPanel* out) 
       std::snprintf(text, sizeof text, "%d/%d", current, laps);
     else
       std::snprintf(text, sizeof text, "%d", current);
-    if (TimingPanelLine* line = at.Add(right - GetTextWidth(text, LAP_WIDTH), at.firstY, LAP_WIDTH, LAP_HEIGHT, yellow))
-      std::snprintf(line->text, sizeof line->text, "%s", text);
+    TimingPanelLine* count = at.Add(right - GetTextWidth(text, LAP_WIDTH), at.firstY, LAP_WIDTH, LAP_HEIGHT, yellow);
+    if (count) std::snprintf(count->text, sizeof count->text, "%s", text);
     text[0] = 0;
     if (car->finished) {
       std::snprintf(text, sizeof text, "%.*s", CAR_FINISH_TEXT_SIZE, car->finishText);
@@ -166,10 +160,10 @@ int ComposeTimingPanel(const RaceTextState& state, float top, TimingPanel* out) 
       const int place = RunningPlace(*race, car);
       if (place > 0) std::snprintf(text, sizeof text, "%s", FormatOrdinal(place));
     }
-    if (text[0])
-      if (TimingPanelLine* line =
-              at.Add(right - GetTextWidth(text, LAP_WIDTH), at.firstY + LAP_HEIGHT, LAP_WIDTH, LAP_HEIGHT, yellow))
-        std::snprintf(line->text, sizeof line->text, "%s", text);
+    TimingPanelLine* below =
+        text[0] ? at.Add(right - GetTextWidth(text, LAP_WIDTH), at.firstY + LAP_HEIGHT, LAP_WIDTH, LAP_HEIGHT, yellow)
+                : nullptr;
+    if (below) std::snprintf(below->text, sizeof below->text, "%s", text);
   }
   return out->count;
 }
