@@ -1,6 +1,6 @@
-// The two 16 x 16 "BlockTex" textures that the frame loop alternates so
-// that locking the one the previous frame drew waits for the device. Until
-// the special textures are built neither exists.
+// The two 16 x 16 "BlockTex" textures (gfx/special_textures.h) that the
+// frame loop alternates so that locking the one the previous frame drew
+// waits for the device.
 #pragma once
 
 // Index (0 or 1) of the current block texture.

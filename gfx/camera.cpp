@@ -10,6 +10,7 @@
 #include "gfx/palette.h"
 
 Camera DefaultCamera;
+Camera PreviewCamera;
 Camera* CurrentView = nullptr;
 FixedMatrix CameraAxes = {{65536, 0, 0, 0, 65536, 0, 0, 0, 65536}};
 int32_t ViewTop = 0, ViewBottom = 0;

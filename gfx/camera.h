@@ -56,6 +56,9 @@ extern FixedMatrix CameraAxes;
 // The default camera that start-up sets up.
 extern Camera DefaultCamera;
 
+// The camera of the car previews (garage and car screens).
+extern Camera PreviewCamera;
+
 // Top and bottom of the view rectangle, pixels: the clip rows of the
 // software triangle fill.
 extern int32_t ViewTop, ViewBottom;

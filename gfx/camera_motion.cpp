@@ -5,7 +5,7 @@
 #include "app/config.h"
 #include "gfx/camera.h"
 #include "gfx/camera_free.h"
-#include "gfx/shaders_pending.h"
+#include "race/game_state.h"
 
 CameraMotion FreeCameraMotion;
 

@@ -1,23 +1,77 @@
-// The outgoing frame bundle: the game packets of this frame, sent together
-// and tagged with the frame number; and the lock-step frame counters.
+// Frame bundles and lock-step: the game packets of a frame travel together,
+// stamped with the frame number, and every machine processes frame after
+// frame once every client has delivered it. A single-player race runs on
+// its own bundles the same way, with one client: this machine.
 //
-// A stand-in until the game protocol is built: packets are collected in
-// OutBundle and never sent.
+// The outgoing bundle (OutBundle, 256 bytes):
+//   0     write offset (6 when empty); becomes the frame length when sent
+//   1     channel, 0
+//   2-3   frame number: low 16 bits of StepTarget when sent
+//   4-5   lead value (s16), written per recipient
+//   6..   sub-packets, each [u8 length L][L bytes], the first byte the type
+// The payload from byte 1 is at most 252 bytes.
 #pragma once
 #include <cstdint>
 
-constexpr int FRAME_BUNDLE_SIZE = 253;  // bytes of packets a bundle holds
+constexpr int OUT_BUNDLE_SIZE = 256;
+constexpr int OUT_BUNDLE_EMPTY = 6;    // write offset of an empty bundle
+constexpr int OUT_BUNDLE_LIMIT = 253;  // the write offset never passes this
 
-// Frame bundles consumed so far, and the steps by which the physics trails
-// the step target in a lock-step game.
-extern int32_t ProcessedFrame;
-extern int32_t StepDelay;
+// ---- Lock-step state: cleared by ResetFrameBundles (at every new game).
+extern int32_t StepTarget;       // the step due now: (GameClockMs - StepClockOrigin) / 10
+extern int32_t StepClockOrigin;  // game clock (ms) of step 0
+extern int32_t ProcessedFrame;   // frames processed; the next frame to process
+extern int32_t FrameLag;         // 0..100: frames by which processing trails StepTarget
+extern int32_t StepDelay;        // steps by which the race clock trails StepTarget in a lock-step race
+extern int32_t FrameBase;        // lead of the queues over the stamped frame numbers (50 in a network session)
+extern int32_t LastBundleFrame;  // own queue count after the last bundle sent
+extern int32_t LastBundleStep;   // StepTarget stamped on the last bundle sent
+extern int32_t NextSyncFrame;    // host: frame from which the next synchronisation request may go
 
-// The bundle being filled: [length][bytes] per packet.
-extern uint8_t OutBundle[FRAME_BUNDLE_SIZE];
-extern int32_t OutBundleLength;
+extern uint8_t OutBundle[OUT_BUNDLE_SIZE];
 
-// Appends [length][bytes] to the bundle; nothing while a multiplayer replay
-// plays. (A bundle that would pass 253 bytes is sent first by the game
-// protocol; this stand-in starts it again empty.)
-void AddFramePacket(const uint8_t* bytes, int length);
+// Counters 0, FrameLag, StepDelay and FrameBase 0, every client's queue
+// empty, OutBundle empty, StepClockOrigin = GameClockMs.
+void ResetFrameBundles();
+
+// StepTarget from the game clock, truncated towards zero.
+void UpdateStepTarget();
+
+// Appends [length][packet] to OutBundle; ignored during multiplayer replay
+// playback and for a packet that could never fit (length outside 1..246).
+// A packet that does not fit behind the ones already added sends the bundle
+// first ("Emergency Complete Send" with network debugging on).
+void AddFramePacket(const uint8_t* packet, int length);
+
+// Stamps OutBundle with StepTarget (LastBundleStep), sends it to every
+// joined connection of a network game, stores its sub-packets as the next
+// entry of this machine's own queue and pads that queue with empty entries
+// up to StepTarget + FrameBase (LastBundleFrame follows); then empties
+// OutBundle.
+void SendFrameBundle();
+
+// A bundle payload received from client c (channel byte, frame number,
+// lead value, sub-packets): dropped for a leaving client; the client's lead
+// and reported lead are kept, the first frame noted before any frame was
+// processed, and the sub-packets stored as the entry after the client's
+// previous ones followed by the empty entries that the jump of its frame
+// numbers implies. A payload shorter than its 5-byte head is dropped.
+void StoreReceivedBundle(int client, int length, const uint8_t* payload);
+
+// True when every client that is not leaving has delivered the frame
+// ProcessedFrame (bundleCount > ProcessedFrame).
+bool AreBundlesReady();
+
+// Processes one frame: each client's entry in client order goes to
+// ReadGamePackets; ProcessedFrame + 1; race players whose connection no
+// longer exists are removed ("removed %s^8 (bad connection)"); new results
+// are announced once old enough (CheckResultsDue).
+void ProcessFrameBundles();
+
+// Announces new race results once the newest unannounced finish is more
+// than FrameBase + 100 frames old.
+void CheckResultsDue();
+
+// NextSyncFrame = ProcessedFrame + 200: every handler that changes shared
+// state puts the next synchronisation check off.
+void PostponeSync();

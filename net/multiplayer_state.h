@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "net/frame_bundle_queue.h"
+
 constexpr int MAX_CLIENTS = 16;
 
 // One connected client (index 0 is always the host).
@@ -14,6 +16,7 @@ struct IPClientInfo {
   char userName[24];      // the user name a ban names
   uint8_t admin;          // 1: an administrator, never kicked
   uint8_t kick;           // 1 asks the network code to remove the client
+  BundleQueue bundles;    // the client's frame bundles not yet processed
 };
 extern IPClientInfo ClientInfo[MAX_CLIENTS];
 

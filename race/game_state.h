@@ -1,6 +1,5 @@
 // What the program is doing as a game: idle in the menus, racing or playing
-// a replay; reduced to what the shell, the command line and the window's
-// keys need until the race session is built.
+// a replay, and the globals of the running race that every subsystem reads.
 #pragma once
 #include <cstdint>
 
@@ -35,5 +34,18 @@ void SelectViewMode(int mode);
 // Starts the head tracker's data for the running game (no game runs yet).
 void StartSessionHeadTracking();
 
-// Reloads the running race's car graphics (no race runs yet).
+// Remakes what the running race shows after the graphics were released for
+// a display change (race/player_cars.cpp).
 void ResetSessionGraphics();
+
+// ---- The running race's globals: set by the session's start and cleared
+// at its teardown (race/game_session.h).
+extern int32_t GamePaused;          // 1 while paused (single player and replays)
+extern int32_t HudVisible;          // heads-up texts and panels shown; 1 at start and teardown
+extern int32_t CarModelRebuild;     // 1 while the session builds player car models (every texture loads)
+extern int32_t AutoJoinPending;     // an automatic join of the race is pending
+extern int32_t AutoKickArmed;       // the host's automatic kick applies to the running race
+extern int32_t GridFromQualifying;  // the next start order follows the qualifying results
+extern int32_t LeaveGameRequest;    // 0 none; the session ends once its owner has no child screen
+constexpr int FRAME_TIME_COUNT = 100;
+extern int32_t FrameTimes[FRAME_TIME_COUNT];  // real ms of the last 100 frames, newest last

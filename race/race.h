@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/fixed_math.h"
 #include "race/car_choice.h"
 #include "race/player_info.h"
 #include "race/race_result.h"
@@ -101,9 +102,11 @@ struct Race {
   int32_t hotLapSplitCount; // times held in hotLapSplits, at most 4
   int32_t hotLapSplits[4];  // splits and lap time of the last hot lap, 1/100 s
   uint8_t resultCount;      // entries in results
+  uint8_t carsLoaded;       // 1 when the cars are loaded; 0 when a player's car could not be made
   uint8_t newResults;       // 1 when entries wait to be announced
   uint8_t raceOrderCount;   // entries in raceOrder
   uint8_t raceOrder[RACE_MAX_PLAYERS];  // slot indexes in running order
+  FixedVec startPositions[RACE_MAX_PLAYERS];  // start place of each slot, 16.16 m
   PlayerSlot slots[RACE_MAX_PLAYERS];
   RaceResult results[RACE_MAX_PLAYERS];  // in order of rank
 

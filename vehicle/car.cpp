@@ -30,6 +30,7 @@ Car::Car() {
 
 Car::~Car() {
   FreeOccupantAnims();
+  FreeModel();
   FreeModelData();
   delete meshObject;
   FreeObject3D(&wheelObject);

@@ -29,6 +29,7 @@
 #include "vehicle/physics_body.h"
 #include "vehicle/animation.h"
 #include "world/follower.h"
+#include "gfx/engine/light_setup.h"
 
 struct BinaryFile;
 struct CarSound;
@@ -36,6 +37,8 @@ struct PathNode;
 class WorldObject;
 struct PlayerSlot;
 struct PositionPacket;
+struct Mesh;
+class Material;
 
 // The car's wake, refreshed every step from its motion.
 struct CarWake {
@@ -461,6 +464,75 @@ class Car : public PhysicsBody {
   int32_t nearbyCount = 0;
   WorldObject* nearby[CAR_NEARBY_MAX]{};
 
+  // --- Appearance (vehicle/car_model.cpp) --------------------------------------
+
+  // Frees the previous body object and takes this one: a body of 4 levels
+  // gets the level distances 180 m and 400 m (levels 1 and 2); a colour
+  // table of more than one row shows "Car contains more than one colour
+  // config" unless the car selection is quiet; a missing skin shows "Can't
+  // load skin :" with the set's name; then the plate placement, the colours,
+  // the meshes and the hull.
+  void AttachModel(Object3D* object);
+  // The full rebuild after a change of plate, colours, skin or driver: the
+  // plate slot of the plate text, the colours (the default set's skin when
+  // the skin is missing), the meshes and the wheel geometry.
+  void BuildModel();
+  // Frees the model instance's tree, the lamp and car meshes and gives the
+  // plate slot back (plate handle -1).
+  void FreeModel();
+  // The model instance at level 0, the engine mesh "Car%d" with one group
+  // per level (without the glow surfaces), one mesh "Part%d" per lamp with
+  // one group per level, and the wheel parts.
+  void BuildModelMeshes();
+  // The model instance rebuilt at one level; -1 the interior (mirrored
+  // first for a car whose driver sits on the other side).
+  void BuildModelInstance(int level);
+  // The 12 wheel-part pointers from the instance's children of type 1
+  // (first set) and 5 (second set), indexed 3 x front + side.
+  void FindWheelParts();
+  // The 15 lamp records matched by name in the body's colour row 0.
+  void BuildLights(MeshObject* instance);
+  // The car's skin check (CheckCarSkin, vehicle/car_appearance.h).
+  ColourConfig* CheckSkin();
+  // The reflection texture of the car's environment-mapped materials.
+  void SetReflectionTexture();
+  // Deletes the lamp meshes, the car mesh and the wheel meshes; pointers
+  // null, wheel parts cleared.
+  void FreeModelMeshes();
+
+  // --- Drawing (vehicle/car_draw.cpp) -------------------------------------------
+
+  // Draws the car into the current 3D frame: mode 2 seen from outside, 1
+  // from the driver's seat (interior), 3 the custom in-car view, 0 the
+  // custom view without the body. Between BeginScene and EndScene.
+  void Draw(int mode);
+  // The car model's transform into the current view (16.16), and the
+  // packed light colours of the current view.
+  void GetViewTransform(FixedTransform* out);
+  // The wheels (tyres revolved from the axle profile) and the spare wheel,
+  // below the view transform, for the level-of-detail distance D (16.16).
+  void DrawWheels(const FixedTransform* view, int32_t lodDistance);
+  // Centre, and inner and outer end of a wheel's axle (16.16, car space).
+  void GetAxleEnds(const Wheel& wheel, FixedVec* inner, FixedVec* outer, FixedVec* centre) const;
+
+  Fixed modelRadius = 0;          // 16.16 m, the instance's radius
+  Mesh* carMesh = nullptr;        // the engine mesh "Car%d"; owned by the mesh library
+  int32_t shinyCount = 0;
+  Material* shinyMaterials[8] = {};  // the environment-mapped materials of the last build
+  MeshObject* wheelParts[2][6] = {}; // children of the instance: [set][3 x front + side]
+  uint8_t missingTexture = 0;     // a texture failed to load in the last tracked build
+  int32_t interiorInstance = 0;   // the instance holds the interior (level -1)
+  int32_t instanceLevel = 0;      // the level the instance holds
+  FixedTransform viewTransform{}; // the model in view space, this frame
+  int32_t drawn = 0;              // got past the frustum test this frame
+  int32_t shadowRequest[2] = {};  // shadow casters asked for: from the sun, from above
+  FixedVec shadowPosition[2] = {};
+  float shadowStrength[2] = {};
+  int32_t shadowLevel = 0;        // level of the caster meshes
+  EnvLightSetup envLight;
+  Matrix4 worldMatrix{};          // orientation and model origin, world
+  int32_t nearFlag = 0;           // multiplayer: within the draw distance
+
   // --- Driver and passengers (vehicle/driver_animation.cpp) ---------------
 
   // Loads what the car lacks: nothing but FreeOccupantAnims when the human
@@ -677,4 +749,9 @@ class Car : public PhysicsBody {
 
   CarSound* sound = nullptr;      // the car's voices, owned; null until the first UpdateSound
   int32_t hornVoice = 0;          // the horn voice chosen last (1 to 5), 0 none yet
+
+  // Stop-go penalty of a penalty surface: the flag and the seconds since it
+  // was given (the race display shows "STOP-GO PENALTY" while it is set).
+  uint8_t stopGoFlag = 0;
+  float stopGoTimer = 0.0f;       // s
 };

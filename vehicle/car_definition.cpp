@@ -4,6 +4,7 @@
 #include "app/binary_file.h"
 #include "app/language_texts.h"
 #include "app/message_list.h"
+#include "gfx/number_plate.h"
 #include "gfx/physics_hull.h"
 #include "platform/fpu.h"
 #include "vehicle/car.h"
@@ -58,6 +59,8 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
   if (!definitionOnly) {
     std::memset(plateText, 0, sizeof(plateText));
     for (int i = 0; plate && i < CAR_PLATE_SIZE && plate[i]; ++i) plateText[i] = plate[i];
+    if (plateHandle >= 0) ReleasePlateHandle(plateHandle);
+    plateHandle = GetPlateHandle(plateText);
     sideSwap = swap & 1;
     driverFigure = figure;
   }
@@ -115,9 +118,9 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
 
   // Item 26: the body object, which gives the model and the hull.
   FreeModelData();
-  body = new Object3D;
-  InitObject3D(body);
-  ReadObject3D(body, f, version, 1, 0);
+  Object3D* object = new Object3D;
+  InitObject3D(object);
+  ReadObject3D(object, f, version, 1, 0);
 
   // Item 27: lamp colours; every lamp is self-lit.
   for (int i = 0; i < CAR_DEFINED_LIGHTS; ++i) lights[i].ReadLitColour(f);
@@ -145,8 +148,8 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
   }
   colourIndex = chosenColours;
 
-  // The hull from the body's lowest level.
-  BuildObject3DHull(body, this, 1.0f);
+  // The model and the hull from the body.
+  AttachModel(object);
 
   // Items 28 to 32: a word not kept, then the frame.
   ReadInt(f);

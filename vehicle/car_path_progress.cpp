@@ -7,7 +7,7 @@
 #include "app/sim_math.h"
 #include "race/game_state.h"
 #include "race/lap_data_pending.h"
-#include "race/surfaces_pending.h"
+#include "race/player_cars.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_float_ops.h"
 #include "world/layout_checkpoints.h"

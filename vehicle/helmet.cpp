@@ -9,7 +9,8 @@
 #include "gfx/mesh_object.h"
 #include "gfx/object3d.h"
 #include "vehicle/car_appearance.h"
-#include "vehicle/helmet_pending.h"
+#include "gfx/engine/mesh.h"
+#include "gfx/special_textures.h"
 #include "vehicle/helmet_skins.h"
 
 int32_t HelmetMeshCounter = 0;

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "app/command_line.h"
+#include "gfx/engine/engine_device.h"
+
 int32_t WheelSliceMeasure(float distance, float lodScale, int32_t fovFactor) {
   int64_t s = std::llround(static_cast<double>(lodScale * distance) * 65536.0);
   return static_cast<int32_t>(s * fovFactor / 131072);
@@ -29,3 +32,5 @@ int WheelDetailMode(int32_t lodDistance, int lowResWheels) {
   if (lodDistance <= 0x200000 && (lowResWheels & 6) == 0) return 1;
   return 2;
 }
+
+int EngineMeshesAvailable() { return EngineDevice != nullptr && ProgramMode < MODE_NOGFX; }

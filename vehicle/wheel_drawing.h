@@ -32,3 +32,31 @@ int WheelSide(float x);
 // 1 (full) within 32 m while "Low Res Wheels" has neither bit 1 nor bit 2,
 // else 2 (simple).
 int WheelDetailMode(int32_t lodDistance, int lowResWheels);
+
+struct Wheel;
+struct Axle;
+class Car;
+
+// 1 when engine meshes can be made: a device exists and the program runs
+// with graphics.
+int EngineMeshesAvailable();
+
+// The plain eight-sided wheel mesh "Wheel%d" (a global counter) of the
+// wheel: a centre vertex at (side x lateralOffset, 0, 0) and two rings of 8
+// at the tyre's sides (side -1 for a wheel left of x = -0.1, else +1), all
+// black; tread and side triangles; one part of the default white material.
+void BuildWheelMesh(Wheel* wheel, const Axle* axle, float lateralOffset);
+extern int32_t WheelMeshCounter;
+
+// Draws one tyre and rim through the 3D batch with the "TYRE" material:
+// the axle's profile revolved into 20 slices or fewer by distance (see
+// WheelSliceCount), segments that cannot face the camera left out, the
+// tread squashed against the ground where allowed, every vertex lit by the
+// camera's light set. rotation: 3 x 3 floats row by row in view space,
+// column 0 the wheel axis, columns 1 and 2 the wheel plane; centre: the
+// wheel's reference point in view space (m); lateralOffset moves the
+// tyre's centre plane along the axis. With drawHub the axle's hub mesh
+// follows (detailed axles, seen from the outer side). Builds the wheel's
+// mesh first when it has none.
+void DrawWheel(Wheel* wheel, Car* car, const float rotation[9], const float centre[3], float lateralOffset,
+               Axle* axle, int drawHub, int allowSquash);

@@ -5,10 +5,6 @@
 #include "world/world_object.h"
 
 
-void SaveAiKnowledge() {
-  if (CurrentWorld) CurrentWorld->SavePathRubber();
-}
-
 void PrepareTreeSway() {}
 
 Material* GetRubberMaterial() { return nullptr; }

@@ -1,6 +1,7 @@
 // What the path code calls of neighbours that are being built at the same
-// time: the world's ground query, the saving of AI knowledge, and the
-// engine's rubber material with its transparent-strip state.
+// time: the world's ground query, the engine's rubber material with its
+// transparent-strip state (the saving of AI knowledge is the session's,
+// race/player_cars.h).
 #pragma once
 #include <cstdint>
 
@@ -11,10 +12,7 @@
 
 struct ContactHit;
 class Material;
-
-
-// Saves the AI knowledge and the path rubber of the current world.
-void SaveAiKnowledge();
+#include "race/player_cars.h"
 
 // Prepares the shared tree sway in camera space for this frame's drawing.
 void PrepareTreeSway();

@@ -5,7 +5,7 @@
 #include "net/multiplayer_state.h"
 #include "race/race.h"
 #include "race/race_settings.h"
-#include "race/race_start_pending.h"
+#include "race/player_cars.h"
 #include "world/model_object_record.h"
 #include "world/wind.h"
 #include "world/world.h"
@@ -36,7 +36,7 @@ void World::RefreshLampObjects() {
     lamps[i].lit = lamps[0].lit;
   }
   for (int i = 0; i < lampObjectCount && i < 16; ++i) {
-    if (lampObjects[i]) lampObjects[i]->DropOwnMesh();
+    if (lampObjects[i]) lampObjects[i]->MeshWorldObject::ReleasePiece();
   }
 }
 

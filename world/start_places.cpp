@@ -4,7 +4,8 @@
 
 #include "app/language_texts.h"
 #include "app/message_list.h"
-#include "race/surfaces_pending.h"
+#include "race/layout_start_pending.h"
+#include "race/player_cars.h"
 #include "vehicle/car.h"
 #include "world/layout_checkpoints.h"
 #include "world/model_object_record.h"

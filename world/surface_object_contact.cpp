@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "race/surfaces_pending.h"
+#include "race/player_cars.h"
 #include "vehicle/active_set.h"
 #include "world/layout_checkpoints.h"
 #include "world/surface_fixed.h"

@@ -64,7 +64,7 @@ class SlashCommands : public ::testing::Test {
     IndividualPackets = IndividualPacketLog{};
     ReplayCalls = ReplayRecordingCalls{};
     InSimSent = InSimSendLog{};
-    OutBundleLength = 0;
+    OutBundle[0] = OUT_BUNDLE_EMPTY;
     InSimOpen = 0;
     InSimRequested = 0;
     std::strcpy(InSimPort, "0");
@@ -111,7 +111,7 @@ class SlashCommands : public ::testing::Test {
   static const Colour* NewestColour() {
     return Messages.count ? Messages.visible[Messages.count - 1].colour : nullptr;
   }
-  static std::vector<uint8_t> Bundle() { return std::vector<uint8_t>(OutBundle, OutBundle + OutBundleLength); }
+  static std::vector<uint8_t> Bundle() { return std::vector<uint8_t>(OutBundle + OUT_BUNDLE_EMPTY, OutBundle + OutBundle[0]); }
   Race race;
   Screen setup, menu, dialog;
 };
@@ -437,7 +437,7 @@ TEST_F(SlashCommands, RaceCommandsAreRefusedOffTheSetupScreenOnADedicatedHostOrW
     DoSlashCommand(c.line);
     EXPECT_EQ(Newest(), c.reply) << c.line;
     EXPECT_EQ(AiJoinRequests, 0) << c.line;
-    EXPECT_EQ(OutBundleLength, 0) << c.line;
+    EXPECT_EQ(OutBundle[0], OUT_BUNDLE_EMPTY) << c.line;
   }
 }
 

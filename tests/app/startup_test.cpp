@@ -260,10 +260,16 @@ TEST_F(StartupInProcess, EscOnTheIntroScreenEndsTheLoop) {
   ASSERT_EQ(ActiveScreen, root);
   PostWindowMessage(MainWindow, WM_KEYDOWN, VK_ESCAPE, 1);
   PostWindowMessage(MainWindow, WM_CHAR, 27, 1);
+  // Count frames rather than read the clock: a loaded machine stretches
+  // each frame's wall time, never the number of frames the key needs.
+  static int frames;
+  frames = 0;
+  FrameHook = [](void*) { ++frames; };
   RunFrameLoop(root, 50);
+  FrameHook = nullptr;
   EXPECT_EQ(QuitRequested, 1);
   EXPECT_EQ(ActiveScreen, nullptr);  // the intro closed; it had no parent
-  EXPECT_LT(GameClockMs, 50 * 10);   // well before the frame limit
+  EXPECT_LT(frames, 50);             // well before the frame limit
   ShutDown();
 }
 

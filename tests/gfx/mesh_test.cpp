@@ -295,13 +295,17 @@ TEST_F(Meshes, ShadowPassPlans) {
     std::vector<Draw> d = Draws();
     EXPECT_EQ(Types(d), c.types) << c.what;
     for (size_t i = 1; i < d.size(); i++) EXPECT_EQ(d[i].zfunc, D3DCMP_EQUAL) << c.what << " pass " << i;
-    if (!d.empty()) EXPECT_EQ(d[0].zfunc, D3DCMP_LESSEQUAL) << c.what;
+    if (!d.empty()) {
+      EXPECT_EQ(d[0].zfunc, D3DCMP_LESSEQUAL) << c.what;
+    }
     for (const Draw& x : d) {
       if (x.type == 4 || x.type == 15) {
         EXPECT_EQ(x.src, D3DBLEND_ZERO) << c.what;
         EXPECT_EQ(x.dst, D3DBLEND_SRCCOLOR) << c.what;
       }
-      if (x.type == 5 || x.type == 7) EXPECT_EQ(x.dst, D3DBLEND_ONE) << c.what;
+      if (x.type == 5 || x.type == 7) {
+        EXPECT_EQ(x.dst, D3DBLEND_ONE) << c.what;
+      }
     }
     FlushStates();
     EXPECT_EQ(DeviceState(D3DRS_ZFUNC), D3DCMP_LESSEQUAL) << c.what;

@@ -42,14 +42,14 @@ TEST(LapTimePacket, OtherPacketsAreRefusedAndLeaveTheRecord) {
 }
 
 TEST(LapTimePacket, SentInTheFrameBundle) {
-  OutBundleLength = 0;
+  OutBundle[0] = OUT_BUNDLE_EMPTY;
   SendLapTime(LAP_TIME_FINISH, 4, 18000);
-  ASSERT_EQ(OutBundleLength, 1 + LAP_TIME_PACKET_SIZE);
-  EXPECT_EQ(OutBundle[0], LAP_TIME_PACKET_SIZE);
+  ASSERT_EQ(OutBundle[0], OUT_BUNDLE_EMPTY + 1 + LAP_TIME_PACKET_SIZE);
+  EXPECT_EQ(OutBundle[OUT_BUNDLE_EMPTY], LAP_TIME_PACKET_SIZE);
   LapTimePacket p{};
-  ASSERT_EQ(ReadLapTimePacket(OutBundle + 1, OutBundle[0], &p), 1);
+  ASSERT_EQ(ReadLapTimePacket(OutBundle + OUT_BUNDLE_EMPTY + 1, OutBundle[OUT_BUNDLE_EMPTY], &p), 1);
   EXPECT_EQ(p.kind, LAP_TIME_FINISH);
   EXPECT_EQ(p.playerId, 4);
   EXPECT_EQ(p.time, 18000);
-  OutBundleLength = 0;
+  OutBundle[0] = OUT_BUNDLE_EMPTY;
 }

@@ -40,7 +40,7 @@ class LapTiming : public ::testing::Test {
     QualifyMinutes = 0;
     InMultiplayer = 0;
     MprPlayback = 0;
-    OutBundleLength = 0;
+    OutBundle[0] = OUT_BUNDLE_EMPTY;
     car.ResetRaceState();
     car.StartTiming();
   }
@@ -51,7 +51,7 @@ class LapTiming : public ::testing::Test {
     CurrentWorld = nullptr;
     RacePhase = RP_NONE;
     InMultiplayer = 0;
-    OutBundleLength = 0;
+    OutBundle[0] = OUT_BUNDLE_EMPTY;
   }
 
   // Crosses checkpoint n at step s.
@@ -74,7 +74,7 @@ class LapTiming : public ::testing::Test {
 // The packets of the frame bundle that are lap times.
 std::vector<LapTimePacket> SentLapTimes() {
   std::vector<LapTimePacket> out;
-  for (int i = 0; i < OutBundleLength;) {
+  for (int i = OUT_BUNDLE_EMPTY; i < OutBundle[0];) {
     const int length = OutBundle[i];
     LapTimePacket p{};
     if (ReadLapTimePacket(OutBundle + i + 1, length, &p)) out.push_back(p);
@@ -205,7 +205,7 @@ TEST_F(LapTiming, ANetworkGameSendsSplitsLapsAndTheFinishForTheCarsSlot) {
   }
   EXPECT_EQ(race.resultCount, 0);  // results come from the network then
   // A multiplayer replay sends nothing.
-  OutBundleLength = 0;
+  OutBundle[0] = OUT_BUNDLE_EMPTY;
   MprPlayback = 1;
   car.ResetRaceState();
   car.StartTiming();

@@ -3,6 +3,7 @@
 // above it, tipped down to look at it. The pictures go to build/pictures/
 // ("car_<model>_chase.png") for a look; the test checks that the car lies
 // in the middle of the frame and covers a plausible part of it.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -100,7 +101,14 @@ TEST_F(CarPicture, EveryBuiltInCarSeenFromTheChaseViewFillsTheMiddleOfTheFrame) 
     Save(rgb, ("car_" + std::string(CarModelNames[model]) + "_chase").c_str());
     const Coverage c = Measure(rgb);
     const int frame = kW * kH;
-    EXPECT_GT(c.count, frame / 10) << "the car covers a good part of the frame";
+    // A kart or a single-seater shows far less of itself than a saloon: the
+    // least share grows with the body's width times its height (m^2).
+    float top = 0.0f;
+    for (int i = 0; i < car.body->pointCount; ++i)
+      top = std::max(top, static_cast<float>(car.body->points[i].position.z) / 65536.0f);
+    const float face = 2.0f * car.halfWidth * top;
+    EXPECT_GT(c.count, static_cast<int>(0.025f * face * static_cast<float>(frame)))
+        << "the car covers a good part of the frame for its size";
     EXPECT_LT(c.count, frame * 7 / 10) << "with room around it";
     EXPECT_GT(c.left, 0);
     EXPECT_LT(c.right, kW - 1);

@@ -228,7 +228,11 @@ TEST(CarStepMotion, FrontWheelsFollowAckermannOrTheSteeringAngleByParallelSteer)
     }
     // The inner wheel turns more than the outer one unless parallel.
     const float a = std::fabs(car->wheels[2].steerAngle), b = std::fabs(car->wheels[3].steerAngle);
-    if (c.parallel == 0.0f) EXPECT_NE(a, b);
-    if (c.parallel == 1.0f) EXPECT_FLOAT_EQ(a, b);
+    if (c.parallel == 0.0f) {
+      EXPECT_NE(a, b);
+    }
+    if (c.parallel == 1.0f) {
+      EXPECT_FLOAT_EQ(a, b);
+    }
   }
 }

@@ -25,7 +25,7 @@ class DistanceReport : public ::testing::Test {
     savedRace = CurrentRace;
     savedMultiplayer = InMultiplayer;
     savedReplay = MprPlayback;
-    std::memset(&race, 0, sizeof race);
+    race = Race{};
     race.playerCount = 1;
     race.slots[0].car = car;
     CurrentRace = &race;

@@ -140,7 +140,9 @@ TEST(CollideSegments, NoWorldMeansGroundPlaneOnlyAndBodiesPassThroughEachOther) 
   CollideSegments(a.get(), 0.01f, 1);
   EXPECT_GT(StatesOf(*a, 1), 0);
   for (int i = 0; i < a->pointCount; ++i)
-    if (a->points[i].state) EXPECT_EQ(a->points[i].ray.partner, b.get());
+    if (a->points[i].state) {
+      EXPECT_EQ(a->points[i].ray.partner, b.get());
+    }
   // A body that takes no part in collision is skipped entirely.
   a->BeginStep(0.01f);
   a->collides = 0;

@@ -19,26 +19,21 @@ struct CarCase {
   float hundredMax;          // s, 0-100 km/h; 0 when the car is not expected to reach it
   float upRpm;               // where the scripted driver shifts up
   uint64_t driveHash;        // kept state hash of the 60 s scripted drive
-  int open;                  // checks this car's data does not pass yet (OPEN_*)
 };
 
-// Checks a car's present data still fails: each is skipped with a message
-// until the car's data is tuned, so the gap stays visible in every run.
-enum : int { OPEN_CLIMB = 1, OPEN_COAST = 2, OPEN_BRAKE = 4, OPEN_CIRCLE = 8 };
-#define SKIP_IF_OPEN(open, check) \
-  if ((open) & (check)) GTEST_SKIP() << "this car's data does not pass this check yet"
-
 // Ranges are those of each car's class, wide enough for the class and tight
-// enough to catch a car that is plainly wrong.
+// enough to catch a car that is plainly wrong. The scripted driver shifts
+// up near each engine's power peak (the formula car and the gearbox kart
+// rev far higher than the road cars).
 const CarCase kCases[] = {
-    {0, 140.0f, 260.0f, 20.0f, 6500.0f, 0x5346acd3c54849d7ull, 0},
-    {1, 140.0f, 280.0f, 20.0f, 6500.0f, 0xa486c883981a877aull, OPEN_CLIMB},
-    {2, 120.0f, 240.0f, 25.0f, 6500.0f, 0x6e437e9a9a9451ccull, OPEN_BRAKE},
-    {3, 160.0f, 320.0f, 15.0f, 6500.0f, 0x582b291642cfd55bull, OPEN_CLIMB},
-    {4, 160.0f, 340.0f, 15.0f, 6500.0f, 0x72012a7163fe9853ull, OPEN_CLIMB | OPEN_COAST | OPEN_BRAKE},
-    {5, 60.0f, 200.0f, 0.0f, 6500.0f, 0xc2240e9f21239595ull, OPEN_COAST | OPEN_BRAKE | OPEN_CIRCLE},
-    {6, 60.0f, 240.0f, 0.0f, 6500.0f, 0x5b01c4995d75ae32ull, OPEN_CIRCLE},
-    {7, 140.0f, 320.0f, 20.0f, 6500.0f, 0x60e57348f5a8075dull, OPEN_CLIMB},
+    {0, 140.0f, 260.0f, 20.0f, 6500.0f, 0x5346acd3c54849d7ull},
+    {1, 140.0f, 280.0f, 20.0f, 6500.0f, 0xb13827d07cadd849ull},
+    {2, 120.0f, 240.0f, 25.0f, 6500.0f, 0xcdfb74ee2d4f0cc2ull},
+    {3, 160.0f, 320.0f, 15.0f, 6500.0f, 0x7077f4536f1f2a43ull},
+    {4, 160.0f, 340.0f, 15.0f, 12500.0f, 0x80096f9543baa97bull},
+    {5, 60.0f, 200.0f, 0.0f, 6500.0f, 0x716009daa1b85188ull},
+    {6, 60.0f, 240.0f, 0.0f, 12500.0f, 0x4cc4f5e11f28e150ull},
+    {7, 140.0f, 320.0f, 20.0f, 7500.0f, 0x305d8d1b1a9b674full},
 };
 
 class DriveAllCars : public ::testing::TestWithParam<CarCase> {};
@@ -94,7 +89,6 @@ TEST_P(DriveAllCars, AfterIgnitionItIdlesNearOneThousandRpmInNeutral) {
 
 TEST_P(DriveAllCars, FullThrottleClimbsTheGearsOnceEachToAPlausibleTopSpeed) {
   const CarCase& c = GetParam();
-  SKIP_IF_OPEN(c.open, OPEN_CLIMB);
   DrivingHarness rig;
   Car* car = ReadyCar(&rig, c.model);
   ASSERT_NE(car, nullptr);
@@ -125,7 +119,6 @@ TEST_P(DriveAllCars, FullThrottleClimbsTheGearsOnceEachToAPlausibleTopSpeed) {
 
 TEST_P(DriveAllCars, CoastingInNeutralSlowsAndItsEnergyNeverRises) {
   const CarCase& c = GetParam();
-  SKIP_IF_OPEN(c.open, OPEN_COAST);
   DrivingHarness rig;
   Car* car = ReadyCar(&rig, c.model);
   ASSERT_NE(car, nullptr);
@@ -155,7 +148,6 @@ TEST_P(DriveAllCars, CoastingInNeutralSlowsAndItsEnergyNeverRises) {
 
 TEST_P(DriveAllCars, BrakingStopsWithinTheDistanceOfPointSixToOnePointEightG) {
   const CarCase& c = GetParam();
-  SKIP_IF_OPEN(c.open, OPEN_BRAKE);
   DrivingHarness rig;
   Car* car = ReadyCar(&rig, c.model);
   ASSERT_NE(car, nullptr);
@@ -181,7 +173,6 @@ TEST_P(DriveAllCars, BrakingStopsWithinTheDistanceOfPointSixToOnePointEightG) {
 
 TEST_P(DriveAllCars, ASlowCircleHasTheRadiusOfWheelbaseAndSteeringAndMirrors) {
   const CarCase& c = GetParam();
-  SKIP_IF_OPEN(c.open, OPEN_CIRCLE);
   const uint16_t steers[2] = {0x8000 - 0x2000, 0x8000 + 0x2000};
   float radii[2];
   for (int i = 0; i < 2; ++i) {

@@ -13,7 +13,8 @@
 #include "support/temp_folder.h"
 #include "vehicle/helmet.h"
 #include "vehicle/helmet_colour.h"
-#include "vehicle/helmet_pending.h"
+#include "gfx/engine/mesh.h"
+#include "gfx/special_textures.h"
 
 namespace {
 

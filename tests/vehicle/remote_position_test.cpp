@@ -58,7 +58,7 @@ class RemotePosition : public ::testing::Test {
     car->stepCounter = 1000;
     savedRace = CurrentRace;
     savedMode = ProgramMode;
-    std::memset(&race, 0, sizeof race);
+    race = Race{};
     CurrentRace = &race;
     ProgramMode = MODE_NORMAL;
     ViewedCar = nullptr;

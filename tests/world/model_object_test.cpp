@@ -10,6 +10,7 @@
 #include "support/temp_folder.h"
 #include "vehicle/physics_body.h"
 #include "vehicle/pot.h"
+#include "gfx/mesh_piece.h"
 #include "world_fixtures.h"
 
 using namespace world_fixtures;
@@ -137,10 +138,10 @@ TEST(ModelObject, AMarkerHasNoRadiusAndMovingADrawnModelFreesItsPiece) {
   EXPECT_EQ(marker.GetBuildKind(), 3);
   ModelObject drawn(&at);
   drawn.modelIndex = 0;
-  drawn.ownMesh = new MeshObject;
+  drawn.piece = new DrawPiece;
   FixedVec to = {6 * M, 7 * M, 0};
   drawn.SetPosition(&to, 0);
-  EXPECT_EQ(drawn.ownMesh, nullptr);
+  EXPECT_EQ(drawn.piece, nullptr);
   EXPECT_EQ(drawn.x, 6 * M);
 }
 

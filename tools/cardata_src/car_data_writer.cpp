@@ -18,29 +18,230 @@ namespace {
 constexpr int kVersion = 247;
 constexpr int32_t M = 65536;  // one metre, 16.16
 
-// The values that set one model apart; the rest is shared until each model
-// gets its own body and figures.
+// One axle's tyre and rim, m, and the axle kind.
+struct AxleValues {
+  float tyreWidth, aspect, rimRadius, rimWidth, suspensionTop;
+  int32_t kind;
+};
+
+// The setup values that the road and track setups of a model differ in.
+struct SetupTrim {
+  float brakeBalance;   // front share
+  float finalDrive;
+  float rideHeight[2];  // rear, front: m
+  float spring[2];      // N/m
+  float antiRoll[2];    // N/m
+  float frontCamber;    // radians
+  float pressure[2];    // N/m^2
+};
+
+// The body shell: three rings of four points (sill, belt line, roof), each
+// ring given by its rear and front y, half width and heights (m, the hull
+// frame: y forward, z up from a plane below the car).
+struct BodyValues {
+  float sillRear, sillFront, sillHalfWidth, sillZ;
+  float beltRear, beltFront, beltHalfWidth, beltZRear, beltZFront;
+  float roofRear, roofFront, roofHalfWidth, roofZRear, roofZFront;
+};
+
+// The chassis frame: a ladder of four node pairs along the floor.
+struct FrameValues {
+  float y[4];           // m
+  float endHalfWidth, midHalfWidth;
+  float z, frontZ;      // m
+  float densityScale;   // times the member densities of the hatchback
+};
+
+// Everything that sets one model apart.
 struct ModelValues {
   int32_t flags;
   int32_t carClass;
   int32_t driveType;
+  float bodyDensity;    // kg per m^2 of shell
+  // Engine block.
+  int32_t engineFlags;  // bit 0 turbocharged
   float displacement;   // cc
   int cylinders;
+  int layout;           // 0 inline, 1 flat, 2 V
+  float maximumBoost;
+  float torqueFactor;
+  float peakTorqueFraction;
+  float inertiaFactor;
+  // Brakes, steering and gears of the setups.
   float brakeTorque;    // N m
-  int32_t gearSlots;
+  float handbrakeShare; // of the brake torque
+  float maxLock;        // radians
+  float caster, scrubRadius, inclination, parallelSteer;
+  float gears[6];
+  float diffSlip[2];    // rear, front
+  float damping[2][2];  // rear, front: compression, rebound, N s/m
+  float track[2];       // rear, front, m
+  float toe[2];         // radians
+  float rearCamber;     // radians (the front's is trimmed per setup)
+  int32_t tyreType;
+  uint16_t undertray, rearWing, frontWing;  // fraction units
+  SetupTrim road, trackTrim;
+  // Mass points and the layout of the occupants.
+  float views[2][3];
+  float enginePos[3], driverPos[3], rearPos[3], gearboxPos[3], blockPos[3];
+  float blockMass;      // kg
+  float sparePos[3];
+  float steeringWheelTurn, steeringWheelTilt;  // radians
+  float shiftTime, cutTime, blipTime;          // s
+  float traction[2];    // traction control values; 0 0 for none
   int32_t price;        // credits
+  int32_t gearSlots;
+  float reverse;
+  BodyValues body;
+  FrameValues frame;
+  float rearWheel[3], frontWheel[3];  // the right-hand wheels, m
+  AxleValues rearAxle, frontAxle;
 };
 
 const ModelValues kModels[CAR_MODEL_COUNT] = {
     // ARC: a small front-driven hatchback, transverse engine, four seats.
-    {0x40 | 0x100 | 0x400 | 0x4, 2, 2, 1598.0f, 4, 1150.0f, 7, 0},
-    {0x100 | 0x400, 1, 1, 1998.0f, 4, 1300.0f, 8, 0},
-    {0x0, 3, 1, 1390.0f, 4, 900.0f, 7, 0},
-    {0x100, 5, 1, 3600.0f, 6, 1800.0f, 8, 2},
-    {0x0, 4, 1, 3000.0f, 10, 2000.0f, 8, 4},
-    {0x0, 6, 1, 200.0f, 1, 400.0f, 3, 1},
-    {0x0, 8, 1, 125.0f, 1, 450.0f, 8, 3},
-    {0x0, 11, 1, 1800.0f, 4, 1400.0f, 8, 5},
+    {0x40 | 0x100 | 0x400 | 0x4, 2, 2, 18.0f,
+     0, 1598.0f, 4, 0, 1.0f, 1.0f, 0.7f, 1.0f,
+     1150.0f, 0.7f, 0.56f, 0.1f, 0.02f, 0.2f, 0.3f,
+     {3.25f, 1.9f, 1.35f, 1.05f, 0.85f, 0.72f},
+     {0.0f, 1.5f}, {{2600.0f, 3600.0f}, {3000.0f, 4200.0f}}, {1.46f, 1.48f}, {0.002f, 0.0f}, -0.01f, 4,
+     0, 0, 0,
+     {0.62f, 4.2f, {0.30f, 0.30f}, {26000.0f, 32000.0f}, {9000.0f, 14000.0f}, -0.02f, {200000.0f, 210000.0f}},
+     {0.58f, 4.5f, {0.28f, 0.28f}, {34000.0f, 40000.0f}, {15000.0f, 20000.0f}, -0.035f, {190000.0f, 200000.0f}},
+     {{-0.38f, -0.2f, 1.18f}, {0.0f, 0.4f, 1.3f}},
+     {0.0f, 1.45f, 0.55f}, {-0.38f, -0.25f, 0.62f}, {0.0f, -0.95f, 0.62f}, {0.25f, 1.35f, 0.45f},
+     {0.0f, 1.5f, 0.5f}, 150.0f, {0.0f, -1.75f, 0.35f},
+     7.85f, 0.35f, 0.12f, 0.08f, 0.06f, {0.0f, 0.0f}, 0, 7, -3.3f,
+     {-2.05f, 1.95f, 0.82f, 0.22f, -2.12f, 2.02f, 0.87f, 0.72f, 0.64f, -0.95f, 0.45f, 0.70f, 1.40f, 1.42f},
+     {{-1.8f, -0.6f, 0.6f, 1.7f}, 0.55f, 0.6f, 0.3f, 0.35f, 1.0f},
+     {0.73f, -1.25f, 0.3f}, {0.74f, 1.3f, 0.3f},
+     {0.195f, 0.55f, 0.1905f, 0.1651f, 0.42f, 1}, {0.195f, 0.55f, 0.1905f, 0.1651f, 0.42f, 0}},
+    // BOLT: a two-seat roadster, the engine behind the front axle driving
+    // the rear wheels through a limited-slip differential.
+    {0x100, 1, 1, 15.0f,
+     0, 1998.0f, 4, 0, 1.0f, 1.0f, 0.7f, 1.0f,
+     1300.0f, 0.7f, 0.55f, 0.12f, 0.02f, 0.18f, 0.3f,
+     {3.3f, 2.05f, 1.48f, 1.18f, 1.0f, 0.84f},
+     {3.0f, 0.0f}, {{2800.0f, 3800.0f}, {2800.0f, 3800.0f}}, {1.48f, 1.46f}, {0.002f, 0.0f}, -0.015f, 4,
+     0, 0, 0,
+     {0.6f, 3.9f, {0.30f, 0.30f}, {30000.0f, 28000.0f}, {9000.0f, 14000.0f}, -0.02f, {200000.0f, 200000.0f}},
+     {0.58f, 4.1f, {0.28f, 0.28f}, {38000.0f, 36000.0f}, {14000.0f, 18000.0f}, -0.035f, {190000.0f, 190000.0f}},
+     {{-0.36f, -0.45f, 1.05f}, {0.0f, 0.2f, 1.15f}},
+     {0.0f, 0.95f, 0.5f}, {-0.36f, -0.5f, 0.45f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.35f, 0.42f},
+     {0.0f, -0.9f, 0.45f}, 140.0f, {0.0f, -1.7f, 0.35f},
+     7.0f, 0.3f, 0.12f, 0.12f, 0.06f, {0.0f, 0.0f}, 0, 8, -3.4f,
+     {-1.9f, 1.9f, 0.80f, 0.20f, -1.97f, 2.02f, 0.86f, 0.78f, 0.68f, -0.95f, -0.15f, 0.70f, 1.18f, 1.20f},
+     {{-1.7f, -0.55f, 0.55f, 1.65f}, 0.5f, 0.55f, 0.28f, 0.33f, 1.0f},
+     {0.74f, -1.15f, 0.30f}, {0.73f, 1.25f, 0.30f},
+     {0.225f, 0.45f, 0.2032f, 0.1905f, 0.42f, 1}, {0.205f, 0.5f, 0.2032f, 0.1778f, 0.42f, 0}},
+    // CREST: a buggy, its engine behind the rear axle, long travel and
+    // tall tyres for loose ground.
+    {0x100, 3, 1, 12.0f,
+     0, 1390.0f, 4, 0, 1.0f, 0.85f, 0.65f, 1.1f,
+     900.0f, 0.8f, 0.6f, 0.1f, 0.03f, 0.15f, 0.2f,
+     {3.4f, 2.05f, 1.4f, 1.05f, 0.85f, 0.72f},
+     {2.0f, 0.0f}, {{2400.0f, 3400.0f}, {2000.0f, 3000.0f}}, {1.44f, 1.40f}, {0.002f, 0.0f}, -0.01f, 6,
+     0, 0, 0,
+     {0.6f, 4.1f, {0.33f, 0.31f}, {24000.0f, 18000.0f}, {5000.0f, 8000.0f}, -0.015f, {160000.0f, 150000.0f}},
+     {0.62f, 4.4f, {0.31f, 0.29f}, {30000.0f, 23000.0f}, {8000.0f, 11000.0f}, -0.03f, {150000.0f, 140000.0f}},
+     {{-0.32f, -0.35f, 1.15f}, {0.0f, 0.3f, 1.25f}},
+     {0.0f, -1.25f, 0.5f}, {-0.32f, -0.1f, 0.45f}, {0.0f, 0.0f, 0.0f}, {0.0f, -0.8f, 0.42f},
+     {0.0f, 0.5f, 0.45f}, 80.0f, {0.0f, 1.5f, 0.5f},
+     6.3f, 0.5f, 0.14f, 0.14f, 0.07f, {0.0f, 0.0f}, 0, 7, -3.6f,
+     {-1.6f, 1.75f, 0.78f, 0.30f, -1.72f, 1.9f, 0.85f, 0.80f, 0.70f, -0.75f, 0.25f, 0.65f, 1.45f, 1.45f},
+     {{-1.45f, -0.45f, 0.45f, 1.55f}, 0.45f, 0.5f, 0.35f, 0.4f, 0.8f},
+     {0.72f, -0.95f, 0.33f}, {0.70f, 1.25f, 0.31f},
+     {0.215f, 0.65f, 0.1905f, 0.1651f, 0.51f, 1}, {0.185f, 0.65f, 0.1905f, 0.1397f, 0.49f, 0}},
+    // DUNE: a front-engined grand tourer, the gearbox at the rear axle,
+    // a little downforce and traction control.
+    {0x100, 5, 1, 16.0f,
+     0, 3600.0f, 6, 2, 1.0f, 1.0f, 0.68f, 1.0f,
+     2000.0f, 0.6f, 0.5f, 0.12f, 0.015f, 0.15f, 0.4f,
+     {3.1f, 2.05f, 1.5f, 1.18f, 0.97f, 0.8f},
+     {4.0f, 0.0f}, {{3500.0f, 4800.0f}, {3200.0f, 4400.0f}}, {1.56f, 1.58f}, {0.002f, 0.0f}, -0.015f, 2,
+     30000, 20000, 10000,
+     {0.6f, 3.6f, {0.32f, 0.32f}, {45000.0f, 42000.0f}, {15000.0f, 20000.0f}, -0.02f, {200000.0f, 200000.0f}},
+     {0.58f, 3.8f, {0.30f, 0.30f}, {60000.0f, 55000.0f}, {22000.0f, 28000.0f}, -0.035f, {190000.0f, 190000.0f}},
+     {{-0.38f, -0.35f, 1.05f}, {0.0f, 0.5f, 1.1f}},
+     {0.0f, 1.0f, 0.48f}, {-0.38f, -0.45f, 0.38f}, {0.0f, 0.0f, 0.0f}, {0.0f, -1.25f, 0.4f},
+     {0.0f, -0.3f, 0.45f}, 160.0f, {0.0f, -1.8f, 0.4f},
+     6.0f, 0.3f, 0.1f, 0.1f, 0.05f, {0.08f, 10.0f}, 2, 8, -3.2f,
+     {-2.1f, 2.25f, 0.90f, 0.16f, -2.2f, 2.35f, 0.96f, 0.78f, 0.62f, -1.0f, 0.2f, 0.66f, 1.26f, 1.28f},
+     {{-1.9f, -0.65f, 0.65f, 1.9f}, 0.55f, 0.62f, 0.25f, 0.3f, 1.1f},
+     {0.78f, -1.25f, 0.32f}, {0.79f, 1.35f, 0.32f},
+     {0.275f, 0.35f, 0.2286f, 0.254f, 0.44f, 1}, {0.235f, 0.4f, 0.2286f, 0.2159f, 0.44f, 0}},
+    // EDGE: a formula car with a ten-cylinder engine behind the driver,
+    // wings, slicks and stiff springs.
+    {0x0, 4, 1, 6.0f,
+     0, 3000.0f, 10, 2, 1.0f, 0.65f, 0.72f, 1.0f,
+     1800.0f, 0.5f, 0.35f, 0.15f, 0.0f, 0.1f, 0.0f,
+     {2.6f, 1.95f, 1.58f, 1.33f, 1.15f, 1.02f},
+     {5.0f, 0.0f}, {{4000.0f, 5500.0f}, {3500.0f, 5000.0f}}, {1.42f, 1.46f}, {0.002f, 0.0f}, -0.015f, 0,
+     40000, 50000, 15000,
+     {0.58f, 5.3f, {0.33f, 0.33f}, {120000.0f, 100000.0f}, {30000.0f, 40000.0f}, -0.03f, {140000.0f, 140000.0f}},
+     {0.56f, 5.5f, {0.32f, 0.32f}, {150000.0f, 130000.0f}, {40000.0f, 50000.0f}, -0.04f, {130000.0f, 130000.0f}},
+     {{0.0f, -0.2f, 0.85f}, {0.0f, 0.4f, 0.9f}},
+     {0.0f, -0.7f, 0.3f}, {0.0f, 0.35f, 0.2f}, {0.0f, 0.0f, 0.0f}, {0.0f, -1.35f, 0.3f},
+     {0.0f, 0.0f, 0.25f}, 60.0f, {0.0f, 0.0f, 0.3f},
+     1.6f, 0.1f, 0.05f, 0.05f, 0.04f, {0.1f, 10.0f}, 4, 8, -3.0f,
+     {-1.9f, 2.3f, 0.70f, 0.12f, -2.0f, 2.5f, 0.50f, 0.65f, 0.35f, -1.0f, 0.6f, 0.30f, 0.95f, 0.70f},
+     {{-1.7f, -0.5f, 0.6f, 1.9f}, 0.3f, 0.4f, 0.1f, 0.15f, 0.5f},
+     {0.71f, -1.45f, 0.33f}, {0.73f, 1.55f, 0.33f},
+     {0.375f, 0.44f, 0.1651f, 0.34f, 0.38f, 1}, {0.305f, 0.54f, 0.1651f, 0.27f, 0.38f, 0}},
+    // FLUX: a hire kart: one gear, a low-revving single, brakes on the
+    // rear axle only and no suspension.
+    {0x40, 6, 1, 4.0f,
+     0, 200.0f, 1, 0, 1.0f, 0.65f, 0.3f, 1.5f,
+     110.0f, 1.0f, 0.45f, 0.39f, 0.1f, 0.38f, 0.5f,
+     {2.0f, 1.5f, 1.2f, 1.0f, 0.9f, 0.8f},
+     {0.0f, 0.0f}, {{500.0f, 700.0f}, {500.0f, 700.0f}}, {1.16f, 1.12f}, {0.0f, 0.0f}, 0.0f, 1,
+     0, 0, 0,
+     {0.0f, 3.0f, {0.14f, 0.127f}, {60000.0f, 60000.0f}, {0.0f, 0.0f}, 0.0f, {100000.0f, 100000.0f}},
+     {0.0f, 3.2f, {0.14f, 0.127f}, {60000.0f, 60000.0f}, {0.0f, 0.0f}, -0.01f, {90000.0f, 90000.0f}},
+     {{0.0f, -0.25f, 0.85f}, {0.0f, 0.3f, 0.9f}},
+     {0.0f, -0.5f, 0.2f}, {0.0f, -0.2f, 0.06f}, {0.0f, 0.0f, 0.0f}, {0.0f, -0.62f, 0.15f},
+     {0.0f, 0.45f, 0.1f}, 25.0f, {0.0f, 0.0f, 0.1f},
+     1.6f, 0.6f, 0.1f, 0.0f, 0.0f, {0.0f, 0.0f}, 1, 3, -3.0f,
+     {-0.95f, 0.9f, 0.55f, 0.04f, -1.0f, 0.95f, 0.65f, 0.25f, 0.20f, -0.55f, 0.05f, 0.30f, 0.6f, 0.45f},
+     {{-0.75f, -0.25f, 0.25f, 0.7f}, 0.35f, 0.4f, 0.05f, 0.06f, 0.25f},
+     {0.58f, -0.5f, 0.14f}, {0.56f, 0.55f, 0.127f},
+     {0.18f, 0.425f, 0.0635f, 0.16f, 0.145f, 1}, {0.114f, 0.557f, 0.0635f, 0.1f, 0.132f, 0}},
+    // GALE: a gearbox kart with a two-stroke 125 and six close gears,
+    // brakes on all four wheels.
+    {0x40, 8, 1, 4.0f,
+     0, 125.0f, 1, 0, 1.0f, 1.0f, 0.75f, 1.0f,
+     120.0f, 1.0f, 0.45f, 0.39f, 0.1f, 0.38f, 0.5f,
+     {2.3f, 1.75f, 1.4f, 1.18f, 1.04f, 0.94f},
+     {0.0f, 0.0f}, {{500.0f, 700.0f}, {500.0f, 700.0f}}, {1.24f, 1.12f}, {0.0f, 0.0f}, 0.0f, 0,
+     0, 0, 0,
+     {0.4f, 3.8f, {0.14f, 0.127f}, {60000.0f, 60000.0f}, {0.0f, 0.0f}, 0.0f, {100000.0f, 100000.0f}},
+     {0.42f, 4.1f, {0.14f, 0.127f}, {60000.0f, 60000.0f}, {0.0f, 0.0f}, -0.01f, {90000.0f, 90000.0f}},
+     {{0.0f, -0.25f, 0.85f}, {0.0f, 0.3f, 0.9f}},
+     {0.0f, -0.5f, 0.2f}, {0.0f, -0.2f, 0.06f}, {0.0f, 0.0f, 0.0f}, {0.0f, -0.62f, 0.15f},
+     {0.0f, 0.45f, 0.1f}, 25.0f, {0.0f, 0.0f, 0.1f},
+     1.6f, 0.6f, 0.08f, 0.08f, 0.03f, {0.0f, 0.0f}, 3, 8, -3.0f,
+     {-0.95f, 0.95f, 0.55f, 0.04f, -1.0f, 1.0f, 0.66f, 0.25f, 0.20f, -0.55f, 0.05f, 0.30f, 0.6f, 0.45f},
+     {{-0.75f, -0.25f, 0.25f, 0.75f}, 0.35f, 0.4f, 0.05f, 0.06f, 0.3f},
+     {0.62f, -0.52f, 0.14f}, {0.56f, 0.56f, 0.127f},
+     {0.18f, 0.425f, 0.0635f, 0.16f, 0.145f, 1}, {0.114f, 0.557f, 0.0635f, 0.1f, 0.132f, 0}},
+    // HALO: a light wingless formula car, a 1.8 litre four behind the
+    // driver.
+    {0x0, 11, 1, 8.0f,
+     0, 1800.0f, 4, 0, 1.0f, 0.7f, 0.7f, 1.0f,
+     900.0f, 0.5f, 0.4f, 0.15f, 0.0f, 0.1f, 0.0f,
+     {2.9f, 2.0f, 1.55f, 1.28f, 1.1f, 0.96f},
+     {3.0f, 0.0f}, {{3000.0f, 4200.0f}, {2600.0f, 3800.0f}}, {1.36f, 1.32f}, {0.002f, 0.0f}, -0.01f, 1,
+     0, 0, 0,
+     {0.6f, 4.1f, {0.29f, 0.27f}, {60000.0f, 50000.0f}, {15000.0f, 20000.0f}, -0.02f, {160000.0f, 160000.0f}},
+     {0.58f, 4.3f, {0.28f, 0.26f}, {75000.0f, 62000.0f}, {20000.0f, 26000.0f}, -0.035f, {150000.0f, 150000.0f}},
+     {{0.0f, -0.1f, 0.85f}, {0.0f, 0.4f, 0.9f}},
+     {0.0f, -0.75f, 0.28f}, {0.0f, 0.3f, 0.15f}, {0.0f, 0.0f, 0.0f}, {0.0f, -1.45f, 0.28f},
+     {0.0f, -0.1f, 0.2f}, 75.0f, {0.0f, 0.0f, 0.3f},
+     2.0f, 0.15f, 0.07f, 0.07f, 0.05f, {0.0f, 0.0f}, 5, 8, -3.0f,
+     {-1.85f, 2.1f, 0.35f, 0.07f, -1.9f, 2.25f, 0.42f, 0.60f, 0.30f, -0.9f, 0.3f, 0.25f, 0.9f, 0.65f},
+     {{-1.6f, -0.5f, 0.5f, 1.8f}, 0.25f, 0.3f, 0.1f, 0.12f, 0.5f},
+     {0.68f, -1.3f, 0.29f}, {0.66f, 1.4f, 0.27f},
+     {0.25f, 0.5f, 0.1651f, 0.22f, 0.35f, 1}, {0.205f, 0.51f, 0.1651f, 0.18f, 0.33f, 0}},
 };
 
 void Vec(BinaryFile* f, float x, float y, float z) {
@@ -64,15 +265,15 @@ uint16_t Fraction(float v) { return static_cast<uint16_t>(std::lround(v * 65534.
 // word, boost, torque factor, peak-torque fraction, inertia factor; then
 // the engine sound block.
 void WriteEngine(BinaryFile* f, const ModelValues& m) {
-  WriteInt(f, 0);
+  WriteInt(f, m.engineFlags);
   WriteFloat(f, m.displacement);
   WriteByte(f, m.cylinders);
-  WriteByte(f, 0);  // inline
+  WriteByte(f, m.layout);
   WriteShort(f, 0);
-  WriteFloat(f, 1.0f);
-  WriteFloat(f, 1.0f);
-  WriteFloat(f, 0.7f);
-  WriteFloat(f, 1.0f);
+  WriteFloat(f, m.maximumBoost);
+  WriteFloat(f, m.torqueFactor);
+  WriteFloat(f, m.peakTorqueFraction);
+  WriteFloat(f, m.inertiaFactor);
   // Sound: gain scale, a spare float, 12 wave curves of three points each
   // (key s, level, two slopes), 12 curve seeds, then the gains, filters and
   // shaping values.
@@ -113,39 +314,31 @@ void WriteEngine(BinaryFile* f, const ModelValues& m) {
 
 // --- Setups and colours -------------------------------------------------------
 
-CarSetup RoadSetup(const ModelValues& m) {
+// One built-in setup: the model's shared values with one trim.
+CarSetup MakeSetup(const ModelValues& m, const SetupTrim& t) {
   CarSetup s{};
   s.brakeTorque = m.brakeTorque;
-  s.handbrakeTorque = m.brakeTorque * 0.7f;
-  s.brakeBalance = Fraction(0.62f);
-  s.maxLock = 0.56f;
-  s.caster = 0.1f;
-  s.scrubRadius = 0.02f;
-  s.inclination = 0.2f;
-  s.parallelSteer = 0.3f;
+  s.handbrakeTorque = m.brakeTorque * m.handbrakeShare;
+  s.brakeBalance = Fraction(t.brakeBalance);
+  s.undertray = m.undertray;
+  s.rearWing = m.rearWing;
+  s.frontWing = m.frontWing;
+  s.maxLock = m.maxLock;
+  s.caster = m.caster;
+  s.scrubRadius = m.scrubRadius;
+  s.inclination = m.inclination;
+  s.parallelSteer = m.parallelSteer;
   s.centreDiffSlipLimit = 0.0f;
   s.frontTorqueSplit = Fraction(0.0f);
-  s.finalDrive = Ratio(4.2f);
-  const float gears[SETUP_GEAR_COUNT] = {3.25f, 1.9f, 1.35f, 1.05f, 0.85f, 0.72f};
-  for (int i = 0; i < SETUP_GEAR_COUNT; ++i) s.gears[i] = Ratio(gears[i]);
-  s.rear = SetupAxle{0.30f, 26000.0f, 2600.0f, 3600.0f, 9000.0f, 1.46f, 0.002f, -0.01f, 0.0f, 4, 200000.0f};
-  s.front = SetupAxle{0.30f, 32000.0f, 3000.0f, 4200.0f, 14000.0f, 1.48f, 0.0f, -0.02f, 1.5f, 4, 210000.0f};
-  return s;
-}
-
-CarSetup TrackSetup(const ModelValues& m) {
-  CarSetup s = RoadSetup(m);
-  s.brakeBalance = Fraction(0.58f);
-  s.finalDrive = Ratio(4.5f);
-  s.rear.rideHeight = 0.28f;
-  s.front.rideHeight = 0.28f;
-  s.rear.springStiffness = 34000.0f;
-  s.front.springStiffness = 40000.0f;
-  s.rear.antiRoll = 15000.0f;
-  s.front.antiRoll = 20000.0f;
-  s.front.camber = -0.035f;
-  s.rear.tyrePressure = 190000.0f;
-  s.front.tyrePressure = 200000.0f;
+  s.finalDrive = Ratio(t.finalDrive);
+  for (int i = 0; i < SETUP_GEAR_COUNT; ++i) s.gears[i] = Ratio(m.gears[i]);
+  SetupAxle* axles[2] = {&s.rear, &s.front};
+  for (int a = 0; a < 2; ++a) {
+    const float camber = a ? t.frontCamber : m.rearCamber;
+    *axles[a] = SetupAxle{t.rideHeight[a], t.spring[a], m.damping[a][0], m.damping[a][1], t.antiRoll[a],
+                          m.track[a],      m.toe[a],    camber,          m.diffSlip[a],    m.tyreType,
+                          t.pressure[a]};
+  }
   return s;
 }
 
@@ -222,13 +415,15 @@ void SizeObject(Object3D* o, const char* name, int points, int triangles) {
 }
 
 // The body: a closed shell of 12 points and 20 triangles in one colour,
-// the hull frame's z measured from a plane below the car (the sill 0.22 m
-// above it).
-void WriteBody(BinaryFile* f) {
+// the hull frame's z measured from a plane below the car.
+void WriteBody(BinaryFile* f, const BodyValues& b) {
   const P pts[12] = {
-      {-0.82f, -2.05f, 0.22f}, {0.82f, -2.05f, 0.22f}, {-0.82f, 1.95f, 0.22f}, {0.82f, 1.95f, 0.22f},  // sill
-      {-0.87f, -2.12f, 0.72f}, {0.87f, -2.12f, 0.72f}, {-0.87f, 2.02f, 0.64f}, {0.87f, 2.02f, 0.64f},  // belt
-      {-0.70f, -0.95f, 1.40f}, {0.70f, -0.95f, 1.40f}, {-0.70f, 0.45f, 1.42f}, {0.70f, 0.45f, 1.42f},  // roof
+      {-b.sillHalfWidth, b.sillRear, b.sillZ},     {b.sillHalfWidth, b.sillRear, b.sillZ},      // sill
+      {-b.sillHalfWidth, b.sillFront, b.sillZ},    {b.sillHalfWidth, b.sillFront, b.sillZ},
+      {-b.beltHalfWidth, b.beltRear, b.beltZRear}, {b.beltHalfWidth, b.beltRear, b.beltZRear},  // belt
+      {-b.beltHalfWidth, b.beltFront, b.beltZFront}, {b.beltHalfWidth, b.beltFront, b.beltZFront},
+      {-b.roofHalfWidth, b.roofRear, b.roofZRear}, {b.roofHalfWidth, b.roofRear, b.roofZRear},  // roof
+      {-b.roofHalfWidth, b.roofFront, b.roofZFront}, {b.roofHalfWidth, b.roofFront, b.roofZFront},
   };
   const int quads[10][4] = {
       {0, 1, 3, 2},   {8, 9, 11, 10},  // floor, roof
@@ -246,7 +441,9 @@ void WriteBody(BinaryFile* f) {
     o.points[i].position = FixedVec{static_cast<Fixed>(std::lround(pts[i].x * M)),
                                     static_cast<Fixed>(std::lround(pts[i].y * M)),
                                     static_cast<Fixed>(std::lround(pts[i].z * M))};
-  const P centre{0.0f, 0.0f, 0.8f};
+  // A point inside the shell, below the middle of the roof.
+  const P centre{0.0f, 0.25f * (b.sillRear + b.sillFront + b.roofRear + b.roofFront),
+                 0.5f * (b.sillZ + 0.5f * (b.roofZRear + b.roofZFront))};
   int t = 0;
   for (const auto& q : quads) {
     AddFacing(&o, &t, pts, centre, q[0], q[1], q[2]);
@@ -304,9 +501,16 @@ void WriteColouredShape(BinaryFile* f) {
 
 // A ladder of eight nodes along the floor and twelve members, the ends
 // tied to the fixed anchors.
-void WriteFrame(BinaryFile* f) {
-  const float nodes[8][3] = {{-0.55f, -1.8f, 0.3f}, {0.55f, -1.8f, 0.3f}, {-0.6f, -0.6f, 0.3f}, {0.6f, -0.6f, 0.3f},
-                             {-0.6f, 0.6f, 0.3f},   {0.6f, 0.6f, 0.3f},   {-0.55f, 1.7f, 0.35f}, {0.55f, 1.7f, 0.35f}};
+void WriteFrame(BinaryFile* f, const FrameValues& v) {
+  float nodes[8][3];
+  for (int i = 0; i < 4; ++i) {
+    const float half = i == 0 || i == 3 ? v.endHalfWidth : v.midHalfWidth;
+    const float z = i == 3 ? v.frontZ : v.z;
+    nodes[2 * i][0] = -half;
+    nodes[2 * i + 1][0] = half;
+    nodes[2 * i][1] = nodes[2 * i + 1][1] = v.y[i];
+    nodes[2 * i][2] = nodes[2 * i + 1][2] = z;
+  }
   WriteInt(f, 8);
   for (const auto& n : nodes) {
     for (float v : n) WriteInt(f, static_cast<int32_t>(std::lround(v * M)));
@@ -324,12 +528,14 @@ void WriteFrame(BinaryFile* f) {
   for (const auto& m : members) {
     WriteShort(f, m.a);
     WriteShort(f, m.b);
-    WriteFloat(f, m.density);
+    WriteFloat(f, m.density * v.densityScale);
     WriteInt(f, m.flags);
   }
 }
 
 // --- The definition -----------------------------------------------------------
+
+void Vec(BinaryFile* f, const float (&v)[3]) { Vec(f, v[0], v[1], v[2]); }
 
 void WriteDefinitionBody(BinaryFile* f, int model) {
   const ModelValues& m = kModels[model];
@@ -337,61 +543,63 @@ void WriteDefinitionBody(BinaryFile* f, int model) {
   WriteInt(f, m.flags);
   WriteInt(f, m.carClass);
   WriteInt(f, 2);
-  Vec(f, -0.38f, -0.2f, 1.18f);
-  Vec(f, 0.0f, 0.4f, 1.3f);
+  Vec(f, m.views[0]);
+  Vec(f, m.views[1]);
   WriteInt(f, m.driveType);
-  WriteFloat(f, 18.0f);                    // body shell, kg per m^2 of surface
+  WriteFloat(f, m.bodyDensity);
   WriteEngine(f, m);
   // 8 to 11.
   WriteInt(f, 2);
-  WriteNamedSetup(f, "road", RoadSetup(m));
-  WriteNamedSetup(f, "track", TrackSetup(m));
+  WriteNamedSetup(f, "road", MakeSetup(m, m.road));
+  WriteNamedSetup(f, "track", MakeSetup(m, m.trackTrim));
   WriteInt(f, 3);
   WriteColourSet(f, "red", Colour{200, 30, 30, 2}, Colour{30, 30, 32, 0});
   WriteColourSet(f, "blue", Colour{30, 60, 180, 2}, Colour{220, 220, 224, 2});
   WriteColourSet(f, "silver", Colour{180, 182, 188, 2}, Colour{30, 30, 32, 0});
-  // 12 to 25.
-  Vec(f, 0.0f, 1.45f, 0.55f);              // engine
-  Vec(f, -0.38f, -0.25f, 0.62f);           // driver
-  if (m.flags & 0x400) Vec(f, 0.0f, -0.95f, 0.62f);  // rear passengers
-  Vec(f, 0.25f, 1.35f, 0.45f);             // gearbox
-  // The block stands for what the model has no part for (radiator,
-  // battery, front subframe, fuel, trim): with it the hatchback weighs
-  // about 1100 kg empty, 59% of it on the front wheels.
-  Vec(f, 0.0f, 1.5f, 0.5f);                // block
-  WriteFloat(f, 150.0f);                   // block mass, kg
-  Vec(f, 0.0f, -1.75f, 0.35f);             // spare wheel
+  // 12 to 25. The block stands for what the model has no part for
+  // (radiator, battery, subframes, fuel, trim).
+  Vec(f, m.enginePos);
+  Vec(f, m.driverPos);
+  if (m.flags & 0x400) Vec(f, m.rearPos);
+  Vec(f, m.gearboxPos);
+  Vec(f, m.blockPos);
+  WriteFloat(f, m.blockMass);
+  Vec(f, m.sparePos);
   WriteFloat(f, 0.0f);
-  WriteFloat(f, 7.85f);                    // steering wheel turn at full lock
+  WriteFloat(f, m.steeringWheelTurn);
   WriteFloat(f, 0.0f);
-  WriteFloat(f, 0.35f);                    // steering wheel tilt
-  WriteFloat(f, 0.12f);                    // shift time, s
-  WriteFloat(f, 0.08f);                    // up-shift cut time, s
-  WriteFloat(f, 0.06f);                    // blip time, s
-  WriteInt(f, 0);                          // no traction control
+  WriteFloat(f, m.steeringWheelTilt);
+  WriteFloat(f, m.shiftTime);
+  WriteFloat(f, m.cutTime);
+  WriteFloat(f, m.blipTime);
+  const bool traction = m.traction[0] != 0.0f;
+  WriteInt(f, traction ? 1 : 0);
+  if (traction) {
+    WriteFloat(f, m.traction[0]);
+    WriteFloat(f, m.traction[1]);
+  }
   Vec(f, 0.0001f, 0.45f, 0.1f);            // sound values
   WriteInt(f, m.price);
   WriteInt(f, m.gearSlots);
-  WriteFloat(f, -3.3f);                    // reverse
+  WriteFloat(f, m.reverse);
   WritePaddedString(f, CarModelNames[model], 8);
   // 26, 27.
-  WriteBody(f);
+  WriteBody(f, m.body);
   const Colour lamps[8] = {{255, 250, 235, 0}, {255, 250, 235, 0}, {200, 20, 20, 0}, {200, 20, 20, 0},
                            {255, 40, 30, 0},   {255, 40, 30, 0},   {255, 150, 20, 0}, {255, 150, 20, 0}};
   for (const Colour& c : lamps) WriteColour(&c, f);
   // 28 to 32.
   WriteInt(f, 0);
-  WriteFrame(f);
-  // 33 to 36: wheels at a 2.55 m wheelbase, axles of 195/55 tyres on
-  // 15-inch rims.
+  WriteFrame(f, m.frame);
+  // 33 to 36: the wheels, left and right of each axle, rear first.
   WriteInt(f, 4);
-  Vec(f, -0.73f, -1.25f, 0.3f);
-  Vec(f, 0.73f, -1.25f, 0.3f);
-  Vec(f, -0.74f, 1.3f, 0.3f);
-  Vec(f, 0.74f, 1.3f, 0.3f);
-  for (int kind : {1, 0}) {
-    for (float v : {0.195f, 0.55f, 0.1905f, 0.1651f, 0.42f}) WriteFloat(f, v);
-    WriteInt(f, kind);
+  Vec(f, -m.rearWheel[0], m.rearWheel[1], m.rearWheel[2]);
+  Vec(f, m.rearWheel);
+  Vec(f, -m.frontWheel[0], m.frontWheel[1], m.frontWheel[2]);
+  Vec(f, m.frontWheel);
+  for (const AxleValues* a : {&m.rearAxle, &m.frontAxle}) {
+    for (float v : {a->tyreWidth, a->aspect, a->rimRadius, a->rimWidth, a->suspensionTop}) WriteFloat(f, v);
+    WriteInt(f, a->kind);
   }
   // 37 to 39.
   WriteInt(f, 5);

@@ -1,3 +1,0 @@
-#include "gfx/shaders_pending.h"
-
-int GamePaused = 0;

@@ -1,0 +1,66 @@
+// The teardown of a session whose `running` became 0.
+#include <cstdio>
+
+#include "app/command_line.h"
+#include "app/config.h"
+#include "app/frame_loop.h"
+#include "app/game_controllers.h"
+#include "app/language.h"
+#include "app/message_list.h"
+#include "app/music_stream.h"
+#include "gfx/display_mode_push.h"
+#include "gfx/display_mode_stack.h"
+#include "gfx/scene_choices.h"
+#include "race/game_session.h"
+#include "race/game_state.h"
+#include "race/layout_start_pending.h"
+#include "race/player_cars.h"
+#include "race/race.h"
+#include "race/replay_recording.h"
+#include "race/session_texts.h"
+#include "race/spr_replay_pending.h"
+#include "race/viewed_car.h"
+#include "vehicle/active_set.h"
+#include "world/light_map_texture.h"
+#include "world/world.h"
+
+void RunSessionTeardown(GameSession* session) {
+  if (!session) return;
+  // The kind of the session is named before an intro or replay race goes.
+  char ended[96];
+  std::snprintf(ended, sizeof ended, TXT_3a_thexhase, GetSessionTypeName());
+  SessionNoViewedCar = 0;
+  HudVisible = 1;
+  if (SprRecording) {
+    AutoSaveReplay();
+    CloseSprReplay();
+  }
+  FreeLightMapTexture();
+  CreateFlatLightMapTexture();
+  TimeScale = 1.0f;
+  if (session->introMode || session->replayScreenMode) {
+    GamePaused = 0;
+    // The race of an intro or replay session goes with it.
+    if (CurrentRace) {
+      CurrentRace->FreePlayerSlots();
+      delete CurrentRace;
+      CurrentRace = nullptr;
+    }
+    GameState = GAME_IDLE;
+  }
+  SaveAiKnowledge();
+  if (!session->introMode) StopMusic();
+  CurrentSession = nullptr;
+  ViewedCar = nullptr;
+  if (CurrentRace) CurrentRace->FreePlayerSlots();
+
+  PopDisplayModeUnderOverlay();
+  if (session->startHold) PopDisplayMode();
+  if (DisplayModeStack[DisplayModeDepth] == 1) AddSystemMessage(ended);
+  if (CfgControlType == 1) SetForceFeedback(0.0f);
+  if (CurrentWorld) CurrentWorld->FreePhysicsBodies();
+  session->physics.Clear();
+  ActiveSet::ClearCurrent();
+  ForgetLayoutMarkers();
+  delete session;
+}

@@ -1,0 +1,147 @@
+// Each built-in car drawn by Car::Draw from the chase view on the OpenGL
+// device under SDL's offscreen driver: the car is loaded with the device
+// open (so it builds its engine mesh, lamps and wheels), the chase camera
+// is placed behind it at the "View Distance" and "View Angle" settings,
+// and the picture goes to build/pictures/ ("car_<model>_draw_chase.png").
+// The test checks that the car lies in the middle of the frame, covers a
+// plausible part of it.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "../app/fixed_math_ready.h"
+#include "app/config.h"
+#include "app/frame_loop.h"
+#include "gfx/camera.h"
+#include "app/sim_math.h"
+#include "gfx/engine/engine_device.h"
+#include "gfx/palette.h"
+#include "gfx/puff_picture_fixture.h"
+#include "gfx/special_textures.h"
+#include "gfx/view_mode_chase.h"
+#include "vehicle/car.h"
+#include "vehicle/car_models.h"
+
+// The glyph font reader (gfx/glyph_font.h, whose point list clashes with
+// the coloured shapes' in one translation unit).
+struct Screen;
+int LoadGlyphs(const char* path, Screen* screen);
+
+namespace {
+
+class CarDrawPicture : public EffectPicture {
+ protected:
+  void SetUp() override {
+    EffectPicture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    PrepareFixedMath();
+    SetupPalette();
+    savedUse2X_ = CfgUse2XTex;
+    savedFov_ = FovScale;
+    CfgUse2XTex = 0;
+    FovScale = 2.0f * std::tan(35.0f * 3.14159265f / 180.0f);
+    LodScale = 1.0f;
+    // The model-instance path of the body.
+    savedSimple_ = CfgSimpleCars;
+    CfgSimpleCars = 2;
+    LoadGlyphs("data\\abc\\abc.abc", nullptr);
+    CreateSpecialTextures();
+    BeginScene();  // making the render targets ended it
+  }
+  void TearDown() override {
+    CfgUse2XTex = savedUse2X_;
+    CfgSimpleCars = savedSimple_;
+    FovScale = savedFov_;
+    EffectPicture::TearDown();
+  }
+
+  // The camera behind the car at the chase distance and height, looking at
+  // it from a little above.
+  void PlaceCamera(const Car& car) {
+    const FixedVec target = {car.position.x, car.position.y, car.position.z + SimRound(CfgViewHeight * 65536.0f)};
+    FixedVec position = {target.x, target.y - 10 * 65536, target.z};
+    FixedVec dir = {0, -65536, 0};
+    const float distance = ChaseDistance(0, 5.0f);
+    ASSERT_EQ(PlaceChaseCamera(target, distance, ChaseHeight(0, 0.26f, distance), &position, &dir), 1);
+    CameraInit(&camera_, position, dir, SimRound(FovScale * 65536.0f), SimRound(distance * 65536.0f),
+               FixedVec{-30000, -40000, 50000});
+    camera_.groundColour = Colour{90, 90, 90, 0};
+    camera_.skyHighColour = Colour{160, 170, 190, 0};
+    camera_.skyHighRed = 160;
+    camera_.skyHighGreen = 170;
+    camera_.skyHighBlue = 190;
+    UpdateCameraMatrix();
+  }
+
+  int32_t savedUse2X_ = 1;
+  int32_t savedSimple_ = 0;
+  float savedFov_ = 1.0f;
+};
+
+struct Coverage {
+  int count = 0;
+  int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+};
+
+Coverage Measure(const std::vector<uint8_t>& rgb, int w, int h) {
+  Coverage c;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      const uint8_t* p = &rgb[(y * w + x) * 3];
+      if (p[0] + p[1] + p[2] == 0) continue;
+      c.count++;
+      c.left = std::min(c.left, x);
+      c.right = std::max(c.right, x);
+      c.top = std::min(c.top, y);
+      c.bottom = std::max(c.bottom, y);
+    }
+  return c;
+}
+
+TEST_F(CarDrawPicture, EveryBuiltInCarDrawnFromTheChaseViewFillsTheMiddleOfTheFrame) {
+  for (int model = 0; model < CAR_MODEL_COUNT; model++) {
+    SCOPED_TRACE(CarModelNames[model]);
+    Car car;
+    std::string code(CarModelNames[model], 2);
+    ASSERT_EQ(car.Load(CarDefinitionNames[model], code.c_str(), 0, -1, 0, nullptr, 0, nullptr, "DRV 001", 0, 0, ""),
+              1);
+    ASSERT_NE(car.carMesh, nullptr) << "the engine mesh is built with the device";
+    PlaceCamera(car);
+    ClearTarget(0xFF000000u, 1, 1);
+    UpdatePlateTextures();
+    car.Draw(2);
+    EXPECT_EQ(car.drawn, 1);
+    std::vector<uint8_t> rgb = ReadBack();
+    Save(rgb, ("car_" + std::string(CarModelNames[model]) + "_draw_chase").c_str());
+    const Coverage c = Measure(rgb, kW, kH);
+    const int frame = kW * kH;
+    // A kart or a single-seater shows far less of itself than a saloon: the
+    // least share grows with the body's width times its height (m^2).
+    float top = 0.0f;
+    for (int i = 0; i < car.body->pointCount; ++i)
+      top = std::max(top, static_cast<float>(car.body->points[i].position.z) / 65536.0f);
+    const float face = 2.0f * car.halfWidth * top;
+    EXPECT_GT(c.count, static_cast<int>(0.025f * face * static_cast<float>(frame)))
+        << "the car covers a good part of the frame for its size";
+    EXPECT_LT(c.count, frame * 7 / 10) << "with room around it";
+    EXPECT_GT(c.left, 0);
+    EXPECT_LT(c.right, kW - 1);
+    EXPECT_NEAR((c.left + c.right) / 2, kW / 2, 8) << "centred across";
+  }
+}
+
+TEST_F(CarDrawPicture, ACarBehindTheCameraIsNotDrawn) {
+  Car car;
+  ASSERT_EQ(car.Load(CarDefinitionNames[0], "AR", 0, -1, 0, nullptr, 0, nullptr, "DRV 001", 0, 0, ""), 1);
+  PlaceCamera(car);
+  // Turn the camera round: it now looks away from the car.
+  camera_.dir = {-camera_.dir.x, -camera_.dir.y, camera_.dir.z};
+  UpdateCameraMatrix();
+  ClearTarget(0xFF000000u, 1, 1);
+  car.Draw(2);
+  EXPECT_EQ(car.drawn, 0);
+  const Coverage c = Measure(ReadBack(), kW, kH);
+  EXPECT_EQ(c.count, 0);
+}
+
+}  // namespace
