@@ -10,7 +10,6 @@
 #include "app/string_helpers.h"
 #include "gfx/colour.h"
 #include "gfx/scene_choices.h"
-#include "gfx/shaders_pending.h"
 #include "gfx/text_drawing.h"
 #include "race/dashboard_scales.h"
 #include "race/game_state.h"
@@ -148,8 +147,8 @@ bool ComposeLater(const RaceTextState& state, const Car& car, const Race* race, 
 
 const char* GetSessionTypeName() {
   const Race* race = CurrentRace;
-  if (race && race->laps == 0) return TXT_3a_prctsess;
-  return RacePhase == RP_QUALIFY ? TXT_3a_qualfyng : TXT_3a_raceword;
+  if (race && race->laps == 0) return TXT_3a_sesnprac;
+  return RacePhase == RP_QUALIFY ? TXT_3a_sesnqual : TXT_3a_sesnrace;
 }
 
 bool IsWrongWayShown(int32_t wrongWaySteps) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class Car;
+struct GameSession;
 
 struct RaceTextState {
   Car* viewedCar = nullptr;     // the car the camera follows, null for none
@@ -27,3 +28,11 @@ struct RaceTextState {
 // The options page that keeps the timing panel and the heads-up panels
 // visible while it is shown over the race (the display options).
 constexpr int32_t OPTIONS_PAGE_DISPLAY = 9;
+
+// The state of this frame from the session (null: no viewed car) and the
+// globals beside it: the viewed car and the halted replay of the session,
+// HudVisible, the vote outcome and its countdown, the race's carsLoaded,
+// the layout's start position and the viewed car's stop-go penalty. No
+// options page is shown over the race yet and no car retires yet, so both
+// stay 0.
+RaceTextState GatherRaceTextState(const GameSession* session);

@@ -12,10 +12,12 @@
 #include "app/frame_loop.h"
 #include "app/language.h"
 #include "gfx/scene_choices.h"
-#include "gfx/shaders_pending.h"
+#include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race.h"
+#include "race/votes_pending.h"
 #include "vehicle/car.h"
+#include "world/layout_checkpoints.h"
 #include "world/world.h"
 
 namespace {
@@ -252,6 +254,31 @@ TEST_F(RaceTexts, StartCountdownsAfterTheDescription) {
   EXPECT_EQ(Line(), "Ready : 1");
   car_->stepCounter = 1250;
   EXPECT_EQ(Line(), "");
+}
+
+TEST_F(RaceTexts, TheSessionAndItsNeighboursFillTheState) {
+  auto session = std::make_unique<GameSession>();
+  session->viewedCar = car_.get();
+  session->replayHalted = 1;
+  car_->stopGoFlag = 1;
+  race_->carsLoaded = 0;
+  VoteOutcome = 2;
+  VoteCountdown = 120;
+  LayoutCheckpoints.autocrossStart = 1;
+  HudVisible = 0;
+  const RaceTextState state = GatherRaceTextState(session.get());
+  EXPECT_EQ(state.viewedCar, car_.get());
+  EXPECT_EQ(state.replayHalted, 1);
+  EXPECT_EQ(state.viewedStopGo, 1);
+  EXPECT_EQ(state.carsLoaded, 0);
+  EXPECT_EQ(state.voteOutcome, 2);
+  EXPECT_EQ(state.voteCountdown, 120);
+  EXPECT_EQ(state.layoutStart, 1);
+  EXPECT_EQ(state.hudVisible, 0);
+  EXPECT_EQ(GatherRaceTextState(nullptr).viewedCar, nullptr);
+  VoteOutcome = VoteCountdown = 0;
+  LayoutCheckpoints.autocrossStart = 0;
+  HudVisible = 1;
 }
 
 }  // namespace
