@@ -1,6 +1,6 @@
 #include "gfx/depth_sort.h"
 
-#include "gfx/effects_pending.h"
+#include "world/world_object_mesh.h"
 #include "gfx/camera.h"
 #include "gfx/engine/mesh.h"
 #include "gfx/engine/transforms.h"
@@ -72,7 +72,7 @@ void DrawNode(DepthSortNode* node, void* context) {
   const int shadowCount = *static_cast<int*>(context);
   SetRenderStateCached(D3DRS_ALPHATESTENABLE, 0);
   SetBlendMode(1, 1, 1, 1);
-  if (node->object) DrawWorldObjectLod(node->object, node->key, 1, shadowCount, 0);
+  if (node->object) node->object->DrawLod(node->key, 1, shadowCount, 0);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/effects_pending.h"
 #include "gfx/camera.h"
 #include "gfx/engine/mesh.h"
 #include "gfx/engine/transforms.h"

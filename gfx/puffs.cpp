@@ -4,7 +4,6 @@
 
 #include "app/config.h"
 #include "gfx/camera.h"
-#include "gfx/effects_pending.h"
 #include "gfx/camera.h"
 #include "gfx/engine/mesh.h"
 #include "gfx/engine/transforms.h"

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "gfx/effects_pending.h"
 #include "gfx/camera.h"
 #include "gfx/engine/mesh.h"
 #include "gfx/engine/transforms.h"

@@ -54,7 +54,7 @@ void OnTimePenalty(const uint8_t* p) {
 // Horn (item CC_HORN, 0-5) or flash (CC_FLASH, 0-1) of the client's cars.
 void OnCarSignal(int client, int item, int value, int most) {
   Race* race = CurrentRace;
-  if (!race || (client == OwnConnection && !MprPlayback && GameState != GAME_REPLAY)) return;
+  if (!race || (client == OwnConnection && !MprPlayback)) return;
   if (value > most) value = most;
   for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i) {
     PlayerSlot& slot = race->slots[i];

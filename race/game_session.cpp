@@ -221,6 +221,7 @@ void StartRace(GameSession* session, int replay, int inProgress, int32_t startCl
       session->qualifyStart = RacePhase == RP_QUALIFY ? 1 : 0;
       PlaceCarAtStart(session, i, 0);
       session->qualifyStart = 0;
+      if (slot.ai) slot.ai->Reset();
       if (slot.info.kind == PK_LOCAL) {
         session->localCar = slot.car;
         SetViewedCar(session, slot.car);

@@ -98,6 +98,16 @@ float KeyboardSteer(GameSession* s, Car* car, float dt) {
   return Clamp(-out / lock, -1.0f, 1.0f);
 }
 
+// Throttle (level 0) or brake (level 1): the pedal axis unless both pedals
+// are keys ("Dual Axis" 2 or mouse and keyboard control).
+uint16_t SamplePedal(GameSession* s, int index, float axis, int control, float dt) {
+  if (s->startHold || !s->localCar) return 0;
+  float& level = s->pedalLevels[index];
+  if (CfgControlType != 0 && CfgDualAxis != 2) level = DeadZone(axis);
+  else level = Ramp(level, Down(s, control), dt);
+  return Level(level);
+}
+
 }  // namespace
 
 float ApplyResponseCurve(float x, float c) { return c == 0.0f ? x : c * x * x * x + (1.0f - c) * x; }
@@ -130,21 +140,9 @@ uint16_t SampleSteer(GameSession* s) {
   return static_cast<uint16_t>(steer);
 }
 
-uint16_t SampleThrottle(GameSession* s, float dt) {
-  if (s->startHold || !s->localCar) return 0;
-  float& level = s->pedalLevels[0];
-  if (CfgControlType != 0 && CfgDualAxis != 2) level = DeadZone(Bindings.throttle);
-  else level = Ramp(level, Down(s, CONTROL_ACCELERATE), dt);
-  return Level(level);
-}
+uint16_t SampleThrottle(GameSession* s, float dt) { return SamplePedal(s, 0, Bindings.throttle, CONTROL_ACCELERATE, dt); }
 
-uint16_t SampleBrake(GameSession* s, float dt) {
-  if (s->startHold || !s->localCar) return 0;
-  float& level = s->pedalLevels[1];
-  if (CfgControlType != 0 && CfgDualAxis != 2) level = DeadZone(Bindings.brake);
-  else level = Ramp(level, Down(s, CONTROL_BRAKE), dt);
-  return Level(level);
-}
+uint16_t SampleBrake(GameSession* s, float dt) { return SamplePedal(s, 1, Bindings.brake, CONTROL_BRAKE, dt); }
 
 uint16_t SampleClutch(GameSession* s, float dt) {
   if (s->startHold || !s->localCar) return 0;

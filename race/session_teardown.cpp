@@ -26,6 +26,9 @@
 
 void RunSessionTeardown(GameSession* session) {
   if (!session) return;
+  // The kind of the session is named before an intro or replay race goes.
+  char ended[96];
+  std::snprintf(ended, sizeof ended, TXT_3a_thexhase, GetSessionTypeName());
   SessionNoViewedCar = 0;
   HudVisible = 1;
   if (SprRecording) {
@@ -53,11 +56,7 @@ void RunSessionTeardown(GameSession* session) {
 
   PopDisplayModeUnderOverlay();
   if (session->startHold) PopDisplayMode();
-  if (DisplayModeStack[DisplayModeDepth] == 1) {
-    char text[96];
-    std::snprintf(text, sizeof text, TXT_3a_thexhase, GetSessionTypeName());
-    AddSystemMessage(text);
-  }
+  if (DisplayModeStack[DisplayModeDepth] == 1) AddSystemMessage(ended);
   if (CfgControlType == 1) SetForceFeedback(0.0f);
   if (CurrentWorld) CurrentWorld->FreePhysicsBodies();
   session->physics.Clear();

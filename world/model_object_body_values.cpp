@@ -8,8 +8,11 @@
 void ModelObject::TakeBodyValues() {
   const Duplicator* entry = GetModelEntry();
   model = nullptr;
+  profile = nullptr;
   if (!entry || !(entry->flags & 3)) return;
   if (entry->kind == 0) model = entry->object;
+  if (entry->kind == 1) profile = entry->pot;
+  bodyScale = entry->scale;
   movableModel = static_cast<uint8_t>((entry->flags >> 1) & 1);
   stiffness = entry->values[0];
   friction = entry->values[1];

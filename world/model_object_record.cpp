@@ -39,5 +39,5 @@ void ModelObject::SetPosition(const FixedVec* p, uint32_t h) {
 }
 
 void ModelObject::ReleasePiece() {
-  if (modelIndex != -1) DropOwnMesh();
+  if (modelIndex != -1) MeshWorldObject::ReleasePiece();
 }

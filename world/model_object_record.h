@@ -44,6 +44,8 @@ class ModelObject : public MeshWorldObject {
   float density = 40.0f;              // kg per m^2 of hull surface
   const PhysicsHull* hull = nullptr;  // hull given as points and triangles, or null
   Object3D* model = nullptr;          // the 3D object the hull is built from otherwise
+  struct Pot* profile = nullptr;      // or the revolved profile it is built from
+  float bodyScale = 1.0f;             // the model entry's scale: the hull is built at it
 
   explicit ModelObject(const FixedVec* position) { x = position->x, y = position->y; }
   ModelObject() = default;
@@ -52,9 +54,17 @@ class ModelObject : public MeshWorldObject {
   // Makes the body at the object's place: a world body (kind 0), asleep,
   // movable when the object is, owned by the object, with the object's
   // contact values and density, its hull from the hull record when one is
-  // given, else from the 3D object. Returns 0 and leaves no body when the
-  // hull is refused or gives no mass.
+  // given, else from the 3D object or the revolved profile at bodyScale.
+  // The body's position is its centre of mass: the placed point plus the
+  // placed orientation times the hull's centre. Returns 0 and leaves no
+  // body when the hull is refused (the model's name and the hull builder's
+  // status text are shown) or gives no mass.
   int CreateBody();
+  // Draws the model entry's mesh (built at the entry's scale when first
+  // needed) where the body now is: the mesh's origin is the body position
+  // minus its orientation times the centre of mass. Nothing without a body
+  // or a model entry.
+  void DrawBody();
   // Frees the body's hull and the body and clears the pointer.
   void DestroyBody();
 
@@ -90,7 +100,12 @@ class ModelObject : public MeshWorldObject {
   void TakeBodyValues();
   // 2 for a 3D object entry, 1 for a revolved profile, 3 otherwise.
   int GetBuildKind() const;
-  // With a model entry index, frees the object's own drawable mesh (it is
+  // With a model entry index, frees the object's own drawable piece (it is
   // rebuilt when next drawn).
-  void ReleasePiece();
+  void ReleasePiece() override;
+  // The level's piece: a revolved profile swept under the placement with
+  // the level's rings and marks, a 3D object's level built into a new
+  // MeshPiece from its pre-lit materials; lit from the level's light data
+  // when the selected scheme has some; transparent when a texture blends.
+  void BuildLod(int level, int mode) override;
 };

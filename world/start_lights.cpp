@@ -36,7 +36,7 @@ void World::RefreshLampObjects() {
     lamps[i].lit = lamps[0].lit;
   }
   for (int i = 0; i < lampObjectCount && i < 16; ++i) {
-    if (lampObjects[i]) lampObjects[i]->DropOwnMesh();
+    if (lampObjects[i]) lampObjects[i]->MeshWorldObject::ReleasePiece();
   }
 }
 

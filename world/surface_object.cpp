@@ -171,17 +171,42 @@ void SurfaceObject::ComputeBounds() {
   BuildLod(0, 4);
 }
 
-void SurfaceObject::BuildLod(int level, int mode) {
-  if (mode < 3 || level < 0 || level >= lodCount || curveCount == 0) return;
-  const int n = lods[level].rings < 1 ? 1 : lods[level].rings;
+void SurfaceObject::PlaceRing(int h, int n, FixedVec* ring) const {
   ChainObject* s0 = sections[0];
   ChainObject* s1 = sections[1];
-  if (!s0 || !s1) return;
+  if (h == 0) {
+    for (int c = 0; c < curveCount; ++c) s0->GetPointWorldPosition(sides[0], curves[c].from, &ring[c]);
+    return;
+  }
+  if (h == n) {
+    for (int c = 0; c < curveCount; ++c) s1->GetPointWorldPosition(sides[1], curves[c].to, &ring[c]);
+    return;
+  }
+  const int64_t gx = int64_t{endPoint.x} - startPoint.x, gy = int64_t{endPoint.y} - startPoint.y;
+  const int64_t dbx = int64_t{endAcross.x} - startAcross.x, dby = int64_t{endAcross.y} - startAcross.y;
+  const Fixed T = SurfDiv(h, n);
+  const int64_t px = startPoint.x + (gx / n) * h, py = startPoint.y + (gy / n) * h;
+  const int64_t dx = startAcross.x + int64_t{SurfMul(T, dbx)}, dy = startAcross.y + int64_t{SurfMul(T, dby)};
+  for (int c = 0; c < curveCount; ++c) {
+    if (curves[c].pinched) continue;
+    const Fixed S = AcrossAt(c, T);
+    ring[c] = {static_cast<Fixed>(px + SurfMul(dx, S)), static_cast<Fixed>(py + SurfMul(dy, S)), HeightAt(c, T)};
+  }
+}
+
+void SurfaceObject::BuildLod(int level, int mode) {
+  if (level < 0 || level >= lodCount || curveCount == 0 || !sections[0] || !sections[1]) return;
+  if (mode < 3) {
+    BuildPiece(level, mode);
+    return;
+  }
+  const int n = lods[level].rings < 1 ? 1 : lods[level].rings;
   FixedVec* ring = new FixedVec[curveCount];
   int64_t lo[3] = {}, hi[3] = {};
   double farthest = 0.0;
   bool first = true;
-  auto take = [&]() {
+  for (int h = 0; h <= n; ++h) {
+    PlaceRing(h, n, ring);
     for (int c = 0; c < curveCount; ++c) {
       const int64_t v[3] = {ring[c].x, ring[c].y, ring[c].z};
       if (mode == 3) {
@@ -195,25 +220,6 @@ void SurfaceObject::BuildLod(int level, int mode) {
         farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
       }
     }
-  };
-  for (int c = 0; c < curveCount; ++c) s0->GetPointWorldPosition(sides[0], curves[c].from, &ring[c]);
-  take();
-  const int64_t gx = int64_t{endPoint.x} - startPoint.x, gy = int64_t{endPoint.y} - startPoint.y;
-  const int64_t dbx = int64_t{endAcross.x} - startAcross.x, dby = int64_t{endAcross.y} - startAcross.y;
-  for (int h = 1; h <= n; ++h) {
-    if (h == n) {
-      for (int c = 0; c < curveCount; ++c) s1->GetPointWorldPosition(sides[1], curves[c].to, &ring[c]);
-    } else {
-      const Fixed T = SurfDiv(h, n);
-      const int64_t px = startPoint.x + (gx / n) * h, py = startPoint.y + (gy / n) * h;
-      const int64_t dx = startAcross.x + int64_t{SurfMul(T, dbx)}, dy = startAcross.y + int64_t{SurfMul(T, dby)};
-      for (int c = 0; c < curveCount; ++c) {
-        if (curves[c].pinched) continue;
-        const Fixed S = AcrossAt(c, T);
-        ring[c] = {static_cast<Fixed>(px + SurfMul(dx, S)), static_cast<Fixed>(py + SurfMul(dy, S)), HeightAt(c, T)};
-      }
-    }
-    take();
   }
   delete[] ring;
   if (mode == 3) {

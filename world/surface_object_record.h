@@ -87,9 +87,11 @@ class SurfaceObject : public MeshWorldObject {
   // centre and radius over the rings of the finest level.
   void ComputeBounds() override;
   // Ring geometry of level L: mode 3 sets the bounds (x, y and z) and the
-  // centre, mode 4 the radius about the centre. Modes 0 to 2 (the drawable
-  // mesh) are built by the mesh objects' drawing; here they do nothing.
-  void BuildLod(int level, int mode);
+  // centre, mode 4 the radius about the centre. Modes 0 to 2 sweep the rings
+  // with their normals through the mesh builder into the level's piece
+  // (surface_object_build.cpp), lit from the level's light data when the
+  // selected scheme has some; transparent when an edge's texture blends.
+  void BuildLod(int level, int mode) override;
 
   // May a circle of radius r (16.16) at (x, y) lie between the end lines?
   bool IsNear(Fixed x, Fixed y, Fixed r) override;
@@ -99,6 +101,16 @@ class SurfaceObject : public MeshWorldObject {
   // wheel's bump state when bumpKey is given. Returns 1 when hit was filled.
   int FindContact(const FixedVec* point, const FixedVec* vector, ContactHit* hit, int32_t* bumpKey,
                   int32_t* bumpBlend, int32_t* bumpHeight) override;
+  // Ring h of n in place: ring 0 the section-0 points, ring n the
+  // section-1 points, between them every curve that is not pinched at
+  // P + D x S(t), Z(t) (pinched curves keep the ring's previous point).
+  void PlaceRing(int h, int n, FixedVec* ring) const;
+  // The normals of ring t (16.16) for drawing, two per edge (at its from
+  // and to curve): the across tangent (dS ux, dS uy, dZ / |D|) crossed with
+  // the along tangent, made unit; zero at a pinched curve.
+  void RingNormals(Fixed T, FixedVec* normals) const;
+  // Modes 0 to 2 of BuildLod: the sweep through the mesh builder.
+  void BuildPiece(int level, int mode);
   // S(t) and Z(t) of curve c at T (16.16).
   Fixed AcrossAt(int c, Fixed T) const;
   Fixed HeightAt(int c, Fixed T) const;

@@ -11,6 +11,7 @@
 #include "gfx/object3d.h"
 #include "gfx/palette.h"
 #include "vehicle/pot.h"
+#include "world/texture_record.h"
 #include "world/track_table.h"
 #include "world/world_object.h"
 #include "world/world_object_mesh.h"
@@ -22,10 +23,7 @@
 World* CurrentWorld = nullptr;
 int WorldLoadSliceMs = 40;
 
-Duplicator::~Duplicator() {
-  delete object;
-  delete pot;
-}
+Duplicator::~Duplicator() { Free(); }
 
 World::World() {
   for (int i = 0; i < 3; ++i) lamps[i].lit = {255, 30, 30, LAMP_PRESENT};
@@ -62,6 +60,14 @@ void World::FreeWorldMeshes() {
 }
 
 void World::Clear() {
+  // The builder's view points into the texture table read anew.
+  if (WorldTextureRecords == textureRecords) {
+    WorldTextureRecords = nullptr;
+    WorldTextureRecordCount = 0;
+  }
+  delete[] textureRecords;
+  textureRecords = nullptr;
+  textureRecordCount = 0;
   FreeWorldMeshes();
   FreePhysicsBodies();
   delete[] configs;

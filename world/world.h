@@ -18,6 +18,7 @@
 #include "world/track_texture.h"
 
 struct Screen;
+struct TextureRecord;
 struct Object3D;
 struct Material;
 class WorldObject;
@@ -37,6 +38,15 @@ constexpr int WORLD_MAX_PRELOAD = 256;
 constexpr int WORLD_MAX_PLACES = 16;
 constexpr int WORLD_GRID_SIZE = 16;
 constexpr int BUMP_MAP_SIZE = 256;
+
+// The light factor of the road colour (16.16; the view lights the road
+// with all of its ambient light).
+constexpr int32_t ROAD_LIGHT_FACTOR = 65536;
+
+// The road colour for each channel c: min(255, (p s' + ((p a) k >> 16)) >> 8)
+// with p the palette colour, s' the sky light x 255 / 200, a the ambient
+// light and k the 16.16 light factor.
+Colour RoadColour(const Colour& p, const Colour& skyLight, const Colour& ambientLight, int32_t lightFactor);
 
 // The load phases: 0 idle, 1..16 loading, 17 rebuilding the combined meshes.
 constexpr int WORLD_PHASE_REBUILD = 17;
@@ -65,8 +75,17 @@ struct Duplicator {
   int32_t flags = 0;           // bit 1: usable as a layout object
   Object3D* object = nullptr;  // kind 0
   struct Pot* pot = nullptr;   // kind 1
-  void* mesh = nullptr;        // the built mesh, none until built
+  void* mesh = nullptr;        // the built mesh (a MeshObject), none until built
   ~Duplicator();
+
+  // Without a model nothing; a 3D object is built with its children at
+  // scale, a revolved profile swept at scale with its ring count (at
+  // least 6) (world/duplicator_mesh.cpp).
+  void BuildMesh();
+  // The 3D object or the profile, by kind.
+  void* GetModel() const;
+  // Frees the model and the built mesh.
+  void Free();
 };
 
 struct GridCell {
@@ -126,6 +145,8 @@ class World {
   float farDistance = 8192.0f;   // metres
   float nearDistance = 2048.0f;  // metres
   float sunSin = 0.0f, sunCos = 0.0f, distanceRatio = 0.0f;
+  FixedVec sunDirection = {};    // unit 16.16, towards the sun of the applied scheme
+  Colour roadColour = {};        // the road's colour under the applied scheme
   StartGrid* startGrid = nullptr;
   int32_t startCount = 0;
   ModelObject* startPlaces[WORLD_MAX_PLACES] = {};
@@ -180,6 +201,10 @@ class World {
   int32_t bumpRadius = 48;
   int8_t* bumpMap = nullptr;     // BUMP_MAP_SIZE x BUMP_MAP_SIZE, row by row
   char trackName[32] = {};       // the name the track was opened with, for messages
+  // The texture table as the mesh builder reads it (textureRecordCount
+  // records, new[]), made by PublishTextureRecords.
+  TextureRecord* textureRecords = nullptr;
+  int32_t textureRecordCount = 0;
   int32_t pendingObjects = 0;    // objects the file holds, read in phase 5
 
   // An empty world: lamps lit red (255, 30, 30) and green (30, 255, 30),
@@ -271,14 +296,26 @@ class World {
   // rubberPath from node stripStart to stripEnd and the tyre marks.
   void Draw(const uint8_t* plane, int bit, int shadowCount, int stripStart, int stripEnd);
 
+  // Adds a transparent object to the depth sort with its distance key;
+  // when the sort is full, "MAX ALPHA OBS" and the object is drawn at once.
+  void QueueTransparent(class MeshWorldObject* object, int key);
+
   // Enters phase 17 at step 1 ("Rebuilding").
   void StartRebuild(int flag);
   // Enters phase 17 at step 5 ("Preloading") when the world is idle.
   void StartTexturePreload();
   // Frees the combined meshes; phase 0.
   void FreeWorldMeshes();
-  // Applies the selected light scheme: LoadSky, then the sun's sine and
-  // cosine and the distance ratio (light_scheme_apply.cpp).
+  // Applies the selected light scheme (light_scheme_apply.cpp): LoadSky;
+  // the sun's cosine and sine and the far / near distance ratio (the
+  // shadow projection's and the environment map's values); the sun
+  // direction (-cos e sin h, cos e cos h, sin e); the road colour; the
+  // current view's lower light (ambient colour x level), upper light (sky
+  // colour x level), horizon colour (the second colour), scheme value and
+  // sun, with its light colours worked out again. While the program draws,
+  // the fog range and colour, fog on with the scheme's fog flag, and with
+  // recreateLightMap and no light map for the scheme, the flat light map
+  // made again.
   void ApplyLightScheme(int recreateLightMap);
 
   // True when the route mask (bit n: configuration n, bit 0: none
@@ -385,6 +422,16 @@ class World {
   // Before a display change: every object with a mesh drops the mesh it
   // built (world_object_mesh_release.cpp).
   void ReleaseObjectMeshes();
+  // After a display change: LoadSky, every texture record's material again,
+  // and the builder's view of the table.
+  void ReloadTextures();
+  // Makes the mesh builder's view of the texture table (names, colours,
+  // mapping, pattern, columns and materials) and, for the current world,
+  // hands it to the builder (WorldTextureRecords); done at the end of the
+  // texture phase and whenever a build finds the builder's table not ours.
+  void PublishTextureRecords();
+  // PublishTextureRecords unless the builder already reads ours.
+  void UseTextureRecords();
   // State 4, no further switch, all lamps off but the green one, and the
   // race is told it has started (StartCarsOnGreen).
   void SetStartLightsGreen();

@@ -397,6 +397,7 @@ int World::LoadTextures(uint32_t sliceEnd) {
     ++progress;
     if (progress < textures.count && SliceOver(sliceEnd)) return 0;
   }
+  PublishTextureRecords();
   SetProgressText(TXT_3a_prgpthad);
   phase = 16;
   return 0;

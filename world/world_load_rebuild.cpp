@@ -8,11 +8,14 @@
 #include <cstring>
 
 #include "app/language_texts.h"
+#include "platform/clock.h"
 #include "app/message_list.h"
+#include "gfx/camera.h"
 #include "gfx/object3d.h"
 #include "world/tree_object_record.h"
 #include "world/world.h"
 #include "world/world_object.h"
+#include "world/world_object_mesh.h"
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/frame_loop.h"
@@ -33,6 +36,9 @@ void World::StartTexturePreload() {
 }
 
 namespace {
+
+// True once the load slice that ends at sliceEnd (GetTickCount) is over.
+bool RebuildSliceOver(uint32_t sliceEnd) { return static_cast<int32_t>(GetTickCount() - sliceEnd) >= 0; }
 
 // Adds the name to the preload list unless it is there already (names
 // compare without regard to case); false when the list is full.
@@ -58,7 +64,7 @@ void AddObjectMaterialNames(World* w, const Object3D* o, bool* full) {
 
 }  // namespace
 
-int World::RebuildStep(uint32_t) {
+int World::RebuildStep(uint32_t sliceEnd) {
   switch (rebuildStep) {
     case 1:
       ApplyLightScheme(rebuildLightMap);
@@ -68,6 +74,7 @@ int World::RebuildStep(uint32_t) {
       bool allLayout = objectCount == layoutObjectCount;
       if (CfgSimpleTrack == 2 || allLayout) {
         SetProgressText(TXT_3a_prgprelo);
+        combineCursor = 0;
         rebuildStep = 4;
         return 0;
       }
@@ -97,11 +104,21 @@ int World::RebuildStep(uint32_t) {
       }
       SetProgressText(TXT_3a_prgprelo);
       rebuildStep = 4;
+      combineCursor = 0;
       return 0;
     }
     case 4:
-      // The finest level of every object that is in no combined mesh is
-      // built by the graphics layer.
+      // The finest level of every object that is in no combined mesh, so
+      // that the first frame need not build them all (they are lit for the
+      // current view; without one they wait for their first draw).
+      while (CurrentView && combineCursor < objectCount - layoutObjectCount) {
+        WorldObject* o = objects[combineCursor++];
+        if (!o->HasMesh() || o->radius == 0) continue;
+        MeshWorldObject* m = static_cast<MeshWorldObject*>(o);
+        if (m->lods[0].meshIndex < 0 && !m->piece) m->BuildLod(0, 0);
+        if (RebuildSliceOver(sliceEnd)) return 0;
+      }
+      combineCursor = 0;
       rebuildStep = 5;
       return 0;
     case 5: {

@@ -1,6 +1,6 @@
 #include "world/world_object_mesh.h"
 
-#include "gfx/mesh_object_node.h"
+#include "gfx/mesh_piece.h"
 #include "world/world.h"
 #include "world/world_file_reader.h"
 
@@ -55,14 +55,25 @@ MeshWorldObject::MeshWorldObject() {
 }
 
 MeshWorldObject::~MeshWorldObject() {
-  DropOwnMesh();
+  MeshWorldObject::ReleasePiece();
   delete[] lighting;
 }
 
-void MeshWorldObject::DropOwnMesh() {
-  delete static_cast<MeshNode*>(ownMesh);
-  ownMesh = nullptr;
+void MeshWorldObject::ReleasePiece() {
+  delete piece;
+  piece = nullptr;
 }
+
+void MeshWorldObject::ReleaseMeshes() {
+  ReleasePiece();
+  for (int s = 0; s < lightingCount; ++s) {
+    delete[] lighting[s].levels;
+    lighting[s].levels = nullptr;
+  }
+  ComputeBounds();
+}
+
+void MeshWorldObject::BuildLod(int, int) {}
 
 void MeshWorldObject::AllocateLighting(int count) {
   delete[] lighting;

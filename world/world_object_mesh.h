@@ -10,8 +10,14 @@
 //   f32 value.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "world/world_object.h"
+
+#include "gfx/mesh_builder.h"
+#include "world/pot_placement.h"
+
+struct DrawPiece;
 
 constexpr int MESH_MAX_LODS = 4;
 // Most 4-byte values one lighting array may hold.
@@ -67,7 +73,7 @@ class MeshWorldObject : public WorldObject {
   SchemeLighting* lighting = nullptr;  // one per light scheme of the world
   int32_t lodCount = 0;
   LodEntry lods[MESH_MAX_LODS];
-  void* ownMesh = nullptr;  // the object's own drawable mesh (a MeshNode tree), none until built
+  DrawPiece* piece = nullptr;  // the object's own drawable piece, none until a draw needs it
   uint32_t shadowMask = 0;
   Fixed minZ = 0, maxZ = 0; // height range of the bounds, 16.16 metres
 
@@ -80,7 +86,53 @@ class MeshWorldObject : public WorldObject {
 
   // Replaces the lighting array by count cleared entries.
   void AllocateLighting(int count);
-  // Deletes the object's own mesh, so that it is built afresh (with the
+  // Deletes the object's own piece, so that it is built afresh (with the
   // present colours) when next drawn; nothing without one.
-  void DropOwnMesh();
+  virtual void ReleasePiece();
+  // ReleasePiece, every scheme's level data dropped, then ComputeBounds
+  // again.
+  void ReleaseMeshes();
+
+  // Builds level's drawable piece into piece (modes 0 to 2); modes 3 and 4
+  // derive bounds and radius where a type needs them. The base builds
+  // nothing.
+  virtual void BuildLod(int level, int mode);
+
+  // Draws the object for the frame (world_object_mesh_draw.cpp): nothing
+  // while hidden; a sphere wholly outside the view clears shadowMask.
+  // Transparent objects, and all when "Use Track LOD" is on or level 0 is in
+  // no combined mesh, get the distance max(0, |v| - radius) x FovScale / 2
+  // (v the centre in view axes); others 0. Transparent objects go to the
+  // depth sort with it (the world's QueueTransparent); the rest DrawLod.
+  void Draw() override;
+  // The level for distance x LodScale (16.16 m): with level 0 in a combined
+  // mesh, that mesh's group is marked (in the shadow set when shadowMask
+  // is set) and with render the mesh is drawn; otherwise the own piece is
+  // kept while the distance lies in its range, else freed and the first
+  // level reaching the distance built, or beyond every level an empty
+  // piece from the last level's distance on; then drawn. shadowMask is 0
+  // afterwards.
+  void DrawLod(int distance, int render, int shadowCount, int clip);
+  // The level's lighting under the selected light scheme when that
+  // scheme's flags have bits 0 and 1, else null.
+  LevelLighting* GetLevelLighting(int level) const;
+  // The selected scheme's value handed to the mesh builders (0 without).
+  float GetLightingValue() const;
+  // Gives the new piece of level its distance range: from 0.95 x the
+  // previous level's distance (0 for level 0) to 1.05 x its own.
+  void SetPieceRange(DrawPiece* built, int level) const;
+};
+
+// The baked light data of a level for the builders: its vertex colours B
+// (copied and padded to the builder's largest output with entries of the
+// ambient light that the sun reaches, so that no build reads beyond the
+// file's colours) and its splits C with their extra vertex room.
+struct LevelLightData {
+  ObjectLightData* Get() { return made ? &data : nullptr; }
+  // Fills the data from the level; false (nothing made) without colours.
+  bool Make(const LevelLighting* level);
+
+  bool made = false;
+  std::vector<BuilderLight> entries;
+  ObjectLightData data{};
 };

@@ -5,5 +5,5 @@
 
 void World::ReleaseObjectMeshes() {
   for (int i = 0; i < objectCount; ++i)
-    if (objects[i] && objects[i]->HasMesh()) static_cast<MeshWorldObject*>(objects[i])->DropOwnMesh();
+    if (objects[i] && objects[i]->HasMesh()) static_cast<MeshWorldObject*>(objects[i])->ReleasePiece();
 }

@@ -3,7 +3,6 @@
 #pragma once
 #include <vector>
 
-#include "gfx/effects_pending.h"
 #include "gfx/camera.h"
 #include "gfx/engine/mesh.h"
 #include "gfx/engine/transforms.h"

@@ -1,5 +1,4 @@
 // A tyre-mark strip drawn with the sample data's "RACELINEALPHA" texture.
-#include "gfx/effects_pending.h"
 #include "gfx/camera.h"
 #include "gfx/engine/mesh.h"
 #include "gfx/engine/transforms.h"

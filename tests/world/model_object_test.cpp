@@ -10,6 +10,7 @@
 #include "support/temp_folder.h"
 #include "vehicle/physics_body.h"
 #include "vehicle/pot.h"
+#include "gfx/mesh_piece.h"
 #include "world_fixtures.h"
 
 using namespace world_fixtures;
@@ -115,7 +116,9 @@ TEST(ModelObject, ARevolvedProfileGetsItsLevelsOfDetail) {
     EXPECT_EQ(m.lods[0].rings, c.builtRings);
     EXPECT_EQ(m.lods[0].marks[0], 1);
     EXPECT_EQ(m.lods[1].rings, c.secondRings);
-    if (c.levels == 3) EXPECT_EQ(m.lods[1].distance, 200 * M);
+    if (c.levels == 3) {
+      EXPECT_EQ(m.lods[1].distance, 200 * M);
+    }
     EXPECT_EQ(m.lods[c.levels - 1].distance, 4096 * M);
     EXPECT_EQ(m.lods[c.levels - 1].marks[0], 0);
     // Heights 0 to 8: the centre at 4 m, the radius to the point (3, 0) is 5 m.
@@ -137,10 +140,10 @@ TEST(ModelObject, AMarkerHasNoRadiusAndMovingADrawnModelFreesItsPiece) {
   EXPECT_EQ(marker.GetBuildKind(), 3);
   ModelObject drawn(&at);
   drawn.modelIndex = 0;
-  drawn.ownMesh = new MeshObject;
+  drawn.piece = new DrawPiece;
   FixedVec to = {6 * M, 7 * M, 0};
   drawn.SetPosition(&to, 0);
-  EXPECT_EQ(drawn.ownMesh, nullptr);
+  EXPECT_EQ(drawn.piece, nullptr);
   EXPECT_EQ(drawn.x, 6 * M);
 }
 

@@ -14,6 +14,7 @@
 #include "race/player_cars.h"
 #include "support/temp_folder.h"
 #include "world/wind.h"
+#include "gfx/mesh_piece.h"
 #include "world_fixtures.h"
 
 using namespace world_fixtures;
@@ -219,7 +220,7 @@ TEST(StartLights, LampObjectsAreRefreshedOnlyInTheNormalMode) {
     w.lamps[0].Set(200, 0, 0);
     w.lamps[1].Set(0, 0, 200);
     ModelObject lamp;
-    lamp.ownMesh = new MeshObject;
+    lamp.piece = new DrawPiece;
     w.lampObjects[0] = &lamp;
     w.lampObjectCount = 1;
     w.PrepareStart();
@@ -227,7 +228,7 @@ TEST(StartLights, LampObjectsAreRefreshedOnlyInTheNormalMode) {
     for (int s = 0; s < 4; ++s) ASSERT_GT(lw.RunToNextState(), 0);
     EXPECT_EQ(w.lightState, 4);
     const bool normal = mode == MODE_NORMAL;
-    EXPECT_EQ(lamp.ownMesh == nullptr, normal) << mode;
+    EXPECT_EQ(lamp.piece == nullptr, normal) << mode;
     EXPECT_EQ(Same(w.lamps[1].lit, w.lamps[0].lit), normal) << mode;
     EXPECT_EQ(Same(w.lamps[2].unlit, w.lamps[0].unlit), normal) << mode;
     w.lampObjects[0] = nullptr;

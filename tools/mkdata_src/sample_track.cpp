@@ -26,6 +26,7 @@
 #include "world/start_grid_object_record.h"
 #include "world/surface_object_record.h"
 #include "world/tree_object_record.h"
+#include "world/texture_record.h"
 #include "world/world.h"
 #include "world/world_file_writer.h"
 #include "world/world_object_mesh.h"
@@ -138,6 +139,7 @@ void SetTexture(TrackTexture* t, const char* name, const char* picture, Colour a
   std::snprintf(t->textureName, sizeof t->textureName, "%s", picture);
   t->averageColour = average;
   t->surfaceKind = kind;
+  t->flags = TEXTURE_RECORD_SOLID;  // drawn in its plain colour where the level is untextured
   t->palette[0] = paletteColour;
 }
 
@@ -431,11 +433,11 @@ void BuildWorld(World* w) {
   }
 }
 
-// A 64 x 64 picture of 4 bytes per pixel: the colour with a little
-// checkered variation.
+// A 64 x 64 picture of 3 bytes per pixel (red, green, blue, as every ".raw"
+// texture): the colour with a little checkered variation.
 std::string Picture(Colour c, int stripe) {
   std::string bytes;
-  bytes.reserve(64 * 64 * 4);
+  bytes.reserve(64 * 64 * 3);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
       int d = ((x / 8 + y / 8) % 2) ? 8 : -8;
@@ -444,7 +446,6 @@ std::string Picture(Colour c, int stripe) {
       bytes += ch(c.r);
       bytes += ch(c.g);
       bytes += ch(c.b);
-      bytes += static_cast<char>(255);
     }
   return bytes;
 }
