@@ -18,6 +18,7 @@
 #include "gfx/engine/engine_device.h"
 #include "app/window_messages.h"
 #include "gfx/camera.h"
+#include "gfx/special_textures.h"
 #include "platform/window.h"
 #include "race/game_state.h"
 #include "vehicle/human_model.h"
@@ -62,6 +63,9 @@ void SelectQuickMode(int modeIndex) {
 
 void RebuildAllGraphics() {
   BeginScene();
+  // The special textures first: the world, the cars and the screens
+  // rebuild on them.
+  CreateSpecialTextures();
   ViewTop = 0;
   ViewBottom = ScreenHeight;
   HumanModel::Rebuild();

@@ -107,14 +107,7 @@ bool Reserved(const char* name, const char* reserved) { return strcasecmp(name, 
 
 }  // namespace
 
-int CreateSpecialTextures() {
-  if (!PlateSlotsStarted) {
-    ClearPlateSlots();
-    PlateSlotsStarted = true;
-  } else {
-    // Cars still hold their slots: keep them, draw every plate again.
-    std::memset(PlateTextureDirty, 1, sizeof PlateTextureDirty);
-  }
+void ForgetSpecialTextures() {
   std::memset(PlateMaterials, 0, sizeof PlateMaterials);
   MirrorMaterial = ClocksMaterial = nullptr;
   MirrorTexture = ClocksTexture = nullptr;
@@ -126,6 +119,17 @@ int CreateSpecialTextures() {
   RaceLineMaterial = TyreMaterial = DustMaterial = IntroPictureMaterial = nullptr;
   std::memset(BlockMaterials, 0, sizeof BlockMaterials);
   EnvMappedMaterialCount = 0;
+}
+
+int CreateSpecialTextures() {
+  if (!PlateSlotsStarted) {
+    ClearPlateSlots();
+    PlateSlotsStarted = true;
+  } else {
+    // Cars still hold their slots: keep them, draw every plate again.
+    std::memset(PlateTextureDirty, 1, sizeof PlateTextureDirty);
+  }
+  ForgetSpecialTextures();
   BuildFontAtlas();
   if (!EngineDevice) return 0;
 

@@ -75,6 +75,12 @@ extern int32_t ObjectMaterialMessagesOff;
 // first call empties them.
 int CreateSpecialTextures();
 
+// Forgets every material and texture listed above (all null, the
+// environment-mapped list empty) without freeing them: the engine calls it
+// when it frees all materials and textures, so that nothing here points at
+// freed ones until CreateSpecialTextures runs again.
+void ForgetSpecialTextures();
+
 // Renders into the mirror (clocks) target, clears its colour and depth to
 // the colour and returns to the back buffer; nothing without the target.
 void ClearMirrorTexture(uint32_t colour);

@@ -7,6 +7,7 @@
 
 #include "app/debug_log.h"
 #include "gfx/font_atlas.h"
+#include "gfx/special_textures.h"
 #include "gfx/engine/adapters.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/fog_blend.h"
@@ -261,6 +262,7 @@ void ShutdownDevice() {
     FreeAllMeshes();
     FreeAllMaterials(0);
     ClearFontAtlases();  // the atlas slots held materials just freed
+    ForgetSpecialTextures();
     FreeAllTextures(0);
     SetTextureDevice(nullptr);
     FreeAllVertexBuffers();
@@ -309,6 +311,9 @@ namespace {
 void ResetAndRestore() {
   if (D3D_FAILED(EngineDevice->Reset(&PresentParams))) return;
   RestoreDeviceResources();
+  // The mirror and clocks targets came back empty; the special materials
+  // are found or made again on the restored textures.
+  CreateSpecialTextures();
 }
 }  // namespace
 
@@ -368,6 +373,7 @@ void FreeGraphicsResources(int recreate) {
   FreeAllMeshes();
   FreeAllMaterials(recreate);
   ClearFontAtlases();  // the atlas slots held materials just freed
+  ForgetSpecialTextures();
   FreeAllTextures(recreate);
   FreeAllVertexBuffers();
   FreeAllIndexBuffers();

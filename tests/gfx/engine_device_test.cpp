@@ -1,4 +1,5 @@
 #include "gfx/engine/engine_device.h"
+#include "gfx/special_textures.h"
 
 #include <gtest/gtest.h>
 
@@ -247,7 +248,9 @@ TEST_F(EngineDevice_, LostDeviceSkipsFramesThenResetsWithEveryRequestedState) {
   EXPECT_EQ(DeviceStageState(1, D3DTSS_MINFILTER), D3DTEXF_LINEAR);
 
   // Default-pool objects come back in order: index buffers, vertex
-  // buffers, then textures; then the clear and present.
+  // buffers, then textures; then the clear and present; then the special
+  // textures are made again (the pixel textures, the mirror and clocks
+  // targets found again, the plate and block textures).
   std::string order;
   bool afterReset = false;
   for (const D3DCall& c : device->calls) {
@@ -260,7 +263,9 @@ TEST_F(EngineDevice_, LostDeviceSkipsFramesThenResetsWithEveryRequestedState) {
     if (name == "Clear") order += "C";
     if (name == "Present") order += "P";
   }
-  EXPECT_EQ(order, "IIVVTCP");
+  EXPECT_EQ(order.substr(0, 7), "IIVVTCP") << order;
+  EXPECT_NE(WhitePixelMaterial, nullptr);
+  EXPECT_NE(LampMaterial, nullptr);
   EXPECT_NE(target->deviceTexture, nullptr);
   EXPECT_EQ(target->lost, 0);
   EXPECT_NE(Batch2D.vertices->buffer, nullptr);
@@ -312,4 +317,21 @@ TEST_F(EngineDevice_, ShutdownLeavesNoDeviceObjectBehind) {
   EXPECT_EQ(EngineDevice, nullptr);
   EXPECT_EQ(LastCreatedDevice(), nullptr);
   ShutdownDevice();  // twice is harmless
+}
+
+TEST_F(EngineDevice_, FreeingTheGraphicsForgetsTheSpecialMaterials) {
+  // A car built after the graphics went (or without them) must not pick up
+  // a lamp or tyre material that was freed with the others.
+  Start();
+  ASSERT_EQ(CreateSpecialTextures(), 1);
+  ASSERT_NE(LampMaterial, nullptr);
+  FreeGraphicsResources(1);
+  EXPECT_EQ(LampMaterial, nullptr);
+  EXPECT_EQ(WhitePixelMaterial, nullptr);
+  EXPECT_EQ(MirrorMaterial, nullptr);
+  EXPECT_EQ(EnvMappedMaterialCount, 0);
+  ASSERT_EQ(CreateSpecialTextures(), 1);
+  ShutdownDevice();
+  EXPECT_EQ(LampMaterial, nullptr);
+  EXPECT_EQ(TyreMaterial, nullptr);
 }

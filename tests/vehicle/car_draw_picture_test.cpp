@@ -4,7 +4,8 @@
 // is placed behind it at the "View Distance" and "View Angle" settings,
 // and the picture goes to build/pictures/ ("car_<model>_draw_chase.png").
 // The test checks that the car lies in the middle of the frame, covers a
-// plausible part of it.
+// plausible part of it, and that the tyres show when the body is left out
+// ("car_<model>_wheels_chase.png").
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -12,8 +13,10 @@
 #include "../app/fixed_math_ready.h"
 #include "app/config.h"
 #include "app/frame_loop.h"
+#include "app/message_list.h"
 #include "gfx/camera.h"
 #include "app/sim_math.h"
+#include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/palette.h"
 #include "gfx/puff_picture_fixture.h"
@@ -41,9 +44,15 @@ class CarDrawPicture : public EffectPicture {
     CfgUse2XTex = 0;
     FovScale = 2.0f * std::tan(35.0f * 3.14159265f / 180.0f);
     LodScale = 1.0f;
-    // The model-instance path of the body.
+    // The view matrix of the engine meshes follows the camera only over a
+    // screen of the back buffer's size.
+    savedWidth_ = ScreenWidth;
+    savedHeight_ = ScreenHeight;
+    ScreenWidth = kW;
+    ScreenHeight = kH;
+    // The engine-mesh path of the body (the car mesh with its lamps).
     savedSimple_ = CfgSimpleCars;
-    CfgSimpleCars = 2;
+    CfgSimpleCars = 0;
     LoadGlyphs("data\\abc\\abc.abc", nullptr);
     CreateSpecialTextures();
     BeginScene();  // making the render targets ended it
@@ -52,6 +61,8 @@ class CarDrawPicture : public EffectPicture {
     CfgUse2XTex = savedUse2X_;
     CfgSimpleCars = savedSimple_;
     FovScale = savedFov_;
+    ScreenWidth = savedWidth_;
+    ScreenHeight = savedHeight_;
     EffectPicture::TearDown();
   }
 
@@ -76,6 +87,8 @@ class CarDrawPicture : public EffectPicture {
   int32_t savedUse2X_ = 1;
   int32_t savedSimple_ = 0;
   float savedFov_ = 1.0f;
+  int32_t savedWidth_ = 0;
+  int32_t savedHeight_ = 0;
 };
 
 struct Coverage {
@@ -103,6 +116,7 @@ TEST_F(CarDrawPicture, EveryBuiltInCarDrawnFromTheChaseViewFillsTheMiddleOfTheFr
     SCOPED_TRACE(CarModelNames[model]);
     Car car;
     std::string code(CarModelNames[model], 2);
+    ClearMessages();
     ASSERT_EQ(car.Load(CarDefinitionNames[model], code.c_str(), 0, -1, 0, nullptr, 0, nullptr, "DRV 001", 0, 0, ""),
               1);
     ASSERT_NE(car.carMesh, nullptr) << "the engine mesh is built with the device";
@@ -111,6 +125,9 @@ TEST_F(CarDrawPicture, EveryBuiltInCarDrawnFromTheChaseViewFillsTheMiddleOfTheFr
     UpdatePlateTextures();
     car.Draw(2);
     EXPECT_EQ(car.drawn, 1);
+    // The sample data has every texture the car asks for: the skin, the
+    // lamp glass, the glow and the tyre.
+    for (int i = 0; i < Messages.count; ++i) ADD_FAILURE() << Messages.visible[i].text;
     std::vector<uint8_t> rgb = ReadBack();
     Save(rgb, ("car_" + std::string(CarModelNames[model]) + "_draw_chase").c_str());
     const Coverage c = Measure(rgb, kW, kH);
@@ -127,6 +144,35 @@ TEST_F(CarDrawPicture, EveryBuiltInCarDrawnFromTheChaseViewFillsTheMiddleOfTheFr
     EXPECT_GT(c.left, 0);
     EXPECT_LT(c.right, kW - 1);
     EXPECT_NEAR((c.left + c.right) / 2, kW / 2, 8) << "centred across";
+  }
+}
+
+// Mode 0 (the custom in-car view without the body) draws the wheels alone:
+// the tyres, which the body hides from behind, show left and right of the
+// car's middle in the lower part of the frame.
+TEST_F(CarDrawPicture, EveryBuiltInCarShowsItsTyresWithoutTheBody) {
+  for (int model = 0; model < CAR_MODEL_COUNT; model++) {
+    SCOPED_TRACE(CarModelNames[model]);
+    Car car;
+    std::string code(CarModelNames[model], 2);
+    ASSERT_EQ(car.Load(CarDefinitionNames[model], code.c_str(), 0, -1, 0, nullptr, 0, nullptr, "DRV 001", 0, 0, ""),
+              1);
+    PlaceCamera(car);
+    ClearTarget(0xFF000000u, 1, 1);
+    car.Draw(0);
+    std::vector<uint8_t> rgb = ReadBack();
+    Save(rgb, ("car_" + std::string(CarModelNames[model]) + "_wheels_chase").c_str());
+    int left = 0, right = 0, upper = 0;
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++) {
+        const PictureRgb p = At(rgb, x, y);
+        if (p.r + p.g + p.b == 0) continue;
+        (x < kW / 2 ? left : right)++;
+        upper += y < kH / 3;
+      }
+    EXPECT_GT(left, 10) << "the left tyres";
+    EXPECT_GT(right, 10) << "the right tyres";
+    EXPECT_EQ(upper, 0) << "no tyre up in the sky";
   }
 }
 

@@ -1,6 +1,7 @@
 // The built-in hatchback (model 0) weighed part by part, against figures
 // worked out by hand from its definition: a 1598 cc transverse four, a
-// 12-node ladder frame, a 12-point shell of 18 kg/m^2, three seats, a
+// 12-node ladder frame, a 12-point shell of 18 kg/m^2 with its lamp, glow
+// and plate quads on the nearest level, three seats, a
 // 150 kg block, a spare wheel and four 195/55 tyres on 15-inch rims.
 #include <cmath>
 
@@ -31,20 +32,21 @@ TEST_F(CarModelZeroMass, PartsAndTotalMatchTheHandComputation) {
       // Ten members, each with its mirror image: 2 x (4 rungs of 1.1 m at
       // 8 kg/m + 6 rails of about 1.2 m at 12 kg/m).
       {"frame", r.frameMass, 241.759f},
-      // 22.87765 m^2 of shell at 18 kg/m^2.
-      {"shell", r.bodyMass, 411.798f},
+      // 22.87765 m^2 of shell and 0.32509 m^2 of lamps, glows and plate
+      // at 18 kg/m^2.
+      {"shell", r.bodyMass, 417.650f},
       {"occupants: no driver figure", r.occupantMass, 0.0f},
       // Everything above plus the 150 kg block and the spare wheel.
-      {"car", r.carMass, 1098.182f},
-      {"body", car.mass, 1098.182f},
+      {"car", r.carMass, 1104.035f},
+      {"body", car.mass, 1104.035f},
   };
   for (const auto& p : parts) EXPECT_NEAR(p.value, p.expected, 0.005f + 2e-5f * p.expected) << p.part;
 
   // A hot hatch: the centre of mass 0.53 m up, 59% of the weight on the
   // front wheels (axles at y -1.25 and +1.30 m).
-  EXPECT_NEAR(car.centre.x, 0.00546f, 1e-4f);
-  EXPECT_NEAR(car.centre.y, 0.25035f, 1e-4f);
-  EXPECT_NEAR(car.centre.z, 0.53371f, 1e-4f);
+  EXPECT_NEAR(car.centre.x, 0.00543f, 1e-4f);
+  EXPECT_NEAR(car.centre.y, 0.24971f, 1e-4f);
+  EXPECT_NEAR(car.centre.z, 0.53430f, 1e-4f);
   EXPECT_NEAR((car.centre.y + 1.25f) / 2.55f, 0.588f, 0.001f);
 
   // Each frame member keeps the mass of one of its two rods: the rung
@@ -64,9 +66,9 @@ TEST_F(CarModelZeroMass, InertiaMatchesTheHandComputation) {
   // squared distance from the centre of mass (kg m^2): pitch, roll and yaw
   // of a car of about 1100 kg.
   const float expected[9] = {
-      1760.471f, -6.5897f, 0.5016f,   //
-      -6.5897f,  410.827f, 26.264f,   //
-      0.5016f,   26.264f,  1930.777f,
+      1785.916f, -6.5935f, 0.5052f,   //
+      -6.5935f,  412.682f, 25.9691f,  //
+      0.5052f,   25.9691f, 1957.881f,
   };
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(car.inertia.m[i], expected[i], 0.01f + 2e-5f * std::fabs(expected[i])) << i;
 
@@ -95,17 +97,16 @@ TEST_F(CarModelZeroMass, InertiaMatchesTheHandComputation) {
     }
 
   // The steering feel follows the mass.
-  EXPECT_NEAR(car.steeringStiffness, 20000.0f * std::sqrt(1.098182f), 0.5f);
+  EXPECT_NEAR(car.steeringStiffness, 20000.0f * std::sqrt(1.104035f), 0.5f);
 }
 
 TEST_F(CarModelZeroMass, TheShellIsTheBodysLevelZeroOnly) {
   Car car;
   ASSERT_EQ(LoadModel(&car, 0), 1);
-  ASSERT_EQ(car.body->lodCount, 1);
+  ASSERT_EQ(car.body->lodCount, 3);
   const float shell = car.massResult.bodyMass;
-  // The floor (the first two triangles, 1.64 m x 4.0 m) moved to a second,
-  // farther level no longer belongs to the shell.
-  car.body->lodCount = 2;
+  // The floor of the nearest level (the first two triangles, 1.64 m x
+  // 4.0 m) moved to the next level no longer belongs to the shell.
   car.body->triangles[0].level = 1;
   car.body->triangles[1].level = 1;
   car.ApplySetup();

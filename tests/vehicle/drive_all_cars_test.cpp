@@ -26,14 +26,14 @@ struct CarCase {
 // up near each engine's power peak (the formula car and the gearbox kart
 // rev far higher than the road cars).
 const CarCase kCases[] = {
-    {0, 140.0f, 260.0f, 20.0f, 6500.0f, 0x5346acd3c54849d7ull},
-    {1, 140.0f, 280.0f, 20.0f, 6500.0f, 0xb13827d07cadd849ull},
-    {2, 120.0f, 240.0f, 25.0f, 6500.0f, 0xcdfb74ee2d4f0cc2ull},
-    {3, 160.0f, 320.0f, 15.0f, 6500.0f, 0x7077f4536f1f2a43ull},
-    {4, 160.0f, 340.0f, 15.0f, 12500.0f, 0x80096f9543baa97bull},
-    {5, 60.0f, 200.0f, 0.0f, 6500.0f, 0x716009daa1b85188ull},
-    {6, 60.0f, 240.0f, 0.0f, 12500.0f, 0x4cc4f5e11f28e150ull},
-    {7, 140.0f, 320.0f, 20.0f, 7500.0f, 0x305d8d1b1a9b674full},
+    {0, 140.0f, 260.0f, 20.0f, 6500.0f, 0xae00c8306ee26d9dull},
+    {1, 140.0f, 280.0f, 20.0f, 6500.0f, 0x69f5a193485d415bull},
+    {2, 120.0f, 240.0f, 25.0f, 6500.0f, 0x7e62c311c02b76d6ull},
+    {3, 160.0f, 320.0f, 15.0f, 6500.0f, 0xfd0f2326eea084c9ull},
+    {4, 160.0f, 340.0f, 15.0f, 12500.0f, 0x02484e0a2aac1d71ull},
+    {5, 60.0f, 200.0f, 0.0f, 6500.0f, 0xbddd735247302cdeull},
+    {6, 60.0f, 240.0f, 0.0f, 12500.0f, 0x5a68ddf769980150ull},
+    {7, 140.0f, 320.0f, 20.0f, 7500.0f, 0x1fba7216431a3203ull},
 };
 
 class DriveAllCars : public ::testing::TestWithParam<CarCase> {};

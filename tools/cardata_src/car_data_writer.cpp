@@ -10,10 +10,14 @@
 #include "gfx/object3d.h"
 #include "gfx/object3d_write.h"
 #include "platform/files.h"
+#include "tools/cardata_src/car_body_details.h"
 #include "vehicle/car_models.h"
 #include "vehicle/car_setup.h"
 
 namespace {
+
+// The skin of the first built-in colour set (data/skins/red.jpg).
+constexpr const char* kDefaultSkin = "red";
 
 constexpr int kVersion = 247;
 constexpr int32_t M = 65536;  // one metre, 16.16
@@ -449,6 +453,9 @@ void WriteBody(BinaryFile* f, const BodyValues& b) {
     AddFacing(&o, &t, pts, centre, q[0], q[1], q[2]);
     AddFacing(&o, &t, pts, centre, q[0], q[2], q[3]);
   }
+  // The lamps, plate, skin and levels of detail; the skin named after the
+  // first built-in colour set.
+  AddBodyDetails(&o, kDefaultSkin);
   WriteObject3D(&o, f);
 }
 
@@ -553,7 +560,7 @@ void WriteDefinitionBody(BinaryFile* f, int model) {
   WriteNamedSetup(f, "road", MakeSetup(m, m.road));
   WriteNamedSetup(f, "track", MakeSetup(m, m.trackTrim));
   WriteInt(f, 3);
-  WriteColourSet(f, "red", Colour{200, 30, 30, 2}, Colour{30, 30, 32, 0});
+  WriteColourSet(f, kDefaultSkin, Colour{200, 30, 30, 2}, Colour{30, 30, 32, 0});
   WriteColourSet(f, "blue", Colour{30, 60, 180, 2}, Colour{220, 220, 224, 2});
   WriteColourSet(f, "silver", Colour{180, 182, 188, 2}, Colour{30, 30, 32, 0});
   // 12 to 25. The block stands for what the model has no part for
