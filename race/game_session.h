@@ -86,6 +86,9 @@ struct GameSession {
   uint16_t trackerFrame;      // head-tracker sample bookkeeping of the in-car view
   uint16_t trackerStale;      // frames without new tracker data
   float trackerData[6];       // the last tracker sample: yaw, pitch, roll, x, y, z
+  float lookPitchBase;        // base pitch of the in-car view, radians
+  int32_t trackFallback;      // 1 while the TV view found no usable track camera (chase view instead)
+  int32_t inCarDrawMode;      // how the custom view draws the viewed car: 0, 2 or 3 (Car::Draw modes)
 
   // Made zero-filled: new GameSession().
   GameSession() = default;

@@ -54,6 +54,7 @@ void RunSessionTeardown(GameSession* session) {
   ViewedCar = nullptr;
   if (CurrentRace) CurrentRace->FreePlayerSlots();
 
+  if (ViewMode >= 3) PopDisplayModeUnderOverlay();  // the in-car view's mode
   PopDisplayModeUnderOverlay();
   if (session->startHold) PopDisplayMode();
   if (DisplayModeStack[DisplayModeDepth] == 1) AddSystemMessage(ended);

@@ -1,22 +1,10 @@
 #include "race/session_view_pending.h"
 
 #include "app/config.h"
-#include "gfx/scene_choices.h"
 #include "race/game_session.h"
 #include "race/race.h"
-#include "race/viewed_car.h"
-
-void SetViewedCar(GameSession* session, Car* car) {
-  if (!session) return;
-  session->viewedCar = car;
-  ViewedCar = car;
-}
 
 void SetInCarView(GameSession* session) { ApplyViewMode(session, CfgDriverPosView ? 4 : 3); }
-
-void ApplyViewMode(GameSession* session, int mode) {
-  if (session && mode >= 0 && mode <= 4) ViewMode = mode;
-}
 
 void CycleViewedCar(GameSession* session, int forwards) {
   Race* race = CurrentRace;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/debug_log.h"
+#include "app/main_window.h"
 #include "gfx/font_atlas.h"
 #include "gfx/special_textures.h"
 #include "gfx/engine/adapters.h"
@@ -311,9 +312,10 @@ namespace {
 void ResetAndRestore() {
   if (D3D_FAILED(EngineDevice->Reset(&PresentParams))) return;
   RestoreDeviceResources();
-  // The mirror and clocks targets came back empty; the special materials
-  // are found or made again on the restored textures.
-  CreateSpecialTextures();
+  // The mirror and clocks targets came back empty: the special textures
+  // and everything the world, the cars and the screens built on the old
+  // device objects are made again.
+  RebuildAllGraphics();
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "app/frame_loop.h"
 #include "gfx/display_mode_stack.h"
 #include "net/frame_bundle.h"
+#include "gfx/scene_choices.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/local_controls.h"
@@ -139,7 +140,8 @@ TEST(E2eSessionStart, TheStartHoldKeepsTheControlsNeutralForFiftySteps) {
   EXPECT_EQ(session->stepsSinceStart, 52);
   rig.Frame();
   EXPECT_EQ(session->startHold, 0);
-  EXPECT_EQ(DisplayModeStack[DisplayModeDepth], 2);
+  // The world view, or the in-car view's mode above it.
+  EXPECT_EQ(DisplayModeStack[DisplayModeDepth], ViewMode >= 3 ? 3 : 2);
   EXPECT_EQ(session->controls.item[CC_STEER], 0xFFFF);
   EXPECT_EQ(session->controls.item[CC_THROTTLE], 65535);
 }

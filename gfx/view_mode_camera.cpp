@@ -1,0 +1,86 @@
+#include "gfx/view_mode_camera.h"
+
+#include "app/config.h"
+#include "app/sim_math.h"
+#include "gfx/camera.h"
+#include "gfx/camera_cockpit.h"
+#include "gfx/scene_choices.h"
+#include "gfx/view_mode_chase.h"
+#include "race/game_session.h"
+#include "race/ground_queries.h"
+#include "vehicle/car.h"
+#include "world/camera_object_record.h"
+#include "world/track_path.h"
+#include "world/world.h"
+
+int TrackCamerasOnPath(const TrackPath* path) {
+  if (!path || !path->nodes) return 0;
+  for (int i = 0; i < path->nodeCount; ++i)
+    if (path->nodes[i].camera >= 0) return 1;
+  return 0;
+}
+
+int ApplyTrackCameraView(World* world, int index, const FixedVec& target) {
+  if (!world || !CurrentView || index < 0 || index >= world->objectCount || !world->objects) return 0;
+  WorldObject* object = world->objects[index];
+  if (!object || !object->IsCamera()) return 0;
+  const CameraObject* camera = static_cast<const CameraObject*>(object);
+  const FixedVec eye = {camera->x, camera->y,
+                        GetGroundHeight(camera->x, camera->y, 0, 0) + static_cast<Fixed>(SimRound(camera->height * 65536.0f))};
+  const double dx = static_cast<double>(eye.x) - target.x, dy = static_cast<double>(eye.y) - target.y,
+               dz = static_cast<double>(eye.z) - target.z;
+  const double length = SimSqrt(dx * dx + dy * dy + dz * dz);
+  if (length < 1.0) return 0;
+  CurrentView->position = eye;
+  CurrentView->dir = {static_cast<Fixed>(SimRound(dx / length * 65536.0)),
+                      static_cast<Fixed>(SimRound(dy / length * 65536.0)),
+                      static_cast<Fixed>(SimRound(dz / length * 65536.0))};
+  return 1;
+}
+
+void UpdateViewCamera(GameSession* game) {
+  if (!game || !CurrentView) return;
+  game->cameraIndex = -1;
+  World* world = CurrentWorld;
+  Car* car = game->viewedCar;
+  if (!car) {
+    if (!world) return;
+    FixedVec start{};
+    float heading = 0.0f;
+    world->GetStartPosition(&start, &heading, 0, 1, 0, nullptr);
+    start.z = GetGroundHeight(start.x, start.y, start.z, 0) + 65536;
+    const int index = world->FindCameraForPoint(&start);
+    if (ApplyTrackCameraView(world, index, start)) game->cameraIndex = index;
+    UpdateCameraMatrix();
+    return;
+  }
+  if (ViewMode == 3 || ViewMode == 4) {
+    UpdateCockpitCamera(game, 0, 0);
+    return;
+  }
+  FixedVec target = {static_cast<Fixed>(SimRound(car->viewSmoothing[0].value * 65536.0f)),
+                     static_cast<Fixed>(SimRound(car->viewSmoothing[1].value * 65536.0f)),
+                     static_cast<Fixed>(SimRound(car->viewSmoothing[2].value * 65536.0f))};
+  if (ViewMode == 2) {
+    int index = -1;
+    const TrackPath* path = world ? world->currentPath : nullptr;
+    const int node = car->follower.node;
+    if (path && node >= 0 && node < path->nodeCount && TrackCamerasOnPath(path)) index = path->nodes[node].camera;
+    else if (world) index = world->FindCameraForPoint(&target);
+    if (ApplyTrackCameraView(world, index, target)) {
+      game->cameraIndex = index;
+      game->trackFallback = 0;
+      UpdateCameraMatrix();
+      return;
+    }
+    game->trackFallback = 1;
+  } else {
+    target.z += static_cast<Fixed>(SimRound(CfgViewHeight * 65536.0f));
+  }
+  const float distance = ChaseDistance(ViewMode, CfgViewDistance);
+  CurrentView->zoom = static_cast<Fixed>(SimRound(distance * 65536.0f));
+  game->zoomMode = 0;
+  PlaceChaseCamera(target, distance, ChaseHeight(ViewMode, CfgViewAngle, distance), &CurrentView->position,
+                   &CurrentView->dir);
+  UpdateCameraMatrix();
+}
