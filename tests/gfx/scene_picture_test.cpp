@@ -1,7 +1,7 @@
 // The scene of a race drawn on the OpenGL device under SDL's offscreen
 // driver: the local car on the sample track seen from the chase view, the
 // sky first, then DrawScene. The picture goes to build/pictures/
-// ("scene_chase.png"); the test checks that the sky lies above, the track
+// ("scene_chase.png", "scene_driver.png"); the test checks that the sky lies above, the track
 // below and that the car stands in the middle of the frame.
 #include <gtest/gtest.h>
 
@@ -82,12 +82,12 @@ class ScenePicture : public ::testing::Test {
   }
 
   // One frame of the chase view: camera, sky, scene.
-  std::vector<uint8_t> DrawFrame() {
+  std::vector<uint8_t> DrawFrame(int viewMode = 0) {
     BeginScene();
-    ApplyViewMode(game_, 0);
+    ApplyViewMode(game_, viewMode);
     for (int i = 0; i < 3; ++i) UpdateViewCamera(game_);
     CurrentWorld->ApplyLightScheme(1);
-    UpdateCameraMatrix();
+    if (viewMode < 3) UpdateCameraMatrix();
     ClearTarget(0xFF000000u, 1, 1);
     DrawWorldSky();
     DrawScene(game_, 0);
@@ -136,6 +136,19 @@ TEST_F(ScenePicture, TheChaseViewShowsTheCarOnTheTrackUnderTheSky) {
   EXPECT_NE(top.r + top.g + top.b, 0) << "the sky is drawn";
   EXPECT_GT(std::abs(top.r - foot.r) + std::abs(top.g - foot.g) + std::abs(top.b - foot.b), 30)
       << "the ground differs from the sky";
+}
+
+TEST_F(ScenePicture, TheDriversViewShowsTheRoadAheadFromInsideTheCar) {
+  const std::vector<uint8_t> rgb = DrawFrame(3);
+  SavePicturePng(buildFolder_, "scene_driver", kW, kH, rgb);
+  EXPECT_EQ(game_->viewedCar->drawn, 1) << "the interior is drawn";
+  const Rgb top = At(rgb, kW / 2, 1);
+  EXPECT_NE(top.r + top.g + top.b, 0) << "the sky is drawn";
+  // The road ahead: grey under the middle of the frame (the in-car views
+  // draw what the follower's first visibility plane shows).
+  const Rgb road = At(rgb, kW / 2, kH * 3 / 4);
+  EXPECT_LT(std::abs(road.r - road.b) + std::abs(road.g - road.b), 30);
+  EXPECT_GT(std::abs(top.r - road.r) + std::abs(top.g - road.g) + std::abs(top.b - road.b), 30);
 }
 
 }  // namespace

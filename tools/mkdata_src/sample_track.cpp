@@ -344,7 +344,6 @@ void BuildWorld(World* w) {
     m->height = static_cast<float>(At(0).z);
   }
   // Trees in the infield.
-  const int firstTree = w->objectCount;
   for (int k = 0; k < 6; ++k) {
     FixedVec p = {Fix(-60.0 + 24.0 * k), Fix(k % 2 ? 12.0 : -12.0), 0};
     TreeObject* t = Place(w, new TreeObject(&p));
@@ -409,11 +408,12 @@ void BuildWorld(World* w) {
     // The camera of the quarter of the lap the node lies in.
     n.camera = static_cast<int32_t>((s + STRAIGHT_X / 2) / (L / 4)) % 4;
   }
-  // Every tree starts visible in plane 0; the first node shows the flag
-  // there again.
-  path.visibilityBase[0].entries = new ObjectIdEntry[6];
-  path.visibilityBase[0].count = 6;
-  for (int k = 0; k < 6; ++k) path.visibilityBase[0].entries[k] = {static_cast<int16_t>(firstTree + k), 255, 0};
+  // Every object but the flag starts visible in plane 0 (the in-car
+  // views); the first node shows the flag there again.
+  const int listed = w->objectCount - 1;
+  path.visibilityBase[0].entries = new ObjectIdEntry[listed];
+  path.visibilityBase[0].count = listed;
+  for (int k = 0; k < listed; ++k) path.visibilityBase[0].entries[k] = {static_cast<int16_t>(k), 255, 0};
   path.nodes[0].visibilityChanges[0].entries = new ObjectIdEntry[1];
   path.nodes[0].visibilityChanges[0].count = 1;
   path.nodes[0].visibilityChanges[0].entries[0] = {static_cast<int16_t>(w->objectCount - 1), 255, 0};
