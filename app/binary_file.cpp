@@ -161,6 +161,16 @@ void WritePaddedString(BinaryFile* f, const char* text, int size) {
   for (; i < size; ++i) PutByte(f, 0);
 }
 
+long BytesLeft(const BinaryFile* f) {
+  if (f->mode == BF_MEMORY) return f->end && f->cursor ? static_cast<long>(f->end - f->cursor) : 0x7fffffffL;
+  if (!f->file) return 0;
+  long here = std::ftell(f->file);
+  if (here < 0 || std::fseek(f->file, 0, SEEK_END) != 0) return 0;
+  long end = std::ftell(f->file);
+  std::fseek(f->file, here, SEEK_SET);
+  return end - here;
+}
+
 bool FileExists(const char* path) {
   FILE* file = OpenFile(path, "rb");
   if (!file) return false;

@@ -75,6 +75,12 @@ void WriteBytes(BinaryFile* f, const void* data, int count);
 // more fills the field without a terminator.
 void WritePaddedString(BinaryFile* f, const char* text, int size);
 
+// Bytes from the read position to the end: of the open file, or of a
+// memory block with an end (an unbounded block answers LONG_MAX-like
+// 0x7fffffff); 0 without a file. Readers check counts against it before
+// they allocate.
+long BytesLeft(const BinaryFile* f);
+
 // True when the path can be opened for reading.
 bool FileExists(const char* path);
 

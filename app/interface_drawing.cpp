@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/button_list.h"
-#include "app/font_pending.h"
 #include "app/message_list.h"
 #include "app/window_messages.h"
 #include "gfx/display_mode_stack.h"
@@ -14,6 +13,7 @@
 #include "gfx/glyph_font.h"
 #include "gfx/palette.h"
 #include "gfx/text_drawing.h"
+#include "race/race_time_format.h"
 
 namespace {
 

@@ -229,8 +229,8 @@ void AddAi(const char* parameter) {
     return;
   }
   for (int i = 0; i < AI_NAME_COUNT; ++i) {
-    if (strcasecmp(AiNames[i], parameter) != 0) continue;
-    if (NameInRace(AiNames[i])) {
+    if (strcasecmp(AiNames[i].name, parameter) != 0) continue;
+    if (NameInRace(AiNames[i].name)) {
       Reply(TXT_3a_drvinrac);
     } else {
       SendAiJoinRequest(i);

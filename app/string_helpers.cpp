@@ -1,5 +1,7 @@
 #include "app/string_helpers.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "app/binary_file.h"
@@ -69,4 +71,14 @@ void SanitiseFileName(char* text) {
   for (const char* in = text; *in; ++in)
     if (!IsForbiddenFileChar(*in)) *out++ = *in;
   *out = 0;
+}
+
+void AppendFormatted(char* buffer, int size, const char* format, ...) {
+  if (buffer == nullptr || size <= 0) return;
+  const size_t used = std::strlen(buffer);
+  if (used + 1 >= static_cast<size_t>(size)) return;
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer + used, static_cast<size_t>(size) - used, format, args);
+  va_end(args);
 }

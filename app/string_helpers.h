@@ -21,6 +21,11 @@ struct BinaryFile;
 // terminated. Nothing is written for a size of 0 or less.
 void CopyBounded(char* destination, const char* source, int size);
 
+// Appends printf-formatted text to the terminated text in a buffer of size
+// bytes, cut so that the buffer stays terminated; nothing when the buffer
+// is already full.
+void AppendFormatted(char* buffer, int size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
 // Writes a text field of exactly size bytes: at most size - 1 characters of
 // the text, then zeros (always at least one). Nothing for a size of 0 or
 // less.

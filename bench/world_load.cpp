@@ -10,16 +10,9 @@
 #include <string>
 
 #include "world/world.h"
+#include "sample_data_generator.h"
 
 namespace {
-
-// The generator is built beside the benchmarks.
-std::string Generator() {
-  char self[PATH_MAX] = {};
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "droventa_mkdata";
-  return (std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path() / "droventa_mkdata").string();
-}
 
 struct SampleFolder {
   std::filesystem::path folder;
@@ -27,7 +20,7 @@ struct SampleFolder {
   SampleFolder() {
     folder = std::filesystem::temp_directory_path() / ("droventa_bench_world_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    std::string command = Generator() + " " + folder.string() + " > /dev/null";
+    std::string command = SampleDataGenerator() + " " + folder.string() + " > /dev/null";
     ready = std::system(command.c_str()) == 0 && chdir(folder.c_str()) == 0;
   }
   ~SampleFolder() {

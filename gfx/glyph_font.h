@@ -36,8 +36,8 @@ struct GlyphPoint {
   float y;  // glyph units, 0..9 upwards
 };
 
-// A list of 2D points that owns its array.
-class PointList2D {
+// The points of a glyph (an array it owns).
+class GlyphPointList {
  public:
   int32_t pointCount = 0;
   GlyphPoint* points = nullptr;  // owned, pointCount entries
@@ -84,7 +84,7 @@ struct GlyphJoin {
   GlyphPoint SidePoint(int k, float s) const;
 };
 
-class Glyph : public PointList2D {
+class Glyph : public GlyphPointList {
  public:
   virtual ~Glyph();
   // Frees every array and zeroes every count and the atlas fields.

@@ -25,6 +25,7 @@ void CarChoice::Write(uint8_t out[CAR_CHOICE_SIZE]) const {
 
 void CarChoice::Read(const uint8_t in[CAR_CHOICE_SIZE]) {
   std::memcpy(carCode, in, CAR_CHOICE_CODE_SIZE);
+  carCode[CAR_CHOICE_CODE_SIZE] = 0;
   BinaryFile memory;
   memory.mode = BF_MEMORY;
   memory.cursor = in + COLOURS_AT;

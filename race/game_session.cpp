@@ -25,9 +25,9 @@
 #include "race/layout_start_pending.h"
 #include "race/player_cars.h"
 #include "race/race.h"
+#include "race/race_texts.h"
 #include "race/replay_recording.h"
 #include "race/session_crowds.h"
-#include "race/session_texts.h"
 #include "race/session_update.h"
 #include "race/session_view_pending.h"
 #include "race/spr_replay_pending.h"
@@ -134,7 +134,7 @@ GameSession* StartGameSession(Screen* owner, int mode, int inProgress) {
   Dial* dials[3] = {&session->speedDial, &session->revDial, &session->turboDial};
   const int32_t ranges[3] = {180, 10, 15}, steps[3] = {5, 1, 1};
   for (int d = 0; d < 3; ++d) {
-    std::memset(dials[d], 0, sizeof *dials[d]);
+    *dials[d] = Dial{};
     dials[d]->range = ranges[d];
     dials[d]->step = steps[d];
     dials[d]->redFrom = -1;
@@ -221,6 +221,7 @@ void StartRace(GameSession* session, int replay, int inProgress, int32_t startCl
       session->qualifyStart = RacePhase == RP_QUALIFY ? 1 : 0;
       PlaceCarAtStart(session, i, 0);
       session->qualifyStart = 0;
+      if (slot.ai) slot.ai->Reset();
       if (slot.info.kind == PK_LOCAL) {
         session->localCar = slot.car;
         SetViewedCar(session, slot.car);

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "gfx/camera_motion.h"
-#include "race/dial_pending.h"
+#include "race/dashboard_dial.h"
 #include "vehicle/active_set.h"
 #include "vehicle/car_controls.h"
 

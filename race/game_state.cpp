@@ -7,7 +7,6 @@
 int32_t GameState = GAME_NONE;
 int32_t MprPlayback = 0;
 int32_t RacePhase = RP_NONE;
-int32_t WrongWayWatch = 0;
 
 int32_t GamePaused = 0;
 int32_t HudVisible = 1;

@@ -24,10 +24,6 @@ enum RacePhaseValue : int32_t {
 };
 extern int32_t RacePhase;
 
-// 1 while a car's wrong-way counter counts (a multiplayer host with "Auto
-// Kick" on, racing laps on a track with a driving path); else 0.
-extern int32_t WrongWayWatch;
-
 // Sets the running race's view mode (0 to 4); nothing without a race.
 void SelectViewMode(int mode);
 
@@ -44,7 +40,9 @@ extern int32_t GamePaused;          // 1 while paused (single player and replays
 extern int32_t HudVisible;          // heads-up texts and panels shown; 1 at start and teardown
 extern int32_t CarModelRebuild;     // 1 while the session builds player car models (every texture loads)
 extern int32_t AutoJoinPending;     // an automatic join of the race is pending
-extern int32_t AutoKickArmed;       // the host's automatic kick applies to the running race
+// 1 while a car's wrong-way counter counts (a multiplayer host with "Auto
+// Kick" on, racing laps on a track with a driving path); else 0.
+extern int32_t AutoKickArmed;
 extern int32_t GridFromQualifying;  // the next start order follows the qualifying results
 extern int32_t LeaveGameRequest;    // 0 none; the session ends once its owner has no child screen
 constexpr int FRAME_TIME_COUNT = 100;

@@ -25,6 +25,7 @@
 #include "vehicle/active_set.h"
 #include "vehicle/car.h"
 #include "world/ai_driver.h"
+#include "world/driver_file.h"
 #include "world/layout_checkpoints.h"
 #include "world/world.h"
 
@@ -71,11 +72,18 @@ void CreatePlayerCar(GameSession*, PlayerSlot* slot) {
     race->carsLoaded = 0;
     return;
   }
-  car->ApplyPlayerFlags(slot->info.flags);
+  // A computer driver moves only the pedals, the steering and the low
+  // gears: its car shifts and clutches by itself.
+  const bool localAi = slot->info.kind == PK_AI_LOCAL;
+  car->ApplyPlayerFlags(localAi ? static_cast<uint16_t>(slot->info.flags | DRIVE_AUTO_SHIFT | DRIVE_AUTO_CLUTCH)
+                                : slot->info.flags);
   slot->car = car;
-  if (slot->info.kind == PK_AI_LOCAL && !car->remote && GameState != GAME_REPLAY) {
+  if (localAi && !car->remote && GameState != GAME_REPLAY) {
     AiDriver* ai = new AiDriver();
     std::memcpy(ai->name, slot->info.name, sizeof ai->name);
+    ai->name[PLAYER_NAME_FIELD - 1] = 0;  // the name without the plate behind it
+    char driverFile[DRIVER_FILE_NAME_SIZE];
+    if (DriverFileName(driverFile, sizeof driverFile, ai->name)) ai->LoadParams(driverFile, nullptr);
     std::memcpy(ai->carName, slot->carChoice.carCode, sizeof ai->carName);
     ai->carName[sizeof ai->carName - 1] = 0;
     ai->car = car;
@@ -256,8 +264,8 @@ void SaveAiKnowledge() {
     for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i)
       if (race->slots[i].car) race->slots[i].car->follower.Reset();
   }
-  // The AI drivers keep no knowledge of their own yet; the path rubber is
-  // saved when a lap changed it.
+  SaveAiDriverKnowledge();
+  // The path rubber is saved when a lap changed it.
   World* world = CurrentWorld;
   if (world && world->rubberChanged) {
     if (world->rubberPath && world->rubberPath->nodeCount > 0) world->SavePathRubber();

@@ -57,6 +57,7 @@ void PlayerInfo::Read(const uint8_t in[PLAYER_INFO_SIZE]) {
   helmetColour.b = in[42];
   helmetColour.flags = in[43];
   std::memcpy(helmetSkin, in + 44, HELMET_SKIN_SIZE);
+  helmetSkin[HELMET_SKIN_SIZE] = 0;
 }
 
 void MakePlateFromName(char record[PLAYER_NAME_SIZE]) {

@@ -59,6 +59,9 @@ uint16_t MakeLocalPlayerFlags(const DrivingOptions& options);
 // The flags of a computer driver: PIF_AI_FLAGS plus the local "Swap Side".
 uint16_t MakeAiPlayerFlags(int swapSide);
 
+// The driving settings of this computer ("cfg.txt").
+DrivingOptions GetLocalDrivingOptions();
+
 struct PlayerInfo {
   char name[PLAYER_NAME_SIZE];  // name[24] then plate[8]
   uint8_t connection;           // index of the connection record
@@ -69,7 +72,21 @@ struct PlayerInfo {
   uint8_t startIndex;           // start position index 0-15
   uint8_t spare;                // 0 when filled
   Colour helmetColour;
-  char helmetSkin[HELMET_SKIN_SIZE];
+  // The 16-byte skin field and one byte that stays 0 behind it, so that a
+  // skin read from a file or packet that fills the field is still ended.
+  char helmetSkin[HELMET_SKIN_SIZE + 1];
+
+  // The local player: the record zeroed, then kind PK_LOCAL, the flags of
+  // the driving settings, connection OwnConnection, the local player's
+  // 32-byte name record, model "Human Index", helmet "Lid Colour" and
+  // "Lid Tex". The player id stays 0.
+  void FillLocal();
+  // A computer driver of this computer: the record zeroed, then kind
+  // PK_AI_LOCAL, PIF_AI_FLAGS with the local "Swap Side", connection
+  // OwnConnection, the 32 bytes of the AI name record, model the last
+  // figure of the body (HumanModel, 0 man, 1 woman), the local player's
+  // helmet colour and skin.
+  void FillAi(const char nameRecord[PLAYER_NAME_SIZE], int body);
 
   // The 60 bytes, field by field, little-endian.
   void Write(uint8_t out[PLAYER_INFO_SIZE]) const;

@@ -76,12 +76,14 @@ void PlayerSlot::ReadRecord(BinaryFile* file, int version, int format, int decip
   if (format >= 2) {
     ReadColour(&info.helmetColour, file);
     ReadBytes(file, info.helmetSkin, HELMET_SKIN_SIZE);
+    info.helmetSkin[HELMET_SKIN_SIZE] = 0;
   } else {
     info.helmetColour = DefaultHelmetColour;
-    std::memset(info.helmetSkin, 0, HELMET_SKIN_SIZE);
+    std::memset(info.helmetSkin, 0, sizeof info.helmetSkin);
     std::strncpy(info.helmetSkin, DefaultHelmetSkin, HELMET_SKIN_SIZE - 1);
   }
   ReadBytes(file, carChoice.carCode, CAR_CHOICE_CODE_SIZE);
+  carChoice.carCode[CAR_CHOICE_CODE_SIZE] = 0;
   uint8_t block[PLAYER_SETUP_BLOCK];
   ReadBytes(file, block, PLAYER_SETUP_BLOCK);
   if (decipher) CipherSetupBlock(block, key, false);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/config.h"
 #include "app/language_texts.h"
 #include "app/message_list.h"
 
@@ -16,8 +17,11 @@ Race::Race() {
   selectTimer = 4000;
   qualifyMinutes = 0;
   laps = 5;
+  aiSkill = static_cast<uint8_t>(CfgSkillLevel);
   wind = 1;
 }
+
+Race::~Race() { FreePlayerSlots(); }
 
 void Race::InvalidateHotLap(int reason) {
   bool changed = false;
@@ -30,11 +34,11 @@ void Race::InvalidateHotLap(int reason) {
     changed = true;
   }
   if (!changed) return;
-  const char* why = reason == HOT_LAP_REASON_WALL     ? TXT_5r_hl_wall_
-                    : reason == HOT_LAP_REASON_OBJECT ? TXT_5r_hlobject
-                                                      : TXT_5r_hlground;
+  const char* why = reason == HOT_LAP_REASON_WALL     ? TXT_3a_hli_wall
+                    : reason == HOT_LAP_REASON_OBJECT ? TXT_3a_hli_obje
+                                                      : TXT_3a_hli_grnd;
   char text[128];
-  std::snprintf(text, sizeof text, TXT_5r_hotlapiv, why);
+  std::snprintf(text, sizeof text, TXT_3a_htlpinvl, why);
   AddSystemMessage(text);
 }
 

@@ -37,6 +37,7 @@ struct PlayerSlot {
   PlayerInfo info;          // who the player is
   CarChoice carChoice;      // car code, colours and setup
   CarControls recordedControls;  // the controls last written to the single-player replay
+  uint8_t carSent;          // 1 once SendCar sent this slot's car
 
   // The 292-byte player record: name and plate, connection, kind, flags,
   // model, id, start index, spare, helmet colour and skin (16 bytes, zero
@@ -55,6 +56,18 @@ struct PlayerSlot {
   void PackCar(uint8_t packet[240], uint32_t checkWord) const;
   // Unscrambles a received car packet and takes its car choice.
   void UnpackCar(uint8_t packet[240]);
+  // The check word of a guest's car packet: for built-in car models 0 to 2
+  // ComputeSeededCrc over a copy of the car's built-in definition block
+  // whose first 4 bytes are the seed (little-endian); for the other models
+  // the seed itself; 0 for a car code that is not built in.
+  uint32_t CarCheckWord(uint32_t seed) const;
+  // Sends this slot's car (the lobby, the garage, a host's request): the
+  // car choice from CarChoice::LoadForAiName (aiIndex, the slot's name) for
+  // a PK_AI_LOCAL slot, else CarChoice::LoadLocal; the check word 0, on a
+  // guest of a multiplayer game CarCheckWord. The scrambled car packet goes
+  // into the frame bundle and carSent becomes 1. Returns 1 when sent, -1
+  // (nothing sent) when the chosen car code is not a built-in car.
+  int SendCar(int aiIndex);
 
   // Deletes the car and the computer driver and clears both pointers.
   void Free();
@@ -110,8 +123,13 @@ struct Race {
   PlayerSlot slots[RACE_MAX_PLAYERS];
   RaceResult results[RACE_MAX_PLAYERS];  // in order of rank
 
-  // A zeroed record with laps 5, wind 1, no qualifying and selectTimer 4000.
+  // A zeroed record with laps 5, wind 1, no qualifying, selectTimer 4000
+  // and aiSkill from the "Skill Level" setting.
   Race();
+  // Frees every slot's car and computer driver (FreePlayerSlots).
+  ~Race();
+  Race(const Race&) = delete;
+  Race& operator=(const Race&) = delete;
 
   // The current and next hot-lap states that are valid become invalid;
   // when one changed, shows "Hot lap invalid (%s)" with the reason
@@ -150,6 +168,13 @@ struct Race {
   void RelinkCars();
   // Zeroes hotLapDone, hotLapSplitCount and hotLapSplits.
   void ClearHotLapTimes();
+  // Session teardown: every slot's car reports its driven distance and
+  // frees its model (body object and hull); the cars stay.
+  void ReleaseCarModels();
+  // For the first PK_LOCAL slot: sends the player packet (type 4) with a
+  // fresh PlayerInfo::FillLocal record carrying that slot's player id.
+  // Nothing without such a slot.
+  void SendLocalPlayerInfo();
 
   // The first slot of a local human player, or null.
   PlayerSlot* FindLocalPlayer();
@@ -185,6 +210,10 @@ struct Race {
   // for runs with a total time.
   void InsertResult(int slotIndex, int32_t lapTime, int32_t totalTime);
 };
+
+// The seed this guest received in the join handshake (0 until joined);
+// the check word of its car packets starts from it.
+extern uint32_t HandshakeSeed;
 
 // The one race record, null when none.
 extern Race* CurrentRace;

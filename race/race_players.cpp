@@ -10,6 +10,7 @@
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
 #include "race/race.h"
+#include "world/layout_checkpoints.h"
 #include "vehicle/car.h"
 #include "world/ai_driver.h"
 
@@ -152,7 +153,8 @@ void Race::ResetForStart(int keepResults) {
     hotLapCheck = 1;
     SetNextHotLapValid(1);
   }
-  if (!keepResults) ClearResults();
+  // An autocross layout with a start keeps its best runs from start to start.
+  if (!keepResults && !LayoutCheckpoints.autocrossStart) ClearResults();
 }
 
 void Race::ResetLocalIndex() {
@@ -168,6 +170,15 @@ void Race::RelinkCars() {
     if (!car) continue;
     car->setup = &slots[i].carChoice.setup;
     car->colours = &slots[i].carChoice.colours;
+  }
+}
+
+void Race::ReleaseCarModels() {
+  for (int i = 0; i < playerCount && i < RACE_MAX_PLAYERS; ++i) {
+    Car* car = slots[i].car;
+    if (!car) continue;
+    car->ReportDistance(&slots[i]);
+    car->FreeModelData();
   }
 }
 

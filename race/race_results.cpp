@@ -6,7 +6,9 @@
 #include "app/sound_samples.h"
 #include "net/insim_result.h"
 #include "net/insim_tracking.h"
+#include "race/game_state.h"
 #include "race/race.h"
+#include "vehicle/car.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ void Race::InsertFinisher(int slotIndex, int32_t totalTime) {
   if (slotIndex < 0 || slotIndex >= playerCount || slotIndex >= RACE_MAX_PLAYERS) return;
   int capacity = ResultCapacity();
   if (resultCount >= capacity) return;
+  AutoKickArmed = 0;  // once a car has finished, the automatic kick no longer applies
   int at = resultCount;
   for (int i = 0; i < resultCount; ++i) {
     if (!results[i].announced && results[i].totalTime > totalTime) {
@@ -54,9 +57,7 @@ void Race::InsertFinisher(int slotIndex, int32_t totalTime) {
   }
   OpenGap(results, resultCount, capacity, at);
   const PlayerSlot* slot = &slots[slotIndex];
-  // The car does not keep a best lap yet: a finisher is entered with the
-  // no-car best lap.
-  RaceResult::Fill(&results[at], slot, totalTime, NO_CAR_BEST_LAP);
+  RaceResult::Fill(&results[at], slot, totalTime, slot->car ? slot->car->bestLap : NO_CAR_BEST_LAP);
   newResults = 1;
   ++resultCount;
 }

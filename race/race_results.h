@@ -15,6 +15,11 @@ struct TrackResultsEntry {
 // track is not in the table.
 const TrackResultsEntry* FindTrackResults(const char* trackName, int* index);
 
+// The rows of the table: BUILT_IN_TRACK_COUNT of them, in table order; row
+// i for 0 <= i < BUILT_IN_TRACK_COUNT, else null.
+constexpr int BUILT_IN_TRACK_COUNT = 4;
+const TrackResultsEntry* GetTrackResultsEntry(int i);
+
 // Announces every entry of the current race not yet announced, in table
 // order: "Unknown finisher" when no slot has the entry's player name,
 // otherwise ShowFinishMessage with the entry's index as the place.

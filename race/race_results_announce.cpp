@@ -7,10 +7,14 @@
 #include "app/sound_samples.h"
 #include "net/insim_result.h"
 #include "net/insim_tracking.h"
+#include "net/packet_to_master_report.h"
 #include "race/credits.h"
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_results.h"
+#include "vehicle/car.h"
+#include "vehicle/car_models.h"
+#include "world/layout_checkpoints.h"
 #include "world/world.h"
 
 namespace {
@@ -28,6 +32,37 @@ const Colour kLightGreen = {160, 255, 160, 0};
 void SlotName(const PlayerSlot* slot, char out[PLAYER_NAME_FIELD + 1]) {
   std::memcpy(out, slot->info.name, PLAYER_NAME_FIELD);
   out[PLAYER_NAME_FIELD] = 0;
+}
+
+// The announced entry at index place goes to the master server on a host
+// of a listed game: only for a built-in car on a track whose results are
+// reported (the fourth track only above configuration 2), never for an
+// autocross run.
+void ReportResultToMaster(const Race& race, const RaceResult& entry, const PlayerSlot& slot, int place) {
+  if (!IsHostOnMaster() || LayoutCheckpoints.autocrossStart) return;
+  int track = -1;
+  const TrackResultsEntry* row = FindTrackResults(race.trackName, &track);
+  if (!row || !(row->resultsReported || (track == FOURTH_TRACK && race.config > 2))) return;
+  char code[CAR_CHOICE_CODE_SIZE + 1];
+  std::memcpy(code, entry.carName, CAR_CHOICE_CODE_SIZE);
+  code[CAR_CHOICE_CODE_SIZE] = 0;
+  const int car = FindCarCode(code);
+  if (car < 0) return;
+  const int client = slot.info.connection;
+  const bool human = slot.info.kind == PK_LOCAL || slot.info.kind == PK_REMOTE;
+  MasterResultReport report = {};
+  report.userId = human && client < MAX_CLIENTS ? ClientMasterUserIds[client] : 0;
+  report.track = static_cast<uint8_t>(track);
+  report.config = static_cast<uint8_t>(race.config - 1);
+  report.reversed = static_cast<uint8_t>(race.reversed);
+  report.car = static_cast<uint8_t>(car);
+  report.place = static_cast<uint8_t>(place + 1);
+  report.players = static_cast<uint8_t>(race.playerCount);
+  report.laps = race.laps;
+  report.raceTime = entry.totalTime;
+  uint8_t payload[MASTER_RESULT_SIZE];
+  WriteMasterResult(report, payload);
+  SendMasterGamePacket(client, MR_RESULT, payload, MASTER_RESULT_SIZE);
 }
 
 }  // namespace
@@ -76,11 +111,16 @@ void ShowFinishMessage(PlayerSlot* slot, int place) {
   } else {
     std::snprintf(text, sizeof text, TXT_3a_x_wonrac, name);
     AddMessage(text, &kLightYellow, -1);
+    GridFromQualifying = 0;  // the next start order no longer follows qualifying
   }
   StartSound(SOUND_FINISH, 0.5f, 0.5f);
   if (slot->info.kind == PK_LOCAL) {
     StartSound(place == 0 && !alone ? SOUND_WIN : SOUND_PLACE, 0.5f, 0.5f);
     AwardFinishCredits(place);
+  }
+  if (Car* car = slot->car) {
+    const char* status = alone ? TXT_3a_cpfinish : place > 0 ? FormatOrdinal(place + 1) : TXT_3a_cpwinner;
+    std::snprintf(car->finishText, sizeof car->finishText, "%s", status);
   }
 }
 
@@ -102,5 +142,6 @@ void AnnounceNewResults() {
       continue;
     }
     ShowFinishMessage(slot, i);
+    ReportResultToMaster(*race, entry, *slot, i);
   }
 }

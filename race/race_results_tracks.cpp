@@ -11,6 +11,10 @@ const TrackResultsEntry kTrackResults[4] = {
 };
 }  // namespace
 
+const TrackResultsEntry* GetTrackResultsEntry(int i) {
+  return i >= 0 && i < BUILT_IN_TRACK_COUNT ? &kTrackResults[i] : nullptr;
+}
+
 const TrackResultsEntry* FindTrackResults(const char* trackName, int* index) {
   if (!trackName) return nullptr;
   for (int i = 0; i < 4; ++i) {

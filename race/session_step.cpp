@@ -7,6 +7,7 @@
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/replay_recording.h"
+#include "race/running_order.h"
 #include "race/session_update.h"
 #include "race/spr_replay_pending.h"
 #include "vehicle/car.h"

@@ -39,6 +39,3 @@ void StepLookHeading(GameSession* session);
 // top of the display modes, the world.
 void DrawSessionFrame(GameSession* session);
 
-// The running order of the race (raceOrder), by laps done and then the
-// distance along the path from the finish node; nothing without laps.
-void UpdateRacePositions();

@@ -116,7 +116,7 @@ void Car::UpdatePathProgress(float dt) {
     else
       wrongWayTime = 0;
     if (a < 0.0f) {
-      if (WrongWayWatch == 1) CountWrongWay();
+      if (AutoKickArmed == 1) CountWrongWay();
       if (!closed && follower.node == 0) {
         if (a < -PUT_BACK_DISTANCE) PutBackOnPath(C, 0);
       } else {

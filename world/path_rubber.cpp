@@ -14,15 +14,6 @@ namespace {
 
 constexpr int SLOT_PAIR_BYTES = 3 * 2 * 4;  // one node's three slot pairs
 
-// Bytes from the read position to the end of the open file.
-long BytesLeft(FILE* file) {
-  long here = std::ftell(file);
-  if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
-  long end = std::ftell(file);
-  std::fseek(file, here, SEEK_SET);
-  return end - here;
-}
-
 void ResetRubber(TrackPath* path) {
   for (int i = 0; i < path->nodeCount; ++i) path->nodes[i].ResetSlots();
 }
@@ -70,7 +61,7 @@ void World::LoadPathRubber() {
   int32_t count = ReadInt(&f);
   // A count that differs from the path's, or a file cut short of it, means
   // the values no longer fit this path: the rubber starts afresh.
-  if (count == rubberPath->nodeCount && BytesLeft(f.file) >= static_cast<long>(count) * SLOT_PAIR_BYTES) {
+  if (count == rubberPath->nodeCount && BytesLeft(&f) >= static_cast<long>(count) * SLOT_PAIR_BYTES) {
     for (int i = 0; i < count; ++i) {
       for (PathSlot& s : rubberPath->nodes[i].slots) {
         s.lateral = ReadFloat(&f);

@@ -199,7 +199,9 @@ TEST(SimMath, RoundingTiesGoToEven) {
                         {2147483648.0, INT32_MIN}, {-2147483648.0, INT32_MIN}};
   for (const Case& c : cases) {
     EXPECT_EQ(SimRound(c.value), c.expected) << c.value;
-    if (std::fabs(c.value) < 1e6) EXPECT_EQ(SimRound(static_cast<float>(c.value)), c.expected) << c.value;
+    if (std::fabs(c.value) < 1e6) {
+      EXPECT_EQ(SimRound(static_cast<float>(c.value)), c.expected) << c.value;
+    }
   }
   EXPECT_EQ(SimRound(std::numeric_limits<float>::quiet_NaN()), INT32_MIN);
 }

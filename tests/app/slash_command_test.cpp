@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,7 @@ class SlashCommands : public ::testing::Test {
     AiJoinRequests = 0;
     LastAiJoinIndex = -1;
     AiNameIndex = 0;
-    for (int i = 0; i < AI_NAME_COUNT; ++i) std::snprintf(AiNames[i], AI_NAME_SIZE, "AI %d", i + 1);
+    for (int i = 0; i < AI_NAME_COUNT; ++i) std::snprintf(AiNames[i].name, AI_NAME_SIZE, "AI %d", i + 1);
     CfgControlType = 0;
     CfgSteerKB = 1;
     CfgSpeedSteerReductionKB = CfgSpeedSteerReductionWM = 0.5f;
@@ -84,19 +85,21 @@ class SlashCommands : public ::testing::Test {
     std::strcpy(PlayerChoice.setupName, "old");
     PlayerChoice.setupIndex = 3;
     PlayerChoice.coloursIndex = 2;
-    race = Race{};
+    // A fresh race also when a test calls SetUp again.
+    std::destroy_at(&race);
+    std::construct_at(&race);
     CurrentRace = &race;
     std::memset(QueuedReplayName, 0, sizeof QueuedReplayName);
     RaceSetupRequests = 0;
     InitScreen(&setup, nullptr, KeepUpdate, HandleDefaultKeys);
     InitScreen(&menu, nullptr, KeepUpdate, HandleDefaultKeys);
     InitScreen(&dialog, &setup, KeepUpdate, HandleDefaultKeys);
-    RaceSetupScreen = nullptr;
+    RaceSetupScreenPtr = nullptr;
     MainMenuScreen = nullptr;
   }
   void TearDown() override {
     CurrentRace = nullptr;
-    RaceSetupScreen = nullptr;
+    RaceSetupScreenPtr = nullptr;
     MainMenuScreen = nullptr;
     ActiveScreen = nullptr;
     ModalDialogOpen = 0;
@@ -113,7 +116,9 @@ class SlashCommands : public ::testing::Test {
   }
   static std::vector<uint8_t> Bundle() { return std::vector<uint8_t>(OutBundle + OUT_BUNDLE_EMPTY, OutBundle + OutBundle[0]); }
   Race race;
-  Screen setup, menu, dialog;
+  RaceSetupScreen setupRecord{};
+  Screen& setup = setupRecord.head;
+  Screen menu, dialog;
 };
 
 TEST_F(SlashCommands, TheCommandWordEndsAtEqualsOrABlankAndIsCutTo15) {
@@ -186,7 +191,7 @@ TEST_F(SlashCommands, ACommandIsEchoedAsAHiddenGreyLineButMeIsNot) {
 }
 
 TEST_F(SlashCommands, CommandsWithoutTheirParameterAreAnsweredAndDoNothing) {
-  RaceSetupScreen = &setup;
+  RaceSetupScreenPtr = &setupRecord;
   MainMenuScreen = &menu;
   InSimOpen = 2;
   for (const char* line : {"/loadkb", "/savekb=", "/car", "/setup", "/insim", "/mso", "/spr", "/mpr "}) {
@@ -205,10 +210,10 @@ TEST_F(SlashCommands, CommandsWithoutTheirParameterAreAnsweredAndDoNothing) {
 }
 
 TEST_F(SlashCommands, CarChoosesTheModelByItsLetterInEitherCaseOnTheSetupScreen) {
-  RaceSetupScreen = &setup;
+  RaceSetupScreenPtr = &setupRecord;
   for (const char* line : {"/car b", "/CAR B", "/Car=b"}) {
     SetUp();
-    RaceSetupScreen = &setup;
+    RaceSetupScreenPtr = &setupRecord;
     DoSlashCommand(line);
     EXPECT_STREQ(PlayerChoice.selectedCar, "BOLT") << line;
     EXPECT_EQ(PlayerChoice.setupIndex, 0);
@@ -218,7 +223,7 @@ TEST_F(SlashCommands, CarChoosesTheModelByItsLetterInEitherCaseOnTheSetupScreen)
   }
   // The car already chosen: nothing changes.
   SetUp();
-  RaceSetupScreen = &setup;
+  RaceSetupScreenPtr = &setupRecord;
   DoSlashCommand("/car a");
   EXPECT_STREQ(PlayerChoice.setupName, "old");
   EXPECT_EQ(race.changeFlag, 0);
@@ -244,7 +249,7 @@ TEST_F(SlashCommands, CarAndSetupAreRefusedOffTheSetupScreenOrWithADriverInTheRa
   };
   for (const Case& c : cases) {
     SetUp();
-    RaceSetupScreen = c.setupScreen;
+    RaceSetupScreenPtr = reinterpret_cast<RaceSetupScreen*>(c.setupScreen);
     if (c.childOpen) setup.child = &dialog;
     if (c.localPlayer) AddPlayer("Me", PK_LOCAL, 1);
     GameState = c.state;
@@ -263,7 +268,7 @@ TEST_F(SlashCommands, SetupTakesAnExistingSetupFileOfTheSelectedCar) {
   CreateFolder("data\\settings");
   folder.WriteFile("data/settings/ARC_fast.set", "x");
   folder.WriteFile("data/settings/BOLT_wet.set", "x");
-  RaceSetupScreen = &setup;
+  RaceSetupScreenPtr = &setupRecord;
   AddPlayer("AI 1", PK_AI_LOCAL, 4);  // an AI driver is no local player
 
   DoSlashCommand("/setup wet");
@@ -383,7 +388,7 @@ TEST_F(SlashCommands, MenuCommandsRunOnlyWhileTheMainMenuIsOnTop) {
 }
 
 TEST_F(SlashCommands, AiJoinsByNameOrTakesTheNextFreeName) {
-  RaceSetupScreen = &setup;
+  RaceSetupScreenPtr = &setupRecord;
   AddPlayer("Me", PK_REMOTE, 1);
   AddPlayer("ai 1", PK_AI_LOCAL, 2);
   DoSlashCommand("/ai AI 5");
@@ -403,7 +408,7 @@ TEST_F(SlashCommands, AiJoinsByNameOrTakesTheNextFreeName) {
   EXPECT_EQ(AiJoinRequests, 2);
 
   race.playerCount = 0;  // every name in use: nothing to send
-  for (int i = 0; i < AI_NAME_COUNT; ++i) AddPlayer(AiNames[i], PK_AI_LOCAL, static_cast<uint8_t>(10 + i));
+  for (int i = 0; i < AI_NAME_COUNT; ++i) AddPlayer(AiNames[i].name, PK_AI_LOCAL, static_cast<uint8_t>(10 + i));
   DoSlashCommand("/ai");
   EXPECT_EQ(AiJoinRequests, 2);
 }
@@ -429,7 +434,7 @@ TEST_F(SlashCommands, RaceCommandsAreRefusedOffTheSetupScreenOnADedicatedHostOrW
   };
   for (const Case& c : cases) {
     SetUp();
-    if (c.onSetup) RaceSetupScreen = &setup;
+    if (c.onSetup) RaceSetupScreenPtr = &setupRecord;
     if (c.childOpen) setup.child = &dialog;
     ProgramMode = c.mode;
     PlayerConnecting = c.connecting;
@@ -442,7 +447,7 @@ TEST_F(SlashCommands, RaceCommandsAreRefusedOffTheSetupScreenOnADedicatedHostOrW
 }
 
 TEST_F(SlashCommands, ReadyCancelAndClearPutTheirGamePacketsIntoTheFrameBundle) {
-  RaceSetupScreen = &setup;
+  RaceSetupScreenPtr = &setupRecord;
   AddPlayer("Me", PK_LOCAL, 7);
   AddPlayer("AI 2", PK_AI_LOCAL, 9);
   DoSlashCommand("/ready");
@@ -525,7 +530,7 @@ TEST_F(SlashCommands, AChatLineGoesToEveryJoinedConnectionAndIntoTheReplays) {
 // --- Typed through the window procedure ----------------------------------
 
 TEST_F(SlashCommands, ACommandTypedIntoTheChatEntryOfTheSetupScreenRuns) {
-  RaceSetupScreen = &setup;
+  RaceSetupScreenPtr = &setupRecord;
   SetActiveScreen(&setup);
   for (char c : std::string("/car c\r")) WindowProc(nullptr, WM_CHAR, static_cast<unsigned char>(c), 0);
   EXPECT_EQ(setup.child, nullptr);

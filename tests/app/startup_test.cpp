@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "screens/race_setup.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -199,8 +200,10 @@ TEST_F(StartupInProcess, InvisibleHostHasNoWindowGraphicsOrSound) {
                                        "init controllers", "default light map", "start intro",
                                        "end of initialisation"};
   EXPECT_EQ(LogLines(dir), expected);
-  // The host console's eight empty lines.
-  EXPECT_EQ(Messages.count, 8);
+  // The host console's eight empty lines, and the intro's track that this
+  // data folder does not hold.
+  ASSERT_EQ(Messages.count, 9);
+  EXPECT_STREQ(Messages.visible[8].text, "Unknown track");
   dir.WriteFile("data/spr/temp_spr.spr", "replay");
   dir.WriteFile("data/mpr/temp_mpr.mpr", "replay");
   dir.WriteFile("data/spr/kept.spr", "replay");
@@ -254,12 +257,12 @@ TEST_F(StartupInProcess, HeadTrackerIsTriedOnlyOnce) {
   ShutDown();
 }
 
-TEST_F(StartupInProcess, EscOnTheIntroScreenEndsTheLoop) {
+TEST_F(StartupInProcess, QOnTheIntroScreenEndsTheLoop) {
   Screen* root = nullptr;
   ASSERT_EQ(StartUp("", 0, &root), 1);
   ASSERT_EQ(ActiveScreen, root);
-  PostWindowMessage(MainWindow, WM_KEYDOWN, VK_ESCAPE, 1);
-  PostWindowMessage(MainWindow, WM_CHAR, 27, 1);
+  PostWindowMessage(MainWindow, WM_KEYDOWN, 'Q', 1);
+  PostWindowMessage(MainWindow, WM_CHAR, 'q', 1);
   // Count frames rather than read the clock: a loaded machine stretches
   // each frame's wall time, never the number of frames the key needs.
   static int frames;
@@ -270,6 +273,18 @@ TEST_F(StartupInProcess, EscOnTheIntroScreenEndsTheLoop) {
   EXPECT_EQ(QuitRequested, 1);
   EXPECT_EQ(ActiveScreen, nullptr);  // the intro closed; it had no parent
   EXPECT_LT(frames, 50);             // well before the frame limit
+  ShutDown();
+}
+
+TEST_F(StartupInProcess, EscOnTheIntroScreenLeadsToTheRaceSetup) {
+  Screen* root = nullptr;
+  ASSERT_EQ(StartUp("", 0, &root), 1);
+  PostWindowMessage(MainWindow, WM_KEYDOWN, VK_ESCAPE, 1);
+  PostWindowMessage(MainWindow, WM_CHAR, 27, 1);
+  for (int i = 0; i < 50 && root; ++i) root = RunFrame(root);
+  ASSERT_NE(RaceSetupScreenPtr, nullptr);
+  EXPECT_EQ(root, &RaceSetupScreenPtr->head);
+  EXPECT_EQ(ActiveScreen, &RaceSetupScreenPtr->head);
   ShutDown();
 }
 

@@ -147,3 +147,13 @@ TEST(FileNames, SanitiseRemovesForbiddenCharactersInPlace) {
     EXPECT_STREQ(text, c.expected) << c.text;
   }
 }
+
+TEST(AppendFormatted, AddsToTheTextAndStaysTerminatedWhenCut) {
+  char text[12] = "lap";
+  AppendFormatted(text, sizeof text, " %d/%d", 3, 5);
+  EXPECT_STREQ(text, "lap 3/5");
+  AppendFormatted(text, sizeof text, " %s", "finished");
+  EXPECT_STREQ(text, "lap 3/5 fin");
+  AppendFormatted(text, sizeof text, "%s", "more");  // full: unchanged
+  EXPECT_STREQ(text, "lap 3/5 fin");
+}

@@ -24,6 +24,7 @@
 #include "gfx/engine/texture.h"
 #include "platform/d3d_object.h"
 #include "support/gl_test_device.h"
+#include "support/picture_readback.h"
 #include "support/temp_folder.h"
 
 struct PictureRgb {
@@ -57,23 +58,7 @@ class EffectPicture : public ::testing::Test {
   }
 
   // The whole back buffer, red, green, blue per pixel, rows from the top.
-  std::vector<uint8_t> ReadBack() {
-    FlushBatches();
-    std::vector<uint8_t> rgb(kW * kH * 3);
-    BackBufferLock lock{};
-    EXPECT_TRUE(LockBackBuffer(&lock));
-    if (lock.surface == nullptr) return rgb;
-    for (int y = 0; y < kH; y++)
-      for (int x = 0; x < kW; x++) {
-        uint32_t p;
-        std::memcpy(&p, static_cast<uint8_t*>(lock.bits) + y * lock.pitch + x * 4, 4);
-        rgb[(y * kW + x) * 3] = static_cast<uint8_t>(p >> 16);
-        rgb[(y * kW + x) * 3 + 1] = static_cast<uint8_t>(p >> 8);
-        rgb[(y * kW + x) * 3 + 2] = static_cast<uint8_t>(p);
-      }
-    UnlockBackBuffer(&lock);
-    return rgb;
-  }
+  std::vector<uint8_t> ReadBack() { return ReadBackBufferRgb(kW, kH); }
 
   static PictureRgb At(const std::vector<uint8_t>& rgb, int x, int y) {
     const uint8_t* p = &rgb[(y * kW + x) * 3];
@@ -81,18 +66,7 @@ class EffectPicture : public ::testing::Test {
   }
 
   // Saves the picture as build/pictures/<name>.png.
-  void Save(const std::vector<uint8_t>& rgb, const char* name) {
-    std::filesystem::path dir = buildFolder_ / "pictures";
-    std::filesystem::create_directories(dir);
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = kW;
-    png.height = kH;
-    png.format = PNG_FORMAT_RGB;
-    const std::string file = (dir / (std::string(name) + ".png")).string();
-    EXPECT_NE(png_image_write_to_file(&png, file.c_str(), 0, rgb.data(), 0, nullptr), 0) << file;
-  }
+  void Save(const std::vector<uint8_t>& rgb, const char* name) { SavePicturePng(buildFolder_, name, kW, kH, rgb); }
 
   Camera camera_{};
   std::filesystem::path buildFolder_;

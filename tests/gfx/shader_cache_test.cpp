@@ -81,7 +81,9 @@ TEST(ShaderText, FragmentsByVariant) {
   for (const Case& c : cases) {
     std::string text = VertexShaderText(c.type, c.variant, c.haze);
     EXPECT_NE(text.find(c.has), std::string::npos) << c.type << "/" << c.variant << "/" << c.haze << "\n" << text;
-    if (c.lacks != nullptr) EXPECT_EQ(text.find(c.lacks), std::string::npos) << c.type << "\n" << text;
+    if (c.lacks != nullptr) {
+      EXPECT_EQ(text.find(c.lacks), std::string::npos) << c.type << "\n" << text;
+    }
   }
   EXPECT_NE(VertexShaderText(8, 0, 0).find("; Calculate E - 2*(E dot N)*N"), std::string::npos);
 }

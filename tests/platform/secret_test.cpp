@@ -72,7 +72,9 @@ TEST_F(Secret, KeyPathFollowsTheEnvironment) {
   setenv("XDG_CONFIG_HOME", "/somewhere", 1);
   EXPECT_EQ(SecretKeyPath(), "/somewhere/droventa/secret.key");
   unsetenv("XDG_CONFIG_HOME");
-  if (home.size() && home[0] == '/') EXPECT_EQ(SecretKeyPath(), home + "/.config/droventa/secret.key");
+  if (home.size() && home[0] == '/') {
+    EXPECT_EQ(SecretKeyPath(), home + "/.config/droventa/secret.key");
+  }
   if (xdg) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/binary_file.h"
 #include "race/race.h"
@@ -67,6 +68,20 @@ void ExpectSameSlot(const PlayerSlot& a, const PlayerSlot& b) {
   EXPECT_EQ(0, a.carChoice.colours.Differs(b.carChoice.colours));
 }
 
+// Reads the record of the file into *out (first filled with fill bytes)
+// and returns whether the end marker follows it.
+bool ReadBackRecord(const char* path, int format, int decipher, uint8_t fill, PlayerSlot* out) {
+  BinaryFile f;
+  int extra = 0, version = 0;
+  OpenBinaryFile(&f, nullptr, path, "RECTST", &extra, &version, 247);
+  if (!f.file) return false;
+  std::memset(static_cast<void*>(out), fill, sizeof *out);
+  out->ReadRecord(&f, version, format, decipher, kKey);
+  const bool ended = ReadInt(&f) == kEndMarker;
+  CloseBinaryFile(&f);
+  return ended;
+}
+
 TEST(PlayerRecord, RoundTripPlainAndEnciphered) {
   TempFolder temp;
   for (int encipher = 0; encipher <= 1; ++encipher) {
@@ -74,17 +89,23 @@ TEST(PlayerRecord, RoundTripPlainAndEnciphered) {
     const PlayerSlot written = SampleSlot();
     WriteFile("rec.bin", written, encipher);
     EXPECT_EQ(FileSize("rec.bin"), 8 + PLAYER_RECORD_SIZE + 4);
-    BinaryFile f;
-    int extra = 0, version = 0;
-    OpenBinaryFile(&f, nullptr, "rec.bin", "RECTST", &extra, &version, 247);
-    ASSERT_NE(f.file, nullptr);
     PlayerSlot read;
-    std::memset(static_cast<void*>(&read), 0xEE, sizeof read);
-    read.ReadRecord(&f, version, 2, encipher, kKey);
-    EXPECT_EQ(ReadInt(&f), kEndMarker);
-    CloseBinaryFile(&f);
+    EXPECT_TRUE(ReadBackRecord("rec.bin", 2, encipher, 0xEE, &read));
     ExpectSameSlot(written, read);
   }
+}
+
+TEST(PlayerRecord, FullTextFieldsAreReadBackEndedAndTheNameKeepsItsPlate) {
+  TempFolder temp;
+  PlayerSlot written = SampleSlot();
+  std::memcpy(written.carChoice.carCode, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", 32);  // fills the field
+  WriteFile("full.bin", written, 0);
+  PlayerSlot read;
+  EXPECT_TRUE(ReadBackRecord("full.bin", 2, 0, 0xEE, &read));
+  EXPECT_EQ(std::string(read.info.helmetSkin), "sixteen_chars_ab");
+  EXPECT_EQ(std::string(read.carChoice.carCode), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+  // The 24-character name runs straight into the 8-byte plate, which has no end of its own.
+  EXPECT_EQ(0, std::memcmp(read.info.name, "Abcdefghijklmnopqrstuvwx" "PLATE123", 32));
 }
 
 TEST(PlayerRecord, EncipheredSetupIsNotStoredPlain) {
@@ -121,15 +142,8 @@ TEST(PlayerRecord, FormatOneHasNoHelmetAndTakesTheDefaults) {
     CloseBinaryFile(&f);
   }
   EXPECT_EQ(FileSize("old.bin"), 8 + PLAYER_RECORD_SIZE_FORMAT1 + 4);
-  BinaryFile f;
-  int extra = 0, version = 0;
-  OpenBinaryFile(&f, nullptr, "old.bin", "RECTST", &extra, &version, 247);
-  ASSERT_NE(f.file, nullptr);
   PlayerSlot s;
-  std::memset(static_cast<void*>(&s), 0, sizeof s);
-  s.ReadRecord(&f, version, 1, 0, kKey);
-  EXPECT_EQ(ReadInt(&f), kEndMarker);  // 272 bytes consumed
-  CloseBinaryFile(&f);
+  EXPECT_TRUE(ReadBackRecord("old.bin", 1, 0, 0, &s));  // 272 bytes consumed
   EXPECT_STREQ(s.info.name, "Old Timer");
   EXPECT_EQ(s.info.helmetColour.r, 180);
   EXPECT_EQ(s.info.helmetColour.g, 180);

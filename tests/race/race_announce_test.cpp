@@ -2,12 +2,17 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/message_list.h"
 #include "race/credits.h"
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_results.h"
+#include "net/multiplayer_state.h"
+#include "net/packet_to_master_report.h"
+#include "vehicle/car.h"
+#include "world/layout_checkpoints.h"
 #include "world/world.h"
 
 namespace {
@@ -124,6 +129,132 @@ TEST_F(AnnounceTest, TheCreditMessageShowsTheCappedTotal) {
   ShowFinishMessage(&race.slots[0], 0);
   EXPECT_EQ(Line(1), "1 credit awarded - total now 1000000");
   EXPECT_EQ(Credits, MAX_CREDITS);
+}
+
+TEST_F(AnnounceTest, AFinishedCarShowsItsStatus) {
+  struct Case {
+    int players;
+    int place;
+    const char* status;
+  } cases[] = {{1, 0, "FINISHED"}, {3, 0, "WINNER"}, {3, 1, "2nd"}, {3, 2, "3rd"}};
+  for (const Case& c : cases) {
+    race.FreePlayerSlots();
+    race.playerCount = 0;
+    for (int i = 0; i < c.players; ++i) Add("Ann", PK_REMOTE);
+    race.slots[0].car = new Car();
+    ShowFinishMessage(&race.slots[0], c.place);
+    EXPECT_STREQ(race.slots[0].car->finishText, c.status) << c.players << " players, place " << c.place;
+  }
+}
+
+// Frames the master link was given.
+std::vector<std::vector<uint8_t>> MasterFrames;
+void KeepMasterFrame(const uint8_t* frame, int length) { MasterFrames.emplace_back(frame, frame + length); }
+
+struct MasterReportTest : AnnounceTest {
+  int32_t savedMulti = InMultiplayer, savedServer = ServerSide;
+  void SetUp() override {
+    AnnounceTest::SetUp();
+    InMultiplayer = ServerSide = 1;
+    MasterFrameSender = KeepMasterFrame;
+    MasterFrames.clear();
+    LayoutCheckpoints.autocrossStart = 0;
+    ClientMasterUserIds[2] = 0x01020304;
+    race.laps = 4;
+    race.config = 2;
+    race.reversed = 1;
+  }
+  void TearDown() override {
+    MasterFrameSender = nullptr;
+    ClientMasterUserIds[2] = 0;
+    LayoutCheckpoints.autocrossStart = 0;
+    InMultiplayer = savedMulti;
+    ServerSide = savedServer;
+    AnnounceTest::TearDown();
+  }
+  void AddFrom(const char* name, uint8_t kind, int connection, const char* car) {
+    Add(name, kind);
+    race.slots[race.playerCount - 1].info.connection = static_cast<uint8_t>(connection);
+    std::strcpy(race.slots[race.playerCount - 1].carChoice.carCode, car);
+  }
+};
+
+TEST_F(MasterReportTest, AnAnnouncedFinishGoesToTheMasterForThePlayersConnection) {
+  AddFrom("Ann", PK_AI_REMOTE, 2, "BOLT");
+  AddFrom("Bob", PK_REMOTE, 2, "ARC");
+  race.InsertFinisher(1, 1 * 360000 + 2 * 6000 + 3 * 100 + 4);  // 1:02:03.04
+  race.InsertFinisher(0, 400000);
+  AnnounceNewResults();
+  ASSERT_EQ(MasterFrames.size(), 2u);
+  const std::vector<uint8_t> bob = {21,  'Z', 'V', 'P', 0, MR_RESULT, 4, 3, 2, 1,  // user id
+                                    0,   1,   1,   0,   1, 2,         4,            // track .. laps
+                                    1,   2,   3,   4,   0};
+  EXPECT_EQ(MasterFrames[0], bob);
+  EXPECT_EQ(MasterFrames[1][6], 0) << "a computer driver has no user id";
+  EXPECT_EQ(MasterFrames[1][13], 1) << "car BOLT";
+  EXPECT_EQ(MasterFrames[1][14], 2) << "second place";
+}
+
+TEST_F(MasterReportTest, OnlyBuiltInCarsOnReportedTracksOfAListedHostOutsideAutocross) {
+  struct Case {
+    const char* what;
+    const char* track;
+    int config;
+    const char* car;
+    int listedHost;
+    int autocross;
+    size_t frames;
+  } cases[] = {
+      {"reported track", "HV1", 1, "ARC", 1, 0, 1},
+      {"car not built in", "HV1", 1, "XRZ", 1, 0, 0},
+      {"track not in the table", "Nowhere", 1, "ARC", 1, 0, 0},
+      {"fourth track, configuration 2", "Proving Ground", 2, "ARC", 1, 0, 0},
+      {"fourth track, configuration 3", "Proving Ground", 3, "ARC", 1, 0, 1},
+      {"no master link", "HV1", 1, "ARC", 0, 0, 0},
+      {"autocross layout with a start", "HV1", 1, "ARC", 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    race.ClearResults();
+    race.playerCount = 0;
+    AddFrom("Bob", PK_REMOTE, 2, c.car);
+    std::strcpy(race.trackName, c.track);
+    race.config = c.config;
+    MasterFrameSender = c.listedHost ? KeepMasterFrame : nullptr;
+    LayoutCheckpoints.autocrossStart = c.autocross;
+    MasterFrames.clear();
+    race.InsertFinisher(0, 5000);
+    AnnounceNewResults();
+    EXPECT_EQ(MasterFrames.size(), c.frames) << c.what;
+  }
+}
+
+TEST_F(MasterReportTest, AnUnknownFinisherIsNotReported) {
+  AddFrom("Ann", PK_LOCAL, 0, "ARC");
+  AddFrom("Bob", PK_REMOTE, 2, "ARC");
+  race.InsertFinisher(1, 9000);
+  race.RemovePlayer(1);
+  AnnounceNewResults();
+  EXPECT_TRUE(MasterFrames.empty());
+}
+
+TEST(MasterReportFrames, RaceTimesAndOversizedPayloads) {
+  struct Case {
+    int32_t hundredths;
+    uint8_t bytes[5];
+  } cases[] = {{0, {0, 0, 0, 0, 0}},
+               {6543, {0, 1, 5, 43, 0}},
+               {360000 * 3 + 59 * 6000 + 59 * 100 + 99, {3, 59, 59, 99, 0}},
+               {360000 * 300, {255, 0, 0, 0, 0}},
+               {-5, {0, 0, 0, 0, 0}}};
+  for (const Case& c : cases) {
+    uint8_t out[5];
+    WriteMasterRaceTime(c.hundredths, out);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 5), std::vector<uint8_t>(c.bytes, c.bytes + 5)) << c.hundredths;
+  }
+  uint8_t payload[251] = {}, frame[260];
+  EXPECT_EQ(BuildMasterGameFrame(MR_RESULT, payload, 250, frame), 256);
+  EXPECT_EQ(frame[0], 255);
+  EXPECT_EQ(BuildMasterGameFrame(MR_RESULT, payload, 251, frame), 0);
 }
 
 }  // namespace

@@ -215,12 +215,14 @@ TEST(AiDrivers, SlotsStepAndFreeTheirDrivers) {
   race.playerCount = 2;
   race.slots[1].ai = new AiDriver();
   race.slots[1].car = new Car();
+  race.slots[1].ai->car = race.slots[1].car;
+  race.slots[1].car->controls.item[CC_RESET] = 1;
   Race* saved = CurrentRace;
   CurrentRace = &race;
   StepAiDrivers();
   StepAiDrivers();
   CurrentRace = saved;
-  EXPECT_EQ(race.slots[1].ai->steps, 2);
+  EXPECT_EQ(race.slots[1].car->controls.item[CC_RESET], 0) << "each step begins by clearing the reset request";
   EXPECT_EQ(race.FreePlayerSlots(), 2);
   EXPECT_EQ(race.slots[1].ai, nullptr);
   EXPECT_EQ(race.slots[1].car, nullptr);

@@ -4,9 +4,69 @@
 
 #include <cstring>
 
+#include "app/config.h"
 #include "app/message_list.h"
+#include "vehicle/car.h"
+#include "world/ai_driver.h"
+#include "world/layout_checkpoints.h"
 
 namespace {
+
+// A car that counts its deletions.
+int DeletedCars = 0;
+class CountedCar : public Car {
+ public:
+  ~CountedCar() override { ++DeletedCars; }
+};
+
+TEST(RaceRecord, TheRaceDeletesTheCarsAndDriversOfItsSlotsWhenItGoes) {
+  DeletedCars = 0;
+  {
+    Race race;
+    race.playerCount = 3;
+    race.slots[0].car = new CountedCar();
+    race.slots[2].car = new CountedCar();
+    race.slots[2].ai = new AiDriver();
+    race.slots[5].car = nullptr;  // past the players in use: never touched
+  }
+  EXPECT_EQ(DeletedCars, 2);
+}
+
+TEST(RaceRecord, ConstructionTakesTheSkillLevelSetting) {
+  const int32_t saved = CfgSkillLevel;
+  CfgSkillLevel = 3;
+  Race race;
+  EXPECT_EQ(race.aiSkill, 3);
+  CfgSkillLevel = saved;
+}
+
+TEST(RaceRecord, ResultsSurviveAStartWhenAskedOrWithAnAutocrossStart) {
+  struct Case {
+    int keepResults;
+    int autocrossStart;
+    int kept;
+  } cases[] = {{0, 0, 0}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+  for (const Case& c : cases) {
+    Race race;
+    race.playerCount = 1;
+    std::strcpy(race.slots[0].info.name, "Ann");
+    race.SubmitResult(0, 5000, 7000);
+    LayoutCheckpoints.autocrossStart = c.autocrossStart;
+    race.ResetForStart(c.keepResults);
+    LayoutCheckpoints.autocrossStart = 0;
+    EXPECT_EQ(race.resultCount, c.kept) << c.keepResults << c.autocrossStart;
+  }
+}
+
+TEST(RaceRecord, ReleasingTheCarModelsKeepsTheCars) {
+  Race race;
+  race.playerCount = 2;
+  race.slots[1].car = new Car();
+  race.slots[1].car->body = new Object3D();
+  race.ReleaseCarModels();
+  ASSERT_NE(race.slots[1].car, nullptr);
+  EXPECT_EQ(race.slots[1].car->body, nullptr);
+}
 
 TEST(RaceRecord, ConstructionGivesTheDefaults) {
   Race race;

@@ -6,6 +6,7 @@
 
 #include "net/frame_bundle.h"
 #include "race/race.h"
+#include "vehicle/car.h"
 
 namespace {
 
@@ -133,6 +134,16 @@ TEST(ResultRecord, WritesTheEightyBytesAndReadsThemBack) {
   EXPECT_EQ(0, std::memcmp(bytes, again, RACE_RESULT_SIZE));
   EXPECT_EQ(b.frame, 123456);
   EXPECT_EQ(b.bestLap, -2);
+}
+
+TEST(Finishers, AFinisherWithACarIsEnteredWithItsBestLap) {
+  ResultsRace r({"Ann", "Bob"});
+  r.race.slots[1].car = new Car();
+  r.race.slots[1].car->bestLap = 6123;
+  r.race.InsertFinisher(1, 30000);
+  r.race.InsertFinisher(0, 31000);
+  EXPECT_EQ(r.race.results[0].bestLap, 6123);
+  EXPECT_EQ(r.race.results[1].bestLap, NO_CAR_BEST_LAP);
 }
 
 }  // namespace

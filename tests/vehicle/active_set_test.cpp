@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "race/race.h"
+#include "tests/race/race_lent_cars.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_test_bodies.h"
 #include "world/layout_checkpoints.h"
@@ -90,6 +91,7 @@ TEST(ActiveSet, ClearAndAddRaceCarsAndTheCurrentSet) {
   PhysicsScene scene(nullptr);
   TestCar a(0, 0, 1), b(10, 0, 1), c(20, 0, 1);
   Race race{};
+  RaceLentCars lent(race);
   race.playerCount = 6;
   race.slots[0].car = &a;
   race.slots[2].car = &b;
@@ -175,6 +177,7 @@ TEST(ActiveSet, SettlePassRunsOnWholeRaceSecondsRetiresAndRestores) {
   TestCar car(5.0f, 0.0f, 30.0f);  // near, in the air
   car.collides = 0;
   Race race{};
+  RaceLentCars lent(race);
   race.playerCount = 1;
   race.slots[0].car = &car;
   CurrentRace = &race;
@@ -262,6 +265,7 @@ TEST(ActiveSet, SlipstreamEllipseBehindACarAtThirtyMetresPerSecond) {
     leader.collides = follower.collides = 0;
     leader.velocity = follower.velocity = FloatVec{0.0f, 30.0f, 0.0f};
     Race race{};
+    RaceLentCars lent(race);
     race.raceClock = 1;
     race.playerCount = 2;
     race.slots[0].car = &leader;
@@ -283,6 +287,7 @@ TEST(ActiveSet, CarAloneGetsNoSlipstream) {
   TestCar car(0.0f, 0.0f, 5.0f);
   car.velocity = FloatVec{0.0f, 30.0f, 0.0f};
   Race race{};
+  RaceLentCars lent(race);
   race.raceClock = 1;
   race.playerCount = 1;
   race.slots[0].car = &car;

@@ -11,6 +11,7 @@
 #include "app/sim_math.h"
 #include "race/game_state.h"
 #include "race/race.h"
+#include "tests/race/race_lent_cars.h"
 #include "support/driving_harness.h"
 #include "support/driving_scripts.h"
 #include "support/temp_folder.h"
@@ -61,6 +62,7 @@ TEST(CarLapDrive, AScriptedCarDrivesOneLapOfTheSampleTrackAndFinishes) {
   Car* car = rig.AddCar(0, at.x, at.y, SimAtan2(-start.direction[0], start.direction[1]));
   ASSERT_NE(car, nullptr);
   Race race;
+  RaceLentCars lent(race);  // the rig owns the car
   race.laps = 1;
   race.playerCount = 1;
   race.slots[0].car = car;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/font_pending.h"
 #include "app/language.h"
 #include "net/frame_bundle.h"
 #include "net/lap_time_packet.h"
@@ -14,6 +13,7 @@
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_settings.h"
+#include "race/race_time_format.h"
 #include "vehicle/car.h"
 #include "world/ai_driver.h"
 #include "world/layout_checkpoints.h"

@@ -91,7 +91,7 @@ class SampleTrackProgress : public ::testing::Test {
     std::strcpy(race.slots[0].info.name, "Guest");
     CurrentRace = &race;
     RacePhase = RP_RACE;
-    WrongWayWatch = 0;
+    AutoKickArmed = 0;
     car.ResetRaceState();
     race.raceClock = 600;
     car.StartTiming();
@@ -101,7 +101,7 @@ class SampleTrackProgress : public ::testing::Test {
     CurrentRace = nullptr;
     CurrentWorld = nullptr;
     LayoutCheckpoints = LayoutCheckpointInfo{};
-    WrongWayWatch = 0;
+    AutoKickArmed = 0;
     ConnectionCount = 1;
     std::memset(ClientInfo, 0, sizeof ClientInfo);
   }
@@ -221,7 +221,7 @@ TEST_F(SampleTrackProgress, LayoutLinesReplaceThePathNodesAsCheckpoints) {
 }
 
 TEST_F(SampleTrackProgress, ReversingAGuestsCarWarnsKicksAndForwardsLowersTheCount) {
-  WrongWayWatch = 1;
+  AutoKickArmed = 1;
   ConnectionCount = 2;
   race.slots[0].info.connection = 1;
   std::strcpy(ClientInfo[1].nameAndPlate, "Guest");
@@ -273,7 +273,7 @@ TEST_F(SampleTrackProgress, TheWrongWayCountGrowsOnlyWhileWatchedAndNeverWarnsAn
   };
   for (const Case& c : cases) {
     ClearMessageStore();
-    WrongWayWatch = c.watch;
+    AutoKickArmed = c.watch;
     ConnectionCount = 2;
     race.slots[0].info.connection = 1;
     ClientInfo[1].admin = c.admin;

@@ -10,6 +10,7 @@
 #include "net/multiplayer_state.h"
 #include "race/game_state.h"
 #include "race/race.h"
+#include "tests/race/race_lent_cars.h"
 #include "support/driving_harness.h"
 #include "vehicle/grip_table.h"
 
@@ -25,7 +26,7 @@ class DistanceReport : public ::testing::Test {
     savedRace = CurrentRace;
     savedMultiplayer = InMultiplayer;
     savedReplay = MprPlayback;
-    race = Race{};
+    std::memset(static_cast<void*>(&race), 0, sizeof race);
     race.playerCount = 1;
     race.slots[0].car = car;
     CurrentRace = &race;
@@ -60,6 +61,7 @@ class DistanceReport : public ::testing::Test {
   DrivingHarness rig;
   Car* car = nullptr;
   Race race;
+  RaceLentCars lent{race};
   Race* savedRace = nullptr;
   int32_t savedMultiplayer = 0, savedReplay = 0;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "race/race.h"
+#include "tests/race/race_lent_cars.h"
 #include "vehicle/active_set.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_test_bodies.h"
@@ -33,6 +34,7 @@ struct PhysicsScenario::Scene {
   ScenarioBody boxes[6];
   ModelObject cones[4];
   Race race{};
+  RaceLentCars lent{race};
   ActiveSet set{};
 };
 

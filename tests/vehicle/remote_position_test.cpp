@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "net/position_packet.h"
 #include "race/race.h"
+#include "tests/race/race_lent_cars.h"
 #include "race/viewed_car.h"
 #include "support/driving_harness.h"
 #include "vehicle/physics_body.h"
@@ -58,7 +59,7 @@ class RemotePosition : public ::testing::Test {
     car->stepCounter = 1000;
     savedRace = CurrentRace;
     savedMode = ProgramMode;
-    race = Race{};
+    std::memset(static_cast<void*>(&race), 0, sizeof race);
     CurrentRace = &race;
     ProgramMode = MODE_NORMAL;
     ViewedCar = nullptr;
@@ -76,6 +77,7 @@ class RemotePosition : public ::testing::Test {
   DrivingHarness rig;
   Car* car = nullptr;
   Race race;
+  RaceLentCars lent{race};
   Race* savedRace = nullptr;
   int32_t savedMode = 0;
 };

@@ -8,6 +8,7 @@
 
 #include "app/message_list.h"
 #include "race/race.h"
+#include "tests/race/race_lent_cars.h"
 #include "vehicle/active_set.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_test_bodies.h"
@@ -111,6 +112,7 @@ TEST(WorldBody, AwakeCarWakesARestingConeWhichTakesTheReactionAndChargesTheCar) 
   TestCar car(0.0f, 0.0f, 1.0f);
   car.velocity = FloatVec{0.0f, 4.0f, 0.0f};
   Race race{};
+  RaceLentCars lent(race);
   race.raceClock = 1;  // no settle pass in this test
   race.playerCount = 1;
   race.slots[0].car = &car;

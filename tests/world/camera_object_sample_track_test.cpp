@@ -21,7 +21,9 @@ TEST(CameraObjectSampleTrack, CamerasArePlacedOverTheWholeGrid) {
   for (int i = 0; i < w.areaTriangleCount; ++i) EXPECT_TRUE(isCamera(w.areaTriangles[i].camera)) << i;
   const TrackPath& p = w.configs[0].path;
   for (int n = 0; n < p.nodeCount; ++n)
-    if (p.nodes[n].camera >= 0) EXPECT_TRUE(isCamera(p.nodes[n].camera)) << n;
+    if (p.nodes[n].camera >= 0) {
+      EXPECT_TRUE(isCamera(p.nodes[n].camera)) << n;
+    }
   for (int k = 0; k < w.GetStartPositionCount(); ++k) {
     FixedVec place;
     float heading;

@@ -122,7 +122,9 @@ TEST(ContactQuery, TaperedSurfaceSolvesTheQuadraticForT) {
     SCOPED_TRACE(c.x);
     ContactHit hit{};
     ASSERT_EQ(Query(s, c.x, c.y, -0.5, -3, &hit), c.hit);
-    if (c.hit) EXPECT_NEAR(hit.position.z, Mf(c.y / 10.0), 80);
+    if (c.hit) {
+      EXPECT_NEAR(hit.position.z, Mf(c.y / 10.0), 80);
+    }
   }
   CurrentWorld = nullptr;
 }

@@ -20,7 +20,9 @@ TEST(MeshWorldObject, ReleasingTheObjectMeshesDropsEveryBuiltMesh) {
   ASSERT_GE(withMesh, 2);  // the surface and the model
   w.ReleaseObjectMeshes();
   for (int i = 0; i < w.objectCount; ++i)
-    if (w.objects[i]->HasMesh()) EXPECT_EQ(static_cast<MeshWorldObject*>(w.objects[i])->piece, nullptr) << i;
+    if (w.objects[i]->HasMesh()) {
+      EXPECT_EQ(static_cast<MeshWorldObject*>(w.objects[i])->piece, nullptr) << i;
+    }
   // Released twice, nothing happens; an object deleted with a mesh frees it.
   w.ReleaseObjectMeshes();
   static_cast<MeshWorldObject*>(w.objects[3])->piece = new DrawPiece;

@@ -116,7 +116,9 @@ TEST(ModelObject, ARevolvedProfileGetsItsLevelsOfDetail) {
     EXPECT_EQ(m.lods[0].rings, c.builtRings);
     EXPECT_EQ(m.lods[0].marks[0], 1);
     EXPECT_EQ(m.lods[1].rings, c.secondRings);
-    if (c.levels == 3) EXPECT_EQ(m.lods[1].distance, 200 * M);
+    if (c.levels == 3) {
+      EXPECT_EQ(m.lods[1].distance, 200 * M);
+    }
     EXPECT_EQ(m.lods[c.levels - 1].distance, 4096 * M);
     EXPECT_EQ(m.lods[c.levels - 1].marks[0], 0);
     // Heights 0 to 8: the centre at 4 m, the radius to the point (3, 0) is 5 m.

@@ -150,8 +150,12 @@ TEST(RubberFile, LoadingKeepsOrResetsTheSlotsAsTheFileDeserves) {
     if (c.file) WriteRubberFile("data\\knw\\HV_Crct.trs", c.version, c.count, c.floats);
     w.world.LoadPathRubber();
     EXPECT_EQ(w.HoldsFresh(), c.fresh) << c.what;
-    if (!c.fresh && !c.readFile) EXPECT_TRUE(w.HoldsLaid(2.0f)) << c.what;
-    if (c.readFile) EXPECT_EQ(w.Path().nodes[3].slots[2].rubber, 0.5f) << c.what;
+    if (!c.fresh && !c.readFile) {
+      EXPECT_TRUE(w.HoldsLaid(2.0f)) << c.what;
+    }
+    if (c.readFile) {
+      EXPECT_EQ(w.Path().nodes[3].slots[2].rubber, 0.5f) << c.what;
+    }
     EXPECT_EQ(HasMessage("Path info changed"), c.changed) << c.what;
   }
 }

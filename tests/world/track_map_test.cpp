@@ -13,6 +13,7 @@
 #include "gfx/engine/vertex_buffer.h"
 #include "path_fixtures.h"
 #include "race/race.h"
+#include "tests/race/race_lent_cars.h"
 #include "vehicle/car.h"
 
 using namespace path_fixtures;
@@ -172,6 +173,7 @@ TEST_F(TrackMap_, CarsAreDotsColouredByKindWithLocalPlayersLast) {
   ai->position = FixedVec{10 * M, 0, 0};
   auto race = std::make_unique<Race>();
   race->playerCount = 3;
+  RaceLentCars lent(*race);
   race->slots[0].car = local.get();
   race->slots[0].info.kind = PK_LOCAL;
   race->slots[1].car = ai.get();

@@ -27,7 +27,6 @@ constexpr float kPi = 3.14159265358979f;
 class RaceGuard {
  public:
   RaceGuard(int laps, int windLevel) : oldLaps_(RaceLaps), oldWind_(WindLevel), oldRace_(CurrentRace) {
-    race_ = Race{};
     CurrentRace = &race_;
     RaceLaps = laps;
     WindLevel = windLevel;

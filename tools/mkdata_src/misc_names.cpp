@@ -1,6 +1,7 @@
 // "data\misc\fkeys.msg" and "data\misc\drv.nam" ("KVAINM", version 246):
 // the twelve function-key messages of 64 characters, and the twelve AI
-// driver names of 32 characters; and "data\misc\bans.ban" ("ZOVBAN",
+// drivers (count 12, then per driver a 24-character name, an 8-character
+// plate, the figure 0 man / 1 woman and three zero bytes); and "data\misc\bans.ban" ("ZOVBAN",
 // version 246) with both ban lists empty.
 #include <cstdint>
 #include <string>
@@ -27,10 +28,24 @@ bool WriteFKeys(const std::string& root) {
 }
 
 bool WriteDriverNames(const std::string& root) {
-  const char* names[12] = {"Ada Brenner", "Tomas Kell", "Rui Saldanha", "Mira Holt",   "Jonas Vek", "Elsa Marn",
-                           "Piet Van Dorn", "Lia Castel", "Oskar Lind", "Nadia Roux", "Ivo Prenn", "Kai Ostrand"};
+  struct Driver {
+    const char* name;
+    const char* plate;
+    char figure;
+  };
+  const Driver drivers[12] = {{"Ada Brenner", "ADA 01", 1},  {"Tomas Kell", "KELL 2", 0},
+                              {"Rui Saldanha", "RUI 03", 0}, {"Mira Holt", "HOLT 4", 1},
+                              {"Jonas Vek", "VEK 05", 0},    {"Elsa Marn", "ELSA 6", 1},
+                              {"Piet Van Dorn", "PIET 7", 0}, {"Lia Castel", "LIA 08", 1},
+                              {"Oskar Lind", "LIND 9", 0},   {"Nadia Roux", "ROUX10", 1},
+                              {"Ivo Prenn", "IVO 11", 0},    {"Kai Ostrand", "KAI 12", 0}};
   std::string bytes = Header("KVAINM");
-  for (const char* n : names) bytes += Field(n, 32);
+  bytes += std::string("\x0c\0\0\0", 4);
+  for (const Driver& d : drivers) {
+    bytes += Field(d.name, 24) + Field(d.plate, 8);
+    bytes += d.figure;
+    bytes += std::string(3, '\0');
+  }
   return WriteSampleFile(root, "data/misc/drv.nam", bytes);
 }
 

@@ -1,0 +1,165 @@
+#include "screens/track_selection.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "app/button_list.h"
+#include "app/config.h"
+#include "app/control_rows.h"
+#include "app/language_texts.h"
+#include "gfx/palette.h"
+#include "net/busy_refusal.h"
+#include "race/game_state.h"
+#include "race/race_results.h"
+#include "race/race_settings.h"
+#include "screens/lobby_frame_pending.h"
+#include "world/world.h"
+
+TrackSelectScreen* TrackSelectScreenPtr = nullptr;
+
+namespace {
+
+constexpr float kRowH = 0.06f;
+constexpr float kTopY = -0.57f;
+
+const Colour* LightYellow() { return &Palette[11]; }
+const Colour* LightGrey() { return &Palette[18]; }
+
+// Builds and sends the 36-byte change request.
+void RequestTrackChange(const char* track, int config, int reversed, int weather) {
+  uint8_t packet[36] = {10, static_cast<uint8_t>(config), static_cast<uint8_t>(reversed ? 1 : 0),
+                        static_cast<uint8_t>(weather)};
+  size_t length = std::strlen(track);
+  std::memcpy(packet + 4, track, length < 31 ? length : 31);
+  SendTrackChangeRequest(packet);
+}
+
+const char* ConfigKind(const TrackPath& path) {
+  if (path.nodeCount <= 0) return TXT_3a_undefind;
+  if (!(path.flags & PATH_DRIVING)) return TXT_3a_arenatxt;
+  return (path.flags & PATH_CLOSED) ? TXT_3a_standard : TXT_3a_singlstg;
+}
+
+void AddWeatherButtons(TrackSelectScreen* ts, World* world) {
+  if (world->schemeCount <= 1) return;
+  AddButton(nullptr, -0.8f, kTopY - kRowH, -0.4f, kTopY, 0, TXT_3a_weth_hdr, 0, 0, BUTTON_LABEL, LightGrey(),
+            nullptr);
+  for (int i = 0; i < world->schemeCount; ++i) {
+    float y = kTopY + kRowH * i;
+    const Colour* colour = i == world->scheme ? LightYellow() : LightGrey();
+    AddButton(&ts->head, -0.8f, y, -0.4f, y + kRowH * 0.9f, i, world->schemes[i].name, 0, 0, BUTTON_CLICK, colour,
+              PickWeather);
+  }
+}
+
+void AddConfigButtons(TrackSelectScreen* ts, World* world) {
+  AddButton(nullptr, -0.2f, kTopY - kRowH, 0.2f, kTopY, 0, TXT_3a_cnfg_hdr, 0, 0, BUTTON_LABEL, LightGrey(),
+            nullptr);
+  int current = 2 * world->config + world->reversed;
+  int row = 0;
+  for (int n = 1; n <= world->configCount && n <= WORLD_MAX_CONFIGS; ++n) {
+    const TrackConfig& config = world->configs[n - 1];
+    for (int reversed = 0; reversed < 2; ++reversed) {
+      if (reversed && !(config.path.flags & PATH_REVERSIBLE)) break;
+      char* text = ts->configTexts[2 * (n - 1) + reversed];
+      std::snprintf(text, sizeof ts->configTexts[0], "%s [%s]", config.name,
+                    reversed ? TXT_3a_reversed : ConfigKind(config.path));
+      int value = 2 * n + reversed;
+      float y = kTopY + kRowH * row++;
+      AddButton(&ts->head, -0.2f, y, 0.2f, y + kRowH * 0.9f, value, text, 0, 0, BUTTON_CLICK,
+                value == current ? LightYellow() : LightGrey(), PickConfiguration);
+    }
+  }
+}
+
+void AddPathLength(TrackSelectScreen* ts, World* world) {
+  const TrackPath* path = world->currentPath;
+  if (!path || path->nodeCount <= 0) return;
+  float metres;
+  const char* what;
+  if (path->flags & PATH_CLOSED) {
+    if (path->finishNode < 0 || path->finishNode >= path->nodeCount) return;
+    metres = path->nodes[path->finishNode].distance;
+    what = TXT_3a_info_cir;
+  } else {
+    metres = path->nodes[path->nodeCount - 1].distance;
+    what = TXT_3a_info_tot;
+  }
+  if (CfgMilesKM)
+    std::snprintf(ts->label, sizeof ts->label, TXT_3a_kmlength, metres * 0.001f, what);
+  else
+    std::snprintf(ts->label, sizeof ts->label, TXT_3a_milength, metres * 0.00062138814f, what);
+  AddButton(nullptr, -0.8f, 0.3f, 0.2f, 0.36f, 0, ts->label, 0, 0, BUTTON_LABEL, LightGrey(), nullptr);
+}
+
+void AddTrackButtons(TrackSelectScreen* ts) {
+  bool changing = TrackChanging != 0;
+  for (int i = 0; i < BUILT_IN_TRACK_COUNT; ++i) {
+    const TrackResultsEntry* track = GetTrackResultsEntry(i);
+    float bottom = -0.55f + 0.48f * i;
+    const Colour* colour = strcasecmp(track->trackName, SelectedTrack) == 0 ? LightYellow() : LightGrey();
+    AddButton(changing ? nullptr : &ts->head, 0.35f, bottom, 1.0f, bottom + kRowH, i, track->trackName, 0, 0,
+              BUTTON_CLICK, colour, PickTrack);
+  }
+}
+
+void CloseClicked(Screen* screen, int32_t, intptr_t) { CloseScreen(screen); }
+
+}  // namespace
+
+Screen* CreateTrackSelectScreen(Screen* parent) {
+  TrackSelectScreen* ts = new (std::nothrow) TrackSelectScreen{};
+  if (!ts) return nullptr;
+  InitScreen(&ts->head, parent, UpdateTrackSelect, HandleDefaultKeys);
+  SetActiveScreen(&ts->head);
+  TrackSelectScreenPtr = ts;
+  return &ts->head;
+}
+
+Screen* UpdateTrackSelect(Screen* screen) {
+  TrackSelectScreen* ts = reinterpret_cast<TrackSelectScreen*>(screen);
+  if (GameState == GAME_RACE && !screen->child) CloseScreen(screen);
+  if (!screen->alive) {
+    if (TrackSelectScreenPtr == ts) TrackSelectScreenPtr = nullptr;
+    delete ts;
+    return nullptr;
+  }
+  UpdateChildScreen(screen);
+  if (screen->child) return screen;
+  World* world = CurrentWorld;
+  const char* title = world ? world->trackName : TXT_3a_tit_trak;
+  AddButton(nullptr, -0.95f, -0.95f, -0.2f, -0.8f, 0, title, 0, 0, BUTTON_TITLE, LightGrey(), nullptr);
+  if (world) {
+    if (TrackChanging || world->phase != 0) {
+      AddButton(nullptr, -0.8f, kTopY, 0.2f, kTopY + kRowH, 0, world->progressText, 0, 0, BUTTON_LABEL, LightGrey(),
+                nullptr);
+    } else {
+      AddWeatherButtons(ts, world);
+      AddConfigButtons(ts, world);
+      AddPathLength(ts, world);
+    }
+  }
+  AddTrackButtons(ts);
+  AddBackButton(screen, 0, CloseClicked);
+  return screen;
+}
+
+void PickTrack(Screen*, int32_t, intptr_t index) {
+  const TrackResultsEntry* track = GetTrackResultsEntry(static_cast<int>(index));
+  if (!track || strcasecmp(track->trackName, SelectedTrack) == 0) return;
+  RequestTrackChange(track->trackName, 1, 0, 0);
+  if (CurrentWorld) CurrentWorld->SetProgressText(TXT_3a_info_chg);
+}
+
+void PickConfiguration(Screen*, int32_t, intptr_t value) {
+  RequestTrackChange(SelectedTrack, static_cast<int>(value / 2), static_cast<int>(value % 2), TrackChoice.weather);
+}
+
+void PickWeather(Screen*, int32_t, intptr_t index) {
+  RequestTrackChange(SelectedTrack, TrackChoice.config, TrackChoice.reversed, static_cast<int>(index));
+}
+
+void ReloadTrackThumbnails() {}

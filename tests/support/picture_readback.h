@@ -1,0 +1,17 @@
+// Pixel checks on the engine's device: the back buffer read back as bytes,
+// and a picture saved under the build folder (pictures/<name>.png) for a
+// person to look at.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+// Draws what the batches hold, then reads the back buffer: red, green and
+// blue bytes per pixel, rows from the top, width x height pixels (zeros
+// where the buffer cannot be locked, with a test failure).
+std::vector<uint8_t> ReadBackBufferRgb(int width, int height);
+
+// Writes the pixels as buildFolder/pictures/<name>.png, making the folder;
+// a failed write is a test failure.
+void SavePicturePng(const std::filesystem::path& buildFolder, const char* name, int width, int height,
+                    const std::vector<uint8_t>& rgb);
