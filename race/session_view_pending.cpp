@@ -47,12 +47,6 @@ void UpdateCockpitCamera(GameSession* session, int, int rear) {
   UpdateCameraMatrix();
 }
 
-void DrawWorldSky() {
-  if (!CurrentWorld || CurrentWorld->IsLoading() || !CurrentWorld->GetLightScheme()) return;
-  const Colour fog = CurrentWorld->GetLightScheme()->fogColour;
-  ClearTarget(0xFF000000u | uint32_t{fog.r} << 16 | uint32_t{fog.g} << 8 | fog.b, 1, 1);
-}
-
 void DrawScene(GameSession* session, int mirror) {
   if (!session) return;
   if (CurrentWorld && !CurrentWorld->IsLoading()) CurrentWorld->Draw(nullptr, 0, 0, 0, 0);

@@ -22,9 +22,8 @@ void UpdateViewCamera(GameSession* session);
 // The in-car camera of the viewed car, turned round when rear is 1 (the
 // mirror).
 void UpdateCockpitCamera(GameSession* session, int ignored, int rear);
-// Clears the target to the light scheme's fog colour; nothing without a
-// loaded world.
-void DrawWorldSky();
+// The world's sky (gfx/sky_drawing.h).
+#include "gfx/sky_drawing.h"
 // The world and the cars of the race into the current target; the viewed
 // car is left out in the mirror and in the in-car views.
 void DrawScene(GameSession* session, int mirror);
