@@ -123,10 +123,15 @@ TEST_F(TrackPicture, FromTheFirstStartPlaceTheRoadRunsAheadUnderTheSky) {
   EXPECT_GT(bottom.road, band / 3) << "the road straight ahead";
   // The road lies in the middle of the foot of the frame.
   EXPECT_TRUE(IsRoad(At(rgb, kW / 2, kH - 2)));
+  // The surfaces in view are drawn from their own pieces or from the
+  // combined meshes that the rebuild made.
   int drawn = 0;
-  for (int i = 0; i < world_.objectCount; ++i)
-    if (world_.objects[i]->HasMesh() && static_cast<MeshWorldObject*>(world_.objects[i])->piece) ++drawn;
-  EXPECT_GT(drawn, 10) << "the surfaces in view built their pieces";
+  for (int i = 0; i < world_.objectCount; ++i) {
+    if (!world_.objects[i]->HasMesh()) continue;
+    const auto* m = static_cast<MeshWorldObject*>(world_.objects[i]);
+    if (m->piece || m->lods[0].meshIndex >= 0) ++drawn;
+  }
+  EXPECT_GT(drawn, 10) << "the surfaces in view have their geometry";
 }
 
 TEST_F(TrackPicture, FromATracksideCameraTheGridLiesOnTheGround) {
