@@ -10,15 +10,10 @@
 #include <set>
 #include <utility>
 
-#include "../app/fixed_math_ready.h"
-#include "app/config.h"
-#include "gfx/camera.h"
 #include "gfx/engine/mesh.h"
-#include "gfx/palette.h"
-#include "gfx/puff_picture_fixture.h"
 #include "race/ground_queries.h"
+#include "sample_track_picture_fixture.h"
 #include "world/combined_mesh.h"
-#include "world/light_map_texture.h"
 #include "world/model_object_record.h"
 #include "world/surface_object_record.h"
 #include "world/world.h"
@@ -28,26 +23,12 @@ namespace {
 
 constexpr int32_t M = 65536;
 
-class CombinedMesh : public EffectPicture {
+class CombinedMesh : public SampleTrackPicture {
  protected:
-  void SetUp() override {
-    EffectPicture::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    PrepareFixedMath();
-    SetupPalette();
-    savedFov_ = FovScale;
-    FovScale = 1.2f;
-    savedWidth_ = ScreenWidth, savedHeight_ = ScreenHeight;
-    ScreenWidth = kW, ScreenHeight = kH;
-    camera_.sunRed = camera_.sunGreen = camera_.sunBlue = 255;
-  }
   void TearDown() override {
     world_.reset();
     CfgSimpleTrack = 0;
-    FreeLightMapTexture();
-    FovScale = savedFov_;
-    ScreenWidth = savedWidth_, ScreenHeight = savedHeight_;
-    EffectPicture::TearDown();
+    SampleTrackPicture::TearDown();
   }
 
   // The sample track loaded to the end, with or without the rebuild.
@@ -102,8 +83,6 @@ class CombinedMesh : public EffectPicture {
   }
 
   std::unique_ptr<World> world_;
-  float savedFov_ = 1.0f;
-  int32_t savedWidth_ = 0, savedHeight_ = 0;
 };
 
 TEST_F(CombinedMesh, EveryLevelOfTheModelsAndSurfacesIsOneGroupOfAWorldMesh) {
