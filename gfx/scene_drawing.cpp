@@ -14,6 +14,7 @@
 #include "gfx/special_textures.h"
 #include "race/game_session.h"
 #include "race/race.h"
+#include "race/session_hud.h"
 #include "vehicle/car.h"
 #include "world/light_scheme.h"
 #include "world/model_object_record.h"
@@ -89,6 +90,7 @@ void DrawScene(GameSession* game, int mirror) {
   UpdatePlateTextures();
 
   const float lodScale = LodScale;
+  if (CarLodFactor > 0.0f) LodScale /= CarLodFactor;
   LodScale = std::min(LodScale, 10.0f);
   if (Race* race = CurrentRace) {
     const int n = std::min<int>(race->playerCount, RACE_MAX_PLAYERS);

@@ -36,7 +36,8 @@ int SceneVisibilityPlane(int viewMode, int mirror, int trackCameraActive);
 // without a game or a view): fog on with the scheme's colour and range
 // when "Use Haze" allows it, the scheme has fog and the view is neither 1
 // nor 2, else off; the plate textures; the cars of the current race (with
-// LodScale capped at 10 meanwhile); the shadows when "Shadow Mode" is above
-// 0; the World with the viewed car's visibility plane and path window; the
-// moving world bodies; the puffs.
+// LodScale divided by the race's CarLodFactor and capped at 10 meanwhile);
+// the shadows when "Shadow Mode" is above 0; the World with the viewed
+// car's visibility plane and path window; the moving world bodies; the
+// puffs.
 void DrawScene(GameSession* game, int mirror);
