@@ -18,6 +18,7 @@
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/fog_blend.h"
 #include "gfx/palette.h"
+#include "gfx/projected_shadow.h"
 #include "gfx/scene_drawing.h"
 #include "gfx/sky_drawing.h"
 #include "gfx/view_mode_apply.h"
@@ -58,6 +59,8 @@ class ScenePicture : public ::testing::Test {
     FovScale = 1.2f;
     CfgViewDistance = 5.0f, CfgViewHeight = 0.3f, CfgViewAngle = 0.26f;
     CfgScreenClear = 0;
+    savedShadow_ = CfgShadowMode;
+    CfgShadowMode = 2;
     camera_ = Camera{};
     camera_.sunRed = camera_.sunGreen = camera_.sunBlue = 255;
     savedView_ = CurrentView;
@@ -75,6 +78,7 @@ class ScenePicture : public ::testing::Test {
       FreeLightMapTexture();
       FovScale = saved_[0], CfgViewDistance = saved_[1], CfgViewHeight = saved_[2], CfgViewAngle = saved_[3];
       ScreenWidth = savedWidth_, ScreenHeight = savedHeight_, CfgScreenClear = savedClear_;
+      CfgShadowMode = savedShadow_;
     }
     rig_.reset();
     CurrentView = savedView_;
@@ -101,7 +105,7 @@ class ScenePicture : public ::testing::Test {
   Camera camera_{};
   Camera* savedView_ = nullptr;
   std::array<float, 4> saved_{};
-  int32_t savedWidth_ = 0, savedHeight_ = 0, savedClear_ = 0;
+  int32_t savedWidth_ = 0, savedHeight_ = 0, savedClear_ = 0, savedShadow_ = 0;
 };
 
 TEST_F(ScenePicture, TheChaseViewShowsTheCarOnTheTrackUnderTheSky) {
@@ -109,6 +113,8 @@ TEST_F(ScenePicture, TheChaseViewShowsTheCarOnTheTrackUnderTheSky) {
   const std::vector<uint8_t> withCar = DrawFrame();
   SavePicturePng(buildFolder_, "scene_chase", kW, kH, withCar);
   EXPECT_EQ(car->drawn, 1) << "the viewed car passed the frustum test";
+  EXPECT_EQ(ActiveCasterCount, 1) << "the car throws its shadow";
+  EXPECT_NE(ShadowCasters[0].shadowTexture, nullptr);
 
   // The same frame without the car: what differs is the car.
   Race* race = CurrentRace;
