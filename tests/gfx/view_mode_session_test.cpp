@@ -18,6 +18,7 @@
 #include "support/session_rig.h"
 #include "vehicle/car.h"
 #include "world/camera_object_record.h"
+#include "world/track_path.h"
 #include "world/world.h"
 
 namespace {
@@ -117,8 +118,15 @@ TEST_F(ViewModes, TheChaseAndHighViewsSitBehindTheCarAndTheInCarViewsPushTheirMo
   EXPECT_EQ(DisplayModeDepth, depth + 1);
   EXPECT_TRUE(HaveCameraViews());
   EXPECT_EQ(CameraViewsCode[0], car_->carCode[0]);
+  game_->viewAnglesHeld = 1;
+  game_->viewAngles[0] = 0.5f;
+  ApplyViewMode(game_, 3);
+  EXPECT_EQ(game_->viewAnglesHeld, 1) << "the same in-car view keeps the held angles";
+  EXPECT_EQ(DisplayModeDepth, depth + 1);
   ApplyViewMode(game_, 4);
   EXPECT_EQ(DisplayModeDepth, depth + 1) << "one in-car mode at a time";
+  EXPECT_EQ(game_->viewAnglesHeld, 0) << "another view releases them";
+  EXPECT_EQ(game_->viewAngles[0], 0.0f);
   ApplyViewMode(game_, 2);
   EXPECT_EQ(DisplayModeDepth, depth);
   EXPECT_EQ(Top(), 2);
@@ -178,16 +186,33 @@ TEST_F(ViewModes, TheCustomEyeDecidesHowTheCarIsDrawn) {
 TEST_F(ViewModes, TheTvViewUsesATrackCameraOrFallsBackToTheChase) {
   ApplyViewMode(game_, 2);
   UpdateViewCamera(game_);
-  if (game_->cameraIndex >= 0) {
-    ASSERT_TRUE(CurrentWorld->objects[game_->cameraIndex]->IsCamera());
-    const auto* object = static_cast<CameraObject*>(CurrentWorld->objects[game_->cameraIndex]);
-    EXPECT_EQ(camera_.position.x, object->x);
-    EXPECT_EQ(camera_.position.y, object->y);
-    EXPECT_EQ(game_->trackFallback, 0);
-  } else {
-    EXPECT_EQ(game_->trackFallback, 1);
-    EXPECT_LT(InCarAxes().y, 0.0f) << "the chase view behind the car";
-  }
+  TrackPath* path = CurrentWorld->currentPath;
+  ASSERT_NE(path, nullptr);
+  const int node = car_->follower.node;
+  ASSERT_GE(node, 0);
+  const int assigned = path->nodes[node].camera;
+  ASSERT_EQ(game_->cameraIndex, assigned) << "the camera of the car's path node";
+  ASSERT_TRUE(CurrentWorld->objects[assigned]->IsCamera());
+  const auto* object = static_cast<CameraObject*>(CurrentWorld->objects[assigned]);
+  EXPECT_EQ(camera_.position.x, object->x);
+  EXPECT_EQ(camera_.position.y, object->y);
+  EXPECT_EQ(game_->trackFallback, 0);
+  const double towardsCar = (static_cast<double>(CameraAxes.m[6]) * (car_->position.x - camera_.position.x) +
+                             static_cast<double>(CameraAxes.m[7]) * (car_->position.y - camera_.position.y)) /
+                            (M * M);
+  EXPECT_GT(towardsCar, 0.0) << "aimed at the car";
+
+  // A node whose camera is not a camera object: the chase view stands in.
+  path->nodes[node].camera = CurrentWorld->objectCount - 1;
+  UpdateViewCamera(game_);
+  path->nodes[node].camera = assigned;
+  EXPECT_EQ(game_->cameraIndex, -1);
+  EXPECT_EQ(game_->trackFallback, 1);
+  // The chase keeps the camera's bearing from the car, at the chase distance.
+  const FixedVec target = Target();
+  const double dx = (camera_.position.x - target.x) / M, dy = (camera_.position.y - target.y) / M;
+  EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), CfgViewDistance, 0.01);
+
   // Without a car the camera covering the first start place shows it.
   SetViewedCar(game_, nullptr);
   UpdateViewCamera(game_);
