@@ -2,7 +2,7 @@
 // PKT_PLAYER_ACTION in the frame bundle and the processed frame acts on it.
 // P pauses and resumes the race; the time-rate keys change the rate while a
 // replay plays and nothing in the live race; a command arriving while a
-// player connects is dropped.
+// player connects is dropped. The race setup screen hands its keys over.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include "race/game_state.h"
 #include "race/race_commands.h"
 #include "race/session_keys.h"
+#include "screens/race_setup.h"
 #include "support/session_rig.h"
 #include "vehicle/car.h"
 
@@ -99,6 +100,14 @@ TEST_F(RaceCommands, TimeRateKeysActWhileAReplayPlays) {
   Key(session_, KEY_F3);
   rig_.Frame();
   EXPECT_FLOAT_EQ(TimeScale, 32.0f) << "the most rate stays";
+}
+
+TEST_F(RaceCommands, TheRaceSetupScreenHandsItsKeysToTheRunningSession) {
+  Screen owner{};
+  int32_t key = 'p';
+  RaceSetupInput(&owner, INPUT_KEY, &key);
+  rig_.Frame();
+  EXPECT_EQ(GamePaused, 1);
 }
 
 TEST_F(RaceCommands, ACommandWhileAPlayerConnectsIsIgnoredButPutsTheSyncOff) {
