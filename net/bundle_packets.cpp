@@ -1,5 +1,7 @@
 #include "net/bundle_packets.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +12,7 @@
 #include "net/host_settings.h"
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
+#include "net/track_codes.h"
 #include "race/car_packet.h"
 #include "race/game_state.h"
 #include "race/player_cars.h"
@@ -131,13 +134,23 @@ void OnUpdateCar(int client, const uint8_t* p) {
 void OnChangeTrack(const uint8_t* p) {
   if ((CurrentWorld && CurrentWorld->IsLoading()) || !RaceIdle()) return;
   PostponeSync();
-  std::memcpy(SelectedTrack, p + 4, sizeof SelectedTrack);
-  SelectedTrack[sizeof SelectedTrack - 1] = 0;
+  char track[sizeof SelectedTrack];
+  std::memcpy(track, p + 4, sizeof track);
+  track[sizeof track - 1] = 0;
+  const bool different = strcasecmp(track, SelectedTrack) != 0 || p[1] != TrackChoice.config;
+  const char* fourth = TrackCodeIndex[TRACK_CODE_COUNT - 1].name;
+  const bool hotLap = CurrentRace && CurrentRace->hotLapMode;
+  if (!hotLap && strcasecmp(SelectedTrack, fourth) == 0 && strcasecmp(track, fourth) != 0) RaceLaps = 5;
+  std::memcpy(SelectedTrack, track, sizeof SelectedTrack);
   TrackChoice.config = p[1];
   TrackChoice.reversed = p[2];
   TrackChoice.weather = p[3];
   ApplyTrackSelection();
   ClearReadyFlags();
+  if (different && CurrentRace) {
+    CurrentRace->FreePlayerSlots();
+    CurrentRace->playerCount = 0;
+  }
 }
 
 void OnRemovePlayer(const uint8_t* p) {

@@ -331,4 +331,24 @@ TEST_F(BundlePackets, NewPlayerIdsSkipThoseInUseAndWrapAfter255) {
   EXPECT_EQ(AssignUniqueId(), 3) << "after 255 comes 1, and 1 and 2 are taken";
 }
 
+TEST_F(BundlePackets, AnotherConfigurationEmptiesTheRaceAndClearsEveryReadyFlag) {
+  std::strcpy(SelectedTrack, "HV1");
+  TrackChoice = {1, 0, 0};
+  CurrentRace->AddPlayer(Player("Tester", 0, 1));
+  ClientInfo[0].ready = 1;
+  std::vector<uint8_t> packet(BUNDLE_CHANGE_TRACK_SIZE, 0);
+  packet[0] = PKT_CHANGE_TRACK;
+  packet[1] = 1;
+  std::memcpy(packet.data() + 4, "hv1", 3);  // the name compares without case
+  Read(packet);
+  EXPECT_EQ(CurrentRace->playerCount, 1);
+  EXPECT_EQ(ClientInfo[0].ready, 0);
+  packet[1] = 2;
+  Read(std::vector<uint8_t>(packet.begin(), packet.end() - 1));
+  EXPECT_EQ(CurrentRace->playerCount, 1) << "a short packet changes nothing";
+  Read(packet);
+  EXPECT_EQ(TrackChoice.config, 2);
+  EXPECT_EQ(CurrentRace->playerCount, 0);
+}
+
 }  // namespace
