@@ -21,6 +21,8 @@
 #include "screens/race_setup.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
+#include "vehicle/human_model.h"
+#include "world/ai_names.h"
 #include "world/layout_checkpoints.h"
 #include "world/wind.h"
 #include "world/track_path.h"
@@ -89,8 +91,37 @@ void OnUpdatePlayer(const uint8_t* p) {
   PostponeSync();
   PlayerInfo info;
   info.Read(p + 4);
-  if (!CurrentRace || info.connection >= ConnectionCount || info.connection >= MAX_CLIENTS) return;
-  if (RaceIdle()) CurrentRace->UpdatePlayer(info);
+  Race* race = CurrentRace;
+  if (!race || info.connection >= ConnectionCount || info.connection >= MAX_CLIENTS) return;
+  if (RaceIdle()) {
+    race->UpdatePlayer(info);
+    return;
+  }
+  if (GameState != GAME_RACE) return;
+  // A human's new record replaces the one of that client's human; an AI
+  // record never takes a human's slot.
+  const bool human = info.kind == PK_LOCAL || info.kind == PK_REMOTE;
+  for (int i = 0; human && i < race->playerCount && i < RACE_MAX_PLAYERS; ++i) {
+    PlayerSlot& slot = race->slots[i];
+    if (slot.info.connection != info.connection || (slot.info.kind != PK_LOCAL && slot.info.kind != PK_REMOTE)) continue;
+    const uint8_t kind = slot.info.kind;
+    slot.info = info;
+    slot.info.kind = kind;
+    if (!slot.car) {
+      ShowNamed(TXT_3a_nocarpl_, slot.info.name);
+      return;
+    }
+    const int body = HumanModel::GetFigureBody(slot.info.model);
+    ShowNamed(body == HUMAN_BODY_MALE ? TXT_3a_updctlhe : body == HUMAN_BODY_FEMALE ? TXT_3a_updctlsh : TXT_3a_updctlnn,
+              slot.info.name);
+    slot.car->ApplyPlayerFlags(slot.info.flags);
+    return;
+  }
+  if (race->playerCount >= MaxRacePlayers) return;
+  PlayerSlot* added = race->AddPlayer(info);
+  if (!added) return;
+  ShowNamed(TXT_3a_joinedss, added->info.name);
+  if (added->info.connection == OwnConnection) added->SendCar(FindAiNameIndex(added->info.name));
 }
 
 void OnUpdateCar(int client, const uint8_t* p) {

@@ -123,10 +123,7 @@ void StepLobbyFrames() {
   for (int i = 0; i < race->playerCount; ++i) {
     PlayerSlot& slot = race->slots[i];
     if (!IsLocalSlot(slot) || slot.carChoice.carCode[0] || slot.carSent) continue;
-    int aiIndex = 0;
-    for (int n = 0; n < AI_NAME_COUNT; ++n)
-      if (std::strncmp(AiNames[n].name, slot.info.name, PLAYER_NAME_FIELD) == 0) aiIndex = n;
-    slot.SendCar(aiIndex);
+    slot.SendCar(FindAiNameIndex(slot.info.name));
   }
 }
 

@@ -351,4 +351,27 @@ TEST_F(BundlePackets, AnotherConfigurationEmptiesTheRaceAndClearsEveryReadyFlag)
   EXPECT_EQ(CurrentRace->playerCount, 0);
 }
 
+TEST_F(BundlePackets, DuringARaceAJoinerIsAddedAndAHumansRecordReplacesHisOwn) {
+  GameState = GAME_RACE;
+  auto send = [](const PlayerInfo& info) {
+    uint8_t packet[BUNDLE_UPDATE_PLAYER_SIZE] = {PKT_UPDATE_PLAYER};
+    info.Write(packet + 4);
+    Read(std::vector<uint8_t>(packet, packet + sizeof packet));
+  };
+  send(Player("Tester", 0, 1));
+  ASSERT_EQ(CurrentRace->playerCount, 1);
+  EXPECT_TRUE(Shown("Tester^8 joined the session"));
+  EXPECT_EQ(CurrentRace->slots[0].carSent, 1) << "this machine's own joiner sends its car";
+  send(Player("Tester", 0, 1, PK_AI_LOCAL));  // an AI record: a new slot, the human stays
+  ASSERT_EQ(CurrentRace->playerCount, 2);
+  EXPECT_EQ(CurrentRace->slots[0].info.kind, PK_LOCAL);
+  PlayerInfo renamed = Player("Tester", 0, 1, PK_REMOTE);
+  renamed.model = 3;
+  send(renamed);
+  EXPECT_EQ(CurrentRace->playerCount, 2);
+  EXPECT_EQ(CurrentRace->slots[0].info.model, 3);
+  EXPECT_EQ(CurrentRace->slots[0].info.kind, PK_LOCAL) << "the slot keeps its kind";
+  EXPECT_TRUE(Shown("Tester^8 does not have a car"));
+}
+
 }  // namespace
