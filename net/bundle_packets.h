@@ -103,6 +103,7 @@ const char* ConnectingActionWord(int type);
 // finisher), PKT_TIME_PENALTY (the player's car gets the seconds; a car
 // driven elsewhere plays the object-hit sound when viewed), PKT_HORN and
 // PKT_CAR_SWITCH (the horn 0-5 or flash 0-1 of the cars of another client,
-// or of every client during replay playback) and PKT_WIND (the world's
-// wind and the wind generator's seed).
+// or of every client during replay playback), PKT_WIND (the world's
+// wind and the wind generator's seed) and PKT_PLAYER_ACTION (a race
+// command: pause, or the time rate in a replay; ReadRaceCommand).
 void ReadGamePackets(int client, int length, const uint8_t* data);
