@@ -1,6 +1,6 @@
 // Asking the host to let an AI driver join the race.
 //
-// A stand-in until the game protocol is built: the request is only counted.
+// The request is counted (the last index kept) and sent as a join request.
 #pragma once
 #include <cstdint>
 

@@ -1,18 +1,45 @@
 #include "net/bundle_packets.h"
 
+#include <strings.h>
+
+#include <cstdio>
 #include <cstring>
 
+#include "app/language_texts.h"
+#include "app/message_list.h"
+#include "net/busy_refusal.h"
 #include "net/frame_bundle.h"
+#include "net/host_settings.h"
 #include "net/individual_packets.h"
+#include "net/multiplayer_state.h"
+#include "net/track_codes.h"
+#include "race/car_packet.h"
 #include "race/game_state.h"
+#include "race/game_session.h"
 #include "race/player_cars.h"
+#include "race/race_commands.h"
 #include "race/race.h"
+#include "race/race_settings.h"
+#include "screens/race_setup.h"
 #include "vehicle/car.h"
+#include "vehicle/car_models.h"
+#include "vehicle/human_model.h"
+#include "world/ai_names.h"
 #include "world/layout_checkpoints.h"
 #include "world/wind.h"
+#include "world/track_path.h"
 #include "world/world.h"
 
 namespace {
+
+bool RaceIdle() { return GameState == GAME_IDLE; }
+
+// Shows a text with the player's name in its %s.
+void ShowNamed(const char* format, const char* name) {
+  char text[MESSAGE_TEXT_SIZE];
+  std::snprintf(text, sizeof text, format, name);
+  AddSystemMessage(text);
+}
 
 uint32_t ReadU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -62,6 +89,148 @@ void OnCarSignal(int client, int item, int value, int most) {
   }
 }
 
+void OnUpdatePlayer(const uint8_t* p) {
+  PostponeSync();
+  PlayerInfo info;
+  info.Read(p + 4);
+  Race* race = CurrentRace;
+  if (!race || info.connection >= ConnectionCount || info.connection >= MAX_CLIENTS) return;
+  if (RaceIdle()) {
+    race->UpdatePlayer(info);
+    return;
+  }
+  if (GameState != GAME_RACE) return;
+  // A human's new record replaces the one of that client's human; an AI
+  // record never takes a human's slot.
+  const bool human = info.kind == PK_LOCAL || info.kind == PK_REMOTE;
+  for (int i = 0; human && i < race->playerCount && i < RACE_MAX_PLAYERS; ++i) {
+    PlayerSlot& slot = race->slots[i];
+    if (slot.info.connection != info.connection || (slot.info.kind != PK_LOCAL && slot.info.kind != PK_REMOTE)) continue;
+    const uint8_t kind = slot.info.kind;
+    slot.info = info;
+    slot.info.kind = kind;
+    if (!slot.car) {
+      ShowNamed(TXT_3a_nocarpl_, slot.info.name);
+      return;
+    }
+    const int body = HumanModel::GetFigureBody(slot.info.model);
+    ShowNamed(body == HUMAN_BODY_MALE ? TXT_3a_updctlhe : body == HUMAN_BODY_FEMALE ? TXT_3a_updctlsh : TXT_3a_updctlnn,
+              slot.info.name);
+    slot.car->ApplyPlayerFlags(slot.info.flags);
+    return;
+  }
+  if (race->playerCount >= MaxRacePlayers) return;
+  PlayerSlot* added = race->AddPlayer(info);
+  if (!added) return;
+  ShowNamed(TXT_3a_joinedss, added->info.name);
+  if (added->info.connection == OwnConnection) added->SendCar(FindAiNameIndex(added->info.name));
+}
+
+void OnUpdateCar(int client, const uint8_t* p) {
+  PostponeSync();
+  Race* race = CurrentRace;
+  if (!race) return;
+  PlayerSlot* slot = race->FindPlayerById(p[1]);
+  if (!slot) {
+    AddSystemMessage(TXT_3a_carunkid);
+    return;
+  }
+  uint8_t packet[CAR_PACKET_SIZE];
+  std::memcpy(packet, p, sizeof packet);
+  if (ServerSide && client != OwnConnection) {
+    PlayerSlot check = *slot;
+    check.UnpackCar(packet);
+    std::memcpy(packet, p, sizeof packet);
+    char code[CAR_CHOICE_CODE_SIZE + 1] = {};
+    std::memcpy(code, check.carChoice.carCode, CAR_CHOICE_CODE_SIZE);
+    const int model = FindCarCode(code);
+    if (model < 0 || !(AllowedCars & (1 << model))) {
+      AddSystemMessage(TXT_3a_unkncard);
+      if (client >= 0 && client < MAX_CLIENTS) ClientInfo[client].kick = 1;
+      return;
+    }
+  }
+  if (RaceIdle()) {
+    slot->UnpackCar(packet);
+    RaceStartRequested = 1;
+    return;
+  }
+  if (slot->car) {
+    ShowNamed(TXT_3a_alrhscar, slot->info.name);
+    return;
+  }
+  ShowNamed(TXT_3a_leftpits, slot->info.name);
+  slot->UnpackCar(packet);
+  AddPlayerCar(slot);
+}
+
+void OnChangeTrack(const uint8_t* p) {
+  if ((CurrentWorld && CurrentWorld->IsLoading()) || !RaceIdle()) return;
+  PostponeSync();
+  char track[sizeof SelectedTrack];
+  std::memcpy(track, p + 4, sizeof track);
+  track[sizeof track - 1] = 0;
+  const bool different = strcasecmp(track, SelectedTrack) != 0 || p[1] != TrackChoice.config;
+  const char* fourth = TrackCodeIndex[TRACK_CODE_COUNT - 1].name;
+  const bool hotLap = CurrentRace && CurrentRace->hotLapMode;
+  if (!hotLap && strcasecmp(SelectedTrack, fourth) == 0 && strcasecmp(track, fourth) != 0) RaceLaps = 5;
+  std::memcpy(SelectedTrack, track, sizeof SelectedTrack);
+  TrackChoice.config = p[1];
+  TrackChoice.reversed = p[2];
+  TrackChoice.weather = p[3];
+  ApplyTrackSelection();
+  ClearReadyFlags();
+  if (different && CurrentRace) {
+    CurrentRace->FreePlayerSlots();
+    CurrentRace->playerCount = 0;
+  }
+}
+
+void OnRemovePlayer(const uint8_t* p) {
+  Race* race = CurrentRace;
+  if (!race || !RaceIdle()) return;
+  PostponeSync();
+  const int a = race->FindPlayerIndexById(p[2]);
+  if (p[1] == 0) {
+    race->RemovePlayer(a);
+  } else if (p[1] == 1) {
+    const int b = race->FindPlayerIndexById(p[3]);
+    if (a < 0 || b < 0) return;
+    std::swap(race->slots[a], race->slots[b]);
+    race->RelinkCars();
+  }
+}
+
+void OnSetReady(int client, const uint8_t* p) {
+  if (!RaceIdle() || client < 0 || client >= MAX_CLIENTS) return;
+  ClientInfo[client].ready = p[1] ? 1 : 0;
+  if (ClientInfo[client].ready && RaceSetupScreenPtr) TryStartRace();
+  PostponeSync();
+}
+
+void OnChangeQualifying(const uint8_t* p) {
+  PostponeSync();
+  QualifyMinutes = p[1];
+  if (CurrentRace) CurrentRace->qualifyMinutes = p[1];
+}
+
+void OnChangeLaps(const uint8_t* p) {
+  const World* world = CurrentWorld;
+  Race* race = CurrentRace;
+  if (!world || (race && race->hotLapMode)) return;
+  PostponeSync();
+  const TrackPath* path = world->currentPath;
+  const int most = path && (path->flags & PATH_CLOSED) ? 255 : 1;
+  RaceLaps = p[1] < most ? p[1] : most;
+  if (race) race->laps = static_cast<uint8_t>(RaceLaps);
+}
+
+void OnChangeWind(const uint8_t* p) {
+  PostponeSync();
+  WindLevel = p[1] < 2 ? p[1] : 2;
+  if (CurrentRace) CurrentRace->wind = static_cast<uint8_t>(WindLevel);
+}
+
 void OnWind(const uint8_t* p) {
   if (!CurrentWorld || CurrentWorld->IsLoading()) return;
   CurrentWorld->SetWind(ReadF32(p + 4), ReadF32(p + 8));
@@ -95,6 +264,26 @@ int BundlePacketSize(int type) {
   }
 }
 
+const char* ConnectingActionWord(int type) {
+  switch (type) {
+    case PKT_UPDATE_PLAYER: return TXT_3a_updplayr;
+    case PKT_UPDATE_CAR: return TXT_3a_updcarwd;
+    case PKT_CHANGE_NAME: return TXT_3a_chgnamwd;
+    case PKT_CHANGE_PLAYER: return TXT_3a_chgplywd;
+    case PKT_SWAP_SIDE: return TXT_3a_swpsidwd;
+    case PKT_CHANGE_TRACK: return TXT_3a_chgtrkwd;
+    case PKT_REMOVE_PLAYER: return TXT_3a_rmplayer;
+    case PKT_SET_READY: return TXT_3a_setready;
+    case PKT_PIT: return TXT_3a_pitword_;
+    case PKT_CHANGE_QUAL: return TXT_3a_chgqulwd;
+    case PKT_CHANGE_LAPS: case PKT_CHANGE_LAPS_CLEAR: return TXT_3a_chglapwd;
+    case PKT_CHANGE_WIND: return TXT_3a_chgwndwd;
+    case PKT_ALLOWED_CARS: case PKT_HOST_FLAGS: case PKT_CHANGE_INFO: return TXT_3a_chginfwd;
+    case PKT_FRAME_LAG: case PKT_PPS: return "";
+    default: return nullptr;
+  }
+}
+
 void ReadGamePackets(int client, int length, const uint8_t* data) {
   int at = 0;
   while (at < length) {
@@ -105,12 +294,34 @@ void ReadGamePackets(int client, int length, const uint8_t* data) {
     const int type = p[0];
     const int need = type == PKT_START_ORDER ? 16 : BundlePacketSize(type);
     if (need == 0 || size < need) continue;
+    if (PlayerConnecting) {
+      const char* action = ConnectingActionWord(type);
+      if (action) {
+        if (action[0] && client == OwnConnection) {
+          char text[MESSAGE_TEXT_SIZE];
+          std::snprintf(text, sizeof text, TXT_3a_cantplcn, action);
+          AddErrorMessage(text);
+        }
+        continue;
+      }
+    }
     switch (type) {
+      case PKT_UPDATE_PLAYER: OnUpdatePlayer(p); break;
+      case PKT_UPDATE_CAR: OnUpdateCar(client, p); break;
+      case PKT_CHANGE_TRACK: OnChangeTrack(p); break;
+      case PKT_REMOVE_PLAYER: OnRemovePlayer(p); break;
+      case PKT_SET_READY: OnSetReady(client, p); break;
+      case PKT_CHANGE_QUAL: OnChangeQualifying(p); break;
+      case PKT_CHANGE_LAPS: OnChangeLaps(p); break;
+      case PKT_CHANGE_WIND: OnChangeWind(p); break;
+      case PKT_ALLOWED_CARS: AllowedCars = static_cast<int32_t>(ReadU32(p + 4)); break;
+      case PKT_HOST_FLAGS: HostFlags = static_cast<int32_t>(ReadU32(p + 4)); break;
       case PKT_FINISHED: OnFinished(p); break;
       case PKT_TIME_PENALTY: OnTimePenalty(p); break;
       case PKT_HORN: OnCarSignal(client, CC_HORN, p[1], 5); break;
       case PKT_CAR_SWITCH: OnCarSignal(client, CC_FLASH, p[1], 1); break;
       case PKT_WIND: OnWind(p); break;
+      case PKT_PLAYER_ACTION: ReadRaceCommand(CurrentSession, client, p); break;
       default: break;
     }
   }

@@ -57,22 +57,53 @@ constexpr int PKT_HORN_SIZE = 4;          // 32, horn 0-5, 0, 0
 constexpr int PKT_CAR_SWITCH_SIZE = 4;    // 33, flash 0-1, 0, 0
 constexpr int PKT_WIND_SIZE = 12;         // 41, 0, u16 random value, u32 speed, u32 direction
 constexpr int PKT_TIME_PENALTY_SIZE = 4;  // 51, seconds, id, 0
+constexpr int BUNDLE_UPDATE_PLAYER_SIZE = 64;  // 4, 0, 0, 0, the 60-byte PlayerInfo
+constexpr int BUNDLE_SMALL_PACKET_SIZE = 4;    // type, three bytes (2, 8-14, 17, 18, 23, 29-33, ...)
+constexpr int BUNDLE_CHANGE_TRACK_SIZE = 36;   // 10, configuration, reversed, light scheme, char[32] track
 
 // The size of a bundle packet type (the longer one of PKT_START_ORDER), or
 // 0 for a type that does not travel in bundles.
 int BundlePacketSize(int type);
 
+// The action word (a language text) of a type that is dropped while a
+// player connects, "" for one dropped without a message (12, 43), null for
+// a type that is never dropped.
+const char* ConnectingActionWord(int type);
+
 // Walks the sub-packets [u8 length][length bytes] of one bundle entry of
 // client (the index of its IPClientInfo) and hands each to the handler of
 // its type. A length of 0 or one running past the entry ends the walk; a
 // packet shorter than its type's size is skipped, as is a type that is not
-// handled here.
+// handled here. While PlayerConnecting the types with an action word
+// (ConnectingActionWord) are dropped; from this machine's own client with
+// "Can't %s - a player is connecting".
 //
-// Handled: PKT_FINISHED (the finish of the player with the id: an autocross
+// With no race running (GAME_IDLE): PKT_UPDATE_PLAYER (Race::UpdatePlayer
+// for a connection below ConnectionCount), PKT_REMOVE_PLAYER (action 0
+// removes the player with the id, 1 swaps the two players), PKT_SET_READY
+// (the client's ready flag; a ready client makes the race setup screen try
+// to start the race), PKT_CHANGE_TRACK (not while the world loads: the
+// selected track, configuration, reversed flag and light scheme are set and
+// applied; every ready flag is cleared; a different track or configuration
+// empties the race, and leaving the fourth built-in track outside hot-lap
+// mode sets 5 laps).
+// PKT_UPDATE_CAR: the player with the id ("Could not add car info - unknown
+// id") takes the car choice; with no race running the race setup screen is
+// asked to start the race (RaceStartRequested), in a race the car joins
+// ("%s^8 left the pits", or "%s^8 already has a car"). The host refuses a
+// car code that is not built in or not allowed from another client
+// ("Unknown car - player disconnected", the client is kicked).
+// PKT_CHANGE_QUAL (qualifying minutes), PKT_CHANGE_LAPS (with a world, not
+// in hot-lap mode: at most 1 on a path that is not closed, else 255),
+// PKT_CHANGE_WIND (at most 2): the setting and the race's copy.
+// PKT_ALLOWED_CARS, PKT_HOST_FLAGS: the session's mask or host flags.
+//
+// In every state: PKT_FINISHED (the finish of the player with the id: an autocross
 // run with its best lap when the layout has a start position, else a race
 // finisher), PKT_TIME_PENALTY (the player's car gets the seconds; a car
 // driven elsewhere plays the object-hit sound when viewed), PKT_HORN and
 // PKT_CAR_SWITCH (the horn 0-5 or flash 0-1 of the cars of another client,
-// or of every client during replay playback) and PKT_WIND (the world's
-// wind and the wind generator's seed).
+// or of every client during replay playback), PKT_WIND (the world's
+// wind and the wind generator's seed) and PKT_PLAYER_ACTION (a race
+// command: pause, or the time rate in a replay; ReadRaceCommand).
 void ReadGamePackets(int client, int length, const uint8_t* data);

@@ -1,7 +1,26 @@
 #include "net/multiplayer_state.h"
 
+#include "race/race.h"
+
 IPClientInfo ClientInfo[MAX_CLIENTS];
 int32_t ConnectionCount = 1;
 int32_t InMultiplayer = 0;
 int32_t ServerSide = 1;
 char JoinedHostName[32];
+int32_t RaceStartRequested = 0;
+int32_t HostFlags = 0;
+int32_t LastPlayerId = 0;
+
+bool IsGuestGame() { return InMultiplayer && !ServerSide; }
+
+uint8_t AssignUniqueId() {
+  for (int tried = 0; tried < 255; ++tried) {
+    LastPlayerId = LastPlayerId % 255 + 1;
+    if (!CurrentRace || !CurrentRace->FindPlayerById(static_cast<uint8_t>(LastPlayerId))) break;
+  }
+  return static_cast<uint8_t>(LastPlayerId);
+}
+
+void ClearReadyFlags() {
+  for (IPClientInfo& c : ClientInfo) c.ready = 0;
+}

@@ -1,8 +1,8 @@
 // Who takes part in the multiplayer game: the connection records and whether
 // this program hosts or has joined.
 //
-// A stand-in holding only what the host status file reads until the
-// multiplayer code that owns it replaces it.
+// Only what the host status file, the lobby and the frame bundle packets
+// use is held here so far.
 #pragma once
 #include <cstdint>
 
@@ -16,6 +16,7 @@ struct IPClientInfo {
   char userName[24];      // the user name a ban names
   uint8_t admin;          // 1: an administrator, never kicked
   uint8_t kick;           // 1 asks the network code to remove the client
+  uint8_t ready;          // 1: the client is ready to start the race
   BundleQueue bundles;    // the client's frame bundles not yet processed
 };
 extern IPClientInfo ClientInfo[MAX_CLIENTS];
@@ -24,3 +25,17 @@ extern int32_t ConnectionCount;  // records in use (1 = only this machine)
 extern int32_t InMultiplayer;    // 1 while a multiplayer game or its replay runs
 extern int32_t ServerSide;       // 1 on a host or with no guest session, 0 on a guest
 extern char JoinedHostName[32];  // the host this guest joined
+extern int32_t RaceStartRequested;  // 1 asks the race setup screen to start the race once the track is ready
+extern int32_t HostFlags;           // the session's host flags: bit 0 guests may vote to kick or ban, bit 1 guests may select the track
+extern int32_t LastPlayerId;        // the last player id given out, 0 before the first, then 1..255
+
+// True on a guest of a multiplayer game (not the host, not offline).
+bool IsGuestGame();
+
+// A new player id, 1..255, not borne by any player of the current race:
+// the one after LastPlayerId, wrapping from 255 to 1 (LastPlayerId
+// follows). With all 255 in use the next one is given anyway.
+uint8_t AssignUniqueId();
+
+// Every client's ready flag 0.
+void ClearReadyFlags();

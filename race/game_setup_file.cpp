@@ -10,7 +10,6 @@
 #include "app/message_dialog.h"
 #include "app/replacing_file.h"
 #include "race/race.h"
-#include "screens/lobby_entries_pending.h"
 #include "world/world.h"
 
 namespace {
@@ -111,7 +110,7 @@ int LoadGameSetup(Race* race, const char* path, Screen* screen) {
   for (int i = 0; i < count; ++i) {
     PlayerSlot& slot = race->slots[i];
     slot.ReadRecord(&f, version, format, 0, noKey);
-    if (slot.info.kind == PK_LOCAL) FillLocalPlayerInfo(&slot.info);
+    if (slot.info.kind == PK_LOCAL) slot.info.FillLocal();
   }
   CloseBinaryFile(&f);
   (void)PLAYERS_OFFSET;

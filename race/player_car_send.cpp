@@ -5,6 +5,7 @@
 
 #include "app/crc32.h"
 #include "app/startup.h"
+#include "net/bundle_packets.h"
 #include "net/frame_bundle.h"
 #include "net/multiplayer_state.h"
 #include "race/car_packet.h"
@@ -14,8 +15,6 @@
 uint32_t HandshakeSeed = 0;
 
 namespace {
-constexpr uint8_t PKT_UPDATE_PLAYER = 4;
-constexpr int PLAYER_PACKET_SIZE = 4 + PLAYER_INFO_SIZE;
 constexpr int CHECKED_MODELS = 3;  // models whose definition block is checked
 }  // namespace
 
@@ -58,7 +57,7 @@ void Race::SendLocalPlayerInfo() {
   PlayerInfo fresh;
   fresh.FillLocal();
   fresh.id = slot->info.id;
-  uint8_t packet[PLAYER_PACKET_SIZE] = {PKT_UPDATE_PLAYER};
+  uint8_t packet[BUNDLE_UPDATE_PLAYER_SIZE] = {PKT_UPDATE_PLAYER};
   fresh.Write(packet + 4);
-  AddFramePacket(packet, PLAYER_PACKET_SIZE);
+  AddFramePacket(packet, BUNDLE_UPDATE_PLAYER_SIZE);
 }

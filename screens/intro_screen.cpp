@@ -7,10 +7,13 @@
 #include "app/frame_loop.h"
 #include "app/language_texts.h"
 #include "app/main_window.h"
+#include "app/music_stream.h"
 #include "app/screen.h"
 #include "app/startup.h"
 #include "app/string_helpers.h"
 #include "gfx/palette.h"
+#include "race/game_session.h"
+#include "race/session_keys.h"
 #include "race/race_settings.h"
 #include "screens/race_setup.h"
 #include "world/world.h"
@@ -26,6 +29,7 @@ struct IntroScreen {
   int32_t stateTime;  // game milliseconds since the track finished loading
   int32_t skip;       // Esc, Space or Enter: hand over as soon as possible
   int32_t quit;       // the program ends instead of handing over
+  int32_t music;      // the "entry" piece was started once the track loaded
 };
 
 // Opens the selected track; the world and its load steps belong to the
@@ -58,6 +62,10 @@ void AddIntroButtons(Screen* screen) {
 }
 
 void IntroInput(Screen* screen, int32_t type, void* data) {
+  if (CurrentSession) {  // the intro replay takes the keys and the mouse
+    HandleSessionKey(CurrentSession, type, data);
+    return;
+  }
   IntroScreen* intro = reinterpret_cast<IntroScreen*>(screen);
   if (type == INPUT_KEY) {
     int32_t key = *static_cast<int32_t*>(data);
@@ -76,6 +84,13 @@ Screen* UpdateIntro(Screen* screen) {
   bool loading = world && world->phase != 0;
   if (loading) world->LoadStep();
   UpdateChildScreen(screen);
+  if (screen->alive && !loading && !intro->music) {
+    // The track is in: the title music starts as a radio piece, so the
+    // radio may follow it.
+    intro->music = 1;
+    WorldLoadSliceMs = 40;
+    PlayMusic(screen, "entry");
+  }
   if (screen->alive && !loading && !screen->child) {
     intro->stateTime += FrameMs;
     if (intro->skip || intro->stateTime >= TITLE_TIME_MS) CloseScreen(screen);

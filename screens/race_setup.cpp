@@ -14,8 +14,8 @@
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_settings.h"
-#include "screens/lobby_entries_pending.h"
-#include "screens/lobby_frame_pending.h"
+#include "net/frame_bundle.h"
+#include "net/join_request.h"
 #include "race/game_session.h"
 #include "race/session_update.h"
 #include "screens/race_setup_local.h"
@@ -61,7 +61,9 @@ void ApplyDefaults(Race* race) {
 // The offline part of the creation: a new race, and the last set-up when a
 // world is loaded.
 void PrepareOfflineRace(RaceSetupScreen* rs) {
-  ResetOfflineGame();
+  ResetFrameBundles();
+  ClearReadyFlags();
+  RaceStartRequested = 0;
   std::memcpy(ClientInfo[0].nameAndPlate, PlayerChoice.playerName, sizeof ClientInfo[0].nameAndPlate);
   delete CurrentRace;
   Race* race = CurrentRace = new Race;
@@ -88,7 +90,7 @@ void PrepareOfflineRace(RaceSetupScreen* rs) {
     if (race->slots[i].info.kind == PK_LOCAL)
       CopyBounded(PlayerChoice.selectedCar, race->slots[i].carChoice.carCode, sizeof PlayerChoice.selectedCar);
   race->weather = world->scheme;
-  RequestRaceStart();
+  RaceStartRequested = 1;
   TrackChoice = {race->config, race->reversed, race->weather};
   TrackSelectionValid = 1;
   if (HotLapMode) ClearForHotLapping(race);

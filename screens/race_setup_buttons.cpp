@@ -20,9 +20,11 @@
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_settings.h"
-#include "screens/lobby_frame_pending.h"
+#include "net/ai_join.h"
+#include "net/join_request.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
+#include "race/session_keys.h"
 #include "race/session_update.h"
 #include "screens/race_setup.h"
 #include "screens/race_setup_local.h"
@@ -167,8 +169,8 @@ void AddConnections() {
     Label(-0.15f, y, 0.15f, y + kRowH, ClientInfo[c].nameAndPlate, LightGrey());
     bool own = c == 0 ? !IsGuestGame() : false;
     const char* state = own ? TXT_3a_cn_local : ServerSide ? TXT_3a_cn_direc : TXT_3a_cn_viaho;
-    if (own && OwnReady) state = TXT_3a_readybtn;
-    Label(0.17f, y, 0.4f, y + kRowH, state, own && OwnReady ? Green() : LightGrey());
+    if (ClientInfo[c].ready) state = TXT_3a_readybtn;
+    Label(0.17f, y, 0.4f, y + kRowH, state, ClientInfo[c].ready ? Green() : LightGrey());
   }
 }
 
@@ -243,7 +245,7 @@ void SendSmallPacket(uint8_t type, uint8_t a, uint8_t b, uint8_t c) {
 }  // namespace
 
 void AddRaceSetupButtons(RaceSetupScreen* rs) {
-  bool ready = OwnReady != 0;
+  bool ready = ClientInfo[OwnConnection].ready != 0;
   if (rs->previewDirty || !rs->previewCarCode[0]) UpdateShownCar(rs);
   AddTitleAndTrack(rs, ready);
   AddSkillAndRaceRows(rs);
@@ -299,7 +301,7 @@ void AddAiClicked(Screen* owner, int32_t, intptr_t) {
       return;
     }
   }
-  AdmitAiJoinRequest(AiNameIndex);
+  SendAiJoinRequest(AiNameIndex);
 }
 
 void JoinOrSwapClicked(Screen*, int32_t, intptr_t) {
@@ -346,7 +348,10 @@ void RaceSetupAction(Screen* screen, int32_t, intptr_t id) {
 }
 
 void RaceSetupInput(Screen* screen, int32_t type, void* data) {
-  if (CurrentSession) return;  // the session takes its keys itself
+  if (CurrentSession) {  // the running session takes the keys and the mouse
+    HandleSessionKey(CurrentSession, type, data);
+    return;
+  }
   RaceSetupScreen* rs = reinterpret_cast<RaceSetupScreen*>(screen);
   if (rs->leaving) return;
   if (type == INPUT_KEY) {

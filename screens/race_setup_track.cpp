@@ -12,7 +12,7 @@
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_settings.h"
-#include "screens/lobby_frame_pending.h"
+#include "net/frame_bundle.h"
 #include "race/game_session.h"
 #include "race/session_update.h"
 #include "screens/race_setup.h"
@@ -78,9 +78,8 @@ bool IsQualifyingPossible() {
 int TryStartRace() {
   Race* race = CurrentRace;
   if (!race) return -1;
-  if (!OwnReady)
-    for (int i = 0; i < race->playerCount; ++i)
-      if (IsLocalSlot(race->slots[i])) return i;
+  for (int i = 0; i < race->playerCount; ++i)
+    if (race->slots[i].info.connection >= MAX_CLIENTS || !ClientInfo[race->slots[i].info.connection].ready) return i;
   if (!CurrentWorld) {
     RacePhase = RP_RACE;
     return -1;
@@ -102,7 +101,7 @@ int TryStartRace() {
   }
   StartGameSession(owner, SM_LIVE, 0);
   GameState = GAME_RACE;
-  OwnReady = 0;  // every computer's ready flag is cleared at the start
+  ClearReadyFlags();  // every computer's ready flag is cleared at the start
   return -1;
 }
 
@@ -116,13 +115,15 @@ int PickFreeAiName() {
 }
 
 void StepLobbyFrames() {
-  ProcessLobbyFrame();
+  UpdateStepTarget();
+  if (LastBundleFrame < StepTarget) SendFrameBundle();
+  while (GameState == GAME_IDLE && AreBundlesReady()) ProcessFrameBundles();
   Race* race = CurrentRace;
   if (!race) return;
   for (int i = 0; i < race->playerCount; ++i) {
-    const PlayerSlot& slot = race->slots[i];
-    if (!IsLocalSlot(slot) || slot.carChoice.carCode[0] || HasSentCar(i)) continue;
-    if (SendSlotCar(i) == 0) RequestRaceStart();
+    PlayerSlot& slot = race->slots[i];
+    if (!IsLocalSlot(slot) || slot.carChoice.carCode[0] || slot.carSent) continue;
+    slot.SendCar(FindAiNameIndex(slot.info.name));
   }
 }
 

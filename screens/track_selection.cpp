@@ -15,7 +15,7 @@
 #include "race/game_state.h"
 #include "race/race_results.h"
 #include "race/race_settings.h"
-#include "screens/lobby_frame_pending.h"
+#include "net/track_change_request.h"
 #include "world/world.h"
 
 TrackSelectScreen* TrackSelectScreenPtr = nullptr;

@@ -81,3 +81,9 @@ void SaveAiNames(const char* path) {
   }
   FinishReplacingFile(&r);
 }
+
+int FindAiNameIndex(const char* name) {
+  for (int i = 0; i < AI_NAME_COUNT; ++i)
+    if (std::strncmp(AiNames[i].name, name, AI_NAME_SIZE) == 0) return i;
+  return 0;
+}

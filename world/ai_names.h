@@ -41,3 +41,7 @@ void SaveAiNames(const char* path);
 // The entry's plate made from its name (MakePlateFromName of the player
 // record: the name's first 8 characters in upper case).
 void MakeAiPlate(AiName* entry);
+
+// The index of the entry whose name is the first 24 characters of name
+// (a player's name record); 0 when no entry bears it.
+int FindAiNameIndex(const char* name);

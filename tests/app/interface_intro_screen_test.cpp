@@ -17,12 +17,14 @@
 #include "app/language_texts.h"
 #include "app/main_window.h"
 #include "app/message_list.h"
+#include "app/music_stream.h"
 #include "app/screen.h"
 #include "app/startup.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "world/world.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -118,6 +120,37 @@ TEST(InterfaceIntroScreen, ShowsTitleAndQuitButtonAndAnswersTheMouse) {
   RunFrameLoop(root, 20);
   EXPECT_EQ(QuitRequested, 1);
   EXPECT_EQ(ActiveScreen, nullptr) << "the intro closed (the frame limit leaves it open)";
+  ShutDown();
+  unsetenv("DROVENTA_INSTANCE_LOCK");
+  SetMessageBoxSilent(false);
+}
+
+
+// Once the intro's track has loaded, the title music "entry" plays through
+// the sound output (a radio piece: started outside the radio).
+TEST(InterfaceIntroScreen, TitleMusicStartsWhenTheTrackHasLoaded) {
+  TempFolder dir;
+  SetMessageBoxSilent(true);
+  std::string lock = dir.path() + "/instance.lock";
+  setenv("DROVENTA_INSTANCE_LOCK", lock.c_str(), 1);
+  std::string command = std::string(DROVENTA_MKDATA) + " . > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  if (FILE* cfg = std::fopen("cfg.txt", "w")) {  // the sample track was raced last
+    std::fputs("Map Name HV1\n", cfg);
+    std::fclose(cfg);
+  }
+  Screen* root = nullptr;
+  ASSERT_EQ(StartUp("", 0, &root), 1);
+  int frames = 0;
+  while (frames < 400 && (!CurrentWorld || CurrentWorld->phase != 0)) {
+    RunFrameLoop(root, 1);
+    QuitRequested = 0;
+    ++frames;
+  }
+  ASSERT_NE(CurrentWorld, nullptr) << "the intro opens the last raced track";
+  RunFrameLoop(root, 2);
+  QuitRequested = 0;
+  EXPECT_EQ(MusicStartedElsewhere, 1) << "the title music plays";
   ShutDown();
   unsetenv("DROVENTA_INSTANCE_LOCK");
   SetMessageBoxSilent(false);

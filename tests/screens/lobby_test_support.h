@@ -10,6 +10,7 @@
 #include "app/button_list.h"
 #include "app/command_line.h"
 #include "app/config.h"
+#include "app/frame_loop.h"
 #include "app/message_dialog.h"
 #include "app/screen.h"
 #include "app/startup.h"
@@ -20,7 +21,6 @@
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_settings.h"
-#include "screens/lobby_frame_pending.h"
 #include "race/game_session.h"
 #include "race/session_update.h"
 #include "screens/race_setup.h"
@@ -77,13 +77,18 @@ class LobbyTest : public ::testing::Test {
     std::strcpy(SelectedTrack, "HV1");
     TrackChoice = {1, 0, 0};
   }
+  // The screen, after the frames in which the local player's join and car
+  // come back through the frame bundles.
   void Open() {
     screen = CreateRaceSetupScreen(nullptr);
     ASSERT_NE(screen, nullptr);
     Frame();
+    Frame();
   }
-  // One frame of the screen: the list emptied, the update run.
+  // One frame of the screen: the game clock on by a 10 ms step, the list
+  // emptied, the update run.
   void Frame() {
+    GameClockMs += 10;
     ClearButtons();
     if (screen) screen = UpdateRaceSetup(screen);
   }

@@ -187,7 +187,7 @@ TEST_F(LobbyTest, AGuestSeesLabelsAndReadyButNeverGoOrTrack) {
   CurrentRace->AddPlayer(me);
   std::strcpy(CurrentRace->slots[0].carChoice.carCode, "ARC");
   Open();
-  RequestRaceStart();
+  RaceStartRequested = 1;
   Frame();
   EXPECT_NE(Find(TXT_3a_tit_gues), nullptr);
   EXPECT_EQ(Find(TXT_3a_capitlgo), nullptr);
