@@ -35,7 +35,7 @@
 #include "race/race.h"
 #include "race/race_texts_state.h"
 #include "race/race_time_format.h"
-#include "race/session_view_pending.h"
+#include "gfx/view_mode_apply.h"
 #include "race/timing_panel.h"
 #include "support/gl_test_device.h"
 #include "support/picture_readback.h"
