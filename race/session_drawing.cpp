@@ -45,6 +45,7 @@ namespace {
 
 constexpr DWORD RS_ZFUNC = 23;
 constexpr DWORD CMP_ALWAYS = 8;
+constexpr DWORD RS_FOGENABLE = 28;
 constexpr DWORD CMP_LESS_EQUAL = 4;
 
 RaceTextState TextState(const GameSession* s) {
@@ -98,7 +99,8 @@ void DrawFrameRate(float top) {
   const uint32_t colour = 0xFF000000u | static_cast<uint32_t>(grey) * 0x010101u;
   float x = -0.98f;
   if (CfgShowFps != 1) x = 0.98f - GetTextWidth(text, 0.03f);
-  DrawTextShadowed(text, x, -0.98f, 0.03f, 0.06f, colour);
+  // Plain text: only the dedicated host's figure has a drop shadow.
+  DrawText(text, x, -0.98f, 0.03f, 0.06f, colour, TEXT_NO_CODES, -1);
 }
 
 bool HudPageOpen() { return true; }  // no options page is shown over the race yet
@@ -180,9 +182,12 @@ void DrawSessionFrame(GameSession* session) {
       if (CfgMirrorMode == 2 && mirrorDrawn) DrawMirrorQuad(bars);
       FlushBatches();
       SetRenderStateCached(RS_ZFUNC, CMP_ALWAYS);
+      // The scene leaves fog on; the display over it is not fogged.
+      SetRenderStateCached(RS_FOGENABLE, 0);
       DrawSessionTexts(state, edge);
       DrawTimingPanel(state, edge);
       if (s->viewedCar && HudVisible && HudPageOpen()) {
+        if (CfgSmallMap) DrawTrackMap(s, edge);
         if (CfgClocksMode == 2 || (CfgClocksMode == 1 && ViewMode != 3)) DrawDialsOnScreen(s, edge);
       }
       Race* race = CurrentRace;
