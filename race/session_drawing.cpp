@@ -14,6 +14,7 @@
 #include "gfx/display_mode_stack.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"
+#include "gfx/engine/fog_blend.h"
 #include "gfx/engine/render_state_cache.h"
 #include "gfx/scene_choices.h"
 #include "gfx/special_textures.h"
@@ -182,7 +183,8 @@ void DrawSessionFrame(GameSession* session) {
       if (CfgMirrorMode == 2 && mirrorDrawn) DrawMirrorQuad(bars);
       FlushBatches();
       SetRenderStateCached(RS_ZFUNC, CMP_ALWAYS);
-      // The scene leaves fog on; the display over it is not fogged.
+      // The display over the scene is not fogged; the scene's fog comes
+      // back with the depth test below.
       SetRenderStateCached(RS_FOGENABLE, 0);
       DrawSessionTexts(state, edge);
       DrawTimingPanel(state, edge);
@@ -212,6 +214,7 @@ void DrawSessionFrame(GameSession* session) {
       if (HudVisible && CfgShowFps) DrawFrameRate(edge);
       FlushBatches();
       SetRenderStateCached(RS_ZFUNC, CMP_LESS_EQUAL);
+      SetFogColourMode(FogColourMode);
     }
   }
   WindSeed = kept;
