@@ -14,6 +14,7 @@
 #include "gfx/display_mode_stack.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"
+#include "gfx/engine/fog_blend.h"
 #include "gfx/engine/render_state_cache.h"
 #include "gfx/scene_choices.h"
 #include "gfx/special_textures.h"
@@ -48,6 +49,7 @@ namespace {
 
 constexpr DWORD RS_ZFUNC = 23;
 constexpr DWORD CMP_ALWAYS = 8;
+constexpr DWORD RS_FOGENABLE = 28;
 constexpr DWORD CMP_LESS_EQUAL = 4;
 
 RaceTextState TextState(const GameSession* s) {
@@ -101,7 +103,8 @@ void DrawFrameRate(float top) {
   const uint32_t colour = 0xFF000000u | static_cast<uint32_t>(grey) * 0x010101u;
   float x = -0.98f;
   if (CfgShowFps != 1) x = 0.98f - GetTextWidth(text, 0.03f);
-  DrawTextShadowed(text, x, -0.98f, 0.03f, 0.06f, colour);
+  // Plain text: only the dedicated host's figure has a drop shadow.
+  DrawText(text, x, -0.98f, 0.03f, 0.06f, colour, TEXT_NO_CODES, -1);
 }
 
 bool HudPageOpen() { return true; }  // no options page is shown over the race yet
@@ -183,9 +186,13 @@ void DrawSessionFrame(GameSession* session) {
       if (CfgMirrorMode == 2 && mirrorDrawn) DrawMirrorQuad(bars);
       FlushBatches();
       SetRenderStateCached(RS_ZFUNC, CMP_ALWAYS);
+      // The display over the scene is not fogged; the scene's fog comes
+      // back with the depth test below.
+      SetRenderStateCached(RS_FOGENABLE, 0);
       DrawSessionTexts(state, edge);
       DrawTimingPanel(state, edge);
       if (s->viewedCar && HudVisible && HudPageOpen()) {
+        if (CfgSmallMap) DrawTrackMap(s, edge);
         if (CfgClocksMode == 2 || (CfgClocksMode == 1 && ViewMode != 3)) DrawDialsOnScreen(s, edge);
       }
       Race* race = CurrentRace;
@@ -210,6 +217,7 @@ void DrawSessionFrame(GameSession* session) {
       if (HudVisible && CfgShowFps) DrawFrameRate(edge);
       FlushBatches();
       SetRenderStateCached(RS_ZFUNC, CMP_LESS_EQUAL);
+      SetFogColourMode(FogColourMode);
     }
   }
   WindSeed = kept;

@@ -13,6 +13,8 @@
 #include "gfx/engine/draw_batch.h"
 #include "gfx/scene_choices.h"
 #include "gfx/engine/engine_device.h"
+#include "gfx/engine/render_state_cache.h"
+#include "gfx/engine/texture_stages.h"
 // The glyph font's width measure (gfx/glyph_font.h, whose point list clashes
 // with the car's coloured shapes in one translation unit).
 float GetTextWidth(const char* text, float size);
@@ -31,6 +33,9 @@ float GetTextWidth(const char* text, float size);
 #include "race/race_texts_state.h"
 #include "race/timing_panel.h"
 #include "race/session_keys.h"
+#include "race/session_update.h"
+#include "race/race_time_format.h"
+#include "world/track_path.h"
 #include "app/sim_math.h"
 #include "race/viewed_car.h"
 #include "vehicle/car.h"
@@ -172,7 +177,10 @@ void FormatNameLabel(int i, char* out, int size) {
   const PlayerSlot& slot = CurrentRace->slots[i];
   const Car* car = slot.car;
   const char* name = ShownName(slot);
-  if (car && car->finishText[0]) std::snprintf(out, static_cast<size_t>(size), "%s^8 (%s)", name, car->finishText);
+  if (car && car->stale) std::snprintf(out, static_cast<size_t>(size), TXT_3a_lagnamel, car->secondsSincePacket);
+  else if (car && car->finishText[0]) std::snprintf(out, static_cast<size_t>(size), "%s^8 (%s)", name, car->finishText);
+  else if (car && IsLockStepSession() && NetworkDebug)
+    std::snprintf(out, static_cast<size_t>(size), "%s^8 (%.2f)", name, car->secondsSincePacket);
   else std::snprintf(out, static_cast<size_t>(size), "%s", name);
 }
 
@@ -182,7 +190,8 @@ void DrawNamesOverCars(GameSession* s) {
   for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i) {
     Car* car = race->slots[i].car;
     if (!car) continue;
-    const bool shown = CfgShowNames != 0 || (CfgCheckpointText == 2 && car->lapDisplayCountdown > 0);
+    const bool shown =
+        car->stale || CfgShowNames != 0 || (CfgCheckpointText == 2 && car->lapDisplayCountdown > 0);
     if (!shown) continue;
     if (car == s->viewedCar && !IsCameraDetached()) continue;
     // The point 1.5 m above the car in camera space (m).
@@ -228,28 +237,39 @@ void DrawMirrorQuad(int bars) {
   FlushBatch2D();
 }
 
-void DrawStartLightPanel() {
-  const World* world = CurrentWorld;
-  if (!world) return;
+int StartLightPanelLamps(const World* world, int lit[4]) {
   int n = 0;
-  for (const LampColour& lamp : world->lamps)
-    if (lamp.target) ++n;
+  if (!world) return 0;
+  for (const LampColour& lamp : world->lamps) {
+    if (!lamp.target) continue;
+    lit[n++] = lamp.target->r == lamp.lit.r && lamp.target->g == lamp.lit.g && lamp.target->b == lamp.lit.b;
+  }
+  return n;
+}
+
+void DrawStartLightPanel() {
+  int lit[4] = {};
+  const int n = StartLightPanelLamps(CurrentWorld, lit);
+  if (!CurrentWorld) return;
+  ResetTextureStages();
+  SetRenderStateCached(D3DRS_ALPHABLENDENABLE, 1);
+  // The lamps found, top to bottom; the last is green when the world has
+  // its green lamp, red otherwise.
+  int kinds[4] = {};
+  for (int i = 0, k = 0; i < 4; ++i)
+    if (CurrentWorld->lamps[i].target) kinds[k++] = i;
   for (int col = 0; col < 3; ++col) {
     const float x0 = -0.5f + 0.06f * static_cast<float>(col), x1 = x0 + 0.05f, cx = (x0 + x1) * 0.5f;
     DrawFlatRect(x0, -0.9f, x1, -0.874f + 0.062f * static_cast<float>(n), 0x60000000u);
     BeginBatch2D(WhitePixelMaterial);
-    int row = 0;
-    for (int i = 0; i < 4; ++i) {
-      const LampColour& lamp = world->lamps[i];
-      if (!lamp.target) continue;
-      const bool lit = lamp.target->r == lamp.lit.r && lamp.target->g == lamp.lit.g && lamp.target->b == lamp.lit.b;
-      const int v = lit ? 240 : 60;
-      const uint32_t colour = i < 3 ? Pack(v, 0, 0) : Pack(0, v, 0);
+    for (int row = 0; row < n; ++row) {
+      const int v = lit[row] ? 240 : 60;
+      const uint32_t colour = kinds[row] < 3 ? Pack(v, 0, 0) : Pack(0, v, 0);
       DrawFilledCircle(12, cx, -0.856f + 0.062f * static_cast<float>(row), 0.018f, colour, 1);
-      ++row;
     }
     FlushBatch2D();
   }
+  SetRenderStateCached(D3DRS_ALPHABLENDENABLE, 0);
 }
 
 void AddResultsTable(GameSession* s, int bars) {
@@ -292,6 +312,35 @@ void AddResultsTable(GameSession* s, int bars) {
   }
 }
 
+namespace {
+// A car has a checkpoint time once it has crossed a timed line of the
+// race: its race time is then the time at that line.
+bool HasCheckpointTime(const Car* car) { return !car->firstCrossing && car->raceTime > 0; }
+}  // namespace
+
+bool RunningOrderGap(const Car* viewed, const Car* other, int32_t* gap) {
+  if (!viewed || !other || viewed == other) return false;
+  if (!HasCheckpointTime(viewed) || !HasCheckpointTime(other)) return false;
+  if (viewed->lapsDone != other->lapsDone || viewed->nextCheckpoint != other->nextCheckpoint) return false;
+  if (!viewed->IsInTimingWindow() && !other->IsInTimingWindow()) return false;
+  *gap = other->raceTime - viewed->raceTime;
+  return true;
+}
+
+void DrawTrackMap(const GameSession* s, float top) {
+  const World* world = CurrentWorld;
+  const Car* car = s->viewedCar;
+  if (!world || !car || !world->currentPath) return;
+  // The map turns with the car: its forward axis (second column of the
+  // orientation) points up the screen.
+  const float fx = car->orientation.m[1], fy = car->orientation.m[4];
+  const float len = SimSqrt(fx * fx + fy * fy);
+  float axesR = 1.0f, axesS = 0.0f;
+  if (len > 1e-6f) axesR = fy / len, axesS = fx / len;
+  const uint32_t colour = ViewMode == 3 ? 0x80FFFFFFu : 0x80000000u;
+  world->currentPath->DrawMap(axesR, axesS, -0.97f, 0.03f - top, 0.16f, colour, 4);
+}
+
 void DrawRunningOrder(GameSession* s, float top, int panelRows) {
   Race* race = CurrentRace;
   if (!race) return;
@@ -316,6 +365,13 @@ void DrawRunningOrder(GameSession* s, float top, int panelRows) {
     if (viewed) {
       const char marker[2] = {static_cast<char>(157), 0};
       DrawTextShadowed(marker, x0 - 0.025f, y, r * 0.5f, r * 0.75f, 0xFFFFFFFFu);
+    }
+    int32_t gap = 0;
+    if (!viewed && slot.car && RunningOrderGap(s->viewedCar, slot.car, &gap)) {
+      char text[32];
+      FormatRaceTime(text, "", 0, gap < 0 ? -gap : gap, sizeof text);
+      const uint32_t colour = gap > 0 ? Pack(120, 150, 220) : Pack(255, 200, 80);
+      DrawTextShadowed(text, x0 - 0.01f - GetTextWidth(text, r * 0.5f), y, r * 0.5f, r * 0.75f, colour);
     }
   }
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 
 struct GameSession;
+class Car;
+class World;
 
 // ---- Load factors: carry over from frame to frame and session to session.
 extern float CarLodFactor;     // 0.1 to 1, 1 at start: detail of car drawing
@@ -58,6 +60,11 @@ void DrawNamesOverCars(GameSession* session);
 // with its black frame; bars 1 while the wide-screen bars are shown.
 void DrawMirrorQuad(int bars);
 
+// The lamps the start-light panel shows: the world's lamps whose material
+// was found, in order (three red, then the green one), each 1 in lit[]
+// while its material shows the lamp's lit colour; their number (0 to 4).
+int StartLightPanelLamps(const World* world, int lit[4]);
+
 // The start-light panel in the top left corner: three columns with the
 // world's lamps whose material was found, lit or dark.
 void DrawStartLightPanel();
@@ -66,6 +73,17 @@ void DrawStartLightPanel();
 // driver, car, best lap and (not in qualifying) total or gap to the
 // winner; bars 1 with the wide-screen bars.
 void AddResultsTable(GameSession* session, int bars);
+
+// The gap of another car to the viewed car in the running order, in
+// hundredths of a second (positive: that car is behind). Only when both
+// have a checkpoint time, are on the same lap with the same next
+// checkpoint, and either is inside its timing window; false otherwise.
+bool RunningOrderGap(const Car* viewed, const Car* other, int32_t* gap);
+
+// The track map of the current configuration's path in the top left
+// corner, turned with the viewed car (its forward axis up), white in the
+// driver's view and black in the others, half transparent.
+void DrawTrackMap(const GameSession* session, float top);
 
 // The running order at the right edge, with the viewed car marked and gap
 // times to the cars around it; panelRows is the number of rows of the

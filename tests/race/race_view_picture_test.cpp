@@ -2,7 +2,8 @@
 // offscreen driver: the start lights, the car in the chase view with the
 // timing panel and the dials, and the results table after the finish. The
 // pictures go to build/pictures/ ("race_start_lights.png",
-// "race_chase_view.png", "race_results.png") for a look; the test checks
+// "race_start_green.png", "race_chase_view.png", "race_results.png") for a
+// look; the test checks
 // that each holds more than one colour, that the timing panel shows the
 // lap time the race holds for the car, and that the panel's best-lap line
 // and the results table are drawn where their layouts put them.
@@ -36,6 +37,7 @@
 #include "race/race_texts_state.h"
 #include "race/race_time_format.h"
 #include "gfx/view_mode_apply.h"
+#include "race/session_hud.h"
 #include "race/timing_panel.h"
 #include "support/gl_test_device.h"
 #include "support/picture_readback.h"
@@ -71,6 +73,38 @@ int WhitePixels(const std::vector<uint8_t>& rgb, float x0, float y0, float x1, f
     for (int x = PX(x0); x < PX(x1); ++x) {
       const uint8_t* p = &rgb[(y * kW + x) * 3];
       if (p[0] > 225 && p[1] > 225 && p[2] > 225) ++n;
+    }
+  return n;
+}
+
+// The pixel at screen units (x, y).
+const uint8_t* PixelAt(const std::vector<uint8_t>& rgb, float x, float y) {
+  return &rgb[(std::min(PY(y), kH - 1) * kW + std::min(PX(x), kW - 1)) * 3];
+}
+
+// The start-light panel's lamps in each of its three columns show what the
+// world's lamps show: red or green at 240 when lit, 60 when dark, unfogged.
+void ExpectPanelLamps(const std::vector<uint8_t>& rgb, const char* name) {
+  int lit[4] = {};
+  ASSERT_EQ(StartLightPanelLamps(CurrentWorld, lit), 4) << name;
+  for (int col = 0; col < 3; ++col)
+    for (int row = 0; row < 4; ++row) {
+      const uint8_t* p = PixelAt(rgb, -0.475f + 0.06f * static_cast<float>(col), -0.856f + 0.062f * static_cast<float>(row));
+      const int want = lit[row] ? 240 : 60;
+      const int on = row < 3 ? p[0] : p[1], off = row < 3 ? p[1] : p[0];
+      EXPECT_NEAR(on, want, 8) << name << " column " << col << " lamp " << row;
+      EXPECT_LT(off, 8) << name << " column " << col << " lamp " << row;
+      EXPECT_LT(p[2], 8) << name << " column " << col << " lamp " << row;
+    }
+}
+
+// Pixels of the rectangle whose channels are all below level.
+int DarkPixels(const std::vector<uint8_t>& rgb, float x0, float y0, float x1, float y1, int level) {
+  int n = 0;
+  for (int y = PY(y0); y < PY(y1); ++y)
+    for (int x = PX(x0); x < PX(x1); ++x) {
+      const uint8_t* p = &rgb[(y * kW + x) * 3];
+      if (p[0] < level && p[1] < level && p[2] < level) ++n;
     }
   return n;
 }
@@ -152,13 +186,26 @@ TEST_F(E2eRaceViewPictures, StartLightsChaseViewAndResults) {
   ASSERT_EQ(DisplayModeStack[DisplayModeDepth], 2);
   ASSERT_LT(CurrentWorld->lightState, 4);
   ASSERT_LT(race->raceClock, 600);
-  Shoot("race_start_lights");
+  const std::vector<uint8_t> start = Shoot("race_start_lights");
+  ExpectPanelLamps(start, "race_start_lights");
+  // The frame rate in the top left corner is plain white text: no black
+  // drop shadow beside it.
+  EXPECT_GT(WhitePixels(start, -0.98f, -0.98f, -0.85f, -0.92f), 5);
+  EXPECT_EQ(DarkPixels(start, -0.98f, -0.98f, -0.85f, -0.92f, 40), 0);
+
+  // Green: the panel still shown until the race clock reaches 800.
+  ASSERT_TRUE(rig_->RunUntil([] { return CurrentWorld->lightState == 4; }, 1000));
+  ASSERT_LT(race->raceClock, 800);
+  ExpectPanelLamps(Shoot("race_start_green"), "race_start_green");
 
   // After the first lap: the chase view, the timing panel with the lap.
   ASSERT_TRUE(rig_->RunUntil([car] { return car->lapsDone >= 1 && car->bestLap > 0; }, 20000));
   for (int i = 0; i < 25; ++i) rig_->Frame();
   ASSERT_EQ(car->finished, 0);
   const std::vector<uint8_t> chase = Shoot("race_chase_view");
+  // The track map in the top left corner: the half-transparent black strip
+  // of the circuit over the sky.
+  EXPECT_GT(DarkPixels(chase, -0.97f, -0.94f, -0.65f, -0.4f, 130), 200);
   TimingPanel panel;
   ASSERT_GT(ComposeTimingPanel(GatherRaceTextState(session), 1.0f, &panel), 0);
   char best[128];

@@ -134,6 +134,21 @@ void MakeBox(Object3D* o, const char* name, double hx, double hy, double hz, Col
   o->mappingSlots = new MappingSlot[1]();
 }
 
+// The lamp housing's four sides take the colours the start lights drive:
+// "l_red1" to "l_red3" and "l_green", dark until the sequence lights them;
+// its top and bottom keep the housing's colour.
+void MakeLampColours(Object3D* o) {
+  static const char* const names[5] = {"M1", "l_red1", "l_red2", "l_red3", "l_green"};
+  static const Colour dark[5] = {{20, 20, 20, 0}, {60, 12, 12, 0}, {60, 12, 12, 0}, {60, 12, 12, 0}, {12, 60, 16, 0}};
+  o->colours.Allocate(1, 5);
+  for (int k = 0; k < 5; ++k) {
+    o->colours.entries[k].colour = dark[k];
+    std::snprintf(o->colours.entries[k].name, sizeof o->colours.entries[k].name, "%s", names[k]);
+  }
+  // Faces 2 to 5 of the box are its sides (triangles 4 to 11).
+  for (int t = 4; t < 12; ++t) o->triangles[t].colourSlot = static_cast<uint16_t>(1 + (t - 4) / 2);
+}
+
 void SetTexture(TrackTexture* t, const char* name, const char* picture, Colour average, int kind, Colour paletteColour) {
   std::snprintf(t->name, sizeof t->name, "%s", name);
   std::snprintf(t->textureName, sizeof t->textureName, "%s", picture);
@@ -209,6 +224,7 @@ void BuildWorld(World* w) {
   w->duplicators[0].flags = 2;
   w->duplicators[1].object = new Object3D;
   MakeBox(w->duplicators[1].object, "lamp", 0.3, 0.2, 0.3, {20, 20, 20, 0});
+  MakeLampColours(w->duplicators[1].object);
   Duplicator& cone = w->duplicators[2];
   cone.kind = 1;
   cone.flags = 2;
