@@ -153,6 +153,10 @@ struct Race {
   void UpdatePlayer(const PlayerInfo& info);
   // Frees slot i and moves the later slots down (their cars re-pointed);
   // the selection follows its player. An index outside the slots does nothing.
+  // Before that, with InSim race tracking the "PLL" report goes out (when
+  // the slot's connection is a current one), and on the host the player id
+  // is given back (RecycleUniqueId). An empty race clears every client's
+  // ready flag.
   void RemovePlayer(int i);
   // Frees every slot in use; returns playerCount, which stays.
   int FreePlayerSlots();

@@ -8,7 +8,10 @@
 #include "app/message_list.h"
 #include "app/string_helpers.h"
 #include "net/individual_packets.h"
+#include "net/insim_player_leave.h"
+#include "net/insim_tracking.h"
 #include "net/multiplayer_state.h"
+#include "net/unique_id_recycle.h"
 #include "race/race.h"
 #include "world/layout_checkpoints.h"
 #include "vehicle/car.h"
@@ -121,6 +124,9 @@ void Race::UpdatePlayer(const PlayerInfo& info) {
 
 void Race::RemovePlayer(int i) {
   if (!InRange(*this, i)) return;
+  // The report is built while the slot still holds its player.
+  if (IsInSimTracking()) SendInSimPlayerLeave(this, i, playerCount - 1);
+  if (ServerSide && slots[i].info.id) RecycleUniqueId(slots[i].info.id, 1);
   slots[i].Free();
   for (int j = i; j + 1 < playerCount; ++j) slots[j] = slots[j + 1];
   --playerCount;
@@ -128,6 +134,7 @@ void Race::RemovePlayer(int i) {
   RelinkCars();
   if (selectedPlayer > i) --selectedPlayer;
   if (playerCount == 0) {
+    ClearReadyFlags();
     selectedPlayer = 0;
   } else if (selectedPlayer >= playerCount) {
     selectedPlayer = playerCount - 1;
