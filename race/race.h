@@ -71,6 +71,9 @@ struct PlayerSlot {
 
   // Deletes the car and the computer driver and clears both pointers.
   void Free();
+  // Before each start: recorded controls neutral (steer 0x8000, gear item
+  // 255, the rest 0); positionPending and positionStep 0.
+  void ResetForStart();
   // A CRC-32 value from seed over the name (as a string), the connection,
   // the flags, the model, the id, the start index and the 228 bytes of the
   // car choice.

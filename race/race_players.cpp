@@ -50,6 +50,12 @@ void PlayerSlot::Free() {
   ai = nullptr;
 }
 
+void PlayerSlot::ResetForStart() {
+  recordedControls.Reset();
+  positionPending = 0;
+  positionStep = 0;
+}
+
 void StepAiDrivers() {
   Race* race = CurrentRace;
   if (!race) return;
@@ -148,11 +154,7 @@ int Race::FreePlayerSlots() {
 }
 
 void Race::ResetForStart(int keepResults) {
-  for (int i = 0; i < RACE_MAX_PLAYERS; ++i) {
-    slots[i].recordedControls.Reset();
-    slots[i].positionPending = 0;
-    slots[i].positionStep = 0;
-  }
+  for (PlayerSlot& slot : slots) slot.ResetForStart();
   hotLapCheck = hotLapCurrent = hotLapNext = 0;
   newResults = 0;
   raceOrderCount = 0;

@@ -11,19 +11,9 @@
 #include "net/multiplayer_state.h"
 #include "net/unique_id_recycle.h"
 #include "race/race.h"
+#include "race_players_fixture.h"
 
 namespace {
-
-PlayerInfo Info(const char* name, int connection, uint8_t kind, uint8_t id) {
-  PlayerInfo p;
-  std::memset(&p, 0, sizeof p);
-  std::strcpy(p.name, name);
-  std::memcpy(p.name + PLAYER_NAME_FIELD, "PLATE", 5);
-  p.connection = static_cast<uint8_t>(connection);
-  p.kind = kind;
-  p.id = id;
-  return p;
-}
 
 struct PlayerLeaveTest : ::testing::Test {
   int savedOwn = OwnConnection, savedMulti = InMultiplayer, savedServer = ServerSide;
@@ -54,7 +44,9 @@ struct PlayerLeaveTest : ::testing::Test {
 TEST_F(PlayerLeaveTest, ReportNamesTheLeavingPlayerAndThePlayersLeft) {
   Race race;
   race.AddPlayer(Info("Host", 0, PK_LOCAL, 7));
-  race.AddPlayer(Info("Guest", 1, PK_LOCAL, 9));
+  PlayerInfo guest = Info("Guest", 1, PK_LOCAL, 9);
+  std::memcpy(guest.name + PLAYER_NAME_FIELD, "PLATE", 5);  // the plate stays out of the name field
+  race.AddPlayer(guest);
   race.AddPlayer(Info("Bot", 1, PK_AI_LOCAL, 12));
   race.RemovePlayer(1);
   ASSERT_EQ(InSimSent.count, 1);
