@@ -1,6 +1,8 @@
 // After the graphics layer freed every mesh, material and texture (a
 // display or light-scheme change), the loaded sample track forgets its
 // combined "World%d" meshes, rebuilds them and is drawn again as before.
+// The pictures go to build/pictures/ ("world_before_release.png",
+// "world_after_release.png").
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -85,7 +87,7 @@ TEST_F(WorldGraphicsRebuild, AFullReleaseRebuildsTheCombinedMeshesAndDrawsTheSam
   ASSERT_NO_FATAL_FAILURE(Load());
   ExpectCombinedMeshesLive();
   const std::vector<uint8_t> before = DrawFromTheGrid();
-  Save(before, "world_before_release.png");
+  Save(before, "world_before_release");
 
   FreeGraphicsResources(1);
   RebuildAllGraphics();
@@ -96,7 +98,7 @@ TEST_F(WorldGraphicsRebuild, AFullReleaseRebuildsTheCombinedMeshesAndDrawsTheSam
   ASSERT_NO_FATAL_FAILURE(RunToIdle());
   ExpectCombinedMeshesLive();
   const std::vector<uint8_t> after = DrawFromTheGrid();
-  Save(after, "world_after_release.png");
+  Save(after, "world_after_release");
   ASSERT_EQ(before.size(), after.size());
   int differ = 0, lit = 0;
   for (size_t i = 0; i + 2 < after.size(); i += 3) {
