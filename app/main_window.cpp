@@ -18,11 +18,13 @@
 #include "gfx/engine/engine_device.h"
 #include "app/window_messages.h"
 #include "gfx/camera.h"
+#include "gfx/mesh_object.h"
 #include "gfx/special_textures.h"
 #include "platform/window.h"
 #include "race/game_state.h"
 #include "vehicle/human_model.h"
 #include "world/light_map_texture.h"
+#include "world/world.h"
 
 HWND MainWindow = nullptr;
 uint8_t KeyState[KEY_STATE_SIZE];
@@ -61,6 +63,37 @@ void SelectQuickMode(int modeIndex) {
   if (modeIndex != -1 && (CfgStartWindowed || modeIndex != DisplayModeIndex)) SelectDisplayMode(modeIndex);
 }
 
+namespace {
+
+constexpr int32_t MODEL_REBUILT_WITH_BODIES = 2;  // model table flag bit 1
+
+// The graphics layer has freed every mesh, material and texture: the
+// world's model-table meshes are made again (the others when first drawn),
+// its textures reloaded, its combined "World%d" meshes forgotten and built
+// anew by a rebuild (unless it is still loading), and every object drops
+// its own built mesh.
+void RebuildWorldGraphics(World* world) {
+  for (int i = 0; i < world->duplicatorCount; ++i) {
+    Duplicator& d = world->duplicators[i];
+    if (!d.mesh) continue;
+    if (d.flags & MODEL_REBUILT_WITH_BODIES) {
+      d.BuildMesh();
+    } else {
+      delete static_cast<MeshObject*>(d.mesh);
+      d.mesh = nullptr;
+    }
+  }
+  world->ReloadTextures();
+  UpdateEnvMapMaterial();
+  if (!world->IsLoading()) {
+    world->FreeWorldMeshes();
+    world->StartRebuild(1);
+  }
+  world->ReleaseObjectMeshes();
+}
+
+}  // namespace
+
 void RebuildAllGraphics() {
   BeginScene();
   // The special textures first: the world, the cars and the screens
@@ -70,6 +103,7 @@ void RebuildAllGraphics() {
   ViewBottom = ScreenHeight;
   HumanModel::Rebuild();
   ForgetLightMapTexture();
+  if (CurrentWorld) RebuildWorldGraphics(CurrentWorld);
   ResetSessionGraphics();
   NoRender = 1;
 }

@@ -71,6 +71,9 @@ struct PlayerSlot {
 
   // Deletes the car and the computer driver and clears both pointers.
   void Free();
+  // Before each start: recorded controls neutral (steer 0x8000, gear item
+  // 255, the rest 0); positionPending and positionStep 0.
+  void ResetForStart();
   // A CRC-32 value from seed over the name (as a string), the connection,
   // the flags, the model, the id, the start index and the 228 bytes of the
   // car choice.
@@ -153,6 +156,10 @@ struct Race {
   void UpdatePlayer(const PlayerInfo& info);
   // Frees slot i and moves the later slots down (their cars re-pointed);
   // the selection follows its player. An index outside the slots does nothing.
+  // Before that, with InSim race tracking the "PLL" report goes out (when
+  // the slot's connection is a current one), and on the host the player id
+  // is given back (RecycleUniqueId). An empty race clears every client's
+  // ready flag.
   void RemovePlayer(int i);
   // Frees every slot in use; returns playerCount, which stays.
   int FreePlayerSlots();

@@ -8,7 +8,10 @@
 #include "app/message_list.h"
 #include "app/string_helpers.h"
 #include "net/individual_packets.h"
+#include "net/insim_player_leave.h"
+#include "net/insim_tracking.h"
 #include "net/multiplayer_state.h"
+#include "net/unique_id_recycle.h"
 #include "race/race.h"
 #include "world/layout_checkpoints.h"
 #include "vehicle/car.h"
@@ -45,6 +48,12 @@ void PlayerSlot::Free() {
   car = nullptr;
   delete ai;
   ai = nullptr;
+}
+
+void PlayerSlot::ResetForStart() {
+  recordedControls.Reset();
+  positionPending = 0;
+  positionStep = 0;
 }
 
 void StepAiDrivers() {
@@ -121,6 +130,9 @@ void Race::UpdatePlayer(const PlayerInfo& info) {
 
 void Race::RemovePlayer(int i) {
   if (!InRange(*this, i)) return;
+  // The report is built while the slot still holds its player.
+  if (IsInSimTracking()) SendInSimPlayerLeave(this, i, playerCount - 1);
+  if (ServerSide && slots[i].info.id) RecycleUniqueId(slots[i].info.id, 1);
   slots[i].Free();
   for (int j = i; j + 1 < playerCount; ++j) slots[j] = slots[j + 1];
   --playerCount;
@@ -128,6 +140,7 @@ void Race::RemovePlayer(int i) {
   RelinkCars();
   if (selectedPlayer > i) --selectedPlayer;
   if (playerCount == 0) {
+    ClearReadyFlags();
     selectedPlayer = 0;
   } else if (selectedPlayer >= playerCount) {
     selectedPlayer = playerCount - 1;
@@ -141,11 +154,7 @@ int Race::FreePlayerSlots() {
 }
 
 void Race::ResetForStart(int keepResults) {
-  for (int i = 0; i < RACE_MAX_PLAYERS; ++i) {
-    slots[i].recordedControls.Reset();
-    slots[i].positionPending = 0;
-    slots[i].positionStep = 0;
-  }
+  for (PlayerSlot& slot : slots) slot.ResetForStart();
   hotLapCheck = hotLapCurrent = hotLapNext = 0;
   newResults = 0;
   raceOrderCount = 0;

@@ -1,4 +1,6 @@
 #include "world/world.h"
+
+#include "app/main_window.h"
 #include "world/combined_mesh.h"
 
 #include <algorithm>
@@ -228,5 +230,10 @@ void World::SelectLightScheme(int n) {
   if (n < 0) n = 0;
   if (n == scheme) return;
   scheme = n;
-  if (ProgramMode < MODE_NOGFX) FreeGraphicsResources(1);
+  if (ProgramMode < MODE_NOGFX) {
+    // Every mesh, material and texture goes; the world and the rest of the
+    // program build theirs again under the new scheme.
+    FreeGraphicsResources(1);
+    RebuildAllGraphics();
+  }
 }

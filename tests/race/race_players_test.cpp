@@ -7,20 +7,11 @@
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
 #include "race/race.h"
+#include "race_players_fixture.h"
 #include "vehicle/car.h"
 #include "world/ai_driver.h"
 
 namespace {
-
-PlayerInfo Info(const char* name, int connection, uint8_t kind, uint8_t id) {
-  PlayerInfo p;
-  std::memset(&p, 0, sizeof p);
-  std::strcpy(p.name, name);
-  p.connection = static_cast<uint8_t>(connection);
-  p.kind = kind;
-  p.id = id;
-  return p;
-}
 
 struct PlayersTest : ::testing::Test {
   int savedOwn = OwnConnection, savedMulti = InMultiplayer, savedMax = MaxRacePlayers;
