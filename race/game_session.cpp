@@ -151,6 +151,7 @@ GameSession* StartGameSession(Screen* owner, int mode, int inProgress) {
     for (char* c = session->carLabel; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
   // The cars are lit from the track's light map from the first frame.
   CreateLightMapTexture();
+  StartSessionHeadTracking();
   return session;
 }
 
@@ -219,11 +220,11 @@ void StartRace(GameSession* session, int replay, int inProgress, int32_t startCl
   for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i) {
     PlayerSlot& slot = race->slots[i];
     if (!inProgress) slot.info.startIndex = static_cast<uint8_t>(i);
+    if (slot.ai) slot.ai->Reset();
     if (slot.car) {
       session->qualifyStart = RacePhase == RP_QUALIFY ? 1 : 0;
       PlaceCarAtStart(session, i, 0);
       session->qualifyStart = 0;
-      if (slot.ai) slot.ai->Reset();
       if (slot.info.kind == PK_LOCAL) {
         session->localCar = slot.car;
         SetViewedCar(session, slot.car);

@@ -3,14 +3,18 @@
 
 #include "app/command_line.h"
 #include "app/config.h"
+#include "app/debug_log.h"
 #include "app/frame_loop.h"
 #include "app/game_controllers.h"
+#include "app/head_tracking.h"
 #include "app/language.h"
 #include "app/message_list.h"
 #include "app/music_stream.h"
+#include "app/startup.h"
 #include "gfx/display_mode_push.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/scene_choices.h"
+#include "platform/window.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/layout_start_pending.h"
@@ -49,7 +53,13 @@ void RunSessionTeardown(GameSession* session) {
     GameState = GAME_IDLE;
   }
   SaveAiKnowledge();
-  if (!session->introMode) StopMusic();
+  if (!session->introMode) {
+    StopMusic();
+    if (session->cursorHidden) {
+      ShowSystemCursor(true);
+      session->cursorHidden = 0;
+    }
+  }
   CurrentSession = nullptr;
   ViewedCar = nullptr;
   if (CurrentRace) CurrentRace->FreePlayerSlots();
@@ -62,5 +72,9 @@ void RunSessionTeardown(GameSession* session) {
   session->physics.Clear();
   ActiveSet::ClearCurrent();
   ForgetLayoutMarkers();
+  if (HeadTrackerState == 0 && StopHeadTracking() != 0) {
+    WriteDebugLog("TrackIR : could not stop");
+    UnloadHeadTracker();
+  }
   delete session;
 }

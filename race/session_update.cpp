@@ -11,12 +11,14 @@
 #include "app/game_controllers.h"
 #include "app/screen.h"
 #include "app/sim_math.h"
+#include "gfx/camera.h"
 #include "gfx/display_mode_push.h"
 #include "gfx/scene_choices.h"
 #include "gfx/special_textures.h"
 #include "net/frame_bundle.h"
 #include "net/multiplayer_state.h"
 #include "platform/fpu.h"
+#include "platform/window.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/local_controls.h"
@@ -37,7 +39,18 @@ int32_t FfLastLevel = 0;
 bool OwnerHasChild(const GameSession* s) { return s->owner && s->owner->child; }
 
 bool ControlsActive(const GameSession* s) {
-  return s->localCar && !GamePaused && !s->replayPlaying && !OwnerHasChild(s);
+  return s->localCar && !GamePaused && !s->replayPlaying && !OwnerHasChild(s) && !s->localCar->retired;
+}
+
+// The cursor shows while a screen is open over the race or the connection
+// list is on; the intro leaves it alone.
+void UpdateCursor(GameSession* s) {
+  if (s->introMode) return;
+  const bool wanted = OwnerHasChild(s) || CfgShowNames == 1;
+  if (wanted != (s->cursorHidden == 0)) {
+    ShowSystemCursor(wanted);
+    s->cursorHidden = wanted ? 0 : 1;
+  }
 }
 
 void UpdateLookDirection(GameSession* s) {
@@ -168,6 +181,10 @@ void UpdateGameSession(GameSession* s) {
     s->controlSeconds = 0.0f;
     if (CfgControlType == 1) SetForceFeedback(0.0f);
   }
+  UpdateCursor(s);
+  // Other views (mirror, previews) borrow the camera; each frame starts
+  // from the default one.
+  CurrentView = &DefaultCamera;
   std::memmove(FrameTimes, FrameTimes + 1, sizeof FrameTimes - sizeof FrameTimes[0]);
   FrameTimes[FRAME_TIME_COUNT - 1] = ElapsedMs;
   if (GamePaused && MprPlayback) StepClockOrigin += FrameMs;

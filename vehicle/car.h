@@ -298,6 +298,7 @@ class Car : public PhysicsBody {
   int32_t lapsDone = 0;          // completed laps
   uint8_t laysRubber = 1;        // the car lays path rubber (cleared on an open path)
   uint8_t finished = 0;          // no more timing
+  uint8_t retired = 0;           // the car has retired from the race; its controls no longer count
   int32_t lapDataFrames = 0;     // frames written by the lap data output
   int32_t lapHotLapState = 0;    // the race's hot-lap state copied at the lap line (HOT_LAP_*)
   int32_t splits[CAR_SPLIT_COUNT] = {};  // the current lap: splits 1 to 3 and the lap, steps
