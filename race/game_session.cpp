@@ -20,6 +20,7 @@
 #include "net/frame_bundle.h"
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
+#include "net/network_debug.h"
 #include "platform/fpu.h"
 #include "race/game_state.h"
 #include "race/layout_start_pending.h"
@@ -71,6 +72,23 @@ void MarkJoinedDuringRace(Car* car, int32_t raceClock) {
 }
 
 }  // namespace
+
+int RepairCarModel(PlayerSlot* slot) {
+  Car* car = slot ? slot->car : nullptr;
+  if (!car || !car->graphicsLost) return 0;
+  CarModelRebuild = 1;
+  car->BuildModel();
+  CarModelRebuild = 0;
+  car->graphicsLost = 0;
+  if (NetworkDebug) {
+    char name[PLAYER_NAME_SIZE + 1] = {};
+    CopyBounded(name, slot->info.name, 24);
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %s", TXT_3a_texrepar, name);
+    AddSystemMessage(text);
+  }
+  return 1;
+}
 
 GameSession* StartGameSession(Screen* owner, int mode, int inProgress) {
   Race* race = CurrentRace;
@@ -222,6 +240,7 @@ void StartRace(GameSession* session, int replay, int inProgress, int32_t startCl
     if (!inProgress) slot.info.startIndex = static_cast<uint8_t>(i);
     if (slot.ai) slot.ai->Reset();
     if (slot.car) {
+      RepairCarModel(&slot);
       session->qualifyStart = RacePhase == RP_QUALIFY ? 1 : 0;
       PlaceCarAtStart(session, i, 0);
       session->qualifyStart = 0;

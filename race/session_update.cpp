@@ -22,6 +22,7 @@
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/local_controls.h"
+#include "race/player_cars.h"
 #include "race/race.h"
 #include "race/session_keys.h"
 #include "race/session_view_pending.h"
@@ -89,6 +90,20 @@ void RunNormalLoop(GameSession* s) {
 
 // The lock-step path of a network game or a multiplayer replay.
 void RunLockStepLoop(GameSession* s) {
+  // Remote cars whose graphics were lost are built again while every car
+  // stands still (a rebuild takes a moment).
+  const uint32_t now = static_cast<uint32_t>(GameClockMs);
+  if (static_cast<int32_t>(now - s->nextStillCheck) > 0 && !MprPlayback && CurrentRace) {
+    if (AreCarsStill(s)) {
+      for (int i = 0; i < CurrentRace->playerCount && i < RACE_MAX_PLAYERS; ++i) {
+        PlayerSlot& slot = CurrentRace->slots[i];
+        if (slot.car && slot.car->remote) RepairCarModel(&slot);
+      }
+      s->nextStillCheck = now + 500u;
+    } else {
+      s->nextStillCheck = now + 1000u;
+    }
+  }
   s->hornChanged = s->flashChanged = 0;
   if (!MprPlayback) {
     if (GameState == GAME_RACE && s->localCar) s->localCar->controls = s->controls;

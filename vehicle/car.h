@@ -264,6 +264,7 @@ class Car : public PhysicsBody {
   char carCode[CAR_CODE_SIZE] = {'X', 'X', 0, 0};
   int32_t definitionFlags = 0;   // CARDEF_*
   int32_t remote = 0;            // moved by position packets
+  uint8_t graphicsLost = 0;      // the car's model lost its device objects and waits to be built again
   float packetAge = 0.0f;        // s since the last position packet
   int32_t plateHandle = -1;      // number-plate handle, -1 none
   char plateText[CAR_PLATE_SIZE] = {};

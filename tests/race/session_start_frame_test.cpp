@@ -11,6 +11,8 @@
 #include "app/config.h"
 #include "app/head_tracking.h"
 #include "app/main_window.h"
+#include "app/message_list.h"
+#include "net/network_debug.h"
 #include "app/screen.h"
 #include "app/startup.h"
 #include "gfx/camera.h"
@@ -184,6 +186,33 @@ TEST_F(SessionHeadTracker, NoTrackerMeansNothingToStart) {
   EXPECT_EQ(StartSessionHeadTracking(), 2);
   HeadTrackerState = 1;
   EXPECT_EQ(StartSessionHeadTracking(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SessionStartFrame, ARestartBuildsAgainTheModelOfACarThatLostItsGraphics) {
+  SessionRig rig;
+  rig.MakeRace(0);
+  GameSession* session = rig.Start();
+  ASSERT_NE(session, nullptr);
+  Car* car = session->localCar;
+  ASSERT_NE(car, nullptr);
+  CurrentRace->slots[0].info.name[0] = 'A';
+  CurrentRace->slots[0].info.name[1] = 0;
+  for (int debug : {0, 1}) {
+    NetworkDebug = debug;
+    Messages.count = 0;
+    car->graphicsLost = 1;
+    StartRace(session, 0, 0, 0);
+    EXPECT_EQ(car->graphicsLost, 0) << debug;
+    EXPECT_EQ(CarModelRebuild, 0) << debug;
+    const std::string line = Messages.count ? Messages.visible[Messages.count - 1].text : "";
+    EXPECT_EQ(line.find("Texture repair : A") != std::string::npos, debug == 1) << line;
+  }
+  NetworkDebug = 0;
+  EXPECT_EQ(RepairCarModel(&CurrentRace->slots[0]), 0) << "a car with its graphics is left alone";
 }
 
 }  // namespace
