@@ -21,6 +21,7 @@
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
 #include "net/network_debug.h"
+#include "net/outsim.h"
 #include "platform/fpu.h"
 #include "race/game_state.h"
 #include "race/layout_start_pending.h"
@@ -190,6 +191,7 @@ void StartRace(GameSession* session, int replay, int inProgress, int32_t startCl
   session->replayHalted = 0;
   session->hornSent = session->hornChanged = session->flashSent = session->flashChanged = 0;
   race->ResetForStart(inProgress);
+  OutSimLastStep = 0;
   if (InMultiplayer && !inProgress) StepDelay = ProcessedFrame;
   session->controlSeconds = 0.0f;
   session->controls.Reset();

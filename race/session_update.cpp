@@ -17,6 +17,7 @@
 #include "gfx/special_textures.h"
 #include "net/frame_bundle.h"
 #include "net/multiplayer_state.h"
+#include "net/outsim.h"
 #include "platform/fpu.h"
 #include "platform/window.h"
 #include "race/game_session.h"
@@ -135,6 +136,27 @@ void RunLockStepLoop(GameSession* s) {
   if (!MprPlayback && (LastBundleFrame < StepTarget || s->hornChanged || s->flashChanged)) SendFrameBundle();
 }
 
+// The viewed car's motion to the outside program when its interval has
+// passed: in-car views only unless "OutSim Mode" is 3; in multiplayer only
+// the local car; replays only with "OutSim Mode" above 1.
+void SendOutSimWhenDue(GameSession* s) {
+  Race* race = CurrentRace;
+  Car* car = s->viewedCar;
+  if (!OutSimOpen || !race || !car) return;
+  if (static_cast<uint32_t>(race->raceClock) <
+      static_cast<uint32_t>(OutSimLastStep) + static_cast<uint32_t>(CfgOutSimDelay))
+    return;
+  if (CfgOutSimMode != 3 && ViewMode < 3) return;
+  if (InMultiplayer) {
+    if (car != s->localCar) return;
+  } else if (!(GameState == GAME_RACE || (GameState == GAME_REPLAY && CfgOutSimMode > 1))) {
+    return;
+  }
+  FillOutSimPacket(car, race->raceClock);
+  OutSimSend();
+  OutSimLastStep = race->raceClock;
+}
+
 void UpdateForceFeedback(GameSession* s) {
   Car* car = s->localCar;
   if (!car || GamePaused || CfgControlType != 1 || !ControlsActive(s)) return;
@@ -209,6 +231,7 @@ void UpdateGameSession(GameSession* s) {
   UpdateLookDirection(s);
   if (IsLockStepSession()) RunLockStepLoop(s);
   else RunNormalLoop(s);
+  SendOutSimWhenDue(s);
   UpdateForceFeedback(s);
   if (!s->running) return;
   DrawSessionFrame(s);

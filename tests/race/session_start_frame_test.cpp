@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/config.h"
@@ -13,6 +14,8 @@
 #include "app/main_window.h"
 #include "app/message_list.h"
 #include "net/network_debug.h"
+#include "net/outsim.h"
+#include "gfx/scene_choices.h"
 #include "app/screen.h"
 #include "app/startup.h"
 #include "gfx/camera.h"
@@ -213,6 +216,72 @@ TEST(SessionStartFrame, ARestartBuildsAgainTheModelOfACarThatLostItsGraphics) {
   }
   NetworkDebug = 0;
   EXPECT_EQ(RepairCarModel(&CurrentRace->slots[0]), 0) << "a car with its graphics is left alone";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SessionOutSim, AnglesFromTheOrientation) {
+  struct Case {
+    float r[9];
+    float heading, pitch, roll;
+  } cases[] = {
+      {{1, 0, 0, 0, 1, 0, 0, 0, 1}, 0.0f, 0.0f, 0.0f},
+      // Turned a quarter left: the forward axis (second column) points along -x.
+      {{0, -1, 0, 1, 0, 0, 0, 0, 1}, 1.5707964f, 0.0f, 0.0f},
+      // Pointing straight up: r1 and r4 within 0.001, every angle 0.
+      {{1, 0, 0, 0, 0.0005f, -1, 0, 1, 0.0005f}, 0.0f, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    float a[3];
+    OutSimAngles(c.r, a);
+    EXPECT_NEAR(a[0], c.heading, 1e-5f);
+    EXPECT_NEAR(a[1], c.pitch, 1e-5f);
+    EXPECT_NEAR(a[2], c.roll, 1e-5f);
+  }
+}
+
+TEST(SessionOutSim, APacketGoesOutWhenItsIntervalHasPassedAndTheEndClosesTheSocket) {
+  SessionRig rig;
+  rig.MakeRace(0);
+  GameSession* session = rig.Start();
+  ASSERT_NE(session, nullptr);
+  OutSimOpen = 1;
+  CfgOutSimMode = 3;
+  CfgOutSimDelay = 0;
+  OutSimSendCount = 0;
+  rig.Frame();
+  EXPECT_EQ(OutSimSendCount, 1) << "delay 0: a packet every frame";
+  EXPECT_EQ(OutSimLastStep, CurrentRace->raceClock);
+  uint32_t time = 0;
+  std::memcpy(&time, OutSimPacket, 4);
+  EXPECT_EQ(time, static_cast<uint32_t>(CurrentRace->raceClock) * 10u);
+  int32_t x = 0;
+  std::memcpy(&x, OutSimPacket + 52, 4);
+  EXPECT_EQ(x, session->viewedCar->position.x);
+
+  CfgOutSimDelay = 100;  // a second of race time between packets
+  const int32_t sentAt = OutSimLastStep;
+  rig.RunUntil([&] { return CurrentRace->raceClock >= sentAt + 100; }, 200);
+  EXPECT_EQ(OutSimSendCount, 2);
+  rig.Frame();
+  EXPECT_EQ(OutSimSendCount, 2);
+
+  CfgOutSimMode = 1;  // in-car views only
+  CfgOutSimDelay = 0;
+  ViewMode = 2;
+  rig.Frame();
+  EXPECT_EQ(OutSimSendCount, 2);
+  ViewMode = 3;
+  rig.Frame();
+  EXPECT_EQ(OutSimSendCount, 3);
+
+  EndCurrentSession();
+  rig.Frame();
+  EXPECT_EQ(OutSimOpen, 0);
+  CfgOutSimMode = 0;
+  CfgOutSimDelay = 1;
 }
 
 }  // namespace
