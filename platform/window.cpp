@@ -401,6 +401,17 @@ void SetCursorPosition(int x, int y) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_WarpMouseGlobal(x, y);
 }
 
+namespace {
+bool cursorShown = true;
+}  // namespace
+
+void ShowSystemCursor(bool show) {
+  cursorShown = show;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool IsSystemCursorShown() { return cursorShown; }
+
 void InstallQuitSignals() {
   struct sigaction action = {};
   action.sa_handler = OnQuitSignal;

@@ -159,6 +159,11 @@ bool GetCursorClip(RECT* out);
 // Puts the cursor at a point of the screen.
 void SetCursorPosition(int x, int y);
 
+// Shows or hides the mouse cursor over the window. The state last asked
+// for can be read back (shown at start), also without a display.
+void ShowSystemCursor(bool show);
+bool IsSystemCursorShown();
+
 // Makes SIGINT and SIGTERM put one WM_QUIT into the queue, so a terminal's
 // CTRL+C ends the program in its own order.
 void InstallQuitSignals();

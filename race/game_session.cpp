@@ -20,6 +20,8 @@
 #include "net/frame_bundle.h"
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
+#include "net/network_debug.h"
+#include "net/outsim.h"
 #include "platform/fpu.h"
 #include "race/game_state.h"
 #include "race/layout_start_pending.h"
@@ -71,6 +73,23 @@ void MarkJoinedDuringRace(Car* car, int32_t raceClock) {
 }
 
 }  // namespace
+
+int RepairCarModel(PlayerSlot* slot) {
+  Car* car = slot ? slot->car : nullptr;
+  if (!car || !car->graphicsLost) return 0;
+  CarModelRebuild = 1;
+  car->BuildModel();
+  CarModelRebuild = 0;
+  car->graphicsLost = 0;
+  if (NetworkDebug) {
+    char name[PLAYER_NAME_SIZE + 1] = {};
+    CopyBounded(name, slot->info.name, 24);
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %s", TXT_3a_texrepar, name);
+    AddSystemMessage(text);
+  }
+  return 1;
+}
 
 GameSession* StartGameSession(Screen* owner, int mode, int inProgress) {
   Race* race = CurrentRace;
@@ -151,6 +170,7 @@ GameSession* StartGameSession(Screen* owner, int mode, int inProgress) {
     for (char* c = session->carLabel; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
   // The cars are lit from the track's light map from the first frame.
   CreateLightMapTexture();
+  StartSessionHeadTracking();
   return session;
 }
 
@@ -171,6 +191,7 @@ void StartRace(GameSession* session, int replay, int inProgress, int32_t startCl
   session->replayHalted = 0;
   session->hornSent = session->hornChanged = session->flashSent = session->flashChanged = 0;
   race->ResetForStart(inProgress);
+  OutSimLastStep = 0;
   if (InMultiplayer && !inProgress) StepDelay = ProcessedFrame;
   session->controlSeconds = 0.0f;
   session->controls.Reset();
@@ -219,11 +240,12 @@ void StartRace(GameSession* session, int replay, int inProgress, int32_t startCl
   for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i) {
     PlayerSlot& slot = race->slots[i];
     if (!inProgress) slot.info.startIndex = static_cast<uint8_t>(i);
+    if (slot.ai) slot.ai->Reset();
     if (slot.car) {
+      RepairCarModel(&slot);
       session->qualifyStart = RacePhase == RP_QUALIFY ? 1 : 0;
       PlaceCarAtStart(session, i, 0);
       session->qualifyStart = 0;
-      if (slot.ai) slot.ai->Reset();
       if (slot.info.kind == PK_LOCAL) {
         session->localCar = slot.car;
         SetViewedCar(session, slot.car);

@@ -118,6 +118,13 @@ GameSession* StartGameSession(Screen* owner, int mode, int inProgress);
 // rebuilds the physics set and holds the race view for the first 50 steps.
 void StartRace(GameSession* session, int replay, int inProgress, int32_t startClock);
 
+// When the slot's car lost its graphics: builds its model again (every
+// texture loads meanwhile, CarModelRebuild 1) and clears the flag; with
+// NetworkDebug on, "Texture repair :" and the player's name. Returns 1 when
+// a model was built.
+struct PlayerSlot;
+int RepairCarModel(PlayerSlot* slot);
+
 // The teardown of a session whose `running` is 0, run by the first update
 // that finds it so: replays saved and closed, the race deleted for an
 // intro or replay-screen session, the AI knowledge saved, the players'

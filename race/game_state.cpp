@@ -1,5 +1,8 @@
 #include "race/game_state.h"
 
+#include "app/debug_log.h"
+#include "app/head_tracking.h"
+#include "app/startup.h"
 #include "gfx/scene_choices.h"
 #include "race/game_session.h"
 #include "gfx/view_mode_apply.h"
@@ -21,4 +24,12 @@ void SelectViewMode(int mode) {
   if (CurrentSession && mode >= 0 && mode < 5) ApplyViewMode(CurrentSession, mode);
 }
 
-void StartSessionHeadTracking() {}
+int StartSessionHeadTracking() {
+  if (HeadTrackerState != 0) return HeadTrackerState;
+  if (StartHeadTracking() != 0) {
+    // The session runs on without the tracker.
+    WriteDebugLog("TrackIR : could not start");
+    UnloadHeadTracker();
+  }
+  return 0;
+}

@@ -27,8 +27,11 @@ extern int32_t RacePhase;
 // Sets the running race's view mode (0 to 4); nothing without a race.
 void SelectViewMode(int mode);
 
-// Starts the head tracker's data for the running game (no game runs yet).
-void StartSessionHeadTracking();
+// Starts the head tracker's data for a session. Returns HeadTrackerState
+// when no tracker is present (not 0); else 0, also when the start failed:
+// then "TrackIR : could not start" goes to the debug log and the tracker
+// is unloaded.
+int StartSessionHeadTracking();
 
 // Remakes what the running race shows after the graphics were released for
 // a display change (race/player_cars.cpp).

@@ -3,14 +3,19 @@
 
 #include "app/command_line.h"
 #include "app/config.h"
+#include "app/debug_log.h"
 #include "app/frame_loop.h"
 #include "app/game_controllers.h"
+#include "app/head_tracking.h"
 #include "app/language.h"
 #include "app/message_list.h"
 #include "app/music_stream.h"
+#include "app/startup.h"
 #include "gfx/display_mode_push.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/scene_choices.h"
+#include "net/outsim.h"
+#include "platform/window.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/layout_start_pending.h"
@@ -49,7 +54,13 @@ void RunSessionTeardown(GameSession* session) {
     GameState = GAME_IDLE;
   }
   SaveAiKnowledge();
-  if (!session->introMode) StopMusic();
+  if (!session->introMode) {
+    StopMusic();
+    if (session->cursorHidden) {
+      ShowSystemCursor(true);
+      session->cursorHidden = 0;
+    }
+  }
   CurrentSession = nullptr;
   ViewedCar = nullptr;
   if (CurrentRace) CurrentRace->FreePlayerSlots();
@@ -63,5 +74,10 @@ void RunSessionTeardown(GameSession* session) {
   session->physics.Clear();
   ActiveSet::ClearCurrent();
   ForgetLayoutMarkers();
+  OutSimClose();
+  if (HeadTrackerState == 0 && StopHeadTracking() != 0) {
+    WriteDebugLog("TrackIR : could not stop");
+    UnloadHeadTracker();
+  }
   delete session;
 }

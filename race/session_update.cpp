@@ -11,15 +11,19 @@
 #include "app/game_controllers.h"
 #include "app/screen.h"
 #include "app/sim_math.h"
+#include "gfx/camera.h"
 #include "gfx/display_mode_push.h"
 #include "gfx/scene_choices.h"
 #include "gfx/special_textures.h"
 #include "net/frame_bundle.h"
 #include "net/multiplayer_state.h"
+#include "net/outsim.h"
 #include "platform/fpu.h"
+#include "platform/window.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/local_controls.h"
+#include "race/player_cars.h"
 #include "race/race.h"
 #include "race/session_keys.h"
 #include "race/votes_pending.h"
@@ -36,7 +40,18 @@ int32_t FfLastLevel = 0;
 bool OwnerHasChild(const GameSession* s) { return s->owner && s->owner->child; }
 
 bool ControlsActive(const GameSession* s) {
-  return s->localCar && !GamePaused && !s->replayPlaying && !OwnerHasChild(s);
+  return s->localCar && !GamePaused && !s->replayPlaying && !OwnerHasChild(s) && !s->localCar->retired;
+}
+
+// The cursor shows while a screen is open over the race or the connection
+// list is on; the intro leaves it alone.
+void UpdateCursor(GameSession* s) {
+  if (s->introMode) return;
+  const bool wanted = OwnerHasChild(s) || CfgShowNames == 1;
+  if (wanted != (s->cursorHidden == 0)) {
+    ShowSystemCursor(wanted);
+    s->cursorHidden = wanted ? 0 : 1;
+  }
 }
 
 void UpdateLookDirection(GameSession* s) {
@@ -75,6 +90,20 @@ void RunNormalLoop(GameSession* s) {
 
 // The lock-step path of a network game or a multiplayer replay.
 void RunLockStepLoop(GameSession* s) {
+  // Remote cars whose graphics were lost are built again while every car
+  // stands still (a rebuild takes a moment).
+  const uint32_t now = static_cast<uint32_t>(GameClockMs);
+  if (static_cast<int32_t>(now - s->nextStillCheck) > 0 && !MprPlayback && CurrentRace) {
+    if (AreCarsStill(s)) {
+      for (int i = 0; i < CurrentRace->playerCount && i < RACE_MAX_PLAYERS; ++i) {
+        PlayerSlot& slot = CurrentRace->slots[i];
+        if (slot.car && slot.car->remote) RepairCarModel(&slot);
+      }
+      s->nextStillCheck = now + 500u;
+    } else {
+      s->nextStillCheck = now + 1000u;
+    }
+  }
   s->hornChanged = s->flashChanged = 0;
   if (!MprPlayback) {
     if (GameState == GAME_RACE && s->localCar) s->localCar->controls = s->controls;
@@ -104,6 +133,27 @@ void RunLockStepLoop(GameSession* s) {
     StepGameSession(s, race->raceClock == StepTarget - StepDelay - 1 ? 1 : 0);
   }
   if (!MprPlayback && (LastBundleFrame < StepTarget || s->hornChanged || s->flashChanged)) SendFrameBundle();
+}
+
+// The viewed car's motion to the outside program when its interval has
+// passed: in-car views only unless "OutSim Mode" is 3; in multiplayer only
+// the local car; replays only with "OutSim Mode" above 1.
+void SendOutSimWhenDue(GameSession* s) {
+  Race* race = CurrentRace;
+  Car* car = s->viewedCar;
+  if (!OutSimOpen || !race || !car) return;
+  if (static_cast<uint32_t>(race->raceClock) <
+      static_cast<uint32_t>(OutSimLastStep) + static_cast<uint32_t>(CfgOutSimDelay))
+    return;
+  if (CfgOutSimMode != 3 && ViewMode < 3) return;
+  if (InMultiplayer) {
+    if (car != s->localCar) return;
+  } else if (!(GameState == GAME_RACE || (GameState == GAME_REPLAY && CfgOutSimMode > 1))) {
+    return;
+  }
+  FillOutSimPacket(car, race->raceClock);
+  OutSimSend();
+  OutSimLastStep = race->raceClock;
 }
 
 void UpdateForceFeedback(GameSession* s) {
@@ -167,6 +217,10 @@ void UpdateGameSession(GameSession* s) {
     s->controlSeconds = 0.0f;
     if (CfgControlType == 1) SetForceFeedback(0.0f);
   }
+  UpdateCursor(s);
+  // Other views (mirror, previews) borrow the camera; each frame starts
+  // from the default one.
+  CurrentView = &DefaultCamera;
   std::memmove(FrameTimes, FrameTimes + 1, sizeof FrameTimes - sizeof FrameTimes[0]);
   FrameTimes[FRAME_TIME_COUNT - 1] = ElapsedMs;
   if (GamePaused && MprPlayback) StepClockOrigin += FrameMs;
@@ -176,6 +230,7 @@ void UpdateGameSession(GameSession* s) {
   UpdateLookDirection(s);
   if (IsLockStepSession()) RunLockStepLoop(s);
   else RunNormalLoop(s);
+  SendOutSimWhenDue(s);
   UpdateForceFeedback(s);
   if (!s->running) return;
   DrawSessionFrame(s);

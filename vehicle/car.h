@@ -264,6 +264,7 @@ class Car : public PhysicsBody {
   char carCode[CAR_CODE_SIZE] = {'X', 'X', 0, 0};
   int32_t definitionFlags = 0;   // CARDEF_*
   int32_t remote = 0;            // moved by position packets
+  uint8_t graphicsLost = 0;      // the car's model lost its device objects and waits to be built again
   float packetAge = 0.0f;        // s since the last position packet
   int32_t plateHandle = -1;      // number-plate handle, -1 none
   char plateText[CAR_PLATE_SIZE] = {};
@@ -298,6 +299,7 @@ class Car : public PhysicsBody {
   int32_t lapsDone = 0;          // completed laps
   uint8_t laysRubber = 1;        // the car lays path rubber (cleared on an open path)
   uint8_t finished = 0;          // no more timing
+  uint8_t retired = 0;           // the car has retired from the race; its controls no longer count
   int32_t lapDataFrames = 0;     // frames written by the lap data output
   int32_t lapHotLapState = 0;    // the race's hot-lap state copied at the lap line (HOT_LAP_*)
   int32_t splits[CAR_SPLIT_COUNT] = {};  // the current lap: splits 1 to 3 and the lap, steps
