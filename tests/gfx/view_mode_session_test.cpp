@@ -35,6 +35,7 @@ class ViewModes : public ::testing::Test {
     chase_[0] = CfgViewDistance, chase_[1] = CfgViewHeight, chase_[2] = CfgViewAngle;
     CfgViewDistance = 5.0f, CfgViewHeight = 0.3f, CfgViewAngle = 0.26f;
     FovScale = 1.2f;
+    savedDefault_ = DefaultCamera;  // each race frame starts from the default view
     camera_ = Camera{};
     CurrentView = &camera_;
     rig_.MakeRace(0);
@@ -51,6 +52,7 @@ class ViewModes : public ::testing::Test {
     CfgViewDistance = chase_[0], CfgViewHeight = chase_[1], CfgViewAngle = chase_[2];
     FovScale = savedFov_;
     CurrentView = savedView_;
+    DefaultCamera = savedDefault_;
   }
   // The camera's offset from the car in car axes (m).
   FloatVec InCarAxes() const {
@@ -78,7 +80,8 @@ class ViewModes : public ::testing::Test {
   SessionRig rig_;
   GameSession* game_ = nullptr;
   Car* car_ = nullptr;
-  Camera camera_{};
+  Camera& camera_ = DefaultCamera;
+  Camera savedDefault_{};
   Camera* savedView_ = nullptr;
   float savedFov_ = 1.0f;
   float saved_[4] = {};
