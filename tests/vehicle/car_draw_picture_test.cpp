@@ -24,6 +24,7 @@
 #include "gfx/view_mode_chase.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
+#include "vehicle/human_model.h"
 
 // The glyph font reader (gfx/glyph_font.h, whose point list clashes with
 // the coloured shapes' in one translation unit).
@@ -188,6 +189,50 @@ TEST_F(CarDrawPicture, ACarBehindTheCameraIsNotDrawn) {
   EXPECT_EQ(car.drawn, 0);
   const Coverage c = Measure(ReadBack(), kW, kH);
   EXPECT_EQ(c.count, 0);
+}
+
+// A car whose model shows its interior from outside draws its seated
+// driver, helmet on: the same car drawn with and without a driver differs
+// only across the car's own width and not far above it.
+TEST_F(CarDrawPicture, TheSeatedDriverShowsInTheCockpitOfEveryBuiltInCar) {
+  ASSERT_EQ(HumanModel::Load(), 1);
+  int models = 0;
+  for (int model = 0; model < CAR_MODEL_COUNT; model++) {
+    SCOPED_TRACE(CarModelNames[model]);
+    Car car;
+    std::string code(CarModelNames[model], 2);
+    ClearMessages();
+    ASSERT_EQ(car.Load(CarDefinitionNames[model], code.c_str(), 0, -1, 0, nullptr, 0, nullptr, "DRV 001", 0,
+                       0x0000C0FFu, ""),
+              1);
+    ASSERT_NE(car.helmet.meshes[0], nullptr) << "the helmet is built with the car";
+    car.definitionFlags |= CARDEF_INTERIOR_CHILDREN;
+    PlaceCamera(car);
+    ClearTarget(0xFF000000u, 1, 1);
+    car.Draw(2);
+    const std::vector<uint8_t> without = ReadBack();
+    car.driverFigure = 0;
+    ClearTarget(0xFF000000u, 1, 1);
+    car.Draw(2);
+    ASSERT_NE(car.driverPose, nullptr) << "the driver is seated when first drawn";
+    for (int i = 0; i < Messages.count; ++i) ADD_FAILURE() << Messages.visible[i].text;
+    const std::vector<uint8_t> with = ReadBack();
+    Save(with, ("car_" + std::string(CarModelNames[model]) + "_driver_chase").c_str());
+    const Coverage body = Measure(without, kW, kH);
+    int changed = 0, outside = 0;
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++) {
+        const PictureRgb a = At(without, x, y), b = At(with, x, y);
+        if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+        ++changed;
+        if (x < body.left - 2 || x > body.right + 2 || y < body.top - 12) ++outside;
+      }
+    if (changed == 0) continue;  // a closed body hides its driver
+    ++models;
+    EXPECT_EQ(outside, 0) << "the driver sits within the car's width, head a little above its roof";
+  }
+  EXPECT_GT(models, 0) << "at least one car shows its driver";
+  HumanModel::Unload();
 }
 
 }  // namespace
