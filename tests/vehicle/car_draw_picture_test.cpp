@@ -25,6 +25,7 @@
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
 #include "vehicle/human_model.h"
+#include "gfx/puffs.h"
 
 // The glyph font reader (gfx/glyph_font.h, whose point list clashes with
 // the coloured shapes' in one translation unit).
@@ -232,6 +233,38 @@ TEST_F(CarDrawPicture, TheSeatedDriverShowsInTheCockpitOfEveryBuiltInCar) {
     EXPECT_EQ(outside, 0) << "the driver sits within the car's width, head a little above its roof";
   }
   EXPECT_GT(models, 0) << "at least one car shows its driver";
+  HumanModel::Unload();
+}
+
+// The seated driver and a dust puff beside the car in one picture
+// (car_driver_puff.png): the puff, drawn after the car, covers pixels to
+// one side of the car's outline, and the driver's pixels stay within it.
+TEST_F(CarDrawPicture, TheDriverAndADustPuffBesideTheCarShareThePicture) {
+  ASSERT_EQ(HumanModel::Load(), 1);
+  Car car;
+  ASSERT_EQ(car.Load(CarDefinitionNames[5], "FL", 0, 0, 0, nullptr, 0, nullptr, "DRV 001", 0, 0x0000C0FFu, ""), 1);
+  car.definitionFlags |= CARDEF_INTERIOR_CHILDREN;
+  PlaceCamera(car);
+  ClearTarget(0xFF000000u, 1, 1);
+  car.Draw(2);
+  const Coverage alone = Measure(ReadBack(), kW, kH);
+  ClearPuffs();
+  const Colour sand = {230, 200, 150, 255};
+  AddPuff(FixedVec{car.position.x + 2 * 65536, car.position.y, car.position.z + 65536 / 2}, FixedVec{0, 0, 0},
+          65536 / 2, 65536, &sand, 2000);
+  DrawPuffs();
+  ClearPuffs();
+  const std::vector<uint8_t> rgb = ReadBack();
+  Save(rgb, "car_driver_puff");
+  int puff = 0;
+  for (int y = 0; y < kH; y++)
+    for (int x = 0; x < kW; x++) {
+      if (x >= alone.left && x <= alone.right) continue;
+      const PictureRgb p = At(rgb, x, y);
+      puff += p.r > p.b && p.r + p.g + p.b > 60;
+    }
+  EXPECT_NE(car.driverPose, nullptr) << "the driver is seated";
+  EXPECT_GT(puff, 4) << "sand-coloured pixels beside the car";
   HumanModel::Unload();
 }
 
