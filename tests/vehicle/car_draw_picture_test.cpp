@@ -268,4 +268,39 @@ TEST_F(CarDrawPicture, TheDriverAndADustPuffBesideTheCarShareThePicture) {
   HumanModel::Unload();
 }
 
+// With the interior shown, the driver's neck turns by half the look angle
+// and the head by all of it, leaning with the lateral g-force; the head's
+// place turns about the neck.
+TEST_F(CarDrawPicture, TheDriversHeadFollowsTheLookAngle) {
+  ASSERT_EQ(HumanModel::Load(), 1);
+  Car car;
+  ASSERT_EQ(car.Load(CarDefinitionNames[5], "FL", 0, 0, 0, nullptr, 0, nullptr, "DRV 001", 0, 0x0000C0FFu, ""), 1);
+  car.definitionFlags |= CARDEF_INTERIOR_CHILDREN;
+  PlaceCamera(car);
+  car.Draw(2);
+  ASSERT_NE(car.driverPose, nullptr);
+  ASSERT_GE(car.driverPose->boneCount, 2);
+  const FixedTransform head = car.driverPose->bones[0], neck = car.driverPose->bones[1];
+  car.lookSmoothing.value = 0.5f;
+  car.gForce.x = 3.0f;  // beyond the lean's limit of 1.5
+  car.Draw(2);
+  FixedMatrix turn, lean, m, expected;
+  RotationZ(&turn, static_cast<int>(0.5f * 5215.0f));
+  MulMatrix(&turn, &neck.matrix, &expected);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(car.driverPose->bones[1].matrix.m[i], expected.m[i]) << i;
+  RotationY(&lean, static_cast<int>(1.5f * 1303.75f));
+  RotationZ(&turn, static_cast<int>(0.5f * 10430.0f));
+  MulMatrix(&lean, &turn, &m);
+  MulMatrix(&m, &head.matrix, &expected);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(car.driverPose->bones[0].matrix.m[i], expected.m[i]) << i;
+  const FixedVec rel = {head.position.x - neck.position.x, head.position.y - neck.position.y,
+                        head.position.z - neck.position.z};
+  FixedVec moved;
+  MulMatrixVec(&m, &rel, &moved);
+  EXPECT_EQ(car.driverPose->bones[0].position.x, neck.position.x + moved.x);
+  EXPECT_EQ(car.driverPose->bones[0].position.y, neck.position.y + moved.y);
+  EXPECT_EQ(car.driverPose->bones[0].position.z, neck.position.z + moved.z);
+  HumanModel::Unload();
+}
+
 }  // namespace
