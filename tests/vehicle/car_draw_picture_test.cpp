@@ -86,6 +86,16 @@ class CarDrawPicture : public EffectPicture {
     UpdateCameraMatrix();
   }
 
+  // The human model loaded and the open-cockpit "FLUX" loaded with figure
+  // 0 at the wheel, its interior shown from outside, the camera behind it.
+  void LoadOpenCarWithDriver(Car* car) {
+    ASSERT_EQ(HumanModel::Load(), 1);
+    ASSERT_EQ(car->Load(CarDefinitionNames[5], "FL", 0, 0, 0, nullptr, 0, nullptr, "DRV 001", 0, 0x0000C0FFu, ""),
+              1);
+    car->definitionFlags |= CARDEF_INTERIOR_CHILDREN;
+    PlaceCamera(*car);
+  }
+
   int32_t savedUse2X_ = 1;
   int32_t savedSimple_ = 0;
   float savedFov_ = 1.0f;
@@ -240,11 +250,8 @@ TEST_F(CarDrawPicture, TheSeatedDriverShowsInTheCockpitOfEveryBuiltInCar) {
 // (car_driver_puff.png): the puff, drawn after the car, covers pixels to
 // one side of the car's outline, and the driver's pixels stay within it.
 TEST_F(CarDrawPicture, TheDriverAndADustPuffBesideTheCarShareThePicture) {
-  ASSERT_EQ(HumanModel::Load(), 1);
   Car car;
-  ASSERT_EQ(car.Load(CarDefinitionNames[5], "FL", 0, 0, 0, nullptr, 0, nullptr, "DRV 001", 0, 0x0000C0FFu, ""), 1);
-  car.definitionFlags |= CARDEF_INTERIOR_CHILDREN;
-  PlaceCamera(car);
+  ASSERT_NO_FATAL_FAILURE(LoadOpenCarWithDriver(&car));
   ClearTarget(0xFF000000u, 1, 1);
   car.Draw(2);
   const Coverage alone = Measure(ReadBack(), kW, kH);
@@ -272,11 +279,8 @@ TEST_F(CarDrawPicture, TheDriverAndADustPuffBesideTheCarShareThePicture) {
 // and the head by all of it, leaning with the lateral g-force; the head's
 // place turns about the neck.
 TEST_F(CarDrawPicture, TheDriversHeadFollowsTheLookAngle) {
-  ASSERT_EQ(HumanModel::Load(), 1);
   Car car;
-  ASSERT_EQ(car.Load(CarDefinitionNames[5], "FL", 0, 0, 0, nullptr, 0, nullptr, "DRV 001", 0, 0x0000C0FFu, ""), 1);
-  car.definitionFlags |= CARDEF_INTERIOR_CHILDREN;
-  PlaceCamera(car);
+  ASSERT_NO_FATAL_FAILURE(LoadOpenCarWithDriver(&car));
   car.Draw(2);
   ASSERT_NE(car.driverPose, nullptr);
   ASSERT_GE(car.driverPose->boneCount, 2);
