@@ -26,11 +26,13 @@ Car::Car() {
   axles[0].rimWidth = axles[1].rimWidth = 0.1778f;
   axles[0].radiusStep = axles[1].radiusStep = 0.005f;
   meshObject = new MeshObject;
+  helmet.Init();
 }
 
 Car::~Car() {
   FreeOccupantAnims();
   FreeModel();
+  helmet.Unload();
   FreeModelData();
   delete meshObject;
   FreeObject3D(&wheelObject);

@@ -28,6 +28,7 @@
 #include "vehicle/engine.h"
 #include "vehicle/physics_body.h"
 #include "vehicle/animation.h"
+#include "vehicle/helmet.h"
 #include "world/follower.h"
 #include "gfx/engine/light_setup.h"
 
@@ -516,6 +517,20 @@ class Car : public PhysicsBody {
   void DrawWheels(const FixedTransform* view, int32_t lodDistance);
   // Centre, and inner and outer end of a wheel's axle (16.16, car space).
   void GetAxleEnds(const Wheel& wheel, FixedVec* inner, FixedVec* outer, FixedVec* centre) const;
+  // The seated driver and the passengers below the view transform, for the
+  // level-of-detail distance D (16.16): the driver at the driver position
+  // (x negated for a car whose driver sits on the other side) posed by the
+  // steering animation, each passenger at its seat posed by "sit"; each
+  // tested against the view with a 2 m sphere and drawn at its figure's
+  // own level. With interiorShown the driver's head follows the look
+  // angle and leans with the lateral g-force; the helmet is worn unless
+  // firstPerson (vehicle/driver_draw.cpp).
+  void DrawOccupants(const FixedTransform* view, int32_t lodDistance, int interiorShown, int firstPerson);
+  // The place of passenger place 0 to 3 in car space (m): the front seat
+  // mirrors the driver across the centre line; the three rear places lie at
+  // the rear seat row, left, centre and right at the driver's distance
+  // from the centre line.
+  FloatVec PassengerSeat(int place) const;
 
   Fixed modelRadius = 0;          // 16.16 m, the instance's radius
   Mesh* carMesh = nullptr;        // the engine mesh "Car%d"; owned by the mesh library
@@ -564,6 +579,7 @@ class Car : public PhysicsBody {
   // without a driver pose or animation (vehicle/car_pose_driver.cpp).
   void PoseDriver(FloatVec* head);
 
+  Helmet helmet{};                         // the driver's, in the player's colour and skin
   OccupantPose* driverPose = nullptr;      // owned
   Anim* driverAnim = nullptr;              // the shared steering animation, owned
   OccupantPose* passengers[CAR_PASSENGER_PLACES] = {};  // front seat, then the three rear places; owned

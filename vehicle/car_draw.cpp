@@ -326,6 +326,9 @@ void Car::Draw(int mode) {
         if (show) child->Draw(mask, 1, &viewTransform);
       }
     }
+    // The driver and the passengers.
+    const int interiorFlag = (mode == 2 || mode == 3) && (definitionFlags & CARDEF_INTERIOR_CHILDREN);
+    if ((mode == 1 && CfgInternalShow == 0) || interiorFlag) DrawOccupants(&viewTransform, D, interiorFlag, mode == 1);
     // Wheels.
     bool wheelsShown = true;
     if (mode == 0) wheelsShown = CameraViews.customViewKind != 0;

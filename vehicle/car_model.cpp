@@ -212,6 +212,13 @@ void Car::BuildModelInstance(int level) {
 }
 
 void Car::BuildModelMeshes() {
+  // The helmet first, in the driver's colour (0x00BBGGRR plus flags) and skin.
+  if (!helmet.object && GraphicsRun()) helmet.Load();
+  const Colour helmetPaint = {static_cast<uint8_t>(helmetColour), static_cast<uint8_t>(helmetColour >> 8),
+                              static_cast<uint8_t>(helmetColour >> 16), static_cast<uint8_t>(helmetColour >> 24)};
+  char skin[CAR_HELMET_SKIN_SIZE + 1] = {};
+  std::memcpy(skin, helmetSkin, CAR_HELMET_SKIN_SIZE);
+  helmet.Build(&helmetPaint, skin, 1);
   std::memset(wheelParts, 0, sizeof wheelParts);
   if (!body || !meshObject) return;
   missingTexture = 0;
@@ -282,6 +289,7 @@ void Car::FreeModelMeshes() {
     light.material = nullptr;
   }
   DeleteMeshOf(&carMesh);
+  helmet.FreeMeshes();
   for (int i = 0; i < wheelCount; ++i) DeleteMeshOf(&wheels[i].mesh);
   std::memset(wheelParts, 0, sizeof wheelParts);
 }
@@ -340,4 +348,5 @@ void Car::SetReflectionTexture() {
   Texture* env = GetEnvMapTexture();
   for (int i = 0; i < shinyCount; ++i)
     SetMaterialEnvironment(shinyMaterials[i], env);
+  helmet.UpdateEnvMaps();
 }

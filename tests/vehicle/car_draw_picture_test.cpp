@@ -24,6 +24,8 @@
 #include "gfx/view_mode_chase.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
+#include "vehicle/human_model.h"
+#include "gfx/puffs.h"
 
 // The glyph font reader (gfx/glyph_font.h, whose point list clashes with
 // the coloured shapes' in one translation unit).
@@ -82,6 +84,16 @@ class CarDrawPicture : public EffectPicture {
     camera_.skyHighGreen = 170;
     camera_.skyHighBlue = 190;
     UpdateCameraMatrix();
+  }
+
+  // The human model loaded and the open-cockpit "FLUX" loaded with figure
+  // 0 at the wheel, its interior shown from outside, the camera behind it.
+  void LoadOpenCarWithDriver(Car* car) {
+    ASSERT_EQ(HumanModel::Load(), 1);
+    ASSERT_EQ(car->Load(CarDefinitionNames[5], "FL", 0, 0, 0, nullptr, 0, nullptr, "DRV 001", 0, 0x0000C0FFu, ""),
+              1);
+    car->definitionFlags |= CARDEF_INTERIOR_CHILDREN;
+    PlaceCamera(*car);
   }
 
   int32_t savedUse2X_ = 1;
@@ -188,6 +200,111 @@ TEST_F(CarDrawPicture, ACarBehindTheCameraIsNotDrawn) {
   EXPECT_EQ(car.drawn, 0);
   const Coverage c = Measure(ReadBack(), kW, kH);
   EXPECT_EQ(c.count, 0);
+}
+
+// A car whose model shows its interior from outside draws its seated
+// driver, helmet on: the same car drawn with and without a driver differs
+// only across the car's own width and not far above it.
+TEST_F(CarDrawPicture, TheSeatedDriverShowsInTheCockpitOfEveryBuiltInCar) {
+  ASSERT_EQ(HumanModel::Load(), 1);
+  int models = 0;
+  for (int model = 0; model < CAR_MODEL_COUNT; model++) {
+    SCOPED_TRACE(CarModelNames[model]);
+    Car car;
+    std::string code(CarModelNames[model], 2);
+    ClearMessages();
+    ASSERT_EQ(car.Load(CarDefinitionNames[model], code.c_str(), 0, -1, 0, nullptr, 0, nullptr, "DRV 001", 0,
+                       0x0000C0FFu, ""),
+              1);
+    ASSERT_NE(car.helmet.meshes[0], nullptr) << "the helmet is built with the car";
+    car.definitionFlags |= CARDEF_INTERIOR_CHILDREN;
+    PlaceCamera(car);
+    ClearTarget(0xFF000000u, 1, 1);
+    car.Draw(2);
+    const std::vector<uint8_t> without = ReadBack();
+    car.driverFigure = 0;
+    ClearTarget(0xFF000000u, 1, 1);
+    car.Draw(2);
+    ASSERT_NE(car.driverPose, nullptr) << "the driver is seated when first drawn";
+    for (int i = 0; i < Messages.count; ++i) ADD_FAILURE() << Messages.visible[i].text;
+    const std::vector<uint8_t> with = ReadBack();
+    Save(with, ("car_" + std::string(CarModelNames[model]) + "_driver_chase").c_str());
+    const Coverage body = Measure(without, kW, kH);
+    int changed = 0, outside = 0;
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++) {
+        const PictureRgb a = At(without, x, y), b = At(with, x, y);
+        if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+        ++changed;
+        if (x < body.left - 2 || x > body.right + 2 || y < body.top - 12) ++outside;
+      }
+    if (changed == 0) continue;  // a closed body hides its driver
+    ++models;
+    EXPECT_EQ(outside, 0) << "the driver sits within the car's width, head a little above its roof";
+  }
+  EXPECT_GT(models, 0) << "at least one car shows its driver";
+  HumanModel::Unload();
+}
+
+// The seated driver and a dust puff beside the car in one picture
+// (car_driver_puff.png): the puff, drawn after the car, covers pixels to
+// one side of the car's outline, and the driver's pixels stay within it.
+TEST_F(CarDrawPicture, TheDriverAndADustPuffBesideTheCarShareThePicture) {
+  Car car;
+  ASSERT_NO_FATAL_FAILURE(LoadOpenCarWithDriver(&car));
+  ClearTarget(0xFF000000u, 1, 1);
+  car.Draw(2);
+  const Coverage alone = Measure(ReadBack(), kW, kH);
+  ClearPuffs();
+  const Colour sand = {230, 200, 150, 255};
+  AddPuff(FixedVec{car.position.x + 2 * 65536, car.position.y, car.position.z + 65536 / 2}, FixedVec{0, 0, 0},
+          65536 / 2, 65536, &sand, 2000);
+  DrawPuffs();
+  ClearPuffs();
+  const std::vector<uint8_t> rgb = ReadBack();
+  Save(rgb, "car_driver_puff");
+  int puff = 0;
+  for (int y = 0; y < kH; y++)
+    for (int x = 0; x < kW; x++) {
+      if (x >= alone.left && x <= alone.right) continue;
+      const PictureRgb p = At(rgb, x, y);
+      puff += p.r > p.b && p.r + p.g + p.b > 60;
+    }
+  EXPECT_NE(car.driverPose, nullptr) << "the driver is seated";
+  EXPECT_GT(puff, 4) << "sand-coloured pixels beside the car";
+  HumanModel::Unload();
+}
+
+// With the interior shown, the driver's neck turns by half the look angle
+// and the head by all of it, leaning with the lateral g-force; the head's
+// place turns about the neck.
+TEST_F(CarDrawPicture, TheDriversHeadFollowsTheLookAngle) {
+  Car car;
+  ASSERT_NO_FATAL_FAILURE(LoadOpenCarWithDriver(&car));
+  car.Draw(2);
+  ASSERT_NE(car.driverPose, nullptr);
+  ASSERT_GE(car.driverPose->boneCount, 2);
+  const FixedTransform head = car.driverPose->bones[0], neck = car.driverPose->bones[1];
+  car.lookSmoothing.value = 0.5f;
+  car.gForce.x = 3.0f;  // beyond the lean's limit of 1.5
+  car.Draw(2);
+  FixedMatrix turn, lean, m, expected;
+  RotationZ(&turn, static_cast<int>(0.5f * 5215.0f));
+  MulMatrix(&turn, &neck.matrix, &expected);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(car.driverPose->bones[1].matrix.m[i], expected.m[i]) << i;
+  RotationY(&lean, static_cast<int>(1.5f * 1303.75f));
+  RotationZ(&turn, static_cast<int>(0.5f * 10430.0f));
+  MulMatrix(&lean, &turn, &m);
+  MulMatrix(&m, &head.matrix, &expected);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(car.driverPose->bones[0].matrix.m[i], expected.m[i]) << i;
+  const FixedVec rel = {head.position.x - neck.position.x, head.position.y - neck.position.y,
+                        head.position.z - neck.position.z};
+  FixedVec moved;
+  MulMatrixVec(&m, &rel, &moved);
+  EXPECT_EQ(car.driverPose->bones[0].position.x, neck.position.x + moved.x);
+  EXPECT_EQ(car.driverPose->bones[0].position.y, neck.position.y + moved.y);
+  EXPECT_EQ(car.driverPose->bones[0].position.z, neck.position.z + moved.z);
+  HumanModel::Unload();
 }
 
 }  // namespace
