@@ -122,7 +122,7 @@ const ModelValues kModels[CAR_MODEL_COUNT] = {
      {0.195f, 0.55f, 0.1905f, 0.1651f, 0.42f, 1}, {0.195f, 0.55f, 0.1905f, 0.1651f, 0.42f, 0}},
     // BOLT: a two-seat roadster, the engine behind the front axle driving
     // the rear wheels through a limited-slip differential.
-    {0x100, 1, 1, 15.0f,
+    {0x102, 1, 1, 15.0f,
      0, 1998.0f, 4, 0, 1.0f, 1.0f, 0.7f, 1.0f,
      1300.0f, 0.7f, 0.55f, 0.12f, 0.02f, 0.18f, 0.3f,
      {3.3f, 2.05f, 1.48f, 1.18f, 1.0f, 0.84f},
@@ -140,7 +140,7 @@ const ModelValues kModels[CAR_MODEL_COUNT] = {
      {0.225f, 0.45f, 0.2032f, 0.1905f, 0.42f, 1}, {0.205f, 0.5f, 0.2032f, 0.1778f, 0.42f, 0}},
     // CREST: a buggy, its engine behind the rear axle, long travel and
     // tall tyres for loose ground.
-    {0x100, 3, 1, 12.0f,
+    {0x102, 3, 1, 12.0f,
      0, 1390.0f, 4, 0, 1.0f, 0.85f, 0.65f, 1.1f,
      900.0f, 0.8f, 0.6f, 0.1f, 0.03f, 0.15f, 0.2f,
      {3.4f, 2.05f, 1.4f, 1.05f, 0.85f, 0.72f},
@@ -176,7 +176,7 @@ const ModelValues kModels[CAR_MODEL_COUNT] = {
      {0.275f, 0.35f, 0.2286f, 0.254f, 0.44f, 1}, {0.235f, 0.4f, 0.2286f, 0.2159f, 0.44f, 0}},
     // EDGE: a formula car with a ten-cylinder engine behind the driver,
     // wings, slicks and stiff springs.
-    {0x0, 4, 1, 6.0f,
+    {0x2, 4, 1, 6.0f,
      0, 3000.0f, 10, 2, 1.0f, 0.65f, 0.72f, 1.0f,
      1800.0f, 0.5f, 0.35f, 0.15f, 0.0f, 0.1f, 0.0f,
      {2.6f, 1.95f, 1.58f, 1.33f, 1.15f, 1.02f},
@@ -194,7 +194,7 @@ const ModelValues kModels[CAR_MODEL_COUNT] = {
      {0.375f, 0.44f, 0.1651f, 0.34f, 0.38f, 1}, {0.305f, 0.54f, 0.1651f, 0.27f, 0.38f, 0}},
     // FLUX: a hire kart: one gear, a low-revving single, brakes on the
     // rear axle only and no suspension.
-    {0x40, 6, 1, 4.0f,
+    {0x42, 6, 1, 4.0f,
      0, 200.0f, 1, 0, 1.0f, 0.65f, 0.3f, 1.5f,
      110.0f, 1.0f, 0.45f, 0.39f, 0.1f, 0.38f, 0.5f,
      {2.0f, 1.5f, 1.2f, 1.0f, 0.9f, 0.8f},
@@ -212,7 +212,7 @@ const ModelValues kModels[CAR_MODEL_COUNT] = {
      {0.18f, 0.425f, 0.0635f, 0.16f, 0.145f, 1}, {0.114f, 0.557f, 0.0635f, 0.1f, 0.132f, 0}},
     // GALE: a gearbox kart with a two-stroke 125 and six close gears,
     // brakes on all four wheels.
-    {0x40, 8, 1, 4.0f,
+    {0x42, 8, 1, 4.0f,
      0, 125.0f, 1, 0, 1.0f, 1.0f, 0.75f, 1.0f,
      120.0f, 1.0f, 0.45f, 0.39f, 0.1f, 0.38f, 0.5f,
      {2.3f, 1.75f, 1.4f, 1.18f, 1.04f, 0.94f},
@@ -230,7 +230,7 @@ const ModelValues kModels[CAR_MODEL_COUNT] = {
      {0.18f, 0.425f, 0.0635f, 0.16f, 0.145f, 1}, {0.114f, 0.557f, 0.0635f, 0.1f, 0.132f, 0}},
     // HALO: a light wingless formula car, a 1.8 litre four behind the
     // driver.
-    {0x0, 11, 1, 8.0f,
+    {0x2, 11, 1, 8.0f,
      0, 1800.0f, 4, 0, 1.0f, 0.7f, 0.7f, 1.0f,
      900.0f, 0.5f, 0.4f, 0.15f, 0.0f, 0.1f, 0.0f,
      {2.9f, 2.0f, 1.55f, 1.28f, 1.1f, 0.96f},
