@@ -52,10 +52,3 @@ void FillAiPlayerInfo(PlayerInfo* info, const char* nameRecord) {
   info->model = static_cast<uint8_t>(CfgHumanIndex);
   FillLocalHelmet(info);
 }
-
-void LoadLocalCarChoice(CarChoice* choice) {
-  std::memset(choice, 0, sizeof *choice);
-  CopyBounded(choice->carCode, PlayerChoice.selectedCar, CAR_CHOICE_CODE_SIZE);
-  LoadSelectedColours(&choice->colours);
-  LoadSelectedSetup(&choice->setup);
-}

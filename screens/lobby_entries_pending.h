@@ -1,13 +1,12 @@
 // The local player's and the AI drivers' entries as the lobby fills them.
 //
 // A stand-in until the player entries gain their own fillers
-// (PlayerInfo::FillLocal, PlayerInfo::FillAi, CarChoice::LoadLocal): these
+// (PlayerInfo::FillLocal, PlayerInfo::FillAi): these
 // give the same records from the settings and the chosen car, setup and
 // colours. Delete this file when those land.
 #pragma once
 
 struct PlayerInfo;
-struct CarChoice;
 
 // The local human: kind PK_LOCAL, the flags from the driving settings,
 // connection OwnConnection, the 32-byte name record of the player's name
@@ -19,8 +18,3 @@ void FillLocalPlayerInfo(PlayerInfo* info);
 // PK_AI_LOCAL, the AI flags with the local "Swap Side", connection
 // OwnConnection, the local helmet.
 void FillAiPlayerInfo(PlayerInfo* info, const char* nameRecord);
-
-// The chosen car (PlayerChoice.selectedCar) with the chosen setup and
-// colours (LoadSelectedSetup, LoadSelectedColours: the named files, or
-// zeros, which the car reads as its built-in entry 0).
-void LoadLocalCarChoice(CarChoice* choice);

@@ -3,10 +3,12 @@
 #include <cstring>
 #include <utility>
 
+#include "app/startup.h"
 #include "net/ai_join.h"
 #include "net/frame_bundle.h"
 #include "net/multiplayer_state.h"
 #include "net/packet_to_master.h"
+#include "race/car_choice.h"
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "screens/lobby_entries_pending.h"
@@ -25,6 +27,13 @@ bool IsGuestGame() { return InMultiplayer && !ServerSide; }
 namespace {
 
 uint8_t CarSent[RACE_MAX_PLAYERS];
+
+// The index of the AI name table entry with the name; 0 when none has it.
+int FindAiNameIndex(const char* name) {
+  for (int i = 0; i < AI_NAME_COUNT; ++i)
+    if (std::strncmp(AiNames[i].name, name, AI_NAME_SIZE) == 0) return i;
+  return 0;
+}
 
 uint8_t NextPlayerId() {
   LastPlayerId = LastPlayerId % 255 + 1;
@@ -128,10 +137,17 @@ void AdmitAiJoinRequest(int index) {
 
 int SendSlotCar(int slot) {
   if (!CurrentRace || slot < 0 || slot >= CurrentRace->playerCount) return -1;
-  CarChoice choice;
-  LoadLocalCarChoice(&choice);
-  if (FindCarCode(choice.carCode) < 0) return -1;
-  CurrentRace->slots[slot].carChoice = choice;
+  if (FindCarCode(PlayerChoice.selectedCar) < 0) return -1;
+  PlayerSlot& s = CurrentRace->slots[slot];
+  // The car's own setup and colours when no file is chosen: a choice left
+  // zero gives a car that cannot drive.
+  if (s.info.kind == PK_AI_LOCAL) {
+    char name[PLAYER_NAME_FIELD + 1] = {};
+    std::memcpy(name, s.info.name, PLAYER_NAME_FIELD);
+    s.carChoice.LoadForAiName(FindAiNameIndex(name), name);
+  } else {
+    s.carChoice.LoadLocal();
+  }
   CarSent[slot] = 1;
   return 0;
 }
