@@ -5,7 +5,9 @@
 #include "net/frame_bundle.h"
 #include "net/individual_packets.h"
 #include "race/game_state.h"
+#include "race/game_session.h"
 #include "race/player_cars.h"
+#include "race/race_commands.h"
 #include "race/race.h"
 #include "vehicle/car.h"
 #include "world/layout_checkpoints.h"
@@ -111,6 +113,7 @@ void ReadGamePackets(int client, int length, const uint8_t* data) {
       case PKT_HORN: OnCarSignal(client, CC_HORN, p[1], 5); break;
       case PKT_CAR_SWITCH: OnCarSignal(client, CC_FLASH, p[1], 1); break;
       case PKT_WIND: OnWind(p); break;
+      case PKT_PLAYER_ACTION: ReadRaceCommand(CurrentSession, client, p); break;
       default: break;
     }
   }

@@ -149,6 +149,8 @@ GameSession* StartGameSession(Screen* owner, int mode, int inProgress) {
   const char* driver = TXT_3a_capsdrvr;
   if (!(driver[0] && std::islower(static_cast<unsigned char>(driver[1]))))
     for (char* c = session->carLabel; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  // The cars are lit from the track's light map from the first frame.
+  CreateLightMapTexture();
   return session;
 }
 

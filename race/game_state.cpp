@@ -2,6 +2,7 @@
 
 #include "gfx/scene_choices.h"
 #include "race/game_session.h"
+#include "race/session_view_pending.h"
 
 int32_t GameState = GAME_NONE;
 int32_t MprPlayback = 0;
@@ -17,7 +18,7 @@ int32_t LeaveGameRequest = 0;
 int32_t FrameTimes[FRAME_TIME_COUNT] = {};
 
 void SelectViewMode(int mode) {
-  if (CurrentSession && mode >= 0 && mode <= 4) ViewMode = mode;
+  if (CurrentSession && mode >= 0 && mode < 5) ApplyViewMode(CurrentSession, mode);
 }
 
 void StartSessionHeadTracking() {}

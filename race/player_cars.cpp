@@ -17,6 +17,7 @@
 #include "race/layout_start_pending.h"
 #include "race/race.h"
 #include "race/session_crowds.h"
+#include "race/session_keys.h"
 #include "race/session_view_pending.h"
 #include "gfx/special_textures.h"
 #include "world/light_map_texture.h"
@@ -145,7 +146,7 @@ void RemovePlayerCar(PlayerSlot* slot) {
     if (session->viewedCar == car) SetViewedCar(session, session->localCar);
     if (!session->viewedCar) {
       ApplyViewMode(session, 2);
-      CycleViewedCar(session, 1);
+      CycleViewedCar(session, 0);
     }
     session->physics.Remove(car);
   }

@@ -1,25 +1,216 @@
-// The frame of the running session: the least drawing until the race view
-// is built (the background, then the world while a world view is on top).
+// DrawSessionFrame: the frame of the running session after its steps: the
+// load factors, the mirror and the cockpit clocks, the camera, the scene
+// and the heads-up display over it, then the car sounds.
+#include <cstdio>
+
 #include "app/command_line.h"
+#include "app/config.h"
 #include "app/frame_loop.h"
+#include "app/interface_drawing.h"
+#include "app/screen.h"
+#include "app/sound_output.h"
+#include "gfx/camera.h"
 #include "gfx/clear_background.h"
 #include "gfx/display_mode_stack.h"
+#include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"
+#include "gfx/engine/render_state_cache.h"
+#include "gfx/scene_choices.h"
+#include "gfx/special_textures.h"
+// The glyph font's width measure (gfx/glyph_font.h, whose point list clashes
+// with the car's coloured shapes in one translation unit).
+float GetTextWidth(const char* text, float size);
+#include "gfx/text_drawing.h"
 #include "race/game_session.h"
+#include "race/game_state.h"
+#include "race/race.h"
+#include "race/session_hud.h"
+#include "race/session_drawing.h"
+#include "race/dashboard_dial.h"
+#include "race/dashboard_scales.h"
+#include "race/input_indicators.h"
+#include "race/race_texts.h"
+#include "race/race_texts_name_label.h"
+#include "race/race_texts_state.h"
+#include "race/timing_panel.h"
 #include "race/session_update.h"
+#include "race/session_view_pending.h"
+#include "race/viewed_car.h"
+#include "race/votes_pending.h"
+#include "vehicle/car.h"
 #include "world/wind.h"
 #include "world/world.h"
 
+namespace {
+
+constexpr DWORD RS_ZFUNC = 23;
+constexpr DWORD CMP_ALWAYS = 8;
+constexpr DWORD CMP_LESS_EQUAL = 4;
+
+RaceTextState TextState(const GameSession* s) {
+  RaceTextState t;
+  t.viewedCar = s->viewedCar;
+  t.replayHalted = s->replayHalted;
+  t.hudVisible = HudVisible;
+  t.voteOutcome = VoteOutcome;
+  t.voteCountdown = VoteCountdown;
+  t.carsLoaded = CurrentRace ? CurrentRace->carsLoaded : 1;
+  return t;
+}
+
+uint32_t FogColour() {
+  if (!CurrentWorld || CurrentWorld->IsLoading() || !CurrentWorld->GetLightScheme()) return 0xFF000000u;
+  const Colour c = CurrentWorld->GetLightScheme()->fogColour;
+  return 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+}
+
+// The mirror drawn one level simpler: the five options doubled, then halved.
+void ScaleMirrorOptions(int up) {
+  int32_t* options[5] = {&CfgNoTrees, &CfgLowResWheels, &CfgNoFlags, &CfgNoRubber, &CfgSimpleCars};
+  for (int32_t* o : options) *o = up ? *o * 2 : *o / 2;
+}
+
+void RenderMirror(GameSession* s) {
+  const float lod = LodScale;
+  LodScale = LodScale / CfgMirrorLOD < 10.0f ? LodScale / CfgMirrorLOD : 10.0f;
+  ScaleMirrorOptions(1);
+  SetRenderTargetTexture(MirrorTexture, 1);
+  ClearTarget(FogColour(), 1, 1);
+  BeginScene();
+  UpdateCockpitCamera(s, 1, 1);
+  const float fov = FovScale;
+  FovScale = 1.0f;
+  SetViewport(0, 0, SPECIAL_TARGET_SIZE, SPECIAL_TARGET_SIZE, SPECIAL_TARGET_SIZE / 2, SPECIAL_TARGET_SIZE / 2);
+  DrawScene(s, 1);
+  FlushBatches();
+  FovScale = fov;
+  EndScene();
+  RestoreRenderTarget();
+  BeginScene();
+  ScaleMirrorOptions(0);
+  LodScale = lod;
+}
+
+void DrawFrameRate(float top) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", SessionFrameRate());
+  const int grey = top == 1.0f ? 255 : 160;
+  const uint32_t colour = 0xFF000000u | static_cast<uint32_t>(grey) * 0x010101u;
+  float x = -0.98f;
+  if (CfgShowFps != 1) x = 0.98f - GetTextWidth(text, 0.03f);
+  DrawTextShadowed(text, x, -0.98f, 0.03f, 0.06f, colour);
+}
+
+bool HudPageOpen() { return true; }  // no options page is shown over the race yet
+
+}  // namespace
+
 void DrawSessionFrame(GameSession* session) {
-  if (!session) return;
-  SessionNoViewedCar = session->viewedCar ? 0 : 1;
+  GameSession* s = session;
+  if (!s) return;
   const int top = DisplayModeStack[DisplayModeDepth];
-  const int drawing = (top == 2 || top == 3) && !NoRender && ProgramMode == MODE_NORMAL;
-  if (!drawing) return;
+  int drawing = (top == 2 || top == 3) && !NoRender;
+  ListenerVelocity[0] = ListenerVelocity[1] = ListenerVelocity[2] = 0.0f;
+  if (!IsCameraDetached() && !(CfgScreenOptions & 0x4000)) CarLodFactor = SmoothLoadFactor(CarLodFactor, CarDrawLoad, 4.0f, 60.0f);
+  else CarLodFactor = 1.0f;
+  CarDrawLoad = 0;
+  MenuPacing = s->viewedCar ? 0 : 1;
+  SessionNoViewedCar = MenuPacing;
+  const int inCar = ViewMode >= 3;
+  int mirrorDrawn = 0;
   // Drawing is graphics only: whatever it draws from the wind's random
   // state is given back, so the race steps the same without graphics.
   const uint16_t kept = WindSeed;
-  ClearBackground();
-  if (EngineDevice && CurrentWorld && !CurrentWorld->IsLoading()) CurrentWorld->Draw(nullptr, 0, 0, 0, 0);
+  if (drawing && ProgramMode == MODE_NORMAL && !s->freeView && s->viewedCar) {
+    if (ViewMode != 2) {
+      ListenerVelocity[0] = s->viewedCar->velocity.x;
+      ListenerVelocity[1] = s->viewedCar->velocity.y;
+      ListenerVelocity[2] = s->viewedCar->velocity.z;
+    }
+    const int wantMirror = (inCar && CfgMirrorMode == 2 && s->lookDir == LOOK_AHEAD) || (ViewMode == 3 && CfgMirrorMode == 1);
+    if (wantMirror && MirrorMaterial && MirrorTexture) {
+      RenderMirror(s);
+      mirrorDrawn = 1;
+    }
+    if (ViewMode == 3 && CfgClocksMode == 1 && s->lookDir == LOOK_AHEAD) RenderClocksTexture(s);
+  }
+  Screen* owner = s->owner;
+  if (drawing && ProgramMode == MODE_NORMAL) {
+    if (owner && owner->child) {
+      UpdateChildScreen(owner);
+      if (DisplayModeStack[DisplayModeDepth] == 1) drawing = 0;
+    }
+    if (drawing && !s->freeView) {
+      UpdateViewCamera(s);
+      if (ViewMode >= 3) SetFullViewport();
+      else UpdateCameraMatrix();
+    }
+  }
+  if (drawing && ProgramMode == MODE_NORMAL) {
+    ClearBackground();
+    DrawWorldSky();
+    if (FrameHook) FrameHook(FrameHookArgument);
+  }
+  if (RacePhase == RP_QUALIFY && CurrentRace &&
+      CurrentRace->qualifyMinutes * 6000 - CurrentRace->raceClock + 600 < 0)
+    AutoKickArmed = 0;
+  const RaceTextState state = TextState(s);
+  if (ProgramMode != MODE_NORMAL) {
+    if (!NoRender && CfgShowFps) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%.1f", SessionFrameRate());
+      DrawTextShadowed(text, -0.98f, -0.98f, 0.03f, 0.06f, 0xFFFFFFFFu);
+      DrawSessionTexts(state, 1.0f);
+    }
+    WindSeed = kept;
+    return;
+  }
+  if (drawing) {
+    DrawScene(s, 0);
+    FlushBatches();
+    if (!(VoteOutcome && VoteCountdown < 200)) DrawNamesOverCars(s);
+    float edge = 1.0f;
+    const int bars = (s->introMode || (CfgScreenOptions & 0x4)) && !WideScreen;
+    if (bars) {
+      DrawFlatRect(-1.01f, -1.01f, 1.01f, -0.75f, 0xFF000000u);
+      DrawFlatRect(-1.01f, 0.75f, 1.01f, 1.01f, 0xFF000000u);
+      edge = 0.75f;
+    }
+    if (!s->introMode) {
+      if (CfgMirrorMode == 2 && mirrorDrawn) DrawMirrorQuad(bars);
+      FlushBatches();
+      SetRenderStateCached(RS_ZFUNC, CMP_ALWAYS);
+      DrawSessionTexts(state, edge);
+      DrawTimingPanel(state, edge);
+      if (s->viewedCar && HudVisible && HudPageOpen()) {
+        if (CfgClocksMode == 2 || (CfgClocksMode == 1 && ViewMode != 3)) DrawDialsOnScreen(s, edge);
+      }
+      Race* race = CurrentRace;
+      if (HudVisible && (CfgEditorOptions & 0x10) && race && race->laps && RacePhase == RP_RACE && race->raceClock < 800)
+        DrawStartLightPanel();
+      if (HudVisible && HudPageOpen() && race) {
+        if ((CfgScreenOptions & 0x800) && race->resultCount > 0) AddResultsTable(s, bars);
+        else if ((CfgScreenOptions & 0x1000) && race->raceOrderCount > 1) DrawRunningOrder(s, edge, 0);
+      }
+      Car* car = s->viewedCar;
+      if (car && HudVisible && CfgShowPedals) {
+        DrawControlBars(static_cast<float>(car->controls.item[CC_HANDBRAKE]) / 65535.0f,
+                        1.0f - car->engine.clutchEngagement,
+                        static_cast<float>(car->controls.item[CC_BRAKE]) / 65535.0f,
+                        static_cast<float>(car->controls.item[CC_THROTTLE]) / 65535.0f, 1.0f, edge);
+      }
+      if (car && CfgShowNames != 1 && (ViewMode == 0 || ViewMode == 4)) {
+        s->steerIndicator[0] = car->steerFilter;
+        s->steerIndicator[1] = car->SteerAngleFromControl(car->controls.item[CC_STEER]);
+        if (CfgShowPedals) DrawSteerIndicator(s->steerIndicator, edge);
+      }
+      if (HudVisible && CfgShowFps) DrawFrameRate(edge);
+      FlushBatches();
+      SetRenderStateCached(RS_ZFUNC, CMP_LESS_EQUAL);
+    }
+  }
   WindSeed = kept;
+  VoiceLoadFactor = SmoothLoadFactor(VoiceLoadFactor, VoiceLoad, 8.0f, 56.0f);
+  VoiceLoad = 0;
+  if (!GamePaused && !s->replayHalted && !SoundOff) UpdateCarSounds(s, inCar);
 }

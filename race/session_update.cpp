@@ -21,6 +21,7 @@
 #include "race/game_state.h"
 #include "race/local_controls.h"
 #include "race/race.h"
+#include "race/session_keys.h"
 #include "race/session_view_pending.h"
 #include "race/votes_pending.h"
 #include "vehicle/car.h"
@@ -149,7 +150,7 @@ void UpdateGameSession(GameSession* s) {
     s->running = 0;
     RacePhase = RP_NONE;
   }
-  if (!s->viewedCar) CycleViewedCar(s, 1);
+  if (!s->viewedCar) CycleViewedCar(s, 0);
   if (!s->running) {
     RunSessionTeardown(s);
     return;

@@ -11,6 +11,8 @@
 #include "app/startup.h"
 #include "app/string_helpers.h"
 #include "gfx/palette.h"
+#include "race/game_session.h"
+#include "race/session_keys.h"
 #include "race/race_settings.h"
 #include "screens/race_setup.h"
 #include "world/world.h"
@@ -58,6 +60,10 @@ void AddIntroButtons(Screen* screen) {
 }
 
 void IntroInput(Screen* screen, int32_t type, void* data) {
+  if (CurrentSession) {  // the intro replay takes the keys and the mouse
+    HandleSessionKey(CurrentSession, type, data);
+    return;
+  }
   IntroScreen* intro = reinterpret_cast<IntroScreen*>(screen);
   if (type == INPUT_KEY) {
     int32_t key = *static_cast<int32_t*>(data);

@@ -23,6 +23,7 @@
 #include "screens/lobby_frame_pending.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
+#include "race/session_keys.h"
 #include "race/session_update.h"
 #include "screens/race_setup.h"
 #include "screens/race_setup_local.h"
@@ -346,7 +347,10 @@ void RaceSetupAction(Screen* screen, int32_t, intptr_t id) {
 }
 
 void RaceSetupInput(Screen* screen, int32_t type, void* data) {
-  if (CurrentSession) return;  // the session takes its keys itself
+  if (CurrentSession) {  // the running session takes the keys and the mouse
+    HandleSessionKey(CurrentSession, type, data);
+    return;
+  }
   RaceSetupScreen* rs = reinterpret_cast<RaceSetupScreen*>(screen);
   if (rs->leaving) return;
   if (type == INPUT_KEY) {

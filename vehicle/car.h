@@ -640,7 +640,10 @@ class Car : public PhysicsBody {
   // is parked within 1/16 m of the packet (a non-finite or degenerate pose
   // is refused; speeds are clamped to 200 m/s); a corrected, simulated car
   // behind the present is re-simulated step by step to it with
-  // ResimulatingRemoteCar raised and its tyre heats kept.
+  // ResimulatingRemoteCar raised and its tyre heats kept. The first packet
+  // (progressSetUp clear) resets the follower, sets progressSetUp and
+  // starts each axis of viewSmoothing at rest on the present position
+  // (metres) with the velocity as its rate.
   void ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, int isViewedCar);
   // The coarse-step choice for this car seen from the viewed car: 1 beyond
   // 60 m horizontally, else 1 beyond 7.5 x (8 - n) m with n the cars of the
@@ -650,6 +653,7 @@ class Car : public PhysicsBody {
   float secondsSincePacket = 0.0f;  // s
   int32_t forceSimulation = 0;    // the next packet simulates the car
   uint8_t lapTimingState = 0;     // the lap-timing state byte of the packets
+  uint8_t progressSetUp = 0;      // the first packet reset the follower and started the view smoothing
 
   // Gears and clutch.
   int32_t upLatch = 0;            // shift up held since its change

@@ -1,6 +1,7 @@
 // A remote car's position packet: whether and how finely the car is
 // simulated, the controls and state it takes over, the pose correction and
-// the catch-up re-simulation from the packet's step to the present.
+// the catch-up re-simulation from the packet's step to the present, and on
+// the first packet the start of path progress.
 #include <cmath>
 
 #include "app/command_line.h"
@@ -200,5 +201,18 @@ void Car::ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, 
     }
   } else {
     secondsSincePacket = 0.0f;
+  }
+  // 14. The first packet starts path progress from where the car now is.
+  if (!progressSetUp) {
+    follower.Reset();
+    progressSetUp = 1;
+    const float place[3] = {position.x / 65536.0f, position.y / 65536.0f, position.z / 65536.0f};
+    const float rate[3] = {velocity.x, velocity.y, velocity.z};
+    for (int axis = 0; axis < 3; ++axis) {
+      SmoothValue& s = viewSmoothing[axis];
+      s = SmoothValue{};
+      s.value = s.target = s.startValue = place[axis];
+      s.rate = s.startRate = rate[axis];
+    }
   }
 }

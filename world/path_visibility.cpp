@@ -10,6 +10,7 @@
 #include "world/track_path.h"
 #include "world/paths_pending.h"
 #include "world/world.h"
+#include "world/combined_mesh.h"
 #include "world/world_object.h"
 
 namespace {
@@ -100,6 +101,7 @@ void World::Draw(const uint8_t* plane, int bit, int shadowCount, int stripStart,
     if (plane ? !(plane[i] & viewBit) : !(o->directionMask & direction)) continue;
     o->Draw();
   }
+  DrawCombinedMeshes(this, shadowCount);
   if (GetDepthSortCount() > 0) DrawDepthSorted(shadowCount);
   if (!(CfgNoRubber & 0x6)) {
     if (rubberPath) rubberPath->DrawRubberStrip(stripStart, stripEnd);

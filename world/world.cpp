@@ -1,4 +1,5 @@
 #include "world/world.h"
+#include "world/combined_mesh.h"
 
 #include <algorithm>
 #include <cctype>
@@ -52,10 +53,7 @@ void World::CloseFiles() {
 }
 
 void World::FreeWorldMeshes() {
-  // The combined meshes belong to the graphics layer's mesh table; the
-  // world only forgets them.
-  for (int i = 0; i < combinedCount; ++i) combinedMeshes[i] = nullptr;
-  combinedCount = 0;
+  FreeCombinedMeshes(this);
   phase = 0;
 }
 

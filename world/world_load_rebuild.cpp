@@ -1,6 +1,6 @@
 // The rebuild phase 17: applies the light scheme, combines the track's
-// meshes level by level (the graphics layer's work), and preloads the
-// textures the track uses.
+// meshes level by level (world/combined_mesh.h), builds the finest level of
+// what stayed apart, and preloads the textures the track uses.
 #include <strings.h>
 
 #include <cmath>
@@ -19,11 +19,16 @@
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/frame_loop.h"
+#include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"
+#include "gfx/engine/material.h"
+#include "gfx/engine/texture.h"
+#include "world/combined_mesh.h"
 
 void World::StartRebuild(int flag) {
   rebuildLightMap = flag;
   rebuildStep = 1;
+  combineCursor = 0;
   phase = WORLD_PHASE_REBUILD;
   SetProgressText(TXT_3a_prgrebld);
 }
@@ -51,6 +56,39 @@ bool AddPreloadName(World* w, const char* name) {
   return true;
 }
 
+// A level's combining starts with the model objects: cursor 0, the
+// cursor running at once when there are no models, the level's text.
+void StartCombiningLevel(World* w) {
+  static const char* const* const LEVEL_TEXTS[MESH_MAX_LODS] = {&TXT_3a_gener_hi, &TXT_3a_gener_me,
+                                                                &TXT_3a_gener_lo, &TXT_3a_gener_lt};
+  w->combineCursor = 0;
+  w->levelDone = 0;
+  w->cursorRunning = w->duplicatorCount == 0;
+  w->SetProgressText(*LEVEL_TEXTS[w->rebuildLevel & 3]);
+}
+
+// Uploads the texture of a listed name by drawing two tiny triangles with
+// its material, when the engine knows one (as a model's pre-lit material
+// or a track texture's); nothing without a device.
+void PreloadTexture(const char* name) {
+  if (!EngineDevice || ProgramMode >= MODE_NOGFX) return;
+  Texture* texture = FindTexture(name);
+  if (!texture || texture == NullTexture) return;
+  Material* m = LookupMaterial(texture, CfgUse2XTex, 0, 1, 0, nullptr);
+  if (!m) m = LookupMaterial(texture, CfgUse2XTex, 1, 0, 0, nullptr);
+  if (!m) return;
+  BeginBatch3D(m);
+  // A thousandth of a millimetre: the triangles cover no pixel.
+  const float e = 1e-6f;
+  const int a = AddVertex3D(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFFFFFFFu);
+  const int b = AddVertex3D(e, 0.0f, 0.0f, 1.0f, 0.0f, 0xFFFFFFFFu);
+  const int c = AddVertex3D(0.0f, e, 0.0f, 0.0f, 1.0f, 0xFFFFFFFFu);
+  const int d = AddVertex3D(e, e, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu);
+  AddTriangle(a, b, c);
+  AddTriangle(b, d, c);
+  FlushBatch3D();
+}
+
 void AddObjectMaterialNames(World* w, const Object3D* o, bool* full) {
   for (int i = 0; i < o->textures.count; ++i) {
     char name[17];
@@ -73,40 +111,45 @@ int World::RebuildStep(uint32_t sliceEnd) {
     case 2: {
       bool allLayout = objectCount == layoutObjectCount;
       if (CfgSimpleTrack == 2 || allLayout) {
+        FreeCombinedMeshes(this);
         SetProgressText(TXT_3a_prgprelo);
         combineCursor = 0;
         rebuildStep = 4;
         return 0;
       }
-      // The objects' own meshes are released here and rebuilt level by
-      // level into the combined meshes by the graphics layer's builders.
+      // The meshes combined before and the objects' own pieces go; the
+      // pieces are built again level by level into the combined meshes.
+      if (combineCursor == 0) FreeCombinedMeshes(this);
+      while (combineCursor < objectCount - layoutObjectCount) {
+        WorldObject* o = objects[combineCursor++];
+        if (o->HasMesh() && o->radius != 0) static_cast<MeshWorldObject*>(o)->ReleasePiece();
+        if (combineCursor < objectCount - layoutObjectCount && RebuildSliceOver(sliceEnd)) return 0;
+      }
       rebuildLevel = 0;
-      combineCursor = 0;
-      levelDone = 0;
-      cursorRunning = duplicatorCount == 0;
-      SetProgressText(TXT_3a_gener_hi);
+      StartCombiningLevel(this);
       rebuildStep = 3;
       return 0;
     }
-    case 3: {
-      // One level per call: without a mesh builder no batch holds any
-      // geometry, so each level is done at once.
-      static const char* const* const LEVEL_TEXTS[] = {&TXT_3a_gener_hi, &TXT_3a_gener_me, &TXT_3a_gener_lo,
-                                                       &TXT_3a_gener_lt};
-      levelDone = 1;
-      if (rebuildLevel < 3) {
+    case 3:
+      // Pieces are lit for the current view and combined meshes live on
+      // the device: without either, each level ends at once with nothing
+      // combined. A finished level shows the next one's text for a frame.
+      while (!levelDone) {
+        if (CurrentView && EngineDevice && ProgramMode < MODE_NOGFX)
+          CombineBatch(this, sliceEnd);
+        else
+          levelDone = 1;
+        if (!levelDone && RebuildSliceOver(sliceEnd)) return 0;
+      }
+      if (rebuildLevel < MESH_MAX_LODS - 1) {
         ++rebuildLevel;
-        combineCursor = 0;
-        levelDone = 0;
-        cursorRunning = duplicatorCount == 0;
-        SetProgressText(*LEVEL_TEXTS[rebuildLevel]);
+        StartCombiningLevel(this);
         return 0;
       }
       SetProgressText(TXT_3a_prgprelo);
       rebuildStep = 4;
       combineCursor = 0;
       return 0;
-    }
     case 4:
       // The finest level of every object that is in no combined mesh, so
       // that the first frame need not build them all (they are lit for the
@@ -122,6 +165,7 @@ int World::RebuildStep(uint32_t sliceEnd) {
       rebuildStep = 5;
       return 0;
     case 5: {
+      combineCursor = 0;
       delete[] preloadNames;
       preloadNames = new char[WORLD_MAX_PRELOAD][32];
       preloadCount = 0;
@@ -144,8 +188,11 @@ int World::RebuildStep(uint32_t sliceEnd) {
       return 0;
     }
     case 6:
-      // Drawing with each listed material uploads its texture; that is the
-      // graphics layer's part.
+      while (combineCursor < preloadCount) {
+        PreloadTexture(preloadNames[combineCursor++]);
+        if (combineCursor < preloadCount && RebuildSliceOver(sliceEnd)) return 0;
+      }
+      combineCursor = 0;
       break;
     default: break;
   }

@@ -18,6 +18,7 @@
 #include "world/pot_placement.h"
 
 struct DrawPiece;
+struct Mesh;
 
 constexpr int MESH_MAX_LODS = 4;
 // Most 4-byte values one lighting array may hold.
@@ -121,6 +122,14 @@ class MeshWorldObject : public WorldObject {
   // Gives the new piece of level its distance range: from 0.95 x the
   // previous level's distance (0 for level 0) to 1.05 x its own.
   void SetPieceRange(DrawPiece* built, int level) const;
+  // When level < lodCount: the level's entry gets the mesh's index (the
+  // world's combined-mesh count, the mesh about to be stored there) and a
+  // new group of the mesh, which receives the own piece's vertices (16.16
+  // positions as float metres, normal, the sun and shade colours, texture
+  // coordinates) and triangles, each group's under its combined part
+  // material (world/combined_mesh.h). A piece a combined mesh cannot hold
+  // adds an empty group. The piece itself stays (the caller drops it).
+  void AddToCombinedMesh(Mesh* mesh, int level);
 };
 
 // The baked light data of a level for the builders: its vertex colours B

@@ -181,3 +181,34 @@ TEST_F(RemotePosition, CoarseStepDistancesFromTheViewedCar) {
   }
   EXPECT_EQ(viewed->CoarseStepFrom(viewed), 0);
 }
+
+TEST_F(RemotePosition, TheFirstPacketStartsPathProgressFromWhereTheCarIsAndLaterOnesLeaveIt) {
+  ASSERT_EQ(car->progressSetUp, 0);
+  car->follower.node = 5;
+  car->follower.failed = 1;
+  car->viewSmoothing[0].duration = 0.3f;
+  car->viewSmoothing[0].elapsed = 0.1f;
+  const FixedVec sent = Ahead(4.0f);
+  const PositionPacket first = MakePacket(sent, 10.0f, 2);
+  car->ApplyPositionPacket(&first, car->stepCounter, 0);
+  EXPECT_EQ(car->progressSetUp, 1);
+  EXPECT_EQ(car->follower.node, -1) << "the follower looks for the car again";
+  EXPECT_EQ(car->follower.failed, 0);
+  const float place[3] = {sent.x / 65536.0f, sent.y / 65536.0f, sent.z / 65536.0f};
+  const float rate[3] = {0.0f, 10.0f, 0.0f};
+  for (int axis = 0; axis < 3; ++axis) {
+    const SmoothValue& s = car->viewSmoothing[axis];
+    EXPECT_FLOAT_EQ(s.value, place[axis]) << axis;
+    EXPECT_FLOAT_EQ(s.startValue, place[axis]) << axis;
+    EXPECT_NEAR(s.rate, rate[axis], 1e-3f) << axis;
+    EXPECT_EQ(s.duration, 0.0f) << "at rest, no move under way";
+    EXPECT_EQ(s.elapsed, 0.0f);
+  }
+  // A later packet leaves the follower and the smoothing to path progress.
+  car->follower.node = 7;
+  car->viewSmoothing[1].value = 123.0f;
+  const PositionPacket second = MakePacket(Ahead(2.0f), 12.0f, 2);
+  car->ApplyPositionPacket(&second, car->stepCounter, 0);
+  EXPECT_EQ(car->follower.node, 7);
+  EXPECT_EQ(car->viewSmoothing[1].value, 123.0f);
+}

@@ -8,16 +8,11 @@
 #include <cmath>
 #include <string>
 
-#include "../app/fixed_math_ready.h"
-#include "app/config.h"
 #include "app/frame_loop.h"
-#include "gfx/camera.h"
 #include "gfx/engine/display_setup.h"
-#include "gfx/palette.h"
-#include "gfx/puff_picture_fixture.h"
 #include "race/ground_queries.h"
+#include "sample_track_picture_fixture.h"
 #include "world/camera_object_record.h"
-#include "world/light_map_texture.h"
 #include "world/world.h"
 #include "world/world_object_mesh.h"
 
@@ -25,28 +20,15 @@ namespace {
 
 constexpr int32_t M = 65536;
 
-class TrackPicture : public EffectPicture {
+class TrackPicture : public SampleTrackPicture {
  protected:
   void SetUp() override {
-    EffectPicture::SetUp();
+    SampleTrackPicture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    PrepareFixedMath();
-    SetupPalette();
-    savedFov_ = FovScale;
-    FovScale = 1.2f;
-    savedWidth_ = ScreenWidth, savedHeight_ = ScreenHeight;
-    ScreenWidth = kW, ScreenHeight = kH;
-    camera_.sunRed = camera_.sunGreen = camera_.sunBlue = 255;
     ASSERT_EQ(world_.Open("HV1", nullptr, "HV", 1, 1, 1, 0, 0), 1);
     int steps = 0;
     while (world_.LoadStep() != 1 && steps < 100000 && !world_.loadFailed) ++steps;
     ASSERT_EQ(world_.phase, 0) << world_.progressText;
-  }
-  void TearDown() override {
-    FreeLightMapTexture();
-    FovScale = savedFov_;
-    ScreenWidth = savedWidth_, ScreenHeight = savedHeight_;
-    EffectPicture::TearDown();
   }
 
   // The eye at eye, looking at target; the scheme applied to that view.
@@ -99,8 +81,6 @@ class TrackPicture : public EffectPicture {
 
   World world_;
   PictureRgb sky_{};
-  float savedFov_ = 1.0f;
-  int32_t savedWidth_ = 0, savedHeight_ = 0;
 };
 
 TEST_F(TrackPicture, FromTheFirstStartPlaceTheRoadRunsAheadUnderTheSky) {
@@ -123,10 +103,15 @@ TEST_F(TrackPicture, FromTheFirstStartPlaceTheRoadRunsAheadUnderTheSky) {
   EXPECT_GT(bottom.road, band / 3) << "the road straight ahead";
   // The road lies in the middle of the foot of the frame.
   EXPECT_TRUE(IsRoad(At(rgb, kW / 2, kH - 2)));
+  // The surfaces in view are drawn from their own pieces or from the
+  // combined meshes that the rebuild made.
   int drawn = 0;
-  for (int i = 0; i < world_.objectCount; ++i)
-    if (world_.objects[i]->HasMesh() && static_cast<MeshWorldObject*>(world_.objects[i])->piece) ++drawn;
-  EXPECT_GT(drawn, 10) << "the surfaces in view built their pieces";
+  for (int i = 0; i < world_.objectCount; ++i) {
+    if (!world_.objects[i]->HasMesh()) continue;
+    const auto* m = static_cast<MeshWorldObject*>(world_.objects[i]);
+    if (m->piece || m->lods[0].meshIndex >= 0) ++drawn;
+  }
+  EXPECT_GT(drawn, 10) << "the surfaces in view have their geometry";
 }
 
 TEST_F(TrackPicture, FromATracksideCameraTheGridLiesOnTheGround) {

@@ -21,19 +21,25 @@ namespace {
 
 // Restores the loader's globals after a test. The trig tables are built
 // first, as at start-up: without them every cross-section point lies on its
-// section's centre and no path node finds the ground under it.
+// section's centre and no path node finds the ground under it. "Max Tex
+// Res" stays 0 as before any settings or device are made (tests that open
+// a device set it): with it, a texture record without a picture takes the
+// default average colour when its material is loaded.
 struct LoaderSettings {
-  LoaderSettings() {
+  LoaderSettings() : savedMaxTexRes(CfgMaxTexRes) {
     SetFakeTickCount(true, 1000);
     BuildTrigTables();
+    CfgMaxTexRes = 0;
   }
   ~LoaderSettings() {
+    CfgMaxTexRes = savedMaxTexRes;
     WorldLoadSliceMs = 40;
     CfgCustomTextures = 0;
     CfgSimpleTrack = 0;
     ProgramMode = MODE_NORMAL;
     SetFakeTickCount(false, 0);
   }
+  int32_t savedMaxTexRes;
 };
 
 // Loads step by step and records the progress text after each call.
