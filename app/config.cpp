@@ -19,7 +19,7 @@
 #include "gfx/engine/engine_device.h"
 #include "gfx/projected_shadow.h"
 #include "gfx/colour.h"
-#include "net/track_codes.h"
+#include "world/track_table.h"
 #include "platform/files.h"
 #include "platform/secret.h"
 #include "platform/secret_file.h"
@@ -31,7 +31,7 @@
 // Defaults that name built-in content.
 #define FIRST_HELMET_SKIN HelmetSkinNames[0]
 #define FIRST_CAR_MODEL CarModelNames[0]
-#define FIRST_TRACK_NAME TrackCodeIndex[0].name
+#define FIRST_TRACK_NAME TrackTableEntryAt(0)->name
 
 // The globals, zero until ReadConfig sets the defaults.
 #define CFG_INT(key, name, minimum, maximum, fallback) int32_t name;

@@ -1,6 +1,7 @@
 #include "app/frame_loop.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "app/button_list.h"
 #include "app/interface_drawing.h"
@@ -63,7 +64,22 @@ void ReleaseScreenLock() {
   screenLocked = false;
 }
 
+int32_t FixedFrameMs = 0;
+
+namespace {
+
+int32_t FixedFrameMsFromEnvironment() {
+  const char* text = std::getenv("DROVENTA_FIXED_FRAME_MS");
+  if (!text || !*text) return 0;
+  char* end = nullptr;
+  long ms = std::strtol(text, &end, 10);
+  return *end || ms < 1 || ms > 1000 ? 0 : static_cast<int32_t>(ms);
+}
+
+}  // namespace
+
 void StartClocks() {
+  FixedFrameMs = FixedFrameMsFromEnvironment();
   previousFrameTick = GetTickCount();
   FrameTick = static_cast<int32_t>(previousFrameTick);
   FrameMs = 0;
@@ -100,6 +116,10 @@ Screen* RunFrame(Screen* root) {
   FrameTick = static_cast<int32_t>(now);
   ElapsedMs = static_cast<int32_t>(now - previousFrameTick);  // unsigned difference survives the wrap
   int32_t sleep = PacingSleep();
+  if (FixedFrameMs > 0) {
+    ElapsedMs = FixedFrameMs;
+    sleep = 0;
+  }
   if (sleep > 0) {
     Sleep(static_cast<uint32_t>(sleep));
     now += static_cast<uint32_t>(sleep);  // the clock is not read again

@@ -37,6 +37,11 @@ extern int32_t NoRender;
 extern float LodScale;
 // Once set, the loop ends after the current frame. Nothing clears it.
 extern int32_t QuitRequested;
+// A test harness's fixed frame time (ms): above 0, every frame counts as
+// that long and the loop does not sleep, so a run is the same frame by
+// frame however loaded the machine is. StartClocks takes it from the
+// environment variable DROVENTA_FIXED_FRAME_MS (1 .. 1000; else 0).
+extern int32_t FixedFrameMs;
 // Optional callback run after the interface overlay, with its argument.
 extern void (*FrameHook)(void* argument);
 extern void* FrameHookArgument;
@@ -50,7 +55,8 @@ void ApplyScreenLock();
 void ReleaseScreenLock();
 
 // The clocks at the end of start-up: FrameTick and the previous-frame tick
-// become the present tick count, FrameMs and GameClockMs 0.
+// become the present tick count, FrameMs and GameClockMs 0; FixedFrameMs
+// is read from the environment.
 void StartClocks();
 
 // Runs one frame with the root screen; returns the root screen of the next

@@ -28,6 +28,7 @@
 #include "world/layout_checkpoints.h"
 #include "world/wind.h"
 #include "world/track_path.h"
+#include "world/track_table.h"
 #include "world/world.h"
 
 namespace {
@@ -171,7 +172,7 @@ void OnChangeTrack(const uint8_t* p) {
   std::memcpy(track, p + 4, sizeof track);
   track[sizeof track - 1] = 0;
   const bool different = strcasecmp(track, SelectedTrack) != 0 || p[1] != TrackChoice.config;
-  const char* fourth = TrackCodeIndex[TRACK_CODE_COUNT - 1].name;
+  const char* fourth = TrackTableEntryAt(BUILT_IN_TRACK_COUNT - 1)->name;
   const bool hotLap = CurrentRace && CurrentRace->hotLapMode;
   if (!hotLap && strcasecmp(SelectedTrack, fourth) == 0 && strcasecmp(track, fourth) != 0) RaceLaps = 5;
   std::memcpy(SelectedTrack, track, sizeof SelectedTrack);

@@ -41,6 +41,7 @@ void ResetFrameBundles() {
   std::memset(OutBundle, 0, sizeof OutBundle);
   OutBundle[0] = OUT_BUNDLE_EMPTY;
   StepClockOrigin = GameClockMs;
+  GameState = GAME_IDLE;  // a new game: no race runs yet
 }
 
 void UpdateStepTarget() { StepTarget = (GameClockMs - StepClockOrigin) / 10; }

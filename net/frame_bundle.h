@@ -31,7 +31,8 @@ extern int32_t NextSyncFrame;    // host: frame from which the next synchronisat
 extern uint8_t OutBundle[OUT_BUNDLE_SIZE];
 
 // Counters 0, FrameLag, StepDelay and FrameBase 0, every client's queue
-// empty, OutBundle empty, StepClockOrigin = GameClockMs.
+// empty, OutBundle empty, StepClockOrigin = GameClockMs; GameState is
+// GAME_IDLE (the new game runs no race yet).
 void ResetFrameBundles();
 
 // StepTarget from the game clock, truncated towards zero.

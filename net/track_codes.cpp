@@ -5,9 +5,14 @@
 #include <cstring>
 
 #include "race/race_settings.h"
+#include "world/track_table.h"
 
-const TrackCodeEntry TrackCodeIndex[TRACK_CODE_COUNT] = {
-    {"Ashford", 1}, {"Brackwater", 1}, {"Cinder Ridge", 1}, {"Dunmore", 0}};
+int TrackCodeIndex(const char* name, int* flagOut) {
+  int index = -1;
+  const TrackTableEntry* entry = FindTrack(name, &index);
+  if (flagOut) *flagOut = entry ? entry->reportsResults : 0;
+  return entry ? index : -1;
+}
 
 void FormatTrackCode(char* out) {
   char letters[3] = "XX";

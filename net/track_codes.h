@@ -1,18 +1,12 @@
-// The built-in track table and the short track code.
-//
-// A stand-in holding only what the settings, the command line and the host
-// status file need; the multiplayer game code that owns it replaces it.
+// The built-in tracks as the game protocol sees them: their index in the
+// built-in track table (world/track_table.h) and the short track code.
 #pragma once
 
-constexpr int TRACK_CODE_COUNT = 4;
-
-struct TrackCodeEntry {
-  const char* name;     // the track name (its world file is "data\wld\<name>.wld")
-  int reportsResults;   // 1 when results on the track go to the master server
-};
-
-// The four built-in tracks in their fixed order.
-extern const TrackCodeEntry TrackCodeIndex[TRACK_CODE_COUNT];
+// The index 0..3 of the track named (compared without regard to case) in
+// the built-in track table, and in *flagOut (when given) its flag: 1 when
+// results on the track go to the master server. -1 with the flag 0 when the
+// name is unknown (or null).
+int TrackCodeIndex(const char* name, int* flagOut);
 
 // Writes the short track code into out (at least 8 bytes): the first two
 // letters of the selected track in upper case ("XX" when shorter than 2),

@@ -2,14 +2,12 @@
 #pragma once
 #include <cstdint>
 
+#include "world/track_table.h"
+
 struct PlayerSlot;
 
-// A row of the built-in track results table.
-struct TrackResultsEntry {
-  const char* trackName;  // compared without regard to case
-  const char* code;       // 2-letter code
-  int resultsReported;    // 1 when results of this track are reported
-};
+// A row of the built-in track results table: the built-in track table.
+using TrackResultsEntry = TrackTableEntry;
 
 // The row of the track name and its index 0..3 in *index; null when the
 // track is not in the table.
@@ -17,7 +15,6 @@ const TrackResultsEntry* FindTrackResults(const char* trackName, int* index);
 
 // The rows of the table: BUILT_IN_TRACK_COUNT of them, in table order; row
 // i for 0 <= i < BUILT_IN_TRACK_COUNT, else null.
-constexpr int BUILT_IN_TRACK_COUNT = 4;
 const TrackResultsEntry* GetTrackResultsEntry(int i);
 
 // Announces every entry of the current race not yet announced, in table

@@ -42,7 +42,7 @@ void ReportResultToMaster(const Race& race, const RaceResult& entry, const Playe
   if (!IsHostOnMaster() || LayoutCheckpoints.autocrossStart) return;
   int track = -1;
   const TrackResultsEntry* row = FindTrackResults(race.trackName, &track);
-  if (!row || !(row->resultsReported || (track == FOURTH_TRACK && race.config > 2))) return;
+  if (!row || !(row->reportsResults || (track == FOURTH_TRACK && race.config > 2))) return;
   char code[CAR_CHOICE_CODE_SIZE + 1];
   std::memcpy(code, entry.carName, CAR_CHOICE_CODE_SIZE);
   code[CAR_CHOICE_CODE_SIZE] = 0;

@@ -100,8 +100,8 @@ void AddTrackButtons(TrackSelectScreen* ts) {
   for (int i = 0; i < BUILT_IN_TRACK_COUNT; ++i) {
     const TrackResultsEntry* track = GetTrackResultsEntry(i);
     float bottom = -0.55f + 0.48f * i;
-    const Colour* colour = strcasecmp(track->trackName, SelectedTrack) == 0 ? LightYellow() : LightGrey();
-    AddButton(changing ? nullptr : &ts->head, 0.35f, bottom, 1.0f, bottom + kRowH, i, track->trackName, 0, 0,
+    const Colour* colour = strcasecmp(track->name, SelectedTrack) == 0 ? LightYellow() : LightGrey();
+    AddButton(changing ? nullptr : &ts->head, 0.35f, bottom, 1.0f, bottom + kRowH, i, track->name, 0, 0,
               BUTTON_CLICK, colour, PickTrack);
   }
 }
@@ -149,8 +149,8 @@ Screen* UpdateTrackSelect(Screen* screen) {
 
 void PickTrack(Screen*, int32_t, intptr_t index) {
   const TrackResultsEntry* track = GetTrackResultsEntry(static_cast<int>(index));
-  if (!track || strcasecmp(track->trackName, SelectedTrack) == 0) return;
-  RequestTrackChange(track->trackName, 1, 0, 0);
+  if (!track || strcasecmp(track->name, SelectedTrack) == 0) return;
+  RequestTrackChange(track->name, 1, 0, 0);
   if (CurrentWorld) CurrentWorld->SetProgressText(TXT_3a_info_chg);
 }
 

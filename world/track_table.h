@@ -1,15 +1,23 @@
-// The built-in table of tracks the program knows, by name.
+// The built-in table of tracks the program knows, by name: the one table
+// the world loader, the track selection, the results and the game protocol
+// look tracks up in.
 #pragma once
+
+// The number of built-in tracks.
+constexpr int BUILT_IN_TRACK_COUNT = 4;
 
 struct TrackTableEntry {
   const char* name;       // the world file's name: "data\wld\<name>.wld"
   const char* shortCode;  // two-letter code: names the ".lgh" file, keys the light-scheme corrections
+  int reportsResults;     // 1 when results on the track are reported (the first three tracks)
 };
 
 // The entry of the track name, compared without regard to case; null when
-// the name is not in the table (or is null).
-const TrackTableEntry* FindTrack(const char* name);
+// the name is not in the table (or is null). *index (when given) takes the
+// entry's index 0..3.
+const TrackTableEntry* FindTrack(const char* name, int* index = nullptr);
 
-// The number of entries and entry i (0-based) of the table.
+// The number of entries and entry i (0-based) of the table; null outside
+// 0 .. count - 1.
 int TrackTableCount();
 const TrackTableEntry* TrackTableEntryAt(int i);

@@ -200,10 +200,9 @@ TEST_F(StartupInProcess, InvisibleHostHasNoWindowGraphicsOrSound) {
                                        "init controllers", "default light map", "start intro",
                                        "end of initialisation"};
   EXPECT_EQ(LogLines(dir), expected);
-  // The host console's eight empty lines, and the intro's track that this
-  // data folder does not hold.
-  ASSERT_EQ(Messages.count, 9);
-  EXPECT_STREQ(Messages.visible[8].text, "Unknown track");
+  // The host console's eight empty lines; the intro's track is the sample
+  // track, which loads without a message.
+  ASSERT_EQ(Messages.count, 8);
   dir.WriteFile("data/spr/temp_spr.spr", "replay");
   dir.WriteFile("data/mpr/temp_mpr.mpr", "replay");
   dir.WriteFile("data/spr/kept.spr", "replay");

@@ -33,7 +33,7 @@ TEST_F(TrackSelection, ShowsTheLoadedTracksConfigurationsWithoutAWeatherColumn) 
   bool reversible = CurrentWorld->configs[0].path.flags & PATH_REVERSIBLE;
   EXPECT_EQ(FindByCallback(PickConfiguration, 3) != nullptr, reversible);
   for (int i = 0; i < BUILT_IN_TRACK_COUNT; ++i)
-    EXPECT_NE(Find(GetTrackResultsEntry(i)->trackName), nullptr) << i;
+    EXPECT_NE(Find(GetTrackResultsEntry(i)->name), nullptr) << i;
 }
 
 TEST_F(TrackSelection, ThePathLengthIsShownInTheChosenUnit) {
@@ -75,16 +75,16 @@ TEST_F(TrackSelection, ChoicesGoAsTrackChangeRequests) {
   bundle = Bundle();
   ASSERT_EQ(bundle.size(), 37u);
   EXPECT_EQ(bundle.substr(1, 4), std::string("\12\1\0\0", 4));
-  EXPECT_EQ(bundle.substr(5, std::strlen(GetTrackResultsEntry(1)->trackName)), GetTrackResultsEntry(1)->trackName);
+  EXPECT_EQ(bundle.substr(5, std::strlen(GetTrackResultsEntry(1)->name)), GetTrackResultsEntry(1)->name);
 }
 
-TEST_F(TrackSelection, ATrackTheDataDoesNotHoldLeavesNoWorldAndTheSelectionOpen) {
+TEST_F(TrackSelection, ABuiltInTrackTheDataDoesNotHoldLeavesNoWorldAndTheSelectionOpen) {
   OpenSelection();
   Click(FindByCallback(PickTrack, 1));
   Frame();
   EXPECT_EQ(CurrentWorld, nullptr);
   EXPECT_EQ(TrackSelectionValid, 0);
-  EXPECT_STREQ(LastDialogMessage(), "Unknown track");
+  EXPECT_STREQ(LastDialogMessage(), "Track not found");
   ASSERT_NE(TrackSelectScreenPtr, nullptr) << "the box opened over the selection, not in its place";
   EXPECT_EQ(TrackSelectScreenPtr->head.child != nullptr, true);
   // Back to the sample track: it loads again.

@@ -161,6 +161,27 @@ void SessionRig::HoldStill() {
   };
 }
 
+double AngleToPathAhead(const Car& car, const TrackPath& path) {
+  // The nearest node, then a point ahead by the speed.
+  const double x = car.position.x / 65536.0, y = car.position.y / 65536.0;
+  int nearest = 0;
+  double best = 1e30;
+  for (int i = 0; i < path.nodeCount; ++i) {
+    const double dx = path.nodes[i].centre.x / 65536.0 - x, dy = path.nodes[i].centre.y / 65536.0 - y;
+    if (dx * dx + dy * dy < best) {
+      best = dx * dx + dy * dy;
+      nearest = i;
+    }
+  }
+  const int ahead = 4 + static_cast<int>(car.speed * 0.5f);
+  const PathNode& target = path.nodes[(nearest + ahead) % path.nodeCount];
+  const double tx = target.centre.x / 65536.0 - x, ty = target.centre.y / 65536.0 - y;
+  // The car's forward axis is its orientation's second column; its side
+  // axis (to the right) the first.
+  const float* m = car.orientation.m;
+  return std::atan2(tx * m[0] + ty * m[3], tx * m[1] + ty * m[4]);
+}
+
 void SessionRig::DriveAlongPath() {
   script = [this] {
     Car* car = LocalCar();
@@ -177,26 +198,7 @@ void SessionRig::DriveAlongPath() {
     }
     // Out of neutral into first gear; the car shifts on by itself.
     if (car->gear == 1 && upKey >= 0 && upKey < KEY_STATE_SIZE && (frames++ & 1) == 0) KeyState[upKey] = 1;
-    const TrackPath& path = *w->drivingPath;
-    // The nearest node, then a point ahead by the speed.
-    const double x = car->position.x / 65536.0, y = car->position.y / 65536.0;
-    int nearest = 0;
-    double best = 1e30;
-    for (int i = 0; i < path.nodeCount; ++i) {
-      const double dx = path.nodes[i].centre.x / 65536.0 - x, dy = path.nodes[i].centre.y / 65536.0 - y;
-      if (dx * dx + dy * dy < best) {
-        best = dx * dx + dy * dy;
-        nearest = i;
-      }
-    }
-    const int ahead = 4 + static_cast<int>(car->speed * 0.5f);
-    const PathNode& target = path.nodes[(nearest + ahead) % path.nodeCount];
-    const double tx = target.centre.x / 65536.0 - x, ty = target.centre.y / 65536.0 - y;
-    // The car's forward axis is its orientation's second column; its side
-    // axis (to the right) the first.
-    const float* m = car->orientation.m;
-    const double forward = tx * m[1] + ty * m[4], side = tx * m[0] + ty * m[3];
-    const double angle = std::atan2(side, forward);
+    const double angle = AngleToPathAhead(*car, *w->drivingPath);
     float steer = static_cast<float>(angle * 2.5);
     Bindings.steer = steer < -1.0f ? -1.0f : (steer > 1.0f ? 1.0f : steer);
     const float error = targetSpeed - car->speed;

@@ -18,6 +18,13 @@ struct GameSession;
 class Car;
 class World;
 
+struct TrackPath;
+
+// The angle (radians, positive to the right) from the car's heading to the
+// point of the driving path a little ahead of the node nearest the car:
+// 4 nodes plus one node for each 2 m/s of speed.
+double AngleToPathAhead(const Car& car, const TrackPath& path);
+
 class SessionRig {
  public:
   // Writes the sample data into a temporary folder and resets the globals a

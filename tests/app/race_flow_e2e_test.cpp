@@ -1,0 +1,258 @@
+// A person's race, end to end, in the program itself: from the intro to the
+// race setup screen, two AI drivers added, three laps, GO, the local car
+// driven with held keys, the race to its results. Clicks and keys go in as
+// window messages, the frame time is fixed, and pictures of the lobby, the
+// race and the results are written under the build folder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/button_list.h"
+#include "app/command_line.h"
+#include "app/config.h"
+#include "app/control_bindings.h"
+#include "app/frame_loop.h"
+#include "app/language_texts.h"
+#include "app/main_window.h"
+#include "app/message_list.h"
+#include "app/screen.h"
+#include "app/startup.h"
+#include "gfx/engine/display_setup.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "race/game_session.h"
+#include "race/game_state.h"
+#include "race/race.h"
+#include "race/race_settings.h"
+#include "screens/race_setup.h"
+#include "screens/race_setup_local.h"
+#include "support/picture_readback.h"
+#include "support/session_rig.h"
+#include "support/temp_folder.h"
+#include "vehicle/car.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr int kFrameMs = 20;  // game ms per frame
+
+class E2eRaceFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The program lives in the build folder; the pictures go next to it.
+    buildFolder = std::filesystem::path(DROVENTA_PROGRAM).parent_path();
+    folder = std::make_unique<TempFolder>();
+    SetMessageBoxSilent(true);
+    setenv("DROVENTA_INSTANCE_LOCK", (folder->path() + "/instance.lock").c_str(), 1);
+    setenv("DROVENTA_FIXED_FRAME_MS", std::to_string(kFrameMs).c_str(), 1);
+    std::string command = std::string(DROVENTA_MKDATA) + " " + folder->path() + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    // The player's own choices: a window, assisted keyboard steering (the
+    // arrows) and a name. The pedals go on letter keys below.
+    folder->WriteFile("cfg.txt", "Start Windowed 1\nSteer KB 2\nPly Name Tester\n");
+    std::memset(&Messages, 0, sizeof Messages);
+    ProgramMode = MODE_NORMAL;
+    QuitRequested = 0;
+    MainWindow = nullptr;
+  }
+  void TearDown() override {
+    if (started) ShutDown();
+    unsetenv("DROVENTA_FIXED_FRAME_MS");
+    unsetenv("DROVENTA_INSTANCE_LOCK");
+    SetMessageBoxSilent(false);
+    folder.reset();
+  }
+
+  void Frame() {
+    if (root) root = RunFrame(root);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n && root; ++i) Frame();
+  }
+
+  static void Key(int virtualKey, bool down) {
+    PostWindowMessage(MainWindow, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(virtualKey), down ? 1 : 0xC0000001);
+  }
+  static void Press(int virtualKey, int character) {
+    Key(virtualKey, true);
+    if (character) PostWindowMessage(MainWindow, WM_CHAR, static_cast<WPARAM>(character), 1);
+    Key(virtualKey, false);
+  }
+
+  // The last button of this frame with the text, or null.
+  static const Button* Find(const char* text) {
+    for (int i = Buttons.count - 1; i >= 0; --i) {
+      const char* t = Buttons.buttons[i].text.Ptr<const char>();
+      if (t && text && std::strcmp(t, text) == 0) return &Buttons.buttons[i];
+    }
+    return nullptr;
+  }
+  // A left click in the middle of the button, as the mouse would give it:
+  // handled at the end of the next frame against that frame's buttons.
+  static void Click(const Button* b) {
+    float x = (b->x0 + b->x1) * 0.5f, y = (b->y0 + b->y1) * 0.5f;
+    if (IsWideScreen()) x /= 3.0f;
+    int px = static_cast<int>((x + 1.0f) * ScreenWidth * 0.5f), py = static_cast<int>((y + 1.0f) * ScreenHeight * 0.5f);
+    LPARAM at = static_cast<LPARAM>((py << 16) | (px & 0xFFFF));
+    PostWindowMessage(MainWindow, WM_MOUSEMOVE, 0, at);
+    PostWindowMessage(MainWindow, WM_LBUTTONDOWN, 1, at);
+    PostWindowMessage(MainWindow, WM_LBUTTONUP, 0, at);
+  }
+  // Builds this frame's buttons and clicks the one with the text.
+  bool ClickText(const char* text) {
+    const Button* b = Find(text);
+    EXPECT_NE(b, nullptr) << text;
+    if (!b) return false;
+    Click(b);
+    Frames(2);
+    return true;
+  }
+
+  // The picture of what the next frame draws, read back before it is shown.
+  void Picture(const char* name) {
+    static E2eRaceFlow* self;
+    self = this;
+    pictureName = name;
+    FrameHook = [](void*) {
+      SavePicturePng(self->buildFolder, self->pictureName, ScreenWidth, ScreenHeight,
+                     ReadBackBufferRgb(ScreenWidth, ScreenHeight));
+    };
+    Frame();
+    FrameHook = nullptr;
+  }
+
+  // One frame of driving: the arrows towards a point of the driving path
+  // ahead of the car, the throttle key towards a steady speed.
+  void DriveFrame() {
+    const Car* car = CurrentSession ? CurrentSession->localCar : nullptr;
+    const World* w = CurrentWorld;
+    bool left = false, right = false, throttle = false, brake = false, shiftUp = false, reset = false;
+    if (car && w && w->drivingPath && w->drivingPath->nodeCount > 0) {
+      if (w->lightState != 4) {
+        brake = true;
+      } else {
+        const double angle = AngleToPathAhead(*car, *w->drivingPath);  // + to the right
+        // A tap rate of the arrow by how far the point lies to the side,
+        // as a person taps the keys.
+        steerDebt += std::fabs(angle) * 3.0;
+        const bool tap = steerDebt >= 1.0;
+        if (tap) steerDebt -= 1.0;
+        if (steerDebt > 1.0) steerDebt = 1.0;
+        right = tap && angle > 0.0;
+        left = tap && angle < 0.0;
+        throttle = car->speed < targetSpeed;
+        brake = car->speed > targetSpeed + 1.5f;
+        shiftUp = car->gear == 1 && (frames & 1) == 0;  // out of neutral; the car shifts on by itself
+        // Stuck against something: the reset key, as a person would.
+        stuckFrames = car->speed < 1.0f ? stuckFrames + 1 : 0;
+        if (stuckFrames > 150) {
+          reset = true;
+          stuckFrames = 0;
+          ++resets;
+        }
+      }
+    }
+    auto hold = [](int vk, bool want, bool& held) {
+      if (want != held) Key(vk, want);
+      held = want;
+    };
+    hold(VK_LEFT, left, leftHeld);
+    hold(VK_RIGHT, right, rightHeld);
+    hold('A', throttle, throttleHeld);
+    hold('Z', brake, brakeHeld);
+    hold('D', shiftUp, shiftHeld);
+    hold(VK_SPACE, reset, resetHeld);
+    ++frames;
+    Frame();
+  }
+
+  std::filesystem::path buildFolder;
+  std::unique_ptr<TempFolder> folder;
+  Screen* root = nullptr;
+  bool started = false;
+  const char* pictureName = "";
+  float targetSpeed = 10.0f;  // m/s
+  int frames = 0;
+  double steerDebt = 0.0;
+  int stuckFrames = 0, resets = 0;
+  bool leftHeld = false, rightHeld = false, throttleHeld = false, brakeHeld = false, shiftHeld = false, resetHeld = false;
+};
+
+TEST_F(E2eRaceFlow, ThreeLapsAgainstTwoAiDriversFromTheLobbyToTheResults) {
+  ASSERT_EQ(StartUp("", 0, &root), 1);
+  started = true;
+  ASSERT_NE(MainWindow, nullptr);
+  ASSERT_GT(ScreenWidth, 0);
+  // Pedals on letter keys, as the player sets them in the controls.
+  Bindings.key[CONTROL_ACCELERATE] = 'A';
+  Bindings.key[CONTROL_BRAKE] = 'Z';
+
+  // The intro shows the sample track; Escape leads to the race setup.
+  Frames(5);
+  Press(VK_ESCAPE, 27);
+  for (int i = 0; i < 50 && !RaceSetupScreenPtr; ++i) Frame();
+  ASSERT_NE(RaceSetupScreenPtr, nullptr);
+  for (int i = 0; i < 2000 && (!CurrentWorld || CurrentWorld->phase != 0); ++i) Frame();
+  ASSERT_NE(CurrentWorld, nullptr);
+  EXPECT_STREQ(LoadedTrackName, "HV1");
+  Frame();
+  for (int i = 0; i < Messages.count; ++i) EXPECT_STRNE(Messages.visible[i].text, "Unknown track");
+  ASSERT_NE(CurrentRace, nullptr);
+  // Joins travel through the frame bundles: a few frames bring them back.
+  for (int i = 0; i < 20 && CurrentRace->playerCount < 1; ++i) Frame();
+  ASSERT_EQ(CurrentRace->playerCount, 1) << "the player joins on opening";
+
+  // Two AI drivers, three laps.
+  ASSERT_TRUE(ClickText(TXT_3a_addaidrv));
+  for (int i = 0; i < 20 && CurrentRace->playerCount < 2; ++i) Frame();
+  ASSERT_TRUE(ClickText(TXT_3a_addaidrv));
+  for (int i = 0; i < 20 && CurrentRace->playerCount < 3; ++i) Frame();
+  ASSERT_EQ(CurrentRace->playerCount, 3);
+  for (int i = 0; i < 10 && RaceLaps != 3; ++i) {
+    const Button* arrows = nullptr;
+    for (int b = 0; b < Buttons.count; ++b)
+      if (Buttons.buttons[b].callback == StepRaceSetting && Buttons.buttons[b].value.raw == (RaceLaps < 3 ? 3 : 2))
+        arrows = &Buttons.buttons[b];
+    ASSERT_NE(arrows, nullptr);
+    Click(arrows);
+    Frames(2);
+  }
+  ASSERT_EQ(RaceLaps, 3);
+  Picture("flow_lobby");
+
+  // GO: the session starts in the lobby's update.
+  ASSERT_TRUE(ClickText(TXT_3a_capitlgo));
+  for (int i = 0; i < 50 && !CurrentSession; ++i) Frame();
+  ASSERT_NE(CurrentSession, nullptr);
+  ASSERT_EQ(GameState, GAME_RACE);
+  Race* race = CurrentRace;
+  ASSERT_EQ(race->laps, 3);
+  ASSERT_NE(CurrentSession->localCar, nullptr);
+  for (int i = 0; i < 3; ++i) ASSERT_NE(race->slots[i].car, nullptr) << i;
+
+  // Driven with the keys: the AI drivers finish their three laps and the
+  // keyboard car laps as well (it may not finish in the time given: a
+  // person's race ends for them once the others are in and they stop).
+  const int kMaxFrames = 8 * 60 * 1000 / kFrameMs;  // eight minutes of race time
+  const Car* local = CurrentSession->localCar;
+  for (int f = 0; f < kMaxFrames && CurrentSession && race->resultCount < 3; ++f) {
+    DriveFrame();
+    if (f == 1500) Picture("flow_race");  // half a minute in, under way
+    if (race->resultCount >= 2 && local->lapsDone >= 1) break;
+  }
+  ASSERT_NE(CurrentSession, nullptr);
+  EXPECT_GE(race->resultCount, 2) << "both AI drivers finish";
+  EXPECT_GE(local->lapsDone, 1) << "the keyboard car laps";
+  // Let go of the keys; the results stand.
+  const int held[] = {VK_LEFT, VK_RIGHT, 'A', 'Z', 'D', VK_SPACE};
+  for (int vk : held) Key(vk, false);
+  Frames(100);
+  EXPECT_NE(CurrentSession, nullptr) << "the race view stays with its results";
+  Picture("flow_results");
+}
+
+}  // namespace
