@@ -22,6 +22,7 @@
 #include "gfx/puff_picture_fixture.h"
 #include "gfx/special_textures.h"
 #include "gfx/view_mode_chase.h"
+#include "support/car_coverage.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
 #include "vehicle/human_model.h"
@@ -103,26 +104,6 @@ class CarDrawPicture : public EffectPicture {
   int32_t savedHeight_ = 0;
 };
 
-struct Coverage {
-  int count = 0;
-  int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
-};
-
-Coverage Measure(const std::vector<uint8_t>& rgb, int w, int h) {
-  Coverage c;
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++) {
-      const uint8_t* p = &rgb[(y * w + x) * 3];
-      if (p[0] + p[1] + p[2] == 0) continue;
-      c.count++;
-      c.left = std::min(c.left, x);
-      c.right = std::max(c.right, x);
-      c.top = std::min(c.top, y);
-      c.bottom = std::max(c.bottom, y);
-    }
-  return c;
-}
-
 TEST_F(CarDrawPicture, EveryBuiltInCarDrawnFromTheChaseViewFillsTheMiddleOfTheFrame) {
   for (int model = 0; model < CAR_MODEL_COUNT; model++) {
     SCOPED_TRACE(CarModelNames[model]);
@@ -145,11 +126,8 @@ TEST_F(CarDrawPicture, EveryBuiltInCarDrawnFromTheChaseViewFillsTheMiddleOfTheFr
     const Coverage c = Measure(rgb, kW, kH);
     const int frame = kW * kH;
     // A kart or a single-seater shows far less of itself than a saloon: the
-    // least share grows with the body's width times its height (m^2).
-    float top = 0.0f;
-    for (int i = 0; i < car.body->pointCount; ++i)
-      top = std::max(top, static_cast<float>(car.body->points[i].position.z) / 65536.0f);
-    const float face = 2.0f * car.halfWidth * top;
+    // least share grows with the body's face (m^2).
+    const float face = CarFaceArea(car);
     EXPECT_GT(c.count, static_cast<int>(0.025f * face * static_cast<float>(frame)))
         << "the car covers a good part of the frame for its size";
     EXPECT_LT(c.count, frame * 7 / 10) << "with room around it";

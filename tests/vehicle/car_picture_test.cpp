@@ -14,6 +14,7 @@
 #include "gfx/mesh_object.h"
 #include "gfx/palette.h"
 #include "gfx/puff_picture_fixture.h"
+#include "support/car_coverage.h"
 #include "vehicle/car.h"
 #include "vehicle/car_appearance.h"
 #include "vehicle/car_models.h"
@@ -56,26 +57,6 @@ class CarPicture : public EffectPicture {
 // The size of the fixture's back buffer.
 constexpr int kPicW = 96, kPicH = 72;
 
-struct Coverage {
-  int count = 0;
-  int left = kPicW, right = -1, top = kPicH, bottom = -1;
-};
-
-Coverage Measure(const std::vector<uint8_t>& rgb) {
-  Coverage c;
-  for (int y = 0; y < kPicH; y++)
-    for (int x = 0; x < kPicW; x++) {
-      const uint8_t* p = &rgb[(y * kPicW + x) * 3];
-      if (p[0] + p[1] + p[2] == 0) continue;
-      c.count++;
-      c.left = std::min(c.left, x);
-      c.right = std::max(c.right, x);
-      c.top = std::min(c.top, y);
-      c.bottom = std::max(c.bottom, y);
-    }
-  return c;
-}
-
 TEST_F(CarPicture, EveryBuiltInCarSeenFromTheChaseViewFillsTheMiddleOfTheFrame) {
   int drawn = 0;
   for (int model = 0; model < CAR_MODEL_COUNT; model++) {
@@ -99,14 +80,11 @@ TEST_F(CarPicture, EveryBuiltInCarSeenFromTheChaseViewFillsTheMiddleOfTheFrame) 
     ASSERT_EQ(kW, kPicW);
     ASSERT_EQ(kH, kPicH);
     Save(rgb, ("car_" + std::string(CarModelNames[model]) + "_chase").c_str());
-    const Coverage c = Measure(rgb);
+    const Coverage c = Measure(rgb, kPicW, kPicH);
     const int frame = kW * kH;
     // A kart or a single-seater shows far less of itself than a saloon: the
-    // least share grows with the body's width times its height (m^2).
-    float top = 0.0f;
-    for (int i = 0; i < car.body->pointCount; ++i)
-      top = std::max(top, static_cast<float>(car.body->points[i].position.z) / 65536.0f);
-    const float face = 2.0f * car.halfWidth * top;
+    // least share grows with the body's face (m^2).
+    const float face = CarFaceArea(car);
     EXPECT_GT(c.count, static_cast<int>(0.025f * face * static_cast<float>(frame)))
         << "the car covers a good part of the frame for its size";
     EXPECT_LT(c.count, frame * 7 / 10) << "with room around it";
