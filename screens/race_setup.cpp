@@ -101,6 +101,7 @@ void CloseRaceSetup(RaceSetupScreen* rs) {
   DefaultWeather = TrackChoice.weather;
   HotLapMode = 0;
   RaceSetupScreenPtr = nullptr;
+  FreePreviewCar();
   if (Race* race = CurrentRace) {
     World* world = CurrentWorld;
     race->config = world ? world->config : 0;
@@ -171,7 +172,9 @@ Screen* UpdateRaceSetup(Screen* screen) {
   }
   if (race && race->selectedPlayer >= race->playerCount) race->selectedPlayer = -1;
   UpdateRaceSetupTexts(rs);
+  UpdateRacePreview(rs);
   AddRaceSetupButtons(rs);
+  DrawRacePreview(rs);
   return screen;
 }
 

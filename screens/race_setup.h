@@ -42,6 +42,10 @@ struct RaceSetupScreen {
 // The race setup screen while it exists, else null.
 extern RaceSetupScreen* RaceSetupScreenPtr;
 
+class Car;
+// The car the screen shows turning, owned by the screen; null when none.
+extern Car* PreviewCar;
+
 // The track of the loaded World ("" without one).
 extern char LoadedTrackName[32];
 // 1 when the track selection has been applied to the world.

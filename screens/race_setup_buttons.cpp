@@ -86,16 +86,6 @@ const char* Title() {
   return HotLapMode ? TXT_3a_tit_hotl : TXT_3a_tit_sply;
 }
 
-// The car code of the player shown: the selected slot, else the chosen car.
-void UpdateShownCar(RaceSetupScreen* rs) {
-  const Race* race = CurrentRace;
-  const char* code = PlayerChoice.selectedCar;
-  if (race && race->selectedPlayer >= 0 && race->selectedPlayer < race->playerCount)
-    code = race->slots[race->selectedPlayer].carChoice.carCode;
-  CopyBounded(rs->previewCarCode, code, sizeof rs->previewCarCode);
-  rs->previewDirty = 0;
-}
-
 void AddTitleAndTrack(RaceSetupScreen* rs, bool ready) {
   Screen* s = &rs->head;
   AddButton(nullptr, kLeft, -0.95f, -0.35f, -0.86f, 0, Title(), 0, 0, BUTTON_TITLE, LightGrey(), nullptr);
@@ -246,7 +236,6 @@ void SendSmallPacket(uint8_t type, uint8_t a, uint8_t b, uint8_t c) {
 
 void AddRaceSetupButtons(RaceSetupScreen* rs) {
   bool ready = ClientInfo[OwnConnection].ready != 0;
-  if (rs->previewDirty || !rs->previewCarCode[0]) UpdateShownCar(rs);
   AddTitleAndTrack(rs, ready);
   AddSkillAndRaceRows(rs);
   AddStartGrid(rs);
@@ -286,7 +275,6 @@ void SelectSlotClicked(Screen*, int32_t, intptr_t slot) {
   if (!race || slot < 0 || slot >= race->playerCount) return;
   race->selectedPlayer = static_cast<int32_t>(slot);
   race->selectTimer = 4000;
-  if (RaceSetupScreenPtr) RaceSetupScreenPtr->previewDirty = 1;
 }
 
 void AddAiClicked(Screen* owner, int32_t, intptr_t) {

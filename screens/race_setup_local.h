@@ -41,3 +41,17 @@ void AddAiClicked(Screen* owner, int32_t, intptr_t);
 void JoinOrSwapClicked(Screen* owner, int32_t, intptr_t);
 // Ready / GO (1) and cancel (0): packet 14.
 void ReadyClicked(Screen* owner, int32_t, intptr_t value);
+
+// The preview (race_setup_preview.cpp). UpdateRacePreview: when the
+// preview is dirty or the selected slot is gone the car is freed; the shown
+// player is the selected slot or, without one, the local options; a
+// changed car code or flags rebuilds the car (loaded with no world). When the local player's shown car costs more credits than held,
+// the second built-in car is chosen and every local human slot is removed
+// (packet 11).
+void UpdateRacePreview(RaceSetupScreen* rs);
+// Draws the track map of the loaded, idle world turned by start place 0's
+// heading and the preview car turning by 4 x ElapsedMs per frame (camera
+// distance 2.7 m, 6 m on wide screens). Nothing while nothing is drawn.
+void DrawRacePreview(RaceSetupScreen* rs);
+// Frees PreviewCar (null afterwards).
+void FreePreviewCar();

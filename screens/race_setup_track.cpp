@@ -97,6 +97,7 @@ int TryStartRace() {
   Screen* owner = nullptr;
   if (RaceSetupScreenPtr) {
     RaceSetupScreenPtr->previewDirty = 1;
+    FreePreviewCar();
     owner = &RaceSetupScreenPtr->head;
   }
   StartGameSession(owner, SM_LIVE, 0);

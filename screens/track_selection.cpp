@@ -10,7 +10,13 @@
 #include "app/config.h"
 #include "app/control_rows.h"
 #include "app/language_texts.h"
+#include "app/frame_loop.h"
+#include "app/sim_math.h"
+#include "gfx/engine/display_setup.h"
+#include "gfx/engine/draw_batch.h"
 #include "gfx/palette.h"
+#include "gfx/special_textures.h"
+#include "world/model_object_record.h"
 #include "net/busy_refusal.h"
 #include "race/game_state.h"
 #include "race/race_results.h"
@@ -95,11 +101,61 @@ void AddPathLength(TrackSelectScreen* ts, World* world) {
   AddButton(nullptr, -0.8f, 0.3f, 0.2f, 0.36f, 0, ts->label, 0, 0, BUTTON_LABEL, LightGrey(), nullptr);
 }
 
+void LoadPictures(TrackSelectScreen* ts) {
+  for (int i = 0; i < TRACK_PICTURE_COUNT; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "track_%d.jpg", i + 1);
+    ts->pictures[i] = GetNamedMaterial(name);
+  }
+}
+
+void FreePictures(TrackSelectScreen* ts) {
+  for (Material*& m : ts->pictures) DeleteMaterial(&m);
+}
+
+// The picture's height in screen units: at most 0.4, and no taller than
+// the 0.65-wide quad's width keeps a 2:1 picture on this screen's shape.
+float PictureHeight() {
+  float h = 0.4f;
+  if (ScreenHeight > 0) {
+    float byShape = 0.275f * static_cast<float>(ScreenWidth) / static_cast<float>(ScreenHeight);
+    if (IsWideScreen()) byShape /= 3.0f;
+    if (byShape < h) h = byShape;
+  }
+  return h;
+}
+
+void DrawPicture(Material* picture, float left, float top, float right, float bottom) {
+  if (!picture) return;
+  BeginBatch2D(picture);
+  const uint32_t white = 0xFFFFFFFFu;
+  int a = AddVertex2DUnit(left, top, 0.0f, 0.0f, white);
+  int b = AddVertex2DUnit(right, top, 1.0f, 0.0f, white);
+  int c = AddVertex2DUnit(right, bottom, 1.0f, 1.0f, white);
+  int d = AddVertex2DUnit(left, bottom, 0.0f, 1.0f, white);
+  AddTriangle(a, b, c);
+  AddTriangle(a, c, d);
+  FlushBatch2D();
+}
+
+// The map of the selected configuration, turned by start place 0.
+void DrawConfigMap(World* world) {
+  if (!world->currentPath) return;
+  float axesR = 1.0f, axesS = 0.0f;
+  if (const ModelObject* place = world->startPlaces[0]) {
+    axesR = SimCos(place->heading);
+    axesS = SimSin(place->heading);
+  }
+  world->currentPath->DrawMap(axesR, axesS, -0.9f, -0.2f, 0.3f, 0x80FFFFFFu, 1);
+}
+
 void AddTrackButtons(TrackSelectScreen* ts) {
   bool changing = TrackChanging != 0;
+  const float height = PictureHeight();
   for (int i = 0; i < BUILT_IN_TRACK_COUNT; ++i) {
     const TrackResultsEntry* track = GetTrackResultsEntry(i);
     float bottom = -0.55f + 0.48f * i;
+    if (!NoRender && i < TRACK_PICTURE_COUNT) DrawPicture(ts->pictures[i], 0.35f, bottom - height, 1.0f, bottom);
     const Colour* colour = strcasecmp(track->name, SelectedTrack) == 0 ? LightYellow() : LightGrey();
     AddButton(changing ? nullptr : &ts->head, 0.35f, bottom, 1.0f, bottom + kRowH, i, track->name, 0, 0,
               BUTTON_CLICK, colour, PickTrack);
@@ -116,6 +172,7 @@ Screen* CreateTrackSelectScreen(Screen* parent) {
   InitScreen(&ts->head, parent, UpdateTrackSelect, HandleDefaultKeys);
   SetActiveScreen(&ts->head);
   TrackSelectScreenPtr = ts;
+  LoadPictures(ts);
   return &ts->head;
 }
 
@@ -124,6 +181,7 @@ Screen* UpdateTrackSelect(Screen* screen) {
   if (GameState == GAME_RACE && !screen->child) CloseScreen(screen);
   if (!screen->alive) {
     if (TrackSelectScreenPtr == ts) TrackSelectScreenPtr = nullptr;
+    FreePictures(ts);
     delete ts;
     return nullptr;
   }
@@ -140,6 +198,7 @@ Screen* UpdateTrackSelect(Screen* screen) {
       AddWeatherButtons(ts, world);
       AddConfigButtons(ts, world);
       AddPathLength(ts, world);
+      if (!NoRender) DrawConfigMap(world);
     }
   }
   AddTrackButtons(ts);
@@ -162,4 +221,8 @@ void PickWeather(Screen*, int32_t, intptr_t index) {
   RequestTrackChange(SelectedTrack, TrackChoice.config, TrackChoice.reversed, static_cast<int>(index));
 }
 
-void ReloadTrackThumbnails() {}
+void ReloadTrackThumbnails() {
+  if (!TrackSelectScreenPtr) return;
+  FreePictures(TrackSelectScreenPtr);
+  LoadPictures(TrackSelectScreenPtr);
+}

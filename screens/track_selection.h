@@ -12,16 +12,24 @@
 
 #include "app/screen.h"
 
+class Material;
+
+// The built-in tracks have one picture each, "data\pic\track_<n>.jpg"
+// (n from 1, in the order of the track table).
+constexpr int TRACK_PICTURE_COUNT = 4;
+
 struct TrackSelectScreen {
   Screen head;
   char label[64];             // the path length line
   char configTexts[64][48];   // "%s [%s]", two per configuration at most
+  Material* pictures[TRACK_PICTURE_COUNT];  // of the built-in tracks, in table order
 };
 
 // The screen while it exists, else null.
 extern TrackSelectScreen* TrackSelectScreenPtr;
 
-// Allocates the screen with the default key handler and makes it active;
+// Allocates the screen with the default key handler, loads the track
+// pictures and makes it active;
 // the caller makes it its child. Null when it cannot be allocated.
 Screen* CreateTrackSelectScreen(Screen* parent);
 
@@ -40,5 +48,5 @@ void PickConfiguration(Screen* screen, int32_t ignored, intptr_t value);
 void PickWeather(Screen* screen, int32_t ignored, intptr_t index);
 
 // After a graphics device reset: the track pictures of an open screen are
-// loaded again (no pictures are drawn yet: nothing to do).
+// loaded again.
 void ReloadTrackThumbnails();

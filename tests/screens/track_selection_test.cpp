@@ -1,6 +1,9 @@
 // The track selection screen over the race setup screen on the sample
 // track: its configuration and weather buttons, the requests it sends, and
 // a track that the data folder does not hold.
+#include <cstdio>
+#include <string>
+
 #include "app/language_texts.h"
 #include "gfx/palette.h"
 #include "race/race_results.h"
@@ -94,4 +97,27 @@ TEST_F(TrackSelection, ABuiltInTrackTheDataDoesNotHoldLeavesNoWorldAndTheSelecti
   for (int i = 0; i < 100000 && (!CurrentWorld || CurrentWorld->phase != 0); ++i) Frame();
   ASSERT_NE(CurrentWorld, nullptr);
   EXPECT_STREQ(LoadedTrackName, "HV1");
+}
+
+TEST_F(TrackSelection, EveryBuiltInTrackHasItsPictureInTheDataFolder) {
+  for (int i = 1; i <= TRACK_PICTURE_COUNT; ++i) {
+    const std::string path = "data/pic/track_" + std::to_string(i) + ".jpg";
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << path;
+    unsigned char head[3] = {};
+    EXPECT_EQ(std::fread(head, 1, 3, f), 3u);
+    std::fclose(f);
+    EXPECT_EQ(head[0], 0xFF) << path << ": a JPEG file";
+    EXPECT_EQ(head[1], 0xD8) << path;
+  }
+  EXPECT_GE(BUILT_IN_TRACK_COUNT, TRACK_PICTURE_COUNT);
+}
+
+TEST_F(TrackSelection, ThePicturesLoadWithTheScreenAndAgainAfterADeviceReset) {
+  OpenSelection();
+  for (Material* m : TrackSelectScreenPtr->pictures) EXPECT_NE(m, nullptr);
+  ReloadTrackThumbnails();
+  for (Material* m : TrackSelectScreenPtr->pictures) EXPECT_NE(m, nullptr);
+  Frame();
+  EXPECT_NE(TrackSelectScreenPtr, nullptr) << "drawing the pictures and map leaves the screen open";
 }
