@@ -1,5 +1,7 @@
 #include "support/car_coverage.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "vehicle/car.h"
@@ -24,4 +26,14 @@ float CarFaceArea(const Car& car) {
   for (int i = 0; i < car.body->pointCount; ++i)
     top = std::max(top, static_cast<float>(car.body->points[i].position.z) / 65536.0f);
   return 2.0f * car.halfWidth * top;
+}
+
+void ExpectCarFillsFrame(const Coverage& c, const Car& car, int w, int h, int across) {
+  const int frame = w * h;
+  EXPECT_GT(c.count, static_cast<int>(0.025f * CarFaceArea(car) * static_cast<float>(frame)))
+      << "the car covers a good part of the frame for its size";
+  EXPECT_LT(c.count, frame * 7 / 10) << "with room around it";
+  EXPECT_GT(c.left, 0);
+  EXPECT_LT(c.right, w - 1);
+  EXPECT_NEAR((c.left + c.right) / 2, w / 2, across) << "centred across";
 }

@@ -17,3 +17,8 @@ Coverage Measure(const std::vector<uint8_t>& rgb, int w, int h);
 // The car's body seen from behind, m^2: its width times the height of the
 // body's highest point. A kart shows far less of itself than a saloon.
 float CarFaceArea(const Car& car);
+
+// The checks every chase-view car picture makes: the car covers at least
+// 2.5 % of the frame per m^2 of its face and at most 70 %, clear of the
+// left and right edges, centred across within `across` pixels.
+void ExpectCarFillsFrame(const Coverage& c, const Car& car, int w, int h, int across);

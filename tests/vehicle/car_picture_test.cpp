@@ -81,16 +81,7 @@ TEST_F(CarPicture, EveryBuiltInCarSeenFromTheChaseViewFillsTheMiddleOfTheFrame) 
     ASSERT_EQ(kH, kPicH);
     Save(rgb, ("car_" + std::string(CarModelNames[model]) + "_chase").c_str());
     const Coverage c = Measure(rgb, kPicW, kPicH);
-    const int frame = kW * kH;
-    // A kart or a single-seater shows far less of itself than a saloon: the
-    // least share grows with the body's face (m^2).
-    const float face = CarFaceArea(car);
-    EXPECT_GT(c.count, static_cast<int>(0.025f * face * static_cast<float>(frame)))
-        << "the car covers a good part of the frame for its size";
-    EXPECT_LT(c.count, frame * 7 / 10) << "with room around it";
-    EXPECT_GT(c.left, 0);
-    EXPECT_LT(c.right, kW - 1);
-    EXPECT_NEAR((c.left + c.right) / 2, kW / 2, 6) << "centred across";
+    ExpectCarFillsFrame(c, car, kW, kH, 6);
     EXPECT_NEAR((c.top + c.bottom) / 2, kH / 2, 12) << "centred up and down";
     drawn++;
   }

@@ -26,7 +26,6 @@ class DistanceReport : public ::testing::Test {
     savedRace = CurrentRace;
     savedMultiplayer = InMultiplayer;
     savedReplay = MprPlayback;
-    std::memset(static_cast<void*>(&race), 0, sizeof race);
     race.playerCount = 1;
     race.slots[0].car = car;
     CurrentRace = &race;

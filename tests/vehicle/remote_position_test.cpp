@@ -59,7 +59,6 @@ class RemotePosition : public ::testing::Test {
     car->stepCounter = 1000;
     savedRace = CurrentRace;
     savedMode = ProgramMode;
-    std::memset(static_cast<void*>(&race), 0, sizeof race);
     CurrentRace = &race;
     ProgramMode = MODE_NORMAL;
     ViewedCar = nullptr;
