@@ -1,5 +1,7 @@
 #include "app/frame_loop.h"
 
+#include "app/harness_setting.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -69,11 +71,7 @@ int32_t FixedFrameMs = 0;
 namespace {
 
 int32_t FixedFrameMsFromEnvironment() {
-  const char* text = std::getenv("DROVENTA_FIXED_FRAME_MS");
-  if (!text || !*text) return 0;
-  char* end = nullptr;
-  long ms = std::strtol(text, &end, 10);
-  return *end || ms < 1 || ms > 1000 ? 0 : static_cast<int32_t>(ms);
+  return static_cast<int32_t>(HarnessNumber("DROVENTA_FIXED_FRAME_MS", 1, 1000));
 }
 
 }  // namespace

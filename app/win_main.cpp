@@ -3,18 +3,12 @@
 #include <cstdlib>
 
 #include "app/frame_loop.h"
+#include "app/harness_setting.h"
 #include "app/startup.h"
 
 namespace {
 
-int QuitAfterFrames() {
-  const char* text = std::getenv("DROVENTA_QUIT_AFTER_FRAMES");
-  if (!text || !*text) return 0;
-  char* end = nullptr;
-  long n = std::strtol(text, &end, 10);
-  if (*end || n <= 0 || n > 1000000000L) return 0;
-  return static_cast<int>(n);
-}
+int QuitAfterFrames() { return static_cast<int>(HarnessNumber("DROVENTA_QUIT_AFTER_FRAMES", 1, 1000000000L)); }
 
 }  // namespace
 
