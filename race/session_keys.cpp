@@ -40,6 +40,7 @@
 #include "race/time_rate.h"
 #include "race/votes.h"
 #include "screens/in_race_menu.h"
+#include "screens/options_menu.h"
 #include "vehicle/car.h"
 #include "world/world.h"
 
@@ -211,7 +212,9 @@ void RaceKeys(GameSession* s, int32_t key) {
         AddMessageInt(TXT_3a_horntype, CfgHornType + 1, MessageColour());
         return;
       case 'K': StopMusic(); return;
-      case 'O': return;  // the options menu opens here once it exists
+      case 'O':
+        if (s->owner) OpenChildScreen(s->owner, CreateOptionsMenu(s->owner, 0));
+        return;
       case 'Q':
       case 'R':
         if (GuestWithoutPlayer()) AddSystemMessage(TXT_3a_novotelp);

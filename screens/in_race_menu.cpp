@@ -17,6 +17,7 @@
 #include "race/race_settings.h"
 #include "race/session_keys.h"
 #include "race/spr_replay_pending.h"
+#include "screens/options_menu.h"
 #include "vehicle/car.h"
 #include "world/layout_checkpoints.h"
 
@@ -117,9 +118,11 @@ Screen* CarryOut(InRaceMenu* menu) {
       CloseSprReplay();
       SendPlayerAction(RACE_COMMAND_SPECTATE);
       return nullptr;
+    case IR_OPTIONS:
+      return CreateOptionsMenu(menu->head.parent, 0);
     default:
-      // Options, replay, join and lap data open screens and games that
-      // this program does not have.
+      // Replay, join and lap data open screens and games that this
+      // program does not have.
       return nullptr;
   }
 }
@@ -129,9 +132,10 @@ Screen* CarryOut(InRaceMenu* menu) {
 Screen* InRaceMenu::Update(Screen* screen) {
   InRaceMenu* menu = reinterpret_cast<InRaceMenu*>(screen);
   if (screen->alive) {
-    if (GameState == GAME_IDLE) {  // the race ended under the menu
+    if (GameState == GAME_IDLE) {  // the race ended under the menu: it turns into the options menu
+      Screen* options = CreateOptionsMenu(menu->head.parent, 0);
       delete menu;
-      return nullptr;
+      return options ? options->update(options) : nullptr;
     }
     UpdateChildScreen(screen);
     if (!screen->child && !NoRender) AddRows(menu);

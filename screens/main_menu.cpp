@@ -31,6 +31,7 @@
 #include "race/session_update.h"
 #include "screens/credits_screen.h"
 #include "screens/menu_pictures.h"
+#include "screens/options_menu.h"
 #include "screens/race_setup.h"
 #include "screens/title_overlay.h"
 #include "world/world.h"
@@ -227,6 +228,9 @@ void MainMenuAction(Screen* screen, int32_t, intptr_t id) {
       return;
     case MENU_MP_REPLAYS:
       OpenReplayPicker(menu, "data\\mpr\\*.mpr", TXT_3a_tit_mprs, OnMprReplayPicked);
+      return;
+    case MENU_OPTIONS:
+      OpenChildScreen(screen, CreateOptionsMenu(screen, 0));
       return;
     case MENU_EXIT:
       CloseScreen(screen);
