@@ -40,7 +40,7 @@ float GetTextWidth(const char* text, float size);
 #include "gfx/sky_drawing.h"
 #include "gfx/view_mode_camera.h"
 #include "race/viewed_car.h"
-#include "race/votes_pending.h"
+#include "race/votes.h"
 #include "vehicle/car.h"
 #include "world/wind.h"
 #include "world/world.h"

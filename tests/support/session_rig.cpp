@@ -128,9 +128,9 @@ bool SessionRig::LoadWorld() {
   return false;
 }
 
-GameSession* SessionRig::Start() {
+GameSession* SessionRig::Start(Screen* owner) {
   ResetFrameBundles();
-  return StartGameSession(nullptr, SM_LIVE, 0);
+  return StartGameSession(owner, SM_LIVE, 0);
 }
 
 void SessionRig::Frame() {

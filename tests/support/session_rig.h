@@ -15,6 +15,7 @@
 #include "support/temp_folder.h"
 
 struct GameSession;
+struct Screen;
 class Car;
 class World;
 
@@ -42,8 +43,9 @@ class SessionRig {
   // Opens "HV1" and runs World::LoadStep until it is ready; false when it
   // fails.
   bool LoadWorld();
-  // StartGameSession (live, not in progress); the session.
-  GameSession* Start();
+  // StartGameSession (live, not in progress) for the owner screen (none
+  // by default); the session.
+  GameSession* Start(Screen* owner = nullptr);
 
   // One frame of frameMs ms of game time: the clocks advance, the script
   // writes the bindings' outputs, then UpdateGameSession.
