@@ -370,6 +370,7 @@ void SetControlType(Screen* screen, int32_t, intptr_t type) {
 
 void SelectControlsPage(Screen* screen, int32_t, intptr_t page) {
   ControlsScreen* s = AsControls(screen);
+  if (page < CONTROLS_PAGE_BUTTONS_1 || page > CONTROLS_PAGE_SHIFTER) return;
   s->page = static_cast<int32_t>(page);
   s->axisChoice = kNone;
 }

@@ -66,7 +66,8 @@ void HandleControlsInput(Screen* screen, int32_t kind, void* data);
 // the controllers and starts them again for type 1, marks the change and
 // shows the first tab.
 void SetControlType(Screen* screen, int32_t ignored, intptr_t type);
-// Shows the tab and drops a waiting axis choice.
+// Shows the tab (0..3; other values are ignored) and drops a waiting axis
+// choice.
 void SelectControlsPage(Screen* screen, int32_t ignored, intptr_t page);
 // Waits for a key for the control: the key states are remembered and the
 // "SysMessage" sound plays.
