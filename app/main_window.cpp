@@ -22,6 +22,7 @@
 #include "gfx/special_textures.h"
 #include "platform/window.h"
 #include "race/game_state.h"
+#include "screens/player_options.h"
 #include "vehicle/human_model.h"
 #include "world/light_map_texture.h"
 #include "world/world.h"
@@ -104,6 +105,7 @@ void RebuildAllGraphics() {
   HumanModel::Rebuild();
   ForgetLightMapTexture();
   if (CurrentWorld) RebuildWorldGraphics(CurrentWorld);
+  ReloadPlayerOptionsPreview();
   ResetSessionGraphics();
   NoRender = 1;
 }

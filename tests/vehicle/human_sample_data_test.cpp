@@ -15,6 +15,7 @@
 #include "gfx/palette.h"
 #include "gfx/object3d.h"
 #include "support/temp_folder.h"
+#include "support/triangle_counting_seam.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
 #include "vehicle/driver_animation.h"
@@ -120,8 +121,6 @@ TEST_F(HumanSampleDataTest, HelmetLoadsAndBuildsEveryLevel) {
   h.Unload();
 }
 
-int DrawnTriangles = 0;
-
 TEST_F(HumanSampleDataTest, SeatedDriverIsDrawnWithTheHelmet) {
   ProgramMode = MODE_NORMAL;
   SetupPalette();
@@ -129,15 +128,7 @@ TEST_F(HumanSampleDataTest, SeatedDriverIsDrawnWithTheHelmet) {
   camera.sunDirectionView = {0, 0, -65536};
   CurrentView = &camera;
   const MeshDrawSeam saved = MeshDraw;
-  MeshDraw = EngineMeshDrawSeam();
-  MeshDraw.beginBatch = [](Material*) {};
-  MeshDraw.addVertex = [](float, float, float, float, float, uint32_t) { return 0; };
-  MeshDraw.addTriangle = [](int, int, int) {
-    ++DrawnTriangles;
-    return 1;
-  };
-  MeshDraw.flushBatch = [] { return 1; };
-  MeshDraw.frustumTestSphere = [](const FixedVec*, Fixed) { return 0; };
+  MeshDraw = TriangleCountingSeam();
 
   Car car;
   std::memcpy(car.codeText, CarModelNames[0], 3);
