@@ -7,6 +7,7 @@
 #include "app/frame_loop.h"
 #include "gfx/camera.h"
 #include "gfx/engine/display_setup.h"
+#include "gfx/lit_colour.h"
 #include "screens/player_options.h"
 #include "vehicle/driver_animation.h"
 #include "vehicle/human_model.h"
@@ -21,7 +22,7 @@ constexpr Fixed kPreviewViewScale = 0xA38E;
 constexpr int kFigureTurn = 0xE000;
 // Turn per real millisecond, 1/65536 of a turn (a turn in about 16 s).
 constexpr int kTurnPerMs = 4;
-// Where the figure is drawn, screen units: right of the rows, above the
+// The place of the figure, screen units: right of the rows, above the
 // appearance buttons.
 constexpr float kAreaX0 = 0.35f, kAreaX1 = 0.95f, kAreaY0 = -0.8f, kAreaY1 = 0.32f;
 // Room above and below the figure, as a part of its height.
@@ -44,23 +45,27 @@ int PickStoredPose(const HumanBody& body) {
   }
 }
 
-// Pixel of a point in screen units (the interface takes the centre third
-// of a wide-screen back buffer).
-int PixelX(float x) {
-  const float halfW = ScreenWidth * 0.5f;
-  return static_cast<int>(halfW + x * halfW / (IsWideScreen() ? 3.0f : 1.0f));
-}
-int PixelY(float y) {
-  const float halfH = ScreenHeight * 0.5f;
-  return static_cast<int>(halfH + y * halfH);
-}
-
 // The highest bone origin of the pose, metres (at least 1).
 float PoseTop(const OccupantPose& pose) {
   Fixed top = 65536;
   for (int i = 0; i < pose.boneCount; ++i)
     if (pose.bones[i].position.z > top) top = pose.bones[i].position.z;
   return static_cast<float>(top) / 65536.0f;
+}
+
+// The shared light globals that lighting the preview changes.
+struct SavedLight {
+  uint8_t ambient[3];
+  int32_t hemisphere[3];
+};
+
+SavedLight SaveLight() {
+  return {{AmbientRed, AmbientGreen, AmbientBlue}, {HemisphereDiffRed, HemisphereDiffGreen, HemisphereDiffBlue}};
+}
+
+void RestoreLight(const SavedLight& l) {
+  AmbientRed = l.ambient[0], AmbientGreen = l.ambient[1], AmbientBlue = l.ambient[2];
+  HemisphereDiffRed = l.hemisphere[0], HemisphereDiffGreen = l.hemisphere[1], HemisphereDiffBlue = l.hemisphere[2];
 }
 
 }  // namespace
@@ -105,19 +110,30 @@ void DrawPlayerPreview(PlayerOptions* page) {
   const FixedMatrix savedAxes = CameraAxes;
   const float savedFov = FovScale;
   const Camera savedPreview = PreviewCamera;
+  const SavedLight savedLight = SaveLight();
 
+  // The camera looks along +y from the origin over the whole screen (a mesh
+  // draw puts the full viewport back when it ends), lit by the settings'
+  // sun, sky and ground; the figure stands off its axis, at the middle of
+  // its place, far enough away for the place to hold it with room to spare.
   const float scale = page->figureRecord && page->figureRecord->height > 0.0f ? page->figureRecord->height : 1.0f;
-  const float height = PoseTop(page->pose) * scale * kFraming;
-  const int x0 = PixelX(kAreaX0), x1 = PixelX(kAreaX1), y0 = PixelY(kAreaY0), y1 = PixelY(kAreaY1);
+  const float height = PoseTop(page->pose) * scale;
   const float view = static_cast<float>(kPreviewViewScale) / 65536.0f;
-  const float distance = height / (view * static_cast<float>(y1 - y0) / static_cast<float>(x1 - x0));
+  const float aspect = static_cast<float>(ScreenHeight) / static_cast<float>(ScreenWidth);
+  const float distance = height * kFraming / (0.5f * (kAreaY1 - kAreaY0) * view * aspect);
+  const float across = 0.5f * (kAreaX0 + kAreaX1) / (IsWideScreen() ? 3.0f : 1.0f);
+  const float down = 0.5f * (kAreaY0 + kAreaY1);
+  const float feetX = across * 0.5f * view * distance;
+  const float feetY = -down * 0.5f * view * aspect * distance - 0.5f * height;
   CurrentView = &PreviewCamera;
-  PreviewCamera.position = {0, SimRound(-distance * 65536.0f), SimRound(height / kFraming * 0.5f * 65536.0f)};
+  PreviewCamera.position = {0, 0, 0};
   PreviewCamera.dir = {0, -65536, 0};
   PreviewCamera.sunDirection = kPreviewSun;
+  PreviewCamera.groundColour = CfgGround;
+  PreviewCamera.skyHighColour = CfgSkyHigh;
   FovScale = view;
+  UpdateLightColours();
   UpdateCameraMatrix();
-  SetViewport(x0, y0, x1, y1, (x0 + x1) / 2, (y0 + y1) / 2);
 
   FixedMatrix turn;
   RotationZ(&turn, (kFigureTurn + page->previewAngle) & 0xffff);
@@ -125,11 +141,11 @@ void DrawPlayerPreview(PlayerOptions* page) {
   for (Fixed& m : turn.m) m = fixmul(m, s);
   FixedTransform place;
   MulMatrix(&CameraAxes, &turn, &place.matrix);
-  const FixedVec rel = {-PreviewCamera.position.x, -PreviewCamera.position.y, -PreviewCamera.position.z};
-  MulMatrixVec(&CameraAxes, &rel, &place.position);
+  place.position = {SimRound(feetX * 65536.0f), SimRound(feetY * 65536.0f), SimRound(distance * 65536.0f)};
   DrawOccupant(&page->pose, 0, &place, &page->helmet);
 
   PreviewCamera = savedPreview;
+  RestoreLight(savedLight);
   FovScale = savedFov;
   CurrentView = savedView;
   CameraAxes = savedAxes;

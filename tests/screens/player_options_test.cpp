@@ -14,7 +14,7 @@
 #include "app/config.h"
 #include "app/control_rows.h"
 #include "app/file_picker.h"
-#include "app/fixed_math.h"
+#include "app/fixed_math_ready.h"
 #include "app/frame_loop.h"
 #include "app/language.h"
 #include "app/message_list.h"
@@ -44,7 +44,7 @@ class PlayerOptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(std::system((std::string(DROVENTA_MKDATA) + " . > /dev/null").c_str()), 0);
-    InitMathConstants();
+    PrepareFixedMath();
     ProgramMode = MODE_NORMAL;
     MprPlayback = 0;
     dialog_test::ResetInterface();
