@@ -461,4 +461,25 @@ TEST_F(PlayerOptionsTest, ManyLanguageFilesShowSixteenAndThePicker) {
   EXPECT_STREQ(CfgLanguage, "Deutsch");
 }
 
+TEST_F(PlayerOptionsTest, TypedNameAndPlateKeepToTheirFields) {
+  std::memcpy(PlayerChoice.playerName + 24, "OLDPLATE", 8);
+  Open();
+  dialog_test::ClickButton(*RowButton(TXT_3a_plyrname, BUTTON_TEXT_FIELD));
+  ASSERT_NE(CurrentPlayerOptions->head.child, nullptr) << "the typed entry";
+  dialog_test::Keys("\b\b\b\b\b\bAnn_Driverson_of_Longfield_Lane\r");
+  EXPECT_EQ(ActiveScreen, &CurrentPlayerOptions->head);
+  Frame();
+  EXPECT_STREQ(PlayerChoice.playerName, "Ann_Driverson_of_Longfi") << "23 characters and the terminator";
+  EXPECT_EQ(std::string(PlayerChoice.playerName + 24, 8), "OLDPLATE") << "the plate bytes are not touched";
+  dialog_test::ClickButton(*RowButton(TXT_3a_numplate, BUTTON_TEXT_FIELD));
+  dialog_test::Keys("\b\b\b\b\b\bABCDEFGHIJ\r");
+  Frame();
+  EXPECT_STREQ(CurrentPlayerOptions->plate, "ABCDEFGH");
+  EmptyBundle();
+  CloseWithEsc();
+  ASSERT_EQ(Packets().size(), 1u);
+  EXPECT_EQ(Packets()[0].substr(4), std::string("Ann_Driverson_of_Longfi\0ABCDEFGH", 32));
+  EXPECT_EQ(std::string(CfgPlate, 8), "ABCDEFGH");
+}
+
 }  // namespace
