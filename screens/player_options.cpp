@@ -4,7 +4,6 @@
 #include <strings.h>
 
 #include <cstring>
-#include <new>
 
 #include "app/button_list.h"
 #include "app/config.h"
