@@ -16,7 +16,11 @@ struct GameSession;
 // - Else the target is the car's smoothed position; in view 2 the track
 //   camera of the car's path node (when the path assigns cameras), else the one
 //   over the target, is used when usable, else the fall-back flag is set and
-//   the chase view follows; views 0 and 1 raise the target by "View
+//   the chase view follows (World::ApplyTrackCamera leaves the camera's
+//   field of view in the game's zoom and its aimed flag in the zoom
+//   state, and the view's fieldOfView takes it so that the projection
+//   follows the camera; every other view clears it); views 0 and 1 raise
+//   the target by "View
 //   Height"; then PlaceChaseCamera with ChaseDistance / ChaseHeight
 //   (zoom = the distance, 16.16). The outside views end with
 //   UpdateCameraMatrix; the in-car views set CameraAxes themselves (with
@@ -25,10 +29,3 @@ void UpdateViewCamera(GameSession* game);
 
 // 1 when some node of the path has a track camera assigned.
 int TrackCamerasOnPath(const TrackPath* path);
-
-// Aims CurrentView from trackside camera object `index` of the world at
-// the target (16.16 m): the eye at the object's x, y and its
-// height above the ground there, dir the
-// unit vector from the target to the eye. 0 (nothing changed) when the
-// index is not a camera object of the world or the eye is at the target.
-int ApplyTrackCameraView(World* world, int index, const FixedVec& target);

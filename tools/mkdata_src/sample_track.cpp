@@ -245,7 +245,7 @@ void BuildWorld(World* w) {
   for (int i = 0; i < 4; ++i) {
     FixedVec p = {Fix(camX[i]), Fix(camY[i]), 0};
     CameraObject* c = Place(w, new CameraObject(&p));
-    c->height = 8.0f;
+    c->height = 24.0f;  // metres: 8 m above the highest point of the lap
     c->fov = 0.8f;
     if (i % 2) {
       c->flags = CAM_ZOOM_BY_DISTANCE;
