@@ -16,8 +16,10 @@
 #include "gfx/lit_colour.h"
 #include "gfx/mesh_object.h"
 #include "gfx/view_mode_camera_views.h"
+#include "net/multiplayer_state.h"
 #include "platform/fpu.h"
 #include "race/session_keys.h"
+#include "race/viewed_car.h"
 #include "vehicle/car.h"
 #include "vehicle/car_draw_light.h"
 #include "vehicle/car_drawing.h"
@@ -287,6 +289,12 @@ void Car::Draw(int mode) {
                                      (vp.z / 65536.0f) * (vp.z / 65536.0f));
   const float d = CarDrawDistance(viewDistance, CurrentView->projectionScale / 2);
   const int32_t D = CarLodDistance(d, LodScale);
+  // In multiplayer: the cars the local player may meet are marked near;
+  // a car out of collision is not drawn.
+  if (InMultiplayer) {
+    if (!CfgMPSpeedup || IsCameraDetached() || D < CfgMPDrawDist * 65536.0f) nearFlag = 1;
+    if (!collides) return;
+  }
   const int levels = body->lodCount > 0 ? body->lodCount : 1;
   int level = -1;
   if (mode != 1) {
