@@ -22,6 +22,7 @@
 #include "gfx/special_textures.h"
 #include "platform/window.h"
 #include "race/game_state.h"
+#include "screens/main_menu.h"
 #include "vehicle/human_model.h"
 #include "world/light_map_texture.h"
 #include "world/world.h"
@@ -105,5 +106,6 @@ void RebuildAllGraphics() {
   ForgetLightMapTexture();
   if (CurrentWorld) RebuildWorldGraphics(CurrentWorld);
   ResetSessionGraphics();
+  ReloadMainMenuPicture();
   NoRender = 1;
 }

@@ -13,6 +13,7 @@
 #include "app/startup_display_mode.h"
 #include "app/command_line.h"
 #include "app/config.h"
+#include "app/control_bindings.h"
 #include "app/crc32.h"
 #include "app/device_caps.h"
 #include "app/fixed_math.h"
@@ -291,6 +292,9 @@ void StartControllers() {
       WriteDebugLog("TrackIR not initialised");
     }
   }
+  // The pedals are read as the "Dual Axis" setting says: one combined axis,
+  // two axes, or buttons.
+  Bindings.pedalMode = CfgDualAxis;
   if (!ConsoleMode()) StartDirectInput();
 }
 

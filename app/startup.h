@@ -48,8 +48,9 @@ void ShutDown();
 void SaveSettings();
 
 // Tries the head tracker at the first call (logging "TrackIR initialised" or
-// "TrackIR not initialised"), then, except in the console modes, starts
-// the game controllers.
+// "TrackIR not initialised"), takes the pedal mode of the bindings from the
+// "Dual Axis" setting, then, except in the console modes, starts the game
+// controllers.
 void StartControllers();
 
 // Except in the console modes, stops the game controllers.

@@ -10,6 +10,11 @@ extern int32_t PlayerConnecting;
 // Non-zero while the track is being changed.
 extern int32_t TrackChanging;
 
+// "Can't <action> - a player is connecting" as an error message.
+void ReportPlayerConnecting(const char* action);
+// "Can't qualify - <reason>" as an error message.
+void ReportCantQualify(const char* reason);
+
 // With the caller's action words (a language text): returns 1 after an
 // error message naming the action when a player is connecting or the track
 // is changing; else 0.

@@ -24,3 +24,12 @@ uint8_t AssignUniqueId() {
 void ClearReadyFlags() {
   for (IPClientInfo& c : ClientInfo) c.ready = 0;
 }
+
+void IPClientInfo::SetVote(int kind) {
+  voteKind = static_cast<uint8_t>(kind);
+  voteLife = VOTE_LIFETIME_FRAMES;
+}
+
+void ClearVotes() {
+  for (IPClientInfo& c : ClientInfo) c.voteKind = 0, c.voteLife = 0;
+}

@@ -17,8 +17,15 @@ struct IPClientInfo {
   uint8_t admin;          // 1: an administrator, never kicked
   uint8_t kick;           // 1 asks the network code to remove the client
   uint8_t ready;          // 1: the client is ready to start the race
+  uint8_t voteKind;       // the client's race vote: 0 none, 1 end race, 2 restart, 3 qualify
+  int32_t voteLife;       // processed frames the vote still counts
   BundleQueue bundles;    // the client's frame bundles not yet processed
+
+  // Records the vote for 2000 frames.
+  void SetVote(int kind);
 };
+
+constexpr int32_t VOTE_LIFETIME_FRAMES = 2000;
 extern IPClientInfo ClientInfo[MAX_CLIENTS];
 
 extern int32_t ConnectionCount;  // records in use (1 = only this machine)
@@ -39,3 +46,6 @@ uint8_t AssignUniqueId();
 
 // Every client's ready flag 0.
 void ClearReadyFlags();
+
+// Every client's vote dropped.
+void ClearVotes();

@@ -1,5 +1,15 @@
 #include "race/race_commands.h"
 
+#include <cstdio>
+
+#include "app/language_texts.h"
+#include "app/message_list.h"
+#include "net/multiplayer_state.h"
+#include "race/player_cars.h"
+#include "race/race.h"
+#include "race/votes.h"
+#include "vehicle/car.h"
+
 #include "net/busy_refusal.h"
 #include "net/frame_bundle.h"
 #include "race/game_session.h"
@@ -7,12 +17,47 @@
 #include "race/session_keys.h"
 #include "race/time_rate.h"
 
+namespace {
+
+// The connection's first human player leaves the race for the spectators.
+void JoinSpectators(int connection) {
+  Race* race = CurrentRace;
+  if (!race) return;
+  for (int i = 0; i < race->playerCount; ++i) {
+    PlayerSlot& slot = race->slots[i];
+    if (slot.info.connection != connection || (slot.info.kind != PK_LOCAL && slot.info.kind != PK_REMOTE)) continue;
+    char text[MESSAGE_TEXT_SIZE];
+    std::snprintf(text, sizeof text, TXT_3a_joinspec, slot.info.name);
+    AddSystemMessage(text);
+    if (slot.car) {
+      slot.car->ReportDistance(&slot);
+      RemovePlayerCar(&slot);
+    }
+    race->RemovePlayer(i);
+    return;
+  }
+}
+
+}  // namespace
+
 void ReadRaceCommand(GameSession* session, int connection, const uint8_t* packet) {
-  (void)connection;  // every machine acts on pause and time rate alike
   if (!packet) return;
   PostponeSync();
   if (PlayerConnecting || !session) return;
   switch (packet[1]) {
+    case RACE_COMMAND_VOTE_END:
+    case RACE_COMMAND_VOTE_RESTART:
+    case RACE_COMMAND_VOTE_QUALIFY:
+      ReadVoteCommand(connection, packet[1] + 1);
+      break;
+    case RACE_COMMAND_SPECTATE:
+      JoinSpectators(connection);
+      break;
+    case RACE_COMMAND_CANCEL_VOTE:
+      AddSystemMessage(TXT_3a_votecncl);
+      ClearReadyFlags();
+      ClearVotes();
+      break;
     case RACE_COMMAND_PAUSE:
       // The free view hears of it once it exists.
       GamePaused = !GamePaused;

@@ -3,9 +3,9 @@
 // machine when its frame is processed, so that all of them act at the same
 // frame. The actions are the RACE_COMMAND_* values of race/session_keys.h.
 //
-// Carried out here: the pause toggle and the time-rate commands of a
-// single-player game. Votes, joining the spectators and the cancelled vote
-// are the multiplayer game's and are not acted on yet.
+// Carried out here: the votes (handed to race/votes.h), the pause toggle,
+// the time-rate commands of replays, joining the spectators and the
+// cancelled vote.
 #pragma once
 #include <cstdint>
 
@@ -15,7 +15,10 @@ struct GameSession;
 // IPClientInfo; 0 the host or the single player) in a processed frame
 // bundle; packet addresses its 4 bytes. Every command first puts the next
 // synchronisation check off; while a player is connecting it is ignored.
-// Pause (4) toggles GamePaused; time x 0.5 (5) and time x 2 (6) call
-// SlowTime and SpeedUpTime, only while the session plays a replay. Nothing
-// without a session.
+// Votes (0 end race, 1 restart, 2 qualify) go to ReadVoteCommand; pause (4)
+// toggles GamePaused; time x 0.5 (5) and time x 2 (6) call SlowTime and
+// SpeedUpTime, only while the session plays a replay; 7 takes the
+// connection's first human player out of the race to the spectators
+// ("%s^8 joined the spectators"); 8 cancels the votes ("Vote cancelled")
+// and every ready flag. Nothing without a session.
 void ReadRaceCommand(GameSession* session, int connection, const uint8_t* packet);

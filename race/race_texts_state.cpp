@@ -3,7 +3,8 @@
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race.h"
-#include "race/votes_pending.h"
+#include "race/votes.h"
+#include "screens/options_menu.h"
 #include "vehicle/car.h"
 #include "world/layout_checkpoints.h"
 
@@ -12,6 +13,7 @@ RaceTextState GatherRaceTextState(const GameSession* session) {
   state.viewedCar = session ? session->viewedCar : nullptr;
   state.replayHalted = session ? session->replayHalted : 0;
   state.hudVisible = HudVisible;
+  state.optionsPage = OpenOptionsPage;
   state.voteOutcome = VoteOutcome;
   state.voteCountdown = VoteCountdown;
   state.carsLoaded = CurrentRace ? CurrentRace->carsLoaded : 1;

@@ -25,6 +25,7 @@ float GetTextWidth(const char* text, float size);
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race.h"
+#include "screens/options_menu.h"
 #include "race/session_hud.h"
 #include "race/session_drawing.h"
 #include "race/dashboard_dial.h"
@@ -40,7 +41,7 @@ float GetTextWidth(const char* text, float size);
 #include "gfx/sky_drawing.h"
 #include "gfx/view_mode_camera.h"
 #include "race/viewed_car.h"
-#include "race/votes_pending.h"
+#include "race/votes.h"
 #include "vehicle/car.h"
 #include "world/wind.h"
 #include "world/world.h"
@@ -51,17 +52,6 @@ constexpr DWORD RS_ZFUNC = 23;
 constexpr DWORD CMP_ALWAYS = 8;
 constexpr DWORD RS_FOGENABLE = 28;
 constexpr DWORD CMP_LESS_EQUAL = 4;
-
-RaceTextState TextState(const GameSession* s) {
-  RaceTextState t;
-  t.viewedCar = s->viewedCar;
-  t.replayHalted = s->replayHalted;
-  t.hudVisible = HudVisible;
-  t.voteOutcome = VoteOutcome;
-  t.voteCountdown = VoteCountdown;
-  t.carsLoaded = CurrentRace ? CurrentRace->carsLoaded : 1;
-  return t;
-}
 
 uint32_t FogColour() {
   if (!CurrentWorld || CurrentWorld->IsLoading() || !CurrentWorld->GetLightScheme()) return 0xFF000000u;
@@ -107,7 +97,8 @@ void DrawFrameRate(float top) {
   DrawText(text, x, -0.98f, 0.03f, 0.06f, colour, TEXT_NO_CODES, -1);
 }
 
-bool HudPageOpen() { return true; }  // no options page is shown over the race yet
+// No options page over the race, or the display page, which shows what it sets.
+bool HudPageOpen() { return OpenOptionsPage == 0 || OpenOptionsPage == OPTIONS_DISPLAY; }
 
 }  // namespace
 
@@ -160,7 +151,7 @@ void DrawSessionFrame(GameSession* session) {
   if (RacePhase == RP_QUALIFY && CurrentRace &&
       CurrentRace->qualifyMinutes * 6000 - CurrentRace->raceClock + 600 < 0)
     AutoKickArmed = 0;
-  const RaceTextState state = TextState(s);
+  const RaceTextState state = GatherRaceTextState(s);
   if (ProgramMode != MODE_NORMAL) {
     if (!NoRender && CfgShowFps) {
       char text[16];

@@ -28,6 +28,7 @@
 #include "net/busy_refusal.h"
 #include "net/frame_bundle.h"
 #include "net/multiplayer_state.h"
+#include "net/race_votes.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race.h"
@@ -37,7 +38,9 @@
 #include "gfx/view_mode_apply.h"
 #include "race/spr_replay_pending.h"
 #include "race/time_rate.h"
-#include "race/votes_pending.h"
+#include "race/votes.h"
+#include "screens/in_race_menu.h"
+#include "screens/options_menu.h"
 #include "vehicle/car.h"
 #include "world/world.h"
 
@@ -154,7 +157,11 @@ void ToggleAutoShift(GameSession* s) {
   s->pulseControls.item[CC_AUTO_SHIFT] = 1;
 }
 
-void Escape() {
+void OpenInRaceMenu(GameSession* s, int mode) {
+  if (s->owner) OpenChildScreen(s->owner, CreateInRaceMenu(s->owner, mode));
+}
+
+void Escape(GameSession* s) {
   if (AutoJoinPending) {
     AutoJoinPending = 0;
     AddSystemMessage(TXT_3a_cnclajoi);
@@ -164,7 +171,7 @@ void Escape() {
     SendRaceCommand(RACE_COMMAND_CANCEL_VOTE);
     return;
   }
-  // Running votes and the in-race menu take Esc once they exist.
+  OpenInRaceMenu(s, s->replayPlaying ? IM_REPLAY : IM_ESCAPE);
 }
 
 bool BoundToControl(int32_t key) {
@@ -183,8 +190,8 @@ void IntroKeys(GameSession* s, int32_t key) {
 
 // A session started from the replay screen.
 void ReplayScreenKeys(GameSession* s, int32_t key) {
-  // Esc opens the in-race menu once it exists.
-  if (key == '/') OpenChat(s, "/");
+  if (key == KEY_ESC) OpenInRaceMenu(s, IM_LOADED);
+  else if (key == '/') OpenChat(s, "/");
   else if (key == 'T') OpenChat(s, nullptr);
   else if (key == 'X' && ShiftHeld) EndCurrentSession();
 }
@@ -205,11 +212,14 @@ void RaceKeys(GameSession* s, int32_t key) {
         AddMessageInt(TXT_3a_horntype, CfgHornType + 1, MessageColour());
         return;
       case 'K': StopMusic(); return;
-      case 'O': return;  // the options menu opens here once it exists
+      case 'O':
+        if (s->owner) OpenChildScreen(s->owner, CreateOptionsMenu(s->owner, 0));
+        return;
       case 'Q':
       case 'R':
         if (GuestWithoutPlayer()) AddSystemMessage(TXT_3a_novotelp);
         else if (key == 'R') VoteRestart();
+        else VoteQualify();
         return;
       case 'S': ToPits(s); return;
       case 'W':
@@ -221,12 +231,13 @@ void RaceKeys(GameSession* s, int32_t key) {
       case 'X':
         if (GamePaused) SendRaceCommand(RACE_COMMAND_PAUSE);
         if (GuestWithoutPlayer()) AddSystemMessage(TXT_3a_novotelp);
+        else VoteEndRace();
         return;
       default: break;
     }
   }
   switch (key) {
-    case KEY_ESC: Escape(); return;
+    case KEY_ESC: Escape(s); return;
     case ',': ChangeForceStrength(-5.0f); return;
     case '.': ChangeForceStrength(5.0f); return;
     case '-': ToggleBlockNotice(); return;

@@ -19,9 +19,13 @@ extern int32_t BlockNotice;  // 1: the driver has announced a block in chat
 
 // Race commands sent as PKT_PLAYER_ACTION {17, action, 0, 0} in the frame
 // bundle, read on every machine when the frame is processed.
+constexpr int32_t RACE_COMMAND_VOTE_END = 0;     // vote: end the race
+constexpr int32_t RACE_COMMAND_VOTE_RESTART = 1; // vote: restart the race
+constexpr int32_t RACE_COMMAND_VOTE_QUALIFY = 2; // vote: start qualifying
 constexpr int32_t RACE_COMMAND_PAUSE = 4;        // pause toggle
 constexpr int32_t RACE_COMMAND_SLOWER = 5;       // time x 0.5 (replays)
 constexpr int32_t RACE_COMMAND_FASTER = 6;       // time x 2 (replays)
+constexpr int32_t RACE_COMMAND_SPECTATE = 7;     // the sender's player joins the spectators
 constexpr int32_t RACE_COMMAND_CANCEL_VOTE = 8;  // the pending vote outcome cancelled
 
 // Adds the race command to this frame's bundle.

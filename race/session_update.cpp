@@ -26,7 +26,7 @@
 #include "race/player_cars.h"
 #include "race/race.h"
 #include "race/session_keys.h"
-#include "race/votes_pending.h"
+#include "race/votes.h"
 #include "vehicle/car.h"
 #include "world/world.h"
 

@@ -15,6 +15,7 @@
 #include "race/game_session.h"
 #include "race/session_keys.h"
 #include "race/race_settings.h"
+#include "screens/main_menu.h"
 #include "screens/race_setup.h"
 #include "world/world.h"
 
@@ -100,7 +101,7 @@ Screen* UpdateIntro(Screen* screen) {
     Screen* parent = screen->parent;
     bool quit = intro->quit;
     delete intro;
-    return quit ? nullptr : CreateRaceSetupScreen(parent);
+    return quit ? nullptr : CreateMainMenu(parent);
   }
   if (!screen->child) AddIntroButtons(screen);
   return screen;

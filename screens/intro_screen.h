@@ -1,6 +1,6 @@
-// The intro screen, the first root screen of the frame loop. Until the
-// menus are built it loads the track last raced, shows the program's title
-// and a Quit button, and hands over to the race setup screen: after the
+// The intro screen, the first root screen of the frame loop. It loads the
+// track last raced, shows the program's title and a Quit button, and hands
+// over to the main menu: after the
 // title's time (17 s of game clock once the track has loaded), or at once
 // when Esc, Space or Enter is pressed and the track is not loading. Quit,
 // Q and X end the program instead.

@@ -71,14 +71,14 @@ Screen* CreateRaceSetupScreen(Screen* parent);
 Screen* UpdateRaceSetup(Screen* screen);
 
 // The input callback: keys go to a running session; otherwise Esc opens
-// the options (no options menu yet: ignored), "/" and "T" the chat entry,
+// the options menu as the child (dialogOpen set), "/" and "T" the chat entry,
 // "H" the message history, "Q" and "X" leave; mouse events go to the
 // buttons.
 void RaceSetupInput(Screen* screen, int32_t type, void* data);
 
 // The row buttons: id 0 asks whether to end or leave the online game, id 1
 // leaves (offline: closes the screen), id 2 the garage (packet 18), id 3
-// the track selection, id 4 the player options.
+// the track selection, id 4 the options menu on the Player page.
 void RaceSetupAction(Screen* screen, int32_t ignored, intptr_t id);
 
 // True when the race setup screen exists, has no child screen and no race

@@ -26,6 +26,7 @@
 #include "race/game_state.h"
 #include "race/session_keys.h"
 #include "race/session_update.h"
+#include "screens/options_menu.h"
 #include "screens/race_setup.h"
 #include "screens/race_setup_local.h"
 #include "screens/track_selection.h"
@@ -91,6 +92,7 @@ void AddTitleAndTrack(RaceSetupScreen* rs, bool ready) {
   AddButton(nullptr, kLeft, -0.95f, -0.35f, -0.86f, 0, Title(), 0, 0, BUTTON_TITLE, LightGrey(), nullptr);
   Label(-0.33f, -0.95f, 0.1f, -0.88f, PlayerChoice.playerName, LightGrey());
   Label(0.12f, -0.95f, 0.4f, -0.88f, rs->previewCarCode, LightGrey());
+  if (!ready) Click(s, 0.45f, -0.95f, 0.65f, -0.88f, TXT_3a_playrbtn, LightBlue(), 4, RaceSetupAction);
   World* world = CurrentWorld;
   bool mayPick = !ready && (!IsGuestGame() || (HostFlags & 2));
   float y = -0.82f;
@@ -224,6 +226,13 @@ bool CarChosen() {
   return false;
 }
 
+constexpr int32_t KEY_ESC = 27;
+
+// The options menu as the screen's child, on the page shown last.
+void OpenOptions(RaceSetupScreen* rs) {
+  if (OpenChildScreen(&rs->head, CreateOptionsMenu(&rs->head, 0))) rs->dialogOpen = 1;
+}
+
 // The answer yes of the leave question: the action of id 1.
 void LeaveAnswered(Screen* screen, int, int id) { RaceSetupAction(screen, 0, id); }
 
@@ -330,6 +339,10 @@ void RaceSetupAction(Screen* screen, int32_t, intptr_t id) {
     case 3:
       OpenChildScreen(screen, CreateTrackSelectScreen(screen));
       return;
+    case 4:
+      LastOptionsPage = OPTIONS_PLAYER;
+      OpenOptions(rs);
+      return;
     default:
       return;
   }
@@ -345,6 +358,10 @@ void RaceSetupInput(Screen* screen, int32_t type, void* data) {
   if (type == INPUT_KEY) {
     int32_t key = *static_cast<int32_t*>(data);
     if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+    if (key == KEY_ESC) {
+      OpenOptions(rs);
+      return;
+    }
     if (key == 'Q' || key == 'X') {
       RaceSetupAction(screen, 0, rs->multiplayer ? 0 : 1);
       return;

@@ -1,8 +1,9 @@
-// A person's race, end to end, in the program itself: from the intro to the
-// race setup screen, two AI drivers added, three laps, GO, the local car
+// A person's race, end to end, in the program itself: from the intro through
+// the main menu to the race setup screen, two AI drivers added, three laps, GO, the local car
 // driven with held keys, the race to its results. Clicks and keys go in as
-// window messages, the frame time is fixed, and pictures of the lobby, the
-// race and the results are written under the build folder.
+// window messages, the frame time is fixed, and pictures of the menu, the
+// lobby, the race and the results are written under the build folder. The
+// way out: the menu's exit question, the credits and the closing screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,6 +29,7 @@
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_settings.h"
+#include "screens/main_menu.h"
 #include "screens/race_setup.h"
 #include "screens/race_setup_local.h"
 #include "support/picture_readback.h"
@@ -191,9 +193,15 @@ TEST_F(E2eRaceFlow, ThreeLapsAgainstTwoAiDriversFromTheLobbyToTheResults) {
   Bindings.key[CONTROL_ACCELERATE] = 'A';
   Bindings.key[CONTROL_BRAKE] = 'Z';
 
-  // The intro shows the sample track; Escape leads to the race setup.
+  // The intro shows the sample track; Escape leads to the main menu and
+  // "Single player" to the race setup.
   Frames(5);
   Press(VK_ESCAPE, 27);
+  for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();
+  ASSERT_NE(CurrentMainMenu, nullptr);
+  Frame();
+  Picture("flow_main_menu");
+  ASSERT_TRUE(ClickText(TXT_3a_spselect));
   for (int i = 0; i < 50 && !RaceSetupScreenPtr; ++i) Frame();
   ASSERT_NE(RaceSetupScreenPtr, nullptr);
   for (int i = 0; i < 2000 && (!CurrentWorld || CurrentWorld->phase != 0); ++i) Frame();
@@ -253,6 +261,49 @@ TEST_F(E2eRaceFlow, ThreeLapsAgainstTwoAiDriversFromTheLobbyToTheResults) {
   Frames(100);
   EXPECT_NE(CurrentSession, nullptr) << "the race view stays with its results";
   Picture("flow_results");
+}
+
+TEST_F(E2eRaceFlow, TheMainMenuAsksBeforeTheCreditsAndTheClosingScreenEndTheProgram) {
+  ASSERT_EQ(StartUp("", 0, &root), 1);
+  started = true;
+  Frames(5);
+  Press(VK_ESCAPE, 27);
+  for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();
+  ASSERT_NE(CurrentMainMenu, nullptr);
+  Screen* menu = root;
+  ASSERT_EQ(menu, &CurrentMainMenu->head) << "the menu is the root once the intro has gone";
+
+  // Q asks; "no" leaves everything as it was.
+  Press('Q', 'q');
+  Frames(2);
+  ASSERT_NE(menu->child, nullptr);
+  ASSERT_TRUE(ClickText(TXT_3a_small_no));
+  EXPECT_EQ(menu->child, nullptr);
+  EXPECT_EQ(root, menu);
+  ASSERT_NE(CurrentWorld, nullptr) << "the track stays loaded under the menu";
+
+  // "yes": the world goes and the credits take the root place.
+  Press('Q', 'q');
+  Frames(2);
+  ASSERT_TRUE(ClickText(TXT_3a_smallyes));
+  EXPECT_EQ(CurrentMainMenu, nullptr);
+  EXPECT_EQ(CurrentWorld, nullptr);
+  ASSERT_NE(root, nullptr);
+  Screen* credits = root;
+  Frame();
+  Picture("flow_credits");
+  // A mouse movement alone leaves the credits; a key closes them.
+  PostWindowMessage(MainWindow, WM_MOUSEMOVE, 0, (100 << 16) | 100);
+  Frames(2);
+  EXPECT_EQ(root, credits);
+  Press(VK_SPACE, ' ');
+  Frames(2);
+  ASSERT_NE(root, nullptr);
+  EXPECT_NE(root, credits) << "the closing screen follows";
+  Picture("flow_closing");
+  Press(VK_SPACE, ' ');
+  Frames(2);
+  EXPECT_EQ(root, nullptr) << "the program ends";
 }
 
 }  // namespace

@@ -89,18 +89,17 @@ class SlashCommands : public ::testing::Test {
     std::destroy_at(&race);
     std::construct_at(&race);
     CurrentRace = &race;
-    std::memset(QueuedReplayName, 0, sizeof QueuedReplayName);
-    RaceSetupRequests = 0;
+    menu = MainMenu{};
     InitScreen(&setup, nullptr, KeepUpdate, HandleDefaultKeys);
-    InitScreen(&menu, nullptr, KeepUpdate, HandleDefaultKeys);
+    InitScreen(&menu.head, nullptr, KeepUpdate, HandleDefaultKeys);
     InitScreen(&dialog, &setup, KeepUpdate, HandleDefaultKeys);
     RaceSetupScreenPtr = nullptr;
-    MainMenuScreen = nullptr;
+    CurrentMainMenu = nullptr;
   }
   void TearDown() override {
     CurrentRace = nullptr;
     RaceSetupScreenPtr = nullptr;
-    MainMenuScreen = nullptr;
+    CurrentMainMenu = nullptr;
     ActiveScreen = nullptr;
     ModalDialogOpen = 0;
   }
@@ -118,7 +117,8 @@ class SlashCommands : public ::testing::Test {
   Race race;
   RaceSetupScreen setupRecord{};
   Screen& setup = setupRecord.head;
-  Screen menu, dialog;
+  MainMenu menu{};
+  Screen dialog;
 };
 
 TEST_F(SlashCommands, TheCommandWordEndsAtEqualsOrABlankAndIsCutTo15) {
@@ -192,7 +192,7 @@ TEST_F(SlashCommands, ACommandIsEchoedAsAHiddenGreyLineButMeIsNot) {
 
 TEST_F(SlashCommands, CommandsWithoutTheirParameterAreAnsweredAndDoNothing) {
   RaceSetupScreenPtr = &setupRecord;
-  MainMenuScreen = &menu;
+  CurrentMainMenu = &menu;
   InSimOpen = 2;
   for (const char* line : {"/loadkb", "/savekb=", "/car", "/setup", "/insim", "/mso", "/spr", "/mpr "}) {
     std::memset(&Messages, 0, sizeof Messages);
@@ -205,7 +205,7 @@ TEST_F(SlashCommands, CommandsWithoutTheirParameterAreAnsweredAndDoNothing) {
   // the message list relays to a connected InSim program.
   EXPECT_EQ(InSimSent.count, 8);
   EXPECT_STREQ(reinterpret_cast<const char*>(InSimSent.lastPacket + 4), "This command needs a parameter");
-  EXPECT_STREQ(QueuedReplayName, "");
+  EXPECT_STREQ(menu.replayName, "");
   EXPECT_STREQ(PlayerChoice.selectedCar, "ARC");
 }
 
@@ -366,25 +366,37 @@ TEST_F(SlashCommands, MenuCommandsRunOnlyWhileTheMainMenuIsOnTop) {
   EXPECT_EQ(Newest(), "Command is for entry screen only");
   DoSlashCommand("/spr race1");
   EXPECT_EQ(Newest(), "Command is for entry screen only");
-  MainMenuScreen = &menu;
-  menu.child = &dialog;
+  CurrentMainMenu = &menu;
+  menu.head.child = &dialog;
   DoSlashCommand("/mpr race1");
   EXPECT_EQ(Newest(), "Command is for entry screen only");
-  EXPECT_EQ(RaceSetupRequests, 0);
-  EXPECT_STREQ(QueuedReplayName, "");
+  EXPECT_EQ(menu.head.child, &dialog);
+  EXPECT_STREQ(menu.replayName, "");
 
-  menu.child = nullptr;
+  menu.head.child = nullptr;
+  CurrentRace = nullptr;  // the race setup makes its own race and frees it on closing
   DoSlashCommand("/sp");
-  EXPECT_EQ(RaceSetupRequests, 1);
+  ASSERT_NE(RaceSetupScreenPtr, nullptr);
+  EXPECT_EQ(menu.head.child, &RaceSetupScreenPtr->head) << "the race setup opens as the menu's child";
+  RaceSetupScreenPtr->noSaveOnClose = 1;
+  CloseScreen(menu.head.child);
+  UpdateChildScreen(&menu.head);
+  ASSERT_EQ(menu.head.child, nullptr);
+  CurrentRace = &race;
   DoSlashCommand("/spr my:race?");
-  EXPECT_STREQ(QueuedReplayName, "myrace");
-  EXPECT_EQ(QueuedReplayKind, 0);
+  EXPECT_STREQ(menu.replayName, "myrace");
+  EXPECT_EQ(menu.replayKind, 0);
+  EXPECT_EQ(menu.replayState, 1);
   DoSlashCommand("/MPR=league 3");
-  EXPECT_STREQ(QueuedReplayName, "league 3");
-  EXPECT_EQ(QueuedReplayKind, 1);
+  EXPECT_STREQ(menu.replayName, "myrace") << "one replay is queued at a time";
+  menu.replayState = 0;  // the menu has opened it
+  DoSlashCommand("/MPR=league 3");
+  EXPECT_STREQ(menu.replayName, "league 3");
+  EXPECT_EQ(menu.replayKind, 1);
+  menu.replayState = 0;
   DoSlashCommand(("/spr " + std::string(65, 'r')).c_str());
   EXPECT_EQ(Newest(), "Parameter is not valid");
-  EXPECT_STREQ(QueuedReplayName, "league 3");
+  EXPECT_STREQ(menu.replayName, "league 3");
 }
 
 TEST_F(SlashCommands, AiJoinsByNameOrTakesTheNextFreeName) {

@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "screens/main_menu.h"
 #include "screens/race_setup.h"
 
 #include <fcntl.h>
@@ -275,15 +276,15 @@ TEST_F(StartupInProcess, QOnTheIntroScreenEndsTheLoop) {
   ShutDown();
 }
 
-TEST_F(StartupInProcess, EscOnTheIntroScreenLeadsToTheRaceSetup) {
+TEST_F(StartupInProcess, EscOnTheIntroScreenLeadsToTheMainMenu) {
   Screen* root = nullptr;
   ASSERT_EQ(StartUp("", 0, &root), 1);
   PostWindowMessage(MainWindow, WM_KEYDOWN, VK_ESCAPE, 1);
   PostWindowMessage(MainWindow, WM_CHAR, 27, 1);
-  for (int i = 0; i < 50 && root; ++i) root = RunFrame(root);
-  ASSERT_NE(RaceSetupScreenPtr, nullptr);
-  EXPECT_EQ(root, &RaceSetupScreenPtr->head);
-  EXPECT_EQ(ActiveScreen, &RaceSetupScreenPtr->head);
+  for (int i = 0; i < 50 && root && !CurrentMainMenu; ++i) root = RunFrame(root);
+  ASSERT_NE(CurrentMainMenu, nullptr);
+  EXPECT_EQ(root, &CurrentMainMenu->head);
+  EXPECT_EQ(ActiveScreen, &CurrentMainMenu->head);
   ShutDown();
 }
 

@@ -15,7 +15,7 @@
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race.h"
-#include "race/votes_pending.h"
+#include "race/votes.h"
 #include "vehicle/car.h"
 #include "world/layout_checkpoints.h"
 #include "world/world.h"

@@ -31,7 +31,7 @@ namespace {
 
 std::string LastLine() { return Messages.count ? Messages.visible[Messages.count - 1].text : ""; }
 
-TEST(SessionLifecycle, ARaceWithoutCarsViewsNothingInTheTvView) {
+TEST(SessionLifecycle, ARaceWithoutCarsViewsNothingInTheTvViewAndEnds) {
   SessionRig rig;
   Race* race = new Race();
   CurrentRace = race;
@@ -41,12 +41,10 @@ TEST(SessionLifecycle, ARaceWithoutCarsViewsNothingInTheTvView) {
   EXPECT_EQ(ViewMode, 2);
   EXPECT_EQ(GameState, GAME_RACE);
   EXPECT_EQ(Messages.count, 0);  // no screen over the view: no message
-  rig.Frame();
-  EXPECT_EQ(race->raceClock, 2);  // the race runs on all the same
-  EndCurrentSession();
+  // A race without players ends at its first processed frame, as a race
+  // does that its last player left.
+  for (int i = 0; i < 3 && CurrentSession; ++i) rig.Frame();
   EXPECT_EQ(GameState, GAME_IDLE);
-  EXPECT_EQ(session->running, 0);
-  rig.Frame();
   EXPECT_EQ(CurrentSession, nullptr);
   EXPECT_EQ(CurrentRace, race);  // a live session leaves the race to the lobby
 }

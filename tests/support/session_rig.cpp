@@ -118,9 +118,9 @@ int SessionRig::AddAiPlayer(int model) {
   return static_cast<int>(slot - race->slots);
 }
 
-bool SessionRig::LoadWorld() {
+bool SessionRig::LoadWorld(int rebuild) {
   world = new World();
-  if (!world->Open("HV1", nullptr, "HV", 0, 0, 1, 0, 0)) return false;
+  if (!world->Open("HV1", nullptr, "HV", rebuild, 0, 1, 0, 0)) return false;
   for (int n = 0; n < 100000; ++n) {
     if (world->LoadStep() == 1) return true;
     if (world->loadFailed) return false;
@@ -128,9 +128,9 @@ bool SessionRig::LoadWorld() {
   return false;
 }
 
-GameSession* SessionRig::Start() {
+GameSession* SessionRig::Start(Screen* owner) {
   ResetFrameBundles();
-  return StartGameSession(nullptr, SM_LIVE, 0);
+  return StartGameSession(owner, SM_LIVE, 0);
 }
 
 void SessionRig::Frame() {

@@ -15,6 +15,7 @@
 #include "support/temp_folder.h"
 
 struct GameSession;
+struct Screen;
 class Car;
 class World;
 
@@ -40,10 +41,13 @@ class SessionRig {
   // Adds a local AI player driving the same car; its slot index.
   int AddAiPlayer(int model = 0);
   // Opens "HV1" and runs World::LoadStep until it is ready; false when it
-  // fails.
-  bool LoadWorld();
-  // StartGameSession (live, not in progress); the session.
-  GameSession* Start();
+  // fails. With rebuild 1 the load ends with the rebuild the race setup
+  // screen asks for: with the device open and a current view, the track's
+  // combined meshes, which draw the cars' shadows.
+  bool LoadWorld(int rebuild = 0);
+  // StartGameSession (live, not in progress) for the owner screen (none
+  // by default); the session.
+  GameSession* Start(Screen* owner = nullptr);
 
   // One frame of frameMs ms of game time: the clocks advance, the script
   // writes the bindings' outputs, then UpdateGameSession.

@@ -27,13 +27,13 @@ struct CarCase {
 // rev far higher than the road cars).
 const CarCase kCases[] = {
     {0, 140.0f, 260.0f, 20.0f, 6500.0f, 0xae00c8306ee26d9dull},
-    {1, 140.0f, 280.0f, 20.0f, 6500.0f, 0x69f5a193485d415bull},
-    {2, 120.0f, 240.0f, 25.0f, 6500.0f, 0x7e62c311c02b76d6ull},
+    {1, 140.0f, 280.0f, 20.0f, 6500.0f, 0x5f39fa6516374685ull},
+    {2, 120.0f, 240.0f, 25.0f, 6500.0f, 0xfb4ac2a688ccf1e8ull},
     {3, 160.0f, 320.0f, 15.0f, 6500.0f, 0xfd0f2326eea084c9ull},
-    {4, 160.0f, 340.0f, 15.0f, 12500.0f, 0x02484e0a2aac1d71ull},
-    {5, 60.0f, 200.0f, 0.0f, 6500.0f, 0xbddd735247302cdeull},
-    {6, 60.0f, 240.0f, 0.0f, 12500.0f, 0x5a68ddf769980150ull},
-    {7, 140.0f, 320.0f, 20.0f, 7500.0f, 0x1fba7216431a3203ull},
+    {4, 160.0f, 340.0f, 15.0f, 12500.0f, 0x0d4f4812f9e3c354ull},
+    {5, 60.0f, 200.0f, 0.0f, 6500.0f, 0x04773ccb1a3fbe45ull},
+    {6, 60.0f, 240.0f, 0.0f, 12500.0f, 0x480bbd367580e634ull},
+    {7, 140.0f, 320.0f, 20.0f, 7500.0f, 0xff719f38f8782a01ull},
 };
 
 class DriveAllCars : public ::testing::TestWithParam<CarCase> {};

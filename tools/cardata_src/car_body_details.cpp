@@ -146,22 +146,31 @@ void AddBodyDetails(Object3D* o, const char* skinName) {
   o->mappingSlots = new MappingSlot[kSurfaces]();
   for (int i = 0; i < kSurfaces; ++i) o->mappingSlots[i].mapping = static_cast<uint16_t>(i);
 
-  // Points and triangles: the shell on three levels, the details on the
-  // nearer ones. The farthest level is the shell alone (it gives the hull).
+  // Points and triangles: the shell on the levels each triangle names, the
+  // details on the nearer ones. The farthest level is the closed shell
+  // alone (it gives the hull).
   const int shellPoints = o->pointCount, shellTriangles = o->triangleCount;
+  // Whether a shell triangle with the given ShellLevels goes on level L.
+  auto onLevel = [](uint8_t where, int level) {
+    return where == SHELL_ALL_LEVELS || (where == SHELL_DRAWN_ONLY ? level < 2 : level == 2);
+  };
+  int shellCopies = 0;
+  for (int level = 0; level < 3; ++level)
+    for (int i = 0; i < shellTriangles; ++i) shellCopies += onLevel(o->triangles[i].level, level);
   int detailTriangles = 0;
   for (const Quad& q : quads) detailTriangles += 2 * q.levels;
   const int points = shellPoints + 4 * static_cast<int>(quads.size());
-  const int triangles = 3 * shellTriangles + detailTriangles;
+  const int triangles = shellCopies + detailTriangles;
   ObjectPoint* newPoints = new ObjectPoint[points]();
   ObjectTriangle* newTriangles = new ObjectTriangle[triangles]();
   std::copy(o->points, o->points + shellPoints, newPoints);
   int t = 0;
   for (int level = 0; level < 3; ++level) {
     for (int i = 0; i < shellTriangles; ++i) {
+      if (!onLevel(o->triangles[i].level, level)) continue;
       newTriangles[t] = o->triangles[i];
       newTriangles[t].level = static_cast<uint8_t>(level);
-      newTriangles[t].colourSlot = kM1;
+      newTriangles[t].colourSlot = o->triangles[i].colourSlot == SHELL_TRIM ? kM2 : kM1;
       newTriangles[t].mappingSlot = kPaint;
       ++t;
     }

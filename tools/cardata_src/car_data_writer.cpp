@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "app/binary_file.h"
 #include "gfx/colour_config.h"
@@ -418,40 +419,106 @@ void SizeObject(Object3D* o, const char* name, int points, int triangles) {
   m->backSurface = 0;
 }
 
+// The cockpit opening of an open car, cut into the deck at the belt line
+// over the seats: its half width and rear and front edges (m), and the
+// height of the tub's floor below it.
+struct CockpitOpening {
+  float halfWidth, rear, front, floorZ;
+};
+
+// The opening over the driver's seat (and the passenger's beside it when
+// the seat is off the centre line), kept within the deck with a rim of body
+// left round it, the tub's floor just above the body's floor.
+CockpitOpening OpeningOverSeats(const BodyValues& b, const float (&driver)[3]) {
+  constexpr float kRim = 0.08f;  // m of deck or side left round the opening
+  const float side = std::fabs(driver[0]);
+  const float wanted = side >= 0.2f ? side + 0.3f : 0.3f;
+  CockpitOpening c{};
+  c.halfWidth = std::fmin(wanted, std::fmin(b.beltHalfWidth, b.sillHalfWidth) - kRim);
+  c.rear = std::fmax(driver[1] - 0.4f, std::fmax(b.beltRear, b.sillRear) + 2.0f * kRim);
+  c.front = std::fmin(driver[1] + 0.55f, std::fmin(b.beltFront, b.sillFront) - 2.0f * kRim);
+  c.floorZ = b.sillZ + 0.02f;
+  return c;
+}
+
+// The height of the belt line's deck at y (m): straight from its rear edge
+// to its front edge.
+float DeckZ(const BodyValues& b, float y) {
+  const float f = (y - b.beltRear) / (b.beltFront - b.beltRear);
+  return b.beltZRear + f * (b.beltZFront - b.beltZRear);
+}
+
+// Adds the quad (a, b, c, d) as two triangles facing away from the centre
+// point, or towards it, on the given levels and in the given colour.
+void AddShellQuad(Object3D* o, int* t, const P* pts, P centre, const int (&q)[4], bool towards, ShellLevels levels,
+                  ShellColour colour) {
+  for (int k = 0; k < 2; ++k) {
+    ObjectTriangle& tri = o->triangles[*t];
+    AddFacing(o, t, pts, centre, q[0], q[1 + k], q[2 + k]);
+    if (towards) std::swap(tri.corners[1], tri.corners[2]);
+    tri.level = levels;
+    tri.colourSlot = colour;
+  }
+}
+
 // The body: a closed shell of 12 points and 20 triangles in one colour,
-// the hull frame's z measured from a plane below the car.
-void WriteBody(BinaryFile* f, const BodyValues& b) {
-  const P pts[12] = {
+// the hull frame's z measured from a plane below the car. A car that shows
+// its interior from outside (an open car) is drawn without the shell's top
+// (windscreen, roof, rear window and upper sides): a deck at the belt line
+// with the cockpit opening over the seats and a dark tub below it, 8 more
+// points and 18 more triangles; the hull keeps the closed shell.
+void WriteBody(BinaryFile* f, const ModelValues& m) {
+  const BodyValues& b = m.body;
+  const bool open = (m.flags & 0x2) != 0;
+  const CockpitOpening c = OpeningOverSeats(b, m.driverPos);
+  const float zr = DeckZ(b, c.rear), zf = DeckZ(b, c.front);
+  const P pts[20] = {
       {-b.sillHalfWidth, b.sillRear, b.sillZ},     {b.sillHalfWidth, b.sillRear, b.sillZ},      // sill
       {-b.sillHalfWidth, b.sillFront, b.sillZ},    {b.sillHalfWidth, b.sillFront, b.sillZ},
       {-b.beltHalfWidth, b.beltRear, b.beltZRear}, {b.beltHalfWidth, b.beltRear, b.beltZRear},  // belt
       {-b.beltHalfWidth, b.beltFront, b.beltZFront}, {b.beltHalfWidth, b.beltFront, b.beltZFront},
       {-b.roofHalfWidth, b.roofRear, b.roofZRear}, {b.roofHalfWidth, b.roofRear, b.roofZRear},  // roof
       {-b.roofHalfWidth, b.roofFront, b.roofZFront}, {b.roofHalfWidth, b.roofFront, b.roofZFront},
+      {-c.halfWidth, c.rear, zr},       {c.halfWidth, c.rear, zr},                              // opening
+      {-c.halfWidth, c.front, zf},      {c.halfWidth, c.front, zf},
+      {-c.halfWidth, c.rear, c.floorZ}, {c.halfWidth, c.rear, c.floorZ},                        // tub floor
+      {-c.halfWidth, c.front, c.floorZ}, {c.halfWidth, c.front, c.floorZ},
   };
-  const int quads[10][4] = {
-      {0, 1, 3, 2},   {8, 9, 11, 10},  // floor, roof
-      {2, 3, 7, 6},   {0, 1, 5, 4},    // nose, tail
-      {0, 2, 6, 4},   {1, 3, 7, 5},    // lower sides
-      {6, 7, 11, 10}, {4, 5, 9, 8},    // windscreen, rear window
-      {4, 6, 10, 8},  {5, 7, 11, 9},   // upper sides
+  struct Face {
+    int q[4];
+    bool top;  // part of the shell's top, which an open car is drawn without
   };
+  const Face shell[10] = {
+      {{0, 1, 3, 2}, false},  {{8, 9, 11, 10}, true},   // floor, roof
+      {{2, 3, 7, 6}, false},  {{0, 1, 5, 4}, false},    // nose, tail
+      {{0, 2, 6, 4}, false},  {{1, 3, 7, 5}, false},    // lower sides
+      {{6, 7, 11, 10}, true}, {{4, 5, 9, 8}, true},     // windscreen, rear window
+      {{4, 6, 10, 8}, true},  {{5, 7, 11, 9}, true},    // upper sides
+  };
+  const int deck[4][4] = {{4, 5, 13, 12}, {6, 7, 15, 14}, {4, 6, 14, 12}, {5, 7, 15, 13}};  // rear, front, sides
+  const int tub[5][4] = {{12, 13, 17, 16}, {14, 15, 19, 18}, {12, 14, 18, 16}, {13, 15, 19, 17},  // walls
+                         {16, 17, 19, 18}};                                                       // floor
+  const int points = open ? 20 : 12;
   Object3D o;
-  SizeObject(&o, "body", 12, 20);
-  o.colours.Allocate(1, 1);
-  o.colours.entries[0].colour = Colour{200, 30, 30, 2};
-  SetName(o.colours.entries[0].name, 12, "M1");
-  for (int i = 0; i < 12; ++i)
+  SizeObject(&o, "body", points, open ? 38 : 20);
+  for (int i = 0; i < points; ++i)
     o.points[i].position = FixedVec{static_cast<Fixed>(std::lround(pts[i].x * M)),
                                     static_cast<Fixed>(std::lround(pts[i].y * M)),
                                     static_cast<Fixed>(std::lround(pts[i].z * M))};
-  // A point inside the shell, below the middle of the roof.
+  // A point inside the closed shell, below the middle of the roof; one
+  // below the open car's deck; one inside its tub.
   const P centre{0.0f, 0.25f * (b.sillRear + b.sillFront + b.roofRear + b.roofFront),
                  0.5f * (b.sillZ + 0.5f * (b.roofZRear + b.roofZFront))};
+  const P lower{0.0f, 0.25f * (b.sillRear + b.sillFront + b.beltRear + b.beltFront),
+                0.5f * (b.sillZ + std::fmin(b.beltZRear, b.beltZFront))};
+  const P inTub{0.0f, 0.5f * (c.rear + c.front), 0.5f * (c.floorZ + 0.5f * (zr + zf))};
   int t = 0;
-  for (const auto& q : quads) {
-    AddFacing(&o, &t, pts, centre, q[0], q[1], q[2]);
-    AddFacing(&o, &t, pts, centre, q[0], q[2], q[3]);
+  for (const Face& face : shell)
+    AddShellQuad(&o, &t, pts, centre, face.q, false,
+                 open && face.top ? SHELL_HULL_ONLY : SHELL_ALL_LEVELS, SHELL_PAINT);
+  if (open) {
+    for (const auto& q : deck) AddShellQuad(&o, &t, pts, lower, q, false, SHELL_DRAWN_ONLY, SHELL_PAINT);
+    for (const auto& q : tub) AddShellQuad(&o, &t, pts, inTub, q, true, SHELL_DRAWN_ONLY, SHELL_TRIM);
   }
   // The lamps, plate, skin and levels of detail; the skin named after the
   // first built-in colour set.
@@ -591,7 +658,7 @@ void WriteDefinitionBody(BinaryFile* f, int model) {
   WriteFloat(f, m.reverse);
   WritePaddedString(f, CarModelNames[model], 8);
   // 26, 27.
-  WriteBody(f, m.body);
+  WriteBody(f, m);
   const Colour lamps[8] = {{255, 250, 235, 0}, {255, 250, 235, 0}, {200, 20, 20, 0}, {200, 20, 20, 0},
                            {255, 40, 30, 0},   {255, 40, 30, 0},   {255, 150, 20, 0}, {255, 150, 20, 0}};
   for (const Colour& c : lamps) WriteColour(&c, f);

@@ -135,15 +135,43 @@ bool WriteLeaves(const std::string& root) {
   return true;
 }
 
+// The program's name in 5 x 7 block letters, for the title band.
+constexpr const char* kTitleGlyphs[8][7] = {
+    {"1111.", "1...1", "1...1", "1...1", "1...1", "1...1", "1111."},  // D
+    {"1111.", "1...1", "1...1", "1111.", "1.1..", "1..1.", "1...1"},  // R
+    {".111.", "1...1", "1...1", "1...1", "1...1", "1...1", ".111."},  // O
+    {"1...1", "1...1", "1...1", "1...1", "1...1", ".1.1.", "..1.."},  // V
+    {"11111", "1....", "1....", "1111.", "1....", "1....", "11111"},  // E
+    {"1...1", "11..1", "1.1.1", "1..11", "1...1", "1...1", "1...1"},  // N
+    {"11111", "..1..", "..1..", "..1..", "..1..", "..1..", "..1.."},  // T
+    {".111.", "1...1", "1...1", "11111", "1...1", "1...1", "1...1"},  // A
+};
+
+// True where the title lettering covers pixel (x, y) of the upper third.
+bool TitleLetterAt(int x, int y) {
+  const int cell = 5, left = 12, top = 26;  // 8 letters of 5 cells and a gap: 232 pixels wide
+  const int gx = (x - left) / cell, gy = (y - top) / cell;
+  if (x < left || y < top || gy >= 7) return false;
+  const int letter = gx / 6, column = gx % 6;
+  if (letter >= 8 || column == 5) return false;
+  return kTitleGlyphs[letter][gy][column] == '1';
+}
+
 bool WriteIntroPicture(const std::string& root) {
   const int n = 256;
   std::string rgb;
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      // Dusk over a track: a sky from deep blue to orange, a dark verge and
-      // the grey road running to the horizon.
+      // The upper third is the title band: the name in white with a dark
+      // edge over an evening sky. Below it, dusk over a track: a sky from
+      // deep blue to orange, a dark verge and the grey road running to the
+      // horizon.
       Rgb c;
-      if (y < 150) {
+      if (y < 86 && TitleLetterAt(x, y)) {
+        c = {245, 245, 240};
+      } else if (y < 86 && (TitleLetterAt(x - 2, y - 2))) {
+        c = {20, 20, 40};
+      } else if (y < 150) {
         const double t = y / 150.0;
         c = {static_cast<int>(30 + 200 * t), static_cast<int>(40 + 90 * t), static_cast<int>(110 - 60 * t)};
       } else {

@@ -1,0 +1,26 @@
+#include "race/replay_open_pending.h"
+
+#include "app/language_texts.h"
+#include "app/message_dialog.h"
+
+int OpenSpr(Screen* screen, const char* name, int) {
+  ShowMessageWithName(screen, TXT_3a_noreplay, name);
+  return 0;
+}
+
+int OpenMpr(Screen* screen, const char* name) {
+  ShowMessageWithName(screen, TXT_3a_noreplay, name);
+  return 0;
+}
+
+int ReadSprStart(Screen* screen) {
+  ShowMessage(screen, TXT_3a_noreplay);
+  return 0;
+}
+
+int ReadMprStart(Screen* screen) {
+  ShowMessage(screen, TXT_3a_noreplay);
+  return 0;
+}
+
+int MprStartValue() { return 0; }

@@ -1,0 +1,163 @@
+#include "screens/credits_screen.h"
+
+#include <new>
+
+#include "app/button_list.h"
+#include "app/config.h"
+#include "app/frame_loop.h"
+#include "app/language_texts.h"
+#include "gfx/engine/display_setup.h"
+#include "gfx/engine/draw_batch.h"
+#include "gfx/palette.h"
+#include "gfx/special_textures.h"
+#include "app/window_messages.h"
+#include "screens/menu_pictures.h"
+#include "screens/title_overlay.h"
+
+namespace {
+
+constexpr int32_t kSkipExitScreen = 4;  // "Editor Options": intro and exit screen skipped
+
+// One line of the credits: a heading, or an entry of up to three columns.
+struct CreditsLine {
+  const char* const* heading;  // language slot of a section heading, or null
+  const char* name;
+  const char* role;            // begins "- ", or null
+  const char* address;         // or null
+};
+
+const CreditsLine kCredits[] = {
+    {&TXT_3a_crdevtem, nullptr, nullptr, nullptr},
+    {nullptr, "Droventa team", "- programming and physics", nullptr},
+    {nullptr, "Droventa team", "- tracks and cars", nullptr},
+    {nullptr, "Droventa team", "- graphics and sound", nullptr},
+    {&TXT_3a_crearlyc, nullptr, nullptr, nullptr},
+    {nullptr, "the first drivers of the test builds", nullptr, nullptr},
+    {&TXT_3a_crspthks, nullptr, nullptr, nullptr},
+    {nullptr, "league organisers", "- race formats", "leagues.droventa.example"},
+    {nullptr, "track surveyors", "- circuit measurements", nullptr},
+    {nullptr, "sim racing clubs", "- driving feedback", "clubs.droventa.example"},
+    {nullptr, "kart drivers", "- kart handling", nullptr},
+    {nullptr, "wheel builders", "- force feedback tests", nullptr},
+    {nullptr, "sound recordists", "- engine recordings", "sound.droventa.example"},
+    {nullptr, "map makers", "- autocross layouts", nullptr},
+    {nullptr, "server hosts", "- online test races", nullptr},
+    {nullptr, "translators", "- language files", nullptr},
+    {nullptr, "families and friends", "- patience", nullptr},
+    {&TXT_3a_crbetats, nullptr, nullptr, nullptr},
+    {nullptr, "the open test group", nullptr, nullptr},
+    {nullptr, "the league test group", nullptr, nullptr},
+    {&TXT_3a_crtransl, nullptr, nullptr, nullptr},
+    {nullptr, "the language file volunteers", nullptr, nullptr},
+    {nullptr, "English and Deutsch texts", nullptr, nullptr},
+    {&TXT_3a_crmusicp, nullptr, nullptr, nullptr},
+    {nullptr, "Ogg Vorbis audio decoder (libvorbis, libogg)", nullptr, nullptr},
+};
+
+constexpr float kCreditsHeight = 0.05f;
+
+void Label(const char* text, float x, float y, int colour) {
+  AddButton(nullptr, x, y, x + 0.9f, y + kCreditsHeight, 0, text, 0, 0, BUTTON_LABEL, &Palette[colour], nullptr);
+}
+
+// A heading shares its row with the section's first entry; rows within a
+// section are 0.048 apart and the next heading starts 0.075 below the
+// section's last row.
+void DrawCredits() {
+  float y = -0.1f;
+  bool sectionStarted = false;
+  for (const CreditsLine& line : kCredits) {
+    if (line.heading) {
+      if (sectionStarted) y += 0.075f;
+      Label(*line.heading, -0.85f, y, 21);
+      sectionStarted = false;
+      continue;
+    }
+    if (sectionStarted) y += 0.048f;
+    Label(line.name, -0.55f, y, 7);
+    if (line.role) Label(line.role, -0.1f, y, 17);
+    if (line.address) Label(line.address, 0.3f, y, 7);
+    sectionStarted = true;
+  }
+}
+
+Screen* UpdateCreditsScreen(Screen* screen) {
+  if (!screen->alive) {
+    Screen* parent = screen->parent;
+    delete screen;
+    if (CfgEditorOptions & kSkipExitScreen) return nullptr;
+    return CreateClosingScreen(parent);
+  }
+  if (screen->child || NoRender) return screen;
+  DrawTitleOverlay(0xFFFFFFFFu, TITLE_BAND_ONLY);
+  DrawCredits();
+  return screen;
+}
+
+void DrawClosingPictures(const ClosingScreen* closing) {
+  float g = ScreenHeight > 0 ? 0.2f * ScreenWidth / static_cast<float>(ScreenHeight) : 0.0f;
+  if (IsWideScreen()) g /= 3.0f;
+  if (g > 0.33f) g = 0.33f;
+  for (int k = 0; k < 4; ++k) {
+    if (!closing->pictures[k]) continue;
+    const float x0 = -0.92f + 0.48f * k, x1 = -0.52f + 0.48f * k, y0 = 0.38f - g, y1 = 0.38f + g;
+    BeginBatch2D(closing->pictures[k]);
+    int a = AddVertex2DUnit(x0, y0, 0.0f, 0.0f, 0xFFFFFFFFu);
+    int b = AddVertex2DUnit(x1, y0, 1.0f, 0.0f, 0xFFFFFFFFu);
+    int c = AddVertex2DUnit(x1, y1, 1.0f, 1.0f, 0xFFFFFFFFu);
+    int d = AddVertex2DUnit(x0, y1, 0.0f, 1.0f, 0xFFFFFFFFu);
+    AddTriangle(a, b, c);
+    AddTriangle(a, c, d);
+    FlushBatch2D();
+  }
+}
+
+Screen* UpdateClosingScreen(Screen* screen) {
+  ClosingScreen* closing = reinterpret_cast<ClosingScreen*>(screen);
+  if (!screen->alive) {
+    for (Material*& picture : closing->pictures) DeleteMaterial(&picture);
+    delete closing;
+    return nullptr;
+  }
+  if (screen->child || NoRender) return screen;
+  DrawTitleOverlay(0xFFFFFFFFu, TITLE_CLOSING);
+  DrawClosingPictures(closing);
+  AddButton(nullptr, -1.0f, -0.05f, 1.0f, 0.01f, 0, TXT_3a_closinfo, 0, 0, BUTTON_CENTRED_TEXT, &Palette[18],
+            nullptr);
+  return screen;
+}
+
+}  // namespace
+
+Screen* CreateCreditsScreen(Screen* parent) {
+  Screen* screen = new (std::nothrow) Screen{};
+  if (!screen) return nullptr;
+  InitScreen(screen, parent, UpdateCreditsScreen, CloseOnKeyOrClick);
+  return SetActiveScreen(screen);
+}
+
+Screen* CreateClosingScreen(Screen* parent) {
+  ClosingScreen* closing = new (std::nothrow) ClosingScreen{};
+  if (!closing) return nullptr;
+  InitScreen(&closing->head, parent, UpdateClosingScreen, CloseOnKeyOrClick);
+  for (int k = 0; k < 4; ++k) {
+    int index;
+    bool taken;
+    do {
+      index = NextMenuPictureIndex();
+      taken = false;
+      for (int j = 0; j < k; ++j) taken = taken || closing->indexes[j] == index;
+    } while (taken);
+    closing->indexes[k] = index;
+    closing->pictures[k] = LoadMenuPicture(index);
+  }
+  return SetActiveScreen(&closing->head);
+}
+
+void CloseOnKeyOrClick(Screen* screen, int32_t type, void* data) {
+  if (type == INPUT_MOUSE) {
+    const MouseState* mouse = static_cast<const MouseState*>(data);
+    if (!mouse->press) return;  // a movement or a release alone
+  }
+  CloseScreen(screen);
+}

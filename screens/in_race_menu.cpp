@@ -1,0 +1,160 @@
+#include "screens/in_race_menu.h"
+
+#include <new>
+
+#include "app/button_list.h"
+#include "app/control_rows.h"
+#include "app/frame_loop.h"
+#include "app/language_texts.h"
+#include "app/message_list.h"
+#include "net/bundle_packets.h"
+#include "net/busy_refusal.h"
+#include "net/frame_bundle.h"
+#include "net/multiplayer_state.h"
+#include "net/race_votes.h"
+#include "race/game_state.h"
+#include "race/race.h"
+#include "race/race_settings.h"
+#include "race/session_keys.h"
+#include "race/spr_replay_pending.h"
+#include "screens/options_menu.h"
+#include "vehicle/car.h"
+#include "world/layout_checkpoints.h"
+
+namespace {
+
+constexpr float kFirstRowY = -0.65f, kRowStep = 0.12f;
+
+const char* TitleOf(int mode) {
+  return mode == IM_REPLAY ? TXT_3a_tit_rpig : mode == IM_LOADED ? TXT_3a_tit_rpld : TXT_3a_tit_escm;
+}
+
+void AddRows(InRaceMenu* menu) {
+  Screen* screen = &menu->head;
+  Race* race = CurrentRace;
+  const bool hasLocal = race && race->HasLocalPlayer();
+  const bool startPosition = LayoutCheckpoints.autocrossStart != 0;
+  BeginRows(TitleOf(menu->mode), 1, 0.95f);
+  float y = kFirstRowY;
+  auto row = [&](const char* text, int id) {
+    AddRowButton(screen, text, y, id, InRaceMenu::OnButton);
+    y += kRowStep;
+  };
+  row(TXT_3a_opselect, IR_OPTIONS);
+  if (menu->mode == IM_ESCAPE) {
+    row(hasLocal ? TXT_3a_row_pits : TXT_3a_row_garg, IR_PITS);
+    if (hasLocal) row(TXT_3a_row_spec, IR_SPECTATE);
+    else if (race && race->playerCount < MaxRacePlayers) row(TXT_3a_row_join, IR_JOIN);
+    else y += kRowStep;  // a full race: no row, the next keeps its place
+  }
+  if (!InMultiplayer) row(TXT_3a_row_rply, IR_REPLAY);
+  if (menu->mode != IM_ESCAPE) row(TXT_3a_row_lapd, IR_LAP_DATA);
+  if (IsGuestGame()) {
+    row(startPosition ? TXT_3a_row_rstr : TXT_3a_row_vtst, IR_START);
+    row(TXT_3a_row_vten, IR_END);
+    if (QualifyMinutes != 0) row(TXT_3a_row_vtql, IR_QUALIFY);
+    row(TXT_3a_row_leav, IR_LEAVE);
+  } else if (menu->mode == IM_LOADED) {
+    row(TXT_3a_row_test, IR_START);
+    row(TXT_3a_row_endr, IR_END);
+  } else {
+    row(startPosition ? TXT_3a_row_rstr : TXT_3a_row_strt, IR_START);
+    if (QualifyMinutes != 0) row(TXT_3a_row_qual, IR_QUALIFY);
+    row(TXT_3a_row_endr, IR_END);
+  }
+  AddBackButton(screen, IR_RESUME, InRaceMenu::OnButton, TXT_3a_row_resm);
+}
+
+void SendPlayerAction(int32_t action) {
+  const uint8_t packet[4] = {PKT_PLAYER_ACTION, static_cast<uint8_t>(action), 0, 0};
+  AddFramePacket(packet, 4);
+}
+
+// Carries out the chosen row; returns the screen that follows the menu,
+// or null.
+Screen* CarryOut(InRaceMenu* menu) {
+  Race* race = CurrentRace;
+  const bool hasLocal = race && race->HasLocalPlayer();
+  const bool hasOwn = race && race->HasOwnConnectionPlayer();
+  const bool mayVote = ServerSide || hasOwn;
+  switch (menu->chosen) {
+    case IR_PITS: {
+      if (PlayerConnecting && hasLocal) {
+        ReportPlayerConnecting(TXT_3a_enterpit);
+        return nullptr;
+      }
+      CloseSprReplay();
+      const uint8_t packet[4] = {PKT_PIT, 0, 0, 0};
+      AddFramePacket(packet, 4);
+      return nullptr;
+    }
+    case IR_START:
+      if (!mayVote) AddSystemMessage(TXT_3a_novotelp);
+      else if (menu->mode != IM_LOADED) VoteRestart();
+      return nullptr;
+    case IR_END:
+      if (mayVote) VoteEndRace();
+      else AddSystemMessage(TXT_3a_novotelp);
+      return nullptr;
+    case IR_QUALIFY:
+      if (mayVote) VoteQualify();
+      else AddSystemMessage(TXT_3a_novotelp);
+      return nullptr;
+    case IR_LEAVE:
+      if (PlayerConnecting) {
+        ReportPlayerConnecting(TXT_3a_leavewrd);
+        return nullptr;
+      }
+      if (hasLocal)
+        for (int i = 0; i < race->playerCount; ++i)
+          if (race->slots[i].info.kind == PK_LOCAL && race->slots[i].car)
+            race->slots[i].car->ReportDistance(&race->slots[i]);
+      return nullptr;
+    case IR_SPECTATE:
+      if (PlayerConnecting) {
+        ReportPlayerConnecting(TXT_3a_spectwrd);
+        return nullptr;
+      }
+      CloseSprReplay();
+      SendPlayerAction(RACE_COMMAND_SPECTATE);
+      return nullptr;
+    case IR_OPTIONS:
+      return CreateOptionsMenu(menu->head.parent, 0);
+    default:
+      // Replay, join and lap data open screens and games that this
+      // program does not have.
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+Screen* InRaceMenu::Update(Screen* screen) {
+  InRaceMenu* menu = reinterpret_cast<InRaceMenu*>(screen);
+  if (screen->alive) {
+    if (GameState == GAME_IDLE) {  // the race ended under the menu: it turns into the options menu
+      Screen* options = CreateOptionsMenu(menu->head.parent, 0);
+      delete menu;
+      return options ? options->update(options) : nullptr;
+    }
+    UpdateChildScreen(screen);
+    if (!screen->child && !NoRender) AddRows(menu);
+    return screen;
+  }
+  Screen* next = CarryOut(menu);
+  delete menu;
+  return next ? next->update(next) : nullptr;
+}
+
+void InRaceMenu::OnButton(Screen* screen, int32_t, intptr_t id) {
+  reinterpret_cast<InRaceMenu*>(screen)->chosen = static_cast<int32_t>(id);
+  CloseScreen(screen);
+}
+
+Screen* CreateInRaceMenu(Screen* owner, int mode) {
+  InRaceMenu* menu = new (std::nothrow) InRaceMenu{};
+  if (!menu) return nullptr;
+  InitScreen(&menu->head, owner, InRaceMenu::Update, HandleDefaultKeys);
+  menu->mode = mode;
+  return SetActiveScreen(&menu->head);
+}
