@@ -41,7 +41,7 @@
 #include "race/credits.h"
 #include "race/game_state.h"
 #include "screens/intro_screen.h"
-#include "vehicle/disc_table.h"
+#include "gfx/draw_3d_shapes.h"
 #include "vehicle/helmet_colour.h"
 #include "vehicle/human_model.h"
 #include "vehicle/tyre_curves.h"
