@@ -191,8 +191,24 @@ void Car::FindWheelParts() {
   }
 }
 
+namespace {
+
+// True when some triangle of the body belongs to no level of detail (level
+// byte 0xFF): the body has an interior of its own.
+bool HasInteriorTriangles(const Object3D* body) {
+  for (int t = 0; t < body->triangleCount; ++t)
+    if (body->triangles[t].level == 0xFF) return true;
+  return false;
+}
+
+}  // namespace
+
 void Car::BuildModelInstance(int level) {
   if (!body || !meshObject) return;
+  // A body without interior triangles is seen from the seat as from
+  // outside, at its nearest level; built as an interior it would draw no
+  // body at all.
+  if (level < 0 && !HasInteriorTriangles(body)) level = 0;
   const bool interior = level < 0;
   if (interior && sideSwap) MirrorObject3D(body, 0, 1);
   // The interior is the level of the triangles that belong to no level of

@@ -68,12 +68,12 @@ TEST_F(CarDrawLevels, TheDriversSeatShowsTheInteriorLevel) {
   ASSERT_EQ(car_->interiorInstance, 0);
   const int outside = car_->meshObject->triangleCount;
   ASSERT_GT(outside, 0);
-  // Nothing of the sample body belongs to the interior yet: from the seat
-  // the body's own triangles are gone.
+  // Nothing of the sample body belongs to the interior: from the seat it
+  // is seen as from outside, at its nearest level.
   car_->Draw(1);
-  EXPECT_EQ(car_->interiorInstance, 1);
-  EXPECT_EQ(car_->instanceLevel, -1);
-  EXPECT_EQ(car_->meshObject->triangleCount, 0);
+  EXPECT_EQ(car_->interiorInstance, 0);
+  EXPECT_EQ(car_->instanceLevel, 0);
+  EXPECT_EQ(car_->meshObject->triangleCount, outside);
   // The nearest level's triangles made the interior: now the seat shows
   // them, and the outside view goes back to a level without them.
   for (int t = 0; t < body->triangleCount; ++t)
@@ -115,6 +115,8 @@ TEST_F(CarDrawLevels, MultiplayerMarksTheNearCarsAndSkipsThoseOutOfCollision) {
     EXPECT_EQ(car_->nearFlag, c.near);
   }
   // Out of collision the car is not drawn: its instance stays as it was.
+  for (int t = 0; t < car_->body->triangleCount; ++t)  // a body with an interior
+    if (car_->body->triangles[t].level == 0) car_->body->triangles[t].level = 0xFF;
   InMultiplayer = 1;
   StandOff(3.0f);
   car_->BuildModelInstance(0);
