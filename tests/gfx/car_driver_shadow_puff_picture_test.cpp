@@ -61,9 +61,6 @@ Change Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 class CarDriverShadowPuffPicture : public ScenePictureFixture {
  protected:
   void SetUp() override {
-    // The race's settings start from zeros: textures at their own size.
-    savedTexRes_ = CfgMaxTexRes;
-    CfgMaxTexRes = 4096;
     // The human model from the race's data folder, figure 0 at the wheel,
     // a plain yellow helmet; the track with its rebuild.
     StartScene(SceneView{kW, kH, 5.5f, 0.4f, 0.42f}, kOpenCar, 1, [this](Race* race) {
@@ -79,7 +76,6 @@ class CarDriverShadowPuffPicture : public ScenePictureFixture {
     ClearPuffs();
     ScenePictureFixture::TearDown();
     if (humanLoaded_) HumanModel::Unload();
-    CfgMaxTexRes = savedTexRes_;
   }
 
   // A sand-coloured dust puff standing on the road `side` m to the car's
@@ -104,7 +100,6 @@ class CarDriverShadowPuffPicture : public ScenePictureFixture {
   }
 
   bool humanLoaded_ = false;
-  int32_t savedTexRes_ = 0;
 };
 
 TEST_F(CarDriverShadowPuffPicture, TheHelmetInTheOpenCockpitTheShadowAndThePuffShareThePicture) {
