@@ -23,6 +23,7 @@
 #include "platform/window.h"
 #include "race/game_state.h"
 #include "screens/main_menu.h"
+#include "screens/player_options.h"
 #include "vehicle/human_model.h"
 #include "world/light_map_texture.h"
 #include "world/world.h"
@@ -105,6 +106,7 @@ void RebuildAllGraphics() {
   HumanModel::Rebuild();
   ForgetLightMapTexture();
   if (CurrentWorld) RebuildWorldGraphics(CurrentWorld);
+  ReloadPlayerOptionsPreview();
   ResetSessionGraphics();
   ReloadMainMenuPicture();
   NoRender = 1;

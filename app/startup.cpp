@@ -13,6 +13,7 @@
 #include "app/startup_display_mode.h"
 #include "app/command_line.h"
 #include "app/config.h"
+#include "app/control_bindings.h"
 #include "app/crc32.h"
 #include "app/device_caps.h"
 #include "app/fixed_math.h"
@@ -40,7 +41,7 @@
 #include "race/credits.h"
 #include "race/game_state.h"
 #include "screens/intro_screen.h"
-#include "vehicle/disc_table.h"
+#include "gfx/draw_3d_shapes.h"
 #include "vehicle/helmet_colour.h"
 #include "vehicle/human_model.h"
 #include "vehicle/tyre_curves.h"
@@ -101,20 +102,24 @@ void ChooseScreenSize() {
   }
 }
 
-void InitDefaultCamera() {
+}  // namespace
+
+void InitDefaultCameras() {
   // At (10, 10, 3) m looking along the unit vector of (10, 10, 5), with the
   // sun towards (0.5, -1, 2).
   const FixedVec position = {ToFixed(10.0f), ToFixed(10.0f), ToFixed(3.0f)};
   FixedVec direction = {ToFixed(10.0f), ToFixed(10.0f), ToFixed(5.0f)};
   NormaliseVec(&direction);
   const FixedVec sun = {ToFixed(0.5f), ToFixed(-1.0f), ToFixed(2.0f)};
-  CameraInit(&DefaultCamera, position, direction, ToFixed(1.0f), ToFixed(10.0f), sun);
-  DefaultCamera.groundColour = CfgGround;
-  DefaultCamera.skyHighColour = CfgSkyHigh;
-  DefaultCamera.skyLowColour = CfgSkyLow;
+  // The preview camera (the lobby's and the garage's turning car) starts
+  // as the default one; its owner places it for every picture.
+  for (Camera* camera : {&PreviewCamera, &DefaultCamera}) {
+    CameraInit(camera, position, direction, ToFixed(1.0f), ToFixed(10.0f), sun);
+    camera->groundColour = CfgGround;
+    camera->skyHighColour = CfgSkyHigh;
+    camera->skyLowColour = CfgSkyLow;
+  }
 }
-
-}  // namespace
 
 int StartUp(const char* commandLine, int showCommand, Screen** root) {
   *root = nullptr;
@@ -130,6 +135,9 @@ int StartUp(const char* commandLine, int showCommand, Screen** root) {
   ReadConfig();
   ReadCardConfig();
   CopyText(PlayerChoice.playerName, CfgPlyName);
+  // The name record is the name (24 bytes) and the number plate (8 bytes,
+  // no terminator): the local player's record carries the saved plate.
+  std::memcpy(PlayerChoice.playerName + 24, CfgPlate, 8);
   CopyText(PlayerChoice.selectedCar, CfgSelectedCar);
   CopyText(PlayerChoice.mapName, CfgMapName);
   CopyText(PlayerChoice.setupName, CfgSetupName);
@@ -229,7 +237,7 @@ int StartUp(const char* commandLine, int showCommand, Screen** root) {
   StartClocks();
 
   FpuReset();
-  InitDefaultCamera();
+  InitDefaultCameras();
 
   WriteDebugLog("default light map");
   CreateFlatLightMapTexture();
@@ -291,6 +299,9 @@ void StartControllers() {
       WriteDebugLog("TrackIR not initialised");
     }
   }
+  // The pedals are read as the "Dual Axis" setting says: one combined axis,
+  // two axes, or buttons.
+  Bindings.pedalMode = CfgDualAxis;
   if (!ConsoleMode()) StartDirectInput();
 }
 

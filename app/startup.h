@@ -40,6 +40,11 @@ extern int32_t AnotherInstanceFound;
 // which has been written to "deb.log" and shown in the error box.
 int StartUp(const char* commandLine, int showCommand, Screen** root);
 
+// The default camera and the preview camera at their start place, lit by
+// the "Ground", "Sky High" and "Sky Low" settings; the default camera
+// becomes the current view.
+void InitDefaultCameras();
+
 // Every shutdown step, in order.
 void ShutDown();
 
@@ -48,8 +53,9 @@ void ShutDown();
 void SaveSettings();
 
 // Tries the head tracker at the first call (logging "TrackIR initialised" or
-// "TrackIR not initialised"), then, except in the console modes, starts
-// the game controllers.
+// "TrackIR not initialised"), takes the pedal mode of the bindings from the
+// "Dual Axis" setting, then, except in the console modes, starts the game
+// controllers.
 void StartControllers();
 
 // Except in the console modes, stops the game controllers.

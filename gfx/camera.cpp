@@ -42,6 +42,7 @@ void CameraInit(Camera* camera, const FixedVec& position, const FixedVec& direct
   camera->pitch = 0x0C00;
   camera->distanceValue = 0x1900000;
   camera->spareVector = ZeroVector;
+  camera->fieldOfView = 0.0f;
   CurrentView = camera;
 }
 
@@ -88,18 +89,20 @@ void UpdateCameraMatrix() {
 void SetViewport(int x0, int y0, int x1, int y1, int cx, int cy) {
   Camera* c = CurrentView;
   int w = x1 - x0, h = y1 - y0;
-  if (c == nullptr || w <= 0 || h <= 0 || !(FovScale > 0.0f) || !std::isfinite(FovScale)) return;
+  if (c == nullptr) return;
+  const float fovScale = c->fieldOfView > 0.0f ? c->fieldOfView : FovScale;
+  if (w <= 0 || h <= 0 || !(fovScale > 0.0f) || !std::isfinite(fovScale)) return;
   ViewTop = y0;
   ViewBottom = y1;
   if (EngineDevice != nullptr) SetDeviceViewport(cx - w / 2, cy - h / 2, w, h);
   float farDistance = 8192.0f;
-  SetProjection(FovScale, 0.25f / FovScale, farDistance);
+  SetProjection(fovScale, 0.25f / fovScale, farDistance);
   c->centreX = cx;
   c->centreY = cy;
-  c->projectionScale = RoundToInt(FovScale * 65536.0f);
+  c->projectionScale = RoundToInt(fovScale * 65536.0f);
   if (c->projectionScale <= 0) c->projectionScale = 1;
   c->verticalProjectionScale = static_cast<Fixed>(static_cast<int64_t>(c->projectionScale) * h / w);
-  c->halfViewWidth = FovScale / 2.0f;
+  c->halfViewWidth = fovScale / 2.0f;
   c->focalLength = static_cast<int32_t>((static_cast<int64_t>(w) * 65536) / c->projectionScale);
   MulMatrixVec(&CameraAxes, &c->sunDirection, &c->sunDirectionView);
   const FixedVec up{0, 0, 65536};

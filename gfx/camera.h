@@ -43,6 +43,7 @@ struct Camera {
   float lightSchemeValue;        // 0.3 at init; copied from the applied light scheme
   Fixed distanceValue;           // 16.16, 400.0 at init
   FixedVec spareVector;          // zero at init
+  float fieldOfView;             // 0: the projection follows FovScale; else a track camera's projection scale
 };
 
 // The camera in use; null until a camera is made current. Other views (the
@@ -88,7 +89,8 @@ void UpdateCameraMatrix();
 
 // The pixel rectangle x0..x1, y0..y1 with the projection centre (cx, cy):
 // clip rows, device viewport centred on the centre, engine projection from
-// FovScale (app/config.h) (near 0.25 / FovScale, far 8192 m), the camera's projection
+// FovScale (app/config.h), or the camera's own fieldOfView when it has one
+// (near 0.25 / that scale, far 8192 m), the camera's projection
 // fields, the sun and up directions in view axes, the frustum planes and
 // the view matrix. A rectangle of zero width or height, or a zero
 // FovScale, keeps the previous projection.

@@ -27,7 +27,8 @@ TextureMapping* ColourSlotMapping(Object3D* o, int slot) {
 }
 
 bool TakesTriangle(const ObjectTriangle& t, int level, int slot) {
-  return CornersLocal(t) && t.level == level && t.mappingSlot == slot;
+  // Level -1 is the byte 0xFF (the interior of a car).
+  return CornersLocal(t) && static_cast<int8_t>(t.level) == level && t.mappingSlot == slot;
 }
 
 // Objects mapped per triangle: surface after surface, slot after slot,

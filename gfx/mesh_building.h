@@ -10,7 +10,8 @@
 // Vertices are shared between triangles of the same colour entry within one
 // pass, through per-point links kept in the points' work fields.
 //
-// Only triangles of the requested level are built. The colour row selects
+// Only triangles of the requested level are built (level -1: those whose
+// level byte is 0xFF, a car's interior). The colour row selects
 // the colour entries of that row (clamped to the table). With a skeleton
 // (the human model), each point's part byte selects its box and the
 // vertex is held in its bone's space; without one, x is scaled by the x

@@ -9,7 +9,6 @@
 #include "race/game_session.h"
 #include "race/ground_queries.h"
 #include "vehicle/car.h"
-#include "world/camera_object_record.h"
 #include "world/track_path.h"
 #include "world/world.h"
 
@@ -20,27 +19,28 @@ int TrackCamerasOnPath(const TrackPath* path) {
   return 0;
 }
 
-int ApplyTrackCameraView(World* world, int index, const FixedVec& target) {
-  if (!world || !CurrentView || index < 0 || index >= world->objectCount || !world->objects) return 0;
-  WorldObject* object = world->objects[index];
-  if (!object || !object->IsCamera()) return 0;
-  const CameraObject* camera = static_cast<const CameraObject*>(object);
-  const FixedVec eye = {camera->x, camera->y,
-                        GetGroundHeight(camera->x, camera->y, 0, 0) + static_cast<Fixed>(SimRound(camera->height * 65536.0f))};
-  const double dx = static_cast<double>(eye.x) - target.x, dy = static_cast<double>(eye.y) - target.y,
-               dz = static_cast<double>(eye.z) - target.z;
-  const double length = SimSqrt(dx * dx + dy * dy + dz * dz);
-  if (length < 1.0) return 0;
-  CurrentView->position = eye;
-  CurrentView->dir = {static_cast<Fixed>(SimRound(dx / length * 65536.0)),
-                      static_cast<Fixed>(SimRound(dy / length * 65536.0)),
-                      static_cast<Fixed>(SimRound(dz / length * 65536.0))};
+namespace {
+
+// Applies track camera `index` for the target: 1 when it names a usable
+// camera object, with the game's camera index, zoom and zoom state set.
+int ApplyGameTrackCamera(GameSession* game, World* world, int index, const FixedVec& target) {
+  if (!world) return 0;
+  float fov = game->zoom;
+  int32_t aimed = game->zoomMode;
+  if (!world->ApplyTrackCamera(&target, index, &fov, &aimed)) return 0;
+  game->zoom = fov;
+  game->zoomMode = aimed;
+  game->cameraIndex = index;
+  CurrentView->fieldOfView = fov;
   return 1;
 }
+
+}  // namespace
 
 void UpdateViewCamera(GameSession* game) {
   if (!game || !CurrentView) return;
   game->cameraIndex = -1;
+  CurrentView->fieldOfView = 0.0f;
   World* world = CurrentWorld;
   Car* car = game->viewedCar;
   if (!car) {
@@ -49,8 +49,7 @@ void UpdateViewCamera(GameSession* game) {
     float heading = 0.0f;
     world->GetStartPosition(&start, &heading, 0, 1, 0, nullptr);
     start.z = GetGroundHeight(start.x, start.y, start.z, 0) + 65536;
-    const int index = world->FindCameraForPoint(&start);
-    if (ApplyTrackCameraView(world, index, start)) game->cameraIndex = index;
+    ApplyGameTrackCamera(game, world, world->FindCameraForPoint(&start), start);
     UpdateCameraMatrix();
     return;
   }
@@ -67,8 +66,7 @@ void UpdateViewCamera(GameSession* game) {
     const int node = car->follower.node;
     if (path && node >= 0 && node < path->nodeCount && TrackCamerasOnPath(path)) index = path->nodes[node].camera;
     else if (world) index = world->FindCameraForPoint(&target);
-    if (ApplyTrackCameraView(world, index, target)) {
-      game->cameraIndex = index;
+    if (ApplyGameTrackCamera(game, world, index, target)) {
       game->trackFallback = 0;
       UpdateCameraMatrix();
       return;

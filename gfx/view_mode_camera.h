@@ -4,7 +4,6 @@
 #pragma once
 #include "app/fixed_math.h"
 
-class World;
 struct TrackPath;
 struct GameSession;
 
@@ -14,21 +13,18 @@ struct GameSession;
 //   ground), when there is one; else the camera stays.
 // - Views 3 and 4: UpdateCockpitCamera.
 // - Else the target is the car's smoothed position; in view 2 the track
-//   camera of the car's path node (when the path assigns cameras), else the one
-//   over the target, is used when usable, else the fall-back flag is set and
-//   the chase view follows; views 0 and 1 raise the target by "View
-//   Height"; then PlaceChaseCamera with ChaseDistance / ChaseHeight
-//   (zoom = the distance, 16.16). The outside views end with
-//   UpdateCameraMatrix; the in-car views set CameraAxes themselves (with
-//   the head's roll), so nothing may rebuild them from dir afterwards.
+//   camera of the car's path node (when the path assigns cameras), else the
+//   one over the target, is used when usable, else the fall-back flag is
+//   set and the chase view follows; views 0 and 1 raise the target by
+//   "View Height"; then PlaceChaseCamera with ChaseDistance / ChaseHeight
+//   (zoom = the distance, 16.16, zoom state 0).
+// A track camera (World::ApplyTrackCamera) leaves its field of view in the
+// game's zoom and its aimed flag in the zoom state, and the view's
+// fieldOfView takes the field of view so that the projection follows the
+// camera; every other view clears it. The outside views end with
+// UpdateCameraMatrix; the in-car views set CameraAxes themselves (with the
+// head's roll), so nothing may rebuild them from dir afterwards.
 void UpdateViewCamera(GameSession* game);
 
 // 1 when some node of the path has a track camera assigned.
 int TrackCamerasOnPath(const TrackPath* path);
-
-// Aims CurrentView from trackside camera object `index` of the world at
-// the target (16.16 m): the eye at the object's x, y and its
-// height above the ground there, dir the
-// unit vector from the target to the eye. 0 (nothing changed) when the
-// index is not a camera object of the world or the eye is at the target.
-int ApplyTrackCameraView(World* world, int index, const FixedVec& target);

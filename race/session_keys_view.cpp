@@ -67,5 +67,6 @@ void EnterFreeView() {
     CurrentView->position = place;
     CurrentView->heading = static_cast<uint16_t>(static_cast<int32_t>(heading * 10430.0f));
   }
+  CurrentView->fieldOfView = 0.0f;  // the free view keeps the normal projection
   session->freeView = 1;
 }

@@ -69,8 +69,8 @@ constexpr int32_t CARDEF_ENGINE_TURNING = 0x80;
 constexpr int32_t CARDEF_FRONT_PASSENGER = 0x100;
 constexpr int32_t CARDEF_FRAME_FLAGGED = 0x200;  // a frame member with flag bit 0 meets a node
 constexpr int32_t CARDEF_REAR_SEATS = 0x400;
-constexpr int32_t CARDEF_FRAME_REAR_ANCHOR = 0x800;
-constexpr int32_t CARDEF_FRAME_FRONT_ANCHOR = 0x1000;
+constexpr int32_t CARDEF_FRAME_FRONT_ANCHOR = 0x800;  // a frame member ends at a front axle anchor (-1, -2, -5)
+constexpr int32_t CARDEF_FRAME_REAR_ANCHOR = 0x1000;  // a frame member ends at a rear axle anchor (-3, -4, -6)
 
 // Driving option flags (stored as their masked bits).
 constexpr int32_t DRIVE_GEAR_CUT = 0x2;
@@ -517,6 +517,21 @@ class Car : public PhysicsBody {
   void DrawWheels(const FixedTransform* view, int32_t lodDistance);
   // Centre, and inner and outer end of a wheel's axle (16.16, car space).
   void GetAxleEnds(const Wheel& wheel, FixedVec* inner, FixedVec* outer, FixedVec* centre) const;
+  // The chassis frame below the car's view transform through the 3D batch
+  // (vehicle/car_chassis_frame_draw.cpp): each node a black disc of its
+  // size at the node and at its mirror (x negated), each member a tube of
+  // its size; with `all` 0 only the nodes and members with flag bit 0.
+  // Member ends -1 to -6 are the axle anchors: the front wheel's plus and
+  // minus axle ends, the rear wheel's, then the front and rear wheel
+  // centres (GetAxleEnds), taken from the front wheels with
+  // CARDEF_FRAME_FRONT_ANCHOR and the rear ones with
+  // CARDEF_FRAME_REAR_ANCHOR, a wheel at x <= 0.1 giving the left side's.
+  // A member with equal ends runs from its node to the node's mirror; one
+  // between two nodes is drawn with its mirror; one with an anchor end once
+  // per side (left: nodes mirrored). Ends naming no node are skipped. With
+  // "Use Specular" the highlights are aimed from the sun and the sky past
+  // the car; the camera's view matrix is put back afterwards.
+  void DrawChassisFrame(int all);
   // The seated driver and the passengers below the view transform, for the
   // level-of-detail distance D (16.16): the driver at the driver position
   // (x negated for a car whose driver sits on the other side) posed by the

@@ -16,10 +16,17 @@
 #include "gfx/lit_colour.h"
 #include "gfx/mesh_object.h"
 #include "gfx/view_mode_camera_views.h"
+#include "net/multiplayer_state.h"
 #include "platform/fpu.h"
+#include "race/session_keys.h"
+#include "race/viewed_car.h"
 #include "vehicle/car.h"
+#include "vehicle/car_draw_light.h"
 #include "vehicle/car_drawing.h"
+#include "vehicle/tyre_force_draw.h"
 #include "vehicle/wheel_drawing.h"
+#include "world/light_map_texture.h"
+#include "world/track_path.h"
 #include "world/world.h"
 
 int32_t DetailCounter = 0;
@@ -92,6 +99,62 @@ void RefreshLightColours() {
   HemisphereDiffRed = (s.r - g.r) * 255 / 200;
   HemisphereDiffGreen = (s.g - g.g) * 255 / 200;
   HemisphereDiffBlue = (s.b - g.b) * 255 / 200;
+}
+
+// The light map sample at the car's place: the path its follower found,
+// the map of the world's selected light scheme.
+bool SampleTrackLight(const Car& car, CarLightSample* out) {
+  const World* world = CurrentWorld;
+  const TrackPath* path = car.follower.path;
+  if (!world || !path || car.follower.node < 0 || car.follower.failed) return false;
+  if (world->scheme < 0 || world->scheme >= path->lightMapCount || !path->lightMaps) return false;
+  return SampleCarLight(path, &path->lightMaps[world->scheme], car.follower.node, car.position, out) != 0;
+}
+
+// The camera's sun colour replaced by twice the given bytes (none: left
+// alone) while it lives.
+class SunColourOverride {
+ public:
+  explicit SunColourOverride(const float* colour) {
+    if (!colour || !CurrentView) return;
+    camera_ = CurrentView;
+    saved_[0] = camera_->sunRed;
+    saved_[1] = camera_->sunGreen;
+    saved_[2] = camera_->sunBlue;
+    camera_->sunRed = SimRound(colour[0] * 2.0f);
+    camera_->sunGreen = SimRound(colour[1] * 2.0f);
+    camera_->sunBlue = SimRound(colour[2] * 2.0f);
+  }
+  ~SunColourOverride() {
+    if (!camera_) return;
+    camera_->sunRed = saved_[0];
+    camera_->sunGreen = saved_[1];
+    camera_->sunBlue = saved_[2];
+  }
+  SunColourOverride(const SunColourOverride&) = delete;
+  SunColourOverride& operator=(const SunColourOverride&) = delete;
+
+ private:
+  Camera* camera_ = nullptr;
+  int32_t saved_[3] = {};
+};
+
+// The force display's lines: for every wheel its tyre force on the car in
+// car axes, from the car position + the wheel's anchor point + 1/64 m up,
+// at mass x 1.6 N per metre.
+void DrawForceLines(Car& car) {
+  const float* o = car.orientation.m;
+  for (int w = 0; w < car.wheelCount; ++w) {
+    const Wheel& wheel = car.wheels[w];
+    const FloatVec& f = wheel.force;
+    const FloatVec inCar = {o[0] * f.x + o[3] * f.y + o[6] * f.z, o[1] * f.x + o[4] * f.y + o[7] * f.z,
+                            o[2] * f.x + o[5] * f.y + o[8] * f.z};
+    const FixedVec point = {car.position.x + SimRound(wheel.anchorPoint.x * 65536.0f),
+                            car.position.y + SimRound(wheel.anchorPoint.y * 65536.0f),
+                            car.position.z + SimRound(wheel.anchorPoint.z * 65536.0f) + 1024};
+    FixedTransform view = car.viewTransform;
+    DrawForce(&wheel, &view, point, inCar, car.mass * 1.6f);
+  }
 }
 
 }  // namespace
@@ -215,6 +278,9 @@ void Car::Draw(int mode) {
     mask = FrustumTestSphere(viewTransform.position, modelRadius);
     if (mask == FRUSTUM_OUTSIDE) return;
   }
+  // The force display shows the workings instead of the body.
+  const int forces = ShowForces != 0;
+  if (forces) mode = 0;
   drawn = 1;
 
   // Distance and level of detail.
@@ -223,6 +289,12 @@ void Car::Draw(int mode) {
                                      (vp.z / 65536.0f) * (vp.z / 65536.0f));
   const float d = CarDrawDistance(viewDistance, CurrentView->projectionScale / 2);
   const int32_t D = CarLodDistance(d, LodScale);
+  // In multiplayer: the cars the local player may meet are marked near;
+  // a car out of collision is not drawn.
+  if (InMultiplayer) {
+    if (!CfgMPSpeedup || IsCameraDetached() || D < CfgMPDrawDist * 65536.0f) nearFlag = 1;
+    if (!collides) return;
+  }
   const int levels = body->lodCount > 0 ? body->lodCount : 1;
   int level = -1;
   if (mode != 1) {
@@ -256,7 +328,11 @@ void Car::Draw(int mode) {
     FindWheelParts();
   }
 
-  // The light set-up: the view's lighting (no track lighting map here).
+  // The light set-up: the track's light map at the car's place, else the
+  // view's lighting.
+  CarLightSample light{};
+  const bool sampled = mode != 0 && SampleTrackLight(*this, &light);
+  float shade = 1.0f;
   if (mode != 0) {
     envLight.groundFactor[0] = AmbientRed / 256.0f;
     envLight.groundFactor[1] = AmbientGreen / 256.0f;
@@ -264,30 +340,67 @@ void Car::Draw(int mode) {
     envLight.groundFactor[3] = 1.0f;
     envLight.reflectionStrength = CfgCarShine;
     const float unit = CfgUse2XTex ? 1.0f / 256.0f : 1.0f / 128.0f;
-    const int sky[3] = {CurrentView->skyHighRed, CurrentView->skyHighGreen, CurrentView->skyHighBlue};
-    for (int k = 0; k < 3; ++k) {
-      int value = sky[k] * 255 / 200 / 2;
-      envLight.skyColour[k] = (value > 255 ? 255 : value) * unit;
+    if (sampled) {
+      for (int k = 0; k < 3; ++k) {
+        envLight.skyColour[k] = light.skyColour[k] * unit;
+        envLight.sunDirection[k] = light.sunDirection[k];
+        envLight.stripDirection[k] = light.stripDirection[k];
+      }
+      envLight.acrossOffset = light.across;
+      envLight.alongPosition = light.along;
+      envLight.uScale = light.uScale;
+      envLight.vScale = light.vScale;
+      shade = light.shade;
+    } else {
+      const int sky[3] = {CurrentView->skyHighRed, CurrentView->skyHighGreen, CurrentView->skyHighBlue};
+      for (int k = 0; k < 3; ++k) {
+        int value = sky[k] * 255 / 200 / 2;
+        envLight.skyColour[k] = (value > 255 ? 255 : value) * unit;
+      }
+      envLight.sunDirection[0] = CurrentView->sunDirection.x / 65536.0f;
+      envLight.sunDirection[1] = CurrentView->sunDirection.y / 65536.0f;
+      envLight.sunDirection[2] = CurrentView->sunDirection.z / 65536.0f;
+      const EnvLightSetup defaults;
+      envLight.acrossOffset = defaults.acrossOffset;
+      envLight.alongPosition = defaults.alongPosition;
+      envLight.uScale = defaults.uScale;
+      envLight.vScale = defaults.vScale;
+      std::memcpy(envLight.stripDirection, defaults.stripDirection, sizeof envLight.stripDirection);
     }
-    const int sun[3] = {CurrentView->sunRed, CurrentView->sunGreen, CurrentView->sunBlue};
-    for (int k = 0; k < 3; ++k) envLight.sunColour[k] = (sun[k] > 255 ? 255 : sun[k]) * unit;
-    envLight.sunDirection[0] = CurrentView->sunDirection.x / 65536.0f;
-    envLight.sunDirection[1] = CurrentView->sunDirection.y / 65536.0f;
-    envLight.sunDirection[2] = CurrentView->sunDirection.z / 65536.0f;
   }
 
-  // Shadows from above (no lighting map: full shade).
+  // Shadow casters: from the light when the car is not in full light, and
+  // from above unless it is in full shade.
   if (engineMesh && CfgSimpleTrack != 2 && CfgShadowMode >= 1 && mode != 3 && !lastLevel && CurrentWorld) {
-    shadowRequest[1] = 1;
-    shadowPosition[1] = {position.x, position.y, position.z + 10 * 65536};
-    shadowStrength[1] = 1.0f - 0.33f;
+    if (shade < 0.99f) {
+      shadowRequest[0] = 1;
+      shadowPosition[0] = {position.x + SimRound(envLight.sunDirection[0] * 100.0f * 65536.0f),
+                           position.y + SimRound(envLight.sunDirection[1] * 100.0f * 65536.0f),
+                           position.z + SimRound(envLight.sunDirection[2] * 100.0f * 65536.0f)};
+      shadowStrength[0] = 1.0f;
+    }
+    if (shade > 0.01f) {
+      shadowRequest[1] = 1;
+      shadowPosition[1] = {position.x, position.y, position.z + 10 * 65536};
+      shadowStrength[1] = 1.0f - 0.33f * shade;
+    }
     shadowLevel = level + 1 < 2 ? 2 : level + 1;
   }
 
-  const bool interiorShown = ((mode == 2 || mode == 3) && (definitionFlags & CARDEF_INTERIOR_CHILDREN)) || mode == 1;
+  if ((definitionFlags & CARDEF_FRAME_FLAGGED) && level < 2) DrawChassisFrame(0);
+
+  // The second light colour of the map lights the rest of the car.
+  const SunColourOverride sunOverride(sampled ? light.secondColour : nullptr);
+  if (mode != 0) {
+    const float unit = CfgUse2XTex ? 1.0f / 256.0f : 1.0f / 128.0f;
+    const int sun[3] = {CurrentView->sunRed, CurrentView->sunGreen, CurrentView->sunBlue};
+    for (int k = 0; k < 3; ++k) envLight.sunColour[k] = (sun[k] > 255 ? 255 : sun[k]) * unit;
+  }
+
+  const int interiorFlag = (mode == 2 || mode == 3) && (definitionFlags & CARDEF_INTERIOR_CHILDREN);
   if (!(mode == 2 && lastLevel)) {
     // The special children, each skipped when too small on screen.
-    if (mode != 0) {
+    if (forces || mode != 0) {
       for (int c = 0; c < meshObject->childCount; ++c) {
         MeshNode* child = meshObject->children[c];
         if (!child || !CarChildVisible(child->radius / 65536.0f, D)) continue;
@@ -295,11 +408,10 @@ void Car::Draw(int mode) {
         switch (child->type) {
           case 0:
           case 3:
-            show = true;
+            show = mode != 0;
             break;
           case CHILD_STEERING_WHEEL:
-            show = ((mode == 2 || mode == 3) && (definitionFlags & CARDEF_INTERIOR_CHILDREN)) ||
-                   (mode == 1 && CfgInternalShow < 2);
+            show = forces || interiorFlag || (mode == 1 && CfgInternalShow < 2);
             if (show) {
               const float lock = setup && setup->maxLock != 0.0f ? setup->maxLock : 1.0f;
               FixedMatrix a, b, t;
@@ -312,13 +424,13 @@ void Car::Draw(int mode) {
             }
             break;
           case CHILD_INTERIOR:
-            show = interiorShown;
+            show = interiorFlag || mode == 1;
             break;
           case CHILD_REAR_WING:
-            show = setup && setup->rearWing != 0;
+            show = mode != 0 && setup && setup->rearWing != 0;
             break;
           case CHILD_FRONT_WING:
-            show = setup && setup->frontWing != 0;
+            show = mode != 0 && setup && setup->frontWing != 0;
             break;
           default:
             show = false;  // the wheel parts go with the wheels
@@ -327,8 +439,8 @@ void Car::Draw(int mode) {
       }
     }
     // The driver and the passengers.
-    const int interiorFlag = (mode == 2 || mode == 3) && (definitionFlags & CARDEF_INTERIOR_CHILDREN);
-    if ((mode == 1 && CfgInternalShow == 0) || interiorFlag) DrawOccupants(&viewTransform, D, interiorFlag, mode == 1);
+    if ((mode == 1 && CfgInternalShow == 0) || interiorFlag || forces)
+      DrawOccupants(&viewTransform, D, interiorFlag, mode == 1);
     // Wheels.
     bool wheelsShown = true;
     if (mode == 0) wheelsShown = CameraViews.customViewKind != 0;
@@ -339,7 +451,10 @@ void Car::Draw(int mode) {
       DrawWheels(&viewTransform, D);
       CurrentView->specular = 0;
     }
-    if (mode == 0) return;
+    if (mode == 0) {
+      if (forces) DrawForceLines(*this);
+      return;
+    }
   }
 
   // The body.
@@ -347,7 +462,7 @@ void Car::Draw(int mode) {
     const int group = level;
     carMesh->MarkRenderGroup(group);
     SetWorldMatrix(&worldMatrix);
-    envLight.atlas = nullptr;
+    envLight.atlas = LightMapTexture;
     envLight.Apply();
     carMesh->Render(&worldMatrix, &envLight, 1);
     for (int i = 0; i <= 10; ++i) {
@@ -413,11 +528,16 @@ void DrawCarPreview(Car* car, int heading, int lightHeadingOffset, Fixed targetX
                             targetZ + fixmul(dir.z, distance)};
   RotationZX(&turn, (heading + lightHeadingOffset) & 0xffff, 10922);
   MulMatrixVec(&turn, &UnitY, &PreviewCamera.sunDirection);
+  const uint8_t savedAmbient[3] = {AmbientRed, AmbientGreen, AmbientBlue};
+  AmbientRed = PreviewCamera.groundColour.r;
+  AmbientGreen = PreviewCamera.groundColour.g;
+  AmbientBlue = PreviewCamera.groundColour.b;
   FovScale = fovScale;
   UpdateCameraMatrix();
   FpuReset();
   car->Draw(2);
   FovScale = savedFov;
+  AmbientRed = savedAmbient[0], AmbientGreen = savedAmbient[1], AmbientBlue = savedAmbient[2];
   PreviewCamera.sunDirection = savedSun;
   CurrentWorld = savedWorld;
   CurrentView = savedView;

@@ -191,17 +191,34 @@ void Car::FindWheelParts() {
   }
 }
 
+namespace {
+
+// True when some triangle of the body belongs to no level of detail (level
+// byte 0xFF): the body has an interior of its own.
+bool HasInteriorTriangles(const Object3D* body) {
+  for (int t = 0; t < body->triangleCount; ++t)
+    if (body->triangles[t].level == 0xFF) return true;
+  return false;
+}
+
+}  // namespace
+
 void Car::BuildModelInstance(int level) {
   if (!body || !meshObject) return;
+  // A body without interior triangles is seen from the seat as from
+  // outside, at its nearest level; built as an interior it would draw no
+  // body at all.
+  if (level < 0 && !HasInteriorTriangles(body)) level = 0;
   const bool interior = level < 0;
   if (interior && sideSwap) MirrorObject3D(body, 0, 1);
-  LoadObject3DMaterials(body, 0, 0, 0, plateHandle < 0 ? 0 : plateHandle / 4);
+  // The interior is the level of the triangles that belong to no level of
+  // detail (level byte 0xFF), with their own materials.
+  LoadObject3DMaterials(body, interior ? 1 : 0, 0, 0, plateHandle < 0 ? 0 : plateHandle / 4);
   DestroyMeshTree(meshObject);
   meshObject->Reset();
-  // The interior is drawn from the nearest level with all its children.
-  int built = interior ? 0 : level;
+  int built = level;
   if (built >= body->lodCount) built = body->lodCount - 1;
-  if (built < 0) built = 0;
+  if (built < 0) built = interior ? -1 : 0;
   BuildMeshObject(body, meshObject, nullptr, built, 1, 0, nullptr, nullptr, 65536, 65536, 0);
   modelRadius = meshObject->radius;
   meshObject->ClearKeyedTriangles(lights[8].keys[0], lights[8].keys[1], lights[9].keys[0], lights[9].keys[1]);

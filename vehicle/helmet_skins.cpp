@@ -2,6 +2,6 @@
 
 #include "vehicle/helmet.h"
 
-const char* const HelmetSkinNames[HELMET_SKIN_COUNT] = {"lid_plain", "lid_stripe", "lid_stars", "lid_flame"};
+const char* const HelmetSkinNames[HELMET_SKIN_COUNT] = {"HEplain", "HEstripe", "HEstars", "HEflame"};
 
-const char* const DefaultHelmetSkin = "lid_plain";
+const char* const DefaultHelmetSkin = "HEplain";

@@ -366,6 +366,17 @@ class World {
   // The camera object index of the area triangle over the point (the
   // highest minimum height below the point wins), or -1.
   int FindCameraForPoint(const FixedVec* point) const;
+  // Sets CurrentView from trackside camera object `camera` for the target
+  // point (16.16 m) (track_camera.cpp): the eye at the camera's x, y and
+  // height. With fixed angles the view takes the camera's heading and pitch;
+  // otherwise it is aimed at the target (dir changed only while the
+  // horizontal distance exceeds |dz| / 16), its field of view following the
+  // distance when the camera zooms by distance without a fixed zoom. *fov
+  // gets the field of view (a projection scale like FovScale, at least
+  // 0.05); *aimed 1 with fixed angles or either zoom flag (view zoom 1.0),
+  // else 0 (view zoom = the distance to the target). 0 and nothing changed
+  // when the index names no camera object or there is no current view.
+  int ApplyTrackCamera(const FixedVec* target, int camera, float* fov, int32_t* aimed);
 
   // --- Start places (start_places.cpp).
   // With a start grid its rows x columns (at most 16), else startCount in 1..16.

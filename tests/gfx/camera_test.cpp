@@ -110,6 +110,17 @@ TEST_F(CameraTest, ViewportFieldsAndBadViewportsKeepTheProjection) {
   EXPECT_EQ(camera_.centreX, 400);
 }
 
+TEST_F(CameraTest, ACameraWithItsOwnFieldOfViewProjectsWithIt) {
+  camera_.fieldOfView = 0.5f;  // a track camera's
+  SetViewport(0, 0, 400, 300, 200, 150);
+  EXPECT_EQ(camera_.projectionScale, M / 2);
+  EXPECT_EQ(camera_.focalLength, 800);
+  EXPECT_FLOAT_EQ(camera_.halfViewWidth, 0.25f);
+  camera_.fieldOfView = 0.0f;  // back to FovScale
+  SetViewport(0, 0, 400, 300, 200, 150);
+  EXPECT_EQ(camera_.projectionScale, 2 * M);
+}
+
 TEST_F(CameraTest, FrustumTestSphere) {
   struct Case {
     FixedVec centre;

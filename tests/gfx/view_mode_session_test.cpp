@@ -204,6 +204,11 @@ TEST_F(ViewModes, TheTvViewUsesATrackCameraOrFallsBackToTheChase) {
                              static_cast<double>(CameraAxes.m[7]) * (car_->position.y - camera_.position.y)) /
                             (M * M);
   EXPECT_GT(towardsCar, 0.0) << "aimed at the car";
+  EXPECT_EQ(camera_.position.z, static_cast<Fixed>(std::lround(object->height * M))) << "the eye at its height";
+  // The camera's field of view (kept in the game's zoom) is the projection's.
+  EXPECT_GE(game_->zoom, 0.05f);
+  EXPECT_EQ(game_->zoomMode, object->flags & (CAM_FIXED_ZOOM | CAM_ZOOM_BY_DISTANCE) ? 1 : 0);
+  EXPECT_EQ(camera_.fieldOfView, game_->zoom);
 
   // A node whose camera is not a camera object: the chase view stands in.
   path->nodes[node].camera = CurrentWorld->objectCount - 1;
@@ -211,6 +216,7 @@ TEST_F(ViewModes, TheTvViewUsesATrackCameraOrFallsBackToTheChase) {
   path->nodes[node].camera = assigned;
   EXPECT_EQ(game_->cameraIndex, -1);
   EXPECT_EQ(game_->trackFallback, 1);
+  EXPECT_EQ(camera_.fieldOfView, 0.0f) << "the chase view keeps the normal projection";
   // The chase keeps the camera's bearing from the car, at the chase distance.
   const FixedVec target = Target();
   const double dx = (camera_.position.x - target.x) / M, dy = (camera_.position.y - target.y) / M;

@@ -27,6 +27,8 @@
 #include "vehicle/car_models.h"
 #include "vehicle/human_model.h"
 #include "gfx/puffs.h"
+#include "gfx/view_mode_camera_views.h"
+#include "race/session_keys.h"
 
 // The glyph font reader (gfx/glyph_font.h, whose point list clashes with
 // the coloured shapes' in one translation unit).
@@ -274,6 +276,92 @@ TEST_F(CarDrawPicture, TheDriversHeadFollowsTheLookAngle) {
   EXPECT_EQ(car.driverPose->bones[0].position.y, neck.position.y + moved.y);
   EXPECT_EQ(car.driverPose->bones[0].position.z, neck.position.z + moved.z);
   HumanModel::Unload();
+}
+
+// The chassis frame's shown rods, drawn black over a grey clear without the
+// body and the wheels ("car_frame_chase.png"), lie within the car's
+// outline; a car without shown rods draws nothing of its frame.
+TEST_F(CarDrawPicture, TheChassisFrameShowsWithinTheCar) {
+  Car car;
+  ASSERT_EQ(car.Load(CarDefinitionNames[0], "AR", 0, -1, 0, nullptr, 0, nullptr, "DRV 001", 0, 0, ""), 1);
+  ASSERT_TRUE(car.definitionFlags & CARDEF_FRAME_FLAGGED) << "the sample frame has shown rods";
+  PlaceCamera(car);
+  ClearTarget(0xFF000000u, 1, 1);
+  car.Draw(2);
+  const Coverage body = Measure(ReadBack(), kW, kH);
+  const int32_t savedKind = CameraViews.customViewKind;
+  CameraViews.customViewKind = 0;  // mode 0 without the wheels
+  auto darkPixels = [&](int* outside) {
+    ClearTarget(0xFF808080u, 1, 1);
+    car.Draw(0);
+    const std::vector<uint8_t> rgb = ReadBack();
+    int dark = 0;
+    *outside = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const PictureRgb p = At(rgb, x, y);
+        if (p.r + p.g + p.b >= 3 * 0x60) continue;
+        ++dark;
+        *outside += x < body.left - 1 || x > body.right + 1 || y < body.top - 1 || y > body.bottom + 1;
+      }
+    return std::pair{dark, rgb};
+  };
+  int outside = 0;
+  const auto [dark, rgb] = darkPixels(&outside);
+  Save(rgb, "car_frame_chase");
+  EXPECT_GT(dark, 4) << "the rods";
+  EXPECT_EQ(outside, 0) << "within the car's outline";
+  car.definitionFlags &= ~CARDEF_FRAME_FLAGGED;
+  EXPECT_EQ(darkPixels(&outside).first, 0) << "no shown rods, no frame";
+  CameraViews.customViewKind = savedKind;
+}
+
+// With the force display on no body is drawn, whatever the mode: the tyre
+// forces stand as orange spikes over the wheels ("car_forces_chase.png"),
+// and the tyres themselves show only when the custom view kind is not 0.
+TEST_F(CarDrawPicture, TheForceDisplayShowsTheTyreForcesInPlaceOfTheBody) {
+  Car car;
+  ASSERT_EQ(car.Load(CarDefinitionNames[0], "AR", 0, -1, 0, nullptr, 0, nullptr, "DRV 001", 0, 0, ""), 1);
+  car.definitionFlags &= ~CARDEF_FRAME_FLAGGED;
+  PlaceCamera(car);
+  ClearTarget(0xFF000000u, 1, 1);
+  car.Draw(2);
+  const Coverage body = Measure(ReadBack(), kW, kH);
+  for (int w = 0; w < car.wheelCount; ++w) {
+    car.wheels[w].force = {0.0f, 0.0f, car.mass * 9.81f / 4.0f};  // carrying the car: 1.5 m spikes
+    car.wheels[w].anchorPoint = {car.wheels[w].position.x, car.wheels[w].position.y, 0.0f};
+    car.wheels[w].peakSlip = 1.0f;
+    car.wheels[w].limitedSlip = 0.5f;
+  }
+  const int32_t savedKind = CameraViews.customViewKind;
+  ShowForces = 1;
+  struct Counts {
+    int orange = 0, other = 0;
+  };
+  auto draw = [&](int kind, const char* name) {
+    CameraViews.customViewKind = kind;
+    ClearTarget(0xFF000000u, 1, 1);
+    car.Draw(2);
+    const std::vector<uint8_t> rgb = ReadBack();
+    if (name) Save(rgb, name);
+    Counts c;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const PictureRgb p = At(rgb, x, y);
+        if (p.r + p.g + p.b == 0) continue;
+        if (p.r > 120 && p.r > p.g && p.g > p.b) ++c.orange;
+        else ++c.other;
+      }
+    return c;
+  };
+  const Counts bare = draw(0, "car_forces_chase");
+  const Counts withWheels = draw(1, nullptr);
+  ShowForces = 0;
+  CameraViews.customViewKind = savedKind;
+  EXPECT_EQ(car.drawn, 1);
+  EXPECT_GT(bare.orange, 4) << "the vertical forces";
+  EXPECT_LT(bare.orange + bare.other, body.count / 4) << "no body";
+  EXPECT_GT(withWheels.other, bare.other + 10) << "the tyres with a custom view kind";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "gfx/palette.h"
 #include "gfx/object3d.h"
 #include "support/temp_folder.h"
+#include "support/triangle_counting_seam.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
 #include "vehicle/driver_animation.h"
@@ -107,20 +108,18 @@ TEST_F(HumanSampleDataTest, HelmetLoadsAndBuildsEveryLevel) {
   h.Load();
   ASSERT_NE(h.object, nullptr);
   const Colour red{200, 0, 0, 0};
-  h.Build(&red, "lid_stars", 1);
+  h.Build(&red, "HEstars", 1);
   ASSERT_NE(h.meshes[0], nullptr);
   ASSERT_NE(h.meshes[1], nullptr);
   EXPECT_EQ(h.meshes[2], nullptr);
   EXPECT_GT(h.meshes[0]->triangleCount, h.meshes[1]->triangleCount);
   EXPECT_NE(h.mesh, nullptr);
-  EXPECT_STREQ(h.object->textures.items[0].name, "lid_stars");
+  EXPECT_STREQ(h.object->textures.items[0].name, "HEstars");
   EXPECT_EQ(h.object->colours.entries[0].colour.r, 200);
   EXPECT_EQ(h.object->colours.entries[1].colour.r, 120);  // "D1": three fifths of the master
   h.FreeMeshes();
   h.Unload();
 }
-
-int DrawnTriangles = 0;
 
 TEST_F(HumanSampleDataTest, SeatedDriverIsDrawnWithTheHelmet) {
   ProgramMode = MODE_NORMAL;
@@ -129,15 +128,7 @@ TEST_F(HumanSampleDataTest, SeatedDriverIsDrawnWithTheHelmet) {
   camera.sunDirectionView = {0, 0, -65536};
   CurrentView = &camera;
   const MeshDrawSeam saved = MeshDraw;
-  MeshDraw = EngineMeshDrawSeam();
-  MeshDraw.beginBatch = [](Material*) {};
-  MeshDraw.addVertex = [](float, float, float, float, float, uint32_t) { return 0; };
-  MeshDraw.addTriangle = [](int, int, int) {
-    ++DrawnTriangles;
-    return 1;
-  };
-  MeshDraw.flushBatch = [] { return 1; };
-  MeshDraw.frustumTestSphere = [](const FixedVec*, Fixed) { return 0; };
+  MeshDraw = TriangleCountingSeam();
 
   Car car;
   std::memcpy(car.codeText, CarModelNames[0], 3);

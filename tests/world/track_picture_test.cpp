@@ -122,10 +122,12 @@ TEST_F(TrackPicture, FromATracksideCameraTheGridLiesOnTheGround) {
   const int index = world_.FindCameraForPoint(&place);
   ASSERT_GE(index, 0);
   ASSERT_TRUE(world_.objects[index]->IsCamera());
-  const auto* camera = static_cast<CameraObject*>(world_.objects[index]);
-  const FixedVec eye = {camera->x, camera->y,
-                        GetGroundHeight(camera->x, camera->y, 0, 0) + static_cast<Fixed>(camera->height * M)};
-  LookAt(eye, place);
+  float fov = 0.0f;
+  int32_t zoomed = 0;
+  ASSERT_EQ(world_.ApplyTrackCamera(&place, index, &fov, &zoomed), 1);
+  camera_.fieldOfView = fov;
+  world_.ApplyLightScheme(1);
+  UpdateCameraMatrix();
   const std::vector<uint8_t> rgb = DrawTrack();
   Save(rgb, "track_camera");
   // The track is a ribbon of road and grass with nothing beyond it: the

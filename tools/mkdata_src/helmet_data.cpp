@@ -6,8 +6,8 @@
 // visor keeps its own colour. The shell takes the player's helmet skin
 // through a texture entry marked as a skin. Two levels of detail.
 //
-// "data\skins\lid_plain.jpg", "lid_stripe.jpg", "lid_stars.jpg" and
-// "lid_flame.jpg": the four built-in helmet skins, 64 x 64 pictures (white,
+// "data\skins\HEplain.jpg", "HEstripe.jpg", "HEstars.jpg" and
+// "HEflame.jpg": the four built-in helmet skins, 64 x 64 pictures (white,
 // a centre stripe, dots, and a flame edge) that the helmet colour tints.
 #include <cmath>
 #include <cstdio>

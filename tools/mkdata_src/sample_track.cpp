@@ -245,7 +245,7 @@ void BuildWorld(World* w) {
   for (int i = 0; i < 4; ++i) {
     FixedVec p = {Fix(camX[i]), Fix(camY[i]), 0};
     CameraObject* c = Place(w, new CameraObject(&p));
-    c->height = 8.0f;
+    c->height = 24.0f;  // metres: 8 m above the highest point of the lap
     c->fov = 0.8f;
     if (i % 2) {
       c->flags = CAM_ZOOM_BY_DISTANCE;
@@ -433,7 +433,10 @@ void BuildWorld(World* w) {
   path.nodes[0].visibilityChanges[0].entries = new ObjectIdEntry[1];
   path.nodes[0].visibilityChanges[0].count = 1;
   path.nodes[0].visibilityChanges[0].entries[0] = {static_cast<int16_t>(w->objectCount - 1), 255, 0};
-  // One 16 x 16 light map per scheme: a soft gradient.
+  // One 16 x 16 light map per scheme: a soft gradient of second colours,
+  // and light cells (bytes: direction towards the light x 127 + 127, the
+  // shade x 25.5, the sky colour) with the sun high in the south-west and
+  // one stretch of the lap in shadow.
   path.lightMapCount = w->schemeCount;
   path.lightMaps = new PathLightMap[w->schemeCount];
   for (int s = 0; s < w->schemeCount; ++s) {
@@ -444,7 +447,11 @@ void BuildWorld(World* w) {
     for (int i = 0; i < 256; ++i) {
       uint32_t v = 96u + static_cast<uint32_t>((i % 16) * 4 + (i / 16) * 2);
       m.texels[i] = v | (v << 8) | (v << 16);
-      m.extra[i] = static_cast<uint64_t>(i);
+      const int row = i / 16;
+      const uint64_t shade = row == 5 || row == 6 ? 8 : 26;
+      const uint64_t cell[8] = {127 - 40, 127 - 50, 127 + 100, shade, 150, 170, 200, 0};
+      m.extra[i] = 0;
+      for (int b = 0; b < 8; ++b) m.extra[i] |= cell[b] << (8 * b);
     }
   }
 }

@@ -1,4 +1,0 @@
-// Stand-in until this option page is built: the page cannot be opened yet.
-#include "screens/option_pages.h"
-
-Screen* CreatePlayerOptions(Screen*, int) { return nullptr; }

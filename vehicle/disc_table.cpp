@@ -1,3 +1,0 @@
-#include "vehicle/disc_table.h"
-
-void BuildDiscTable() {}
