@@ -6,6 +6,7 @@
 #include "app/control_rows.h"
 #include "app/language_texts.h"
 #include "gfx/colour_config.h"
+#include "gfx/object3d.h"
 #include "gfx/palette.h"
 #include "vehicle/car.h"
 #include "vehicle/car_setup.h"
@@ -76,14 +77,30 @@ void InfoPage(const CarInfoScreen& p) {
   Text(Line(TXT_3a_ci_wdist, 100.0f - rear, rear), kLeft, Row(4));
 }
 
+// True when the object's colour table names the master colour "M<k + 1>" (either case).
+bool HasMaster(const Object3D* object, int k) {
+  if (!object) return false;
+  const ColourTable& table = object->colours;
+  if (table.rows == 0 || !table.entries) return false;
+  for (int slot = 0; slot < table.slots; ++slot) {
+    const char* name = table.entries[slot].name;
+    if ((name[0] == 'M' || name[0] == 'm') && name[1] == '1' + k && !name[2])
+      return true;
+  }
+  return false;
+}
+
+// The body's masters edit the first colour group, the wheels' the second.
 void ColoursPage(const CarInfoScreen& p) {
   const float columns[2] = {kLeft, kRight};
   const char* titles[2] = {TXT_3a_ci_body_, TXT_3a_ci_wheel};
   Colour* groups[2] = {p.colours->first, p.colours->second};
   ButtonCallback edited[2] = {p.coloursEdited, p.wheelColoursEdited};
+  const Object3D* objects[2] = {p.car->body, &p.car->wheelObject};
   for (int c = 0; c < 2; ++c) {
     Text(titles[c], columns[c], 0.53f, 0.3f);
     for (int m = 0; m < 4; ++m) {
+      if (!HasMaster(objects[c], m)) continue;
       const float x = columns[c] + ((m & 1) ? 0.28f : 0.0f);
       const float y = m < 2 ? 0.61f : 0.75f;
       AddColourSliders(p.owner, nullptr, x, y, x + 0.26f, y + 0.12f, &groups[c][m], 0, 255, edited[c]);

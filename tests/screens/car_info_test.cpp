@@ -9,6 +9,7 @@
 #include "app/language_texts.h"
 #include "screens/car_info.h"
 #include "screens/garage_test_rig.h"
+#include "gfx/object3d.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
 
@@ -88,6 +89,22 @@ TEST_F(CarInfoTest, TheInfoPageShowsMassAndPowerInBothUnits) {
   std::snprintf(line, sizeof line, "Power-weight : %.0f W/kg (%.0f bhp/ton)", perKg,
                 perKg * 0.0013413f / 0.00098420659f);
   EXPECT_TRUE(Shows(line)) << line;
+}
+
+TEST_F(CarInfoTest, TheColourPageOffersTheMastersTheCarsModelNames) {
+  Open();
+  ShowPage(CI_COLOURS);
+  int masters = 0;
+  const Object3D* objects[2] = {G()->car->body, &G()->car->wheelObject};
+  for (const Object3D* o : objects)
+    for (int slot = 0; o && o->colours.entries && slot < o->colours.slots; ++slot) {
+      const char* n = o->colours.entries[slot].name;
+      if ((n[0] == 'M' || n[0] == 'm') && n[1] >= '1' && n[1] <= '4' && !n[2]) ++masters;
+    }
+  EXPECT_GT(masters, 0) << "the sample cars name their masters";
+  EXPECT_EQ(static_cast<int>(dialog_test::ButtonsOfKind(BUTTON_SWATCH).size()), masters);
+  EXPECT_NE(Find(TXT_3a_ci_texnm), nullptr);
+  EXPECT_NE(FindCallback(SelectSkin, 0), nullptr);
 }
 
 TEST_F(CarInfoTest, TyreTypesWrapWithinTheCarsRange) {
