@@ -1,7 +1,8 @@
 // Projected shadows on the OpenGL device under SDL's offscreen driver: a
 // flat square held above the ground throws its shadow into the caster's
 // texture (white around a dark silhouette), and a ground square drawn
-// through its shadow pass is darker under the caster than beside it.
+// through its shadow pass is darker under the caster than beside it, by
+// the sun's share of its light only.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,8 +55,10 @@ class ShadowGl : public ::testing::Test {
   }
 
   // A horizontal square of side 2 m centred on (x, y) at height z, one
-  // group, facing up; placed in the world by the identity.
-  Mesh* Square(const char* name, float x, float y, float z, float half = 1.0f, Material* material = nullptr) {
+  // group, facing up; placed in the world by the identity. Its vertices'
+  // colour in the sun and the one left in shade (pre-lit materials).
+  Mesh* Square(const char* name, float x, float y, float z, float half = 1.0f, Material* material = nullptr,
+               uint32_t sunColour = 0xFFFFFFFFu, uint32_t shadeColour = 0) {
     Material* plain = material != nullptr ? material : plain_;
     Mesh* m = GetMesh(name);
     m->AllocateParts(1);
@@ -65,7 +68,7 @@ class ShadowGl : public ::testing::Test {
     int base = -1;
     for (int i = 0; i < 4; i++) {
       const float p[3] = {x + (i == 1 || i == 2 ? half : -half), y + (i >= 2 ? half : -half), z};
-      const int index = m->AddVertex(plain, p, n, 0.0f, 0.0f, 0xFFFFFFFFu, 0);
+      const int index = m->AddVertex(plain, p, n, 0.0f, 0.0f, sunColour, shadeColour);
       if (base < 0) base = index;
     }
     m->AddTriangle(plain, base, base + 1, base + 2);
@@ -74,6 +77,34 @@ class ShadowGl : public ::testing::Test {
     m->Finish();
     SetIdentityMatrix(&m->lastWorld);
     return m;
+  }
+
+  // A pre-lit ground square of side 8 m with the given colours in the sun
+  // and in shade, drawn through its shadow pass under the 2 m square caster
+  // held 1 m above its middle, seen from 6 m straight above (a 90 degree
+  // view, 8 pixels a metre): the pixel under the caster and one 3 m off in
+  // x and y. False when the caster got no texture.
+  bool DrawShadowedGround(uint32_t sunColour, uint32_t shadeColour, Rgb* under, Rgb* beside) {
+    Mesh* caster = Square("caster", 0.0f, 0.0f, 1.0f);
+    Mesh* ground = Square("ground", 0.0f, 0.0f, 0.0f, 4.0f, preLit_, sunColour, shadeColour);
+    CastFrom(caster, 0.0f);
+    RenderShadows(1, 1, 64);
+    if (GetCasterTexture(0) == nullptr) return false;
+    BeginScene();
+    ClearTarget(0xFF000000u, 1, 1);
+    Matrix4 view;
+    SetIdentityMatrix(&view);
+    view.m[1][1] = -1.0f;
+    view.m[2][2] = -1.0f;
+    view.m[3][2] = 6.0f;
+    SetViewMatrix(&view);
+    SetProjection(2.0f, 1.0f, 101.0f);
+    ground->MarkShadowGroup(0, 1u);
+    ground->RenderWithShadows(1, nullptr, nullptr);
+    *under = Pixel(kW / 2, kH / 2);
+    *beside = Pixel(kW / 2 + 16, kH / 2 + 16);
+    FreeAllMeshes();
+    return true;
   }
 
   // Caster 0: the mesh seen from a light 10 m above (lightX, 0), onto the
@@ -136,28 +167,31 @@ TEST_F(ShadowGl, GroundUnderTheCasterIsDarkerThanBeside) {
   for (int multiTex : {1, 0}) {
     SCOPED_TRACE(testing::Message() << "Use Multi Tex " << multiTex);
     CfgUseMultiTex = multiTex;
-    Mesh* caster = Square("caster", 0.0f, 0.0f, 1.0f);
-    Mesh* ground = Square("ground", 0.0f, 0.0f, 0.0f, 4.0f, preLit_);
-    CastFrom(caster, 0.0f);
-    RenderShadows(1, 1, 64);
-    ASSERT_NE(GetCasterTexture(0), nullptr);
-    // Seen from 6 m straight above the middle, a 90 degree view.
-    BeginScene();
-    ClearTarget(0xFF000000u, 1, 1);
-    Matrix4 view;
-    SetIdentityMatrix(&view);
-    view.m[1][1] = -1.0f;
-    view.m[2][2] = -1.0f;
-    view.m[3][2] = 6.0f;
-    SetViewMatrix(&view);
-    SetProjection(2.0f, 1.0f, 101.0f);
-    ground->MarkShadowGroup(0, 1u);
-    ground->RenderWithShadows(1, nullptr, nullptr);
-    const Rgb under = Pixel(kW / 2, kH / 2);
-    const Rgb beside = Pixel(kW / 2 + 16, kH / 2 + 16);  // 3 m off in x and y
+    Rgb under{}, beside{};
+    ASSERT_TRUE(DrawShadowedGround(0xFFFFFFFFu, 0, &under, &beside));
     EXPECT_GT(beside.r + beside.g + beside.b, 3 * 200) << "lit ground beside the shadow";
     EXPECT_LT(under.r + under.g + under.b, 60) << "the shadow under the caster";
-    FreeAllMeshes();
+  }
+}
+
+TEST_F(ShadowGl, TheShadowTakesOnlyTheSunsShareOfTheGround) {
+  // Pre-lit ground keeps its shade colour under the caster and its sun
+  // colour beside it; ground whose light holds no sun share (baked with no
+  // sun, or facing away from it) looks the same in and out of the shadow.
+  struct Case {
+    uint32_t sun, shade;
+  };
+  for (const Case c : {Case{0xFFC8C8C8u, 0xFF505050u}, {0xFFC8C8C8u, 0xFFC8C8C8u}, {0xFF808080u, 0xFF000000u}}) {
+    for (int multiTex : {1, 0}) {
+      SCOPED_TRACE(testing::Message() << std::hex << "sun " << c.sun << ", shade " << c.shade << std::dec
+                                      << ", Use Multi Tex " << multiTex);
+      CfgUseMultiTex = multiTex;
+      Rgb under{}, beside{};
+      ASSERT_TRUE(DrawShadowedGround(c.sun, c.shade, &under, &beside));
+      const int sunGrey = static_cast<int>(c.sun & 0xFF), shadeGrey = static_cast<int>(c.shade & 0xFF);
+      EXPECT_NEAR(beside.g, sunGrey, 8) << "the sun's colour beside the shadow";
+      EXPECT_NEAR(under.g, shadeGrey, 12) << "the shade colour under the caster";
+    }
   }
 }
 
