@@ -162,8 +162,12 @@ TEST(CarLightOnTrack, TheCarIsLitFromTheMapAtItsPlace) {
   }
   EXPECT_FLOAT_EQ(car->envLight.acrossOffset, expected.across);
   EXPECT_FLOAT_EQ(car->envLight.alongPosition, expected.along);
-  EXPECT_GT(car->envLight.sunDirection[2], 0.2f) << "the sample track's sun stands above the horizon";
-  EXPECT_LT(car->envLight.sunDirection[2], 0.6f) << "and low, so that the cars' shadows fall beside them";
+  // The sample track's map gives the sun of its day scheme (heading 0.9,
+  // elevation 0.7 radians), so that the cars' shadows fall as the road's
+  // light says.
+  EXPECT_NEAR(car->envLight.sunDirection[2], 0.644f, 0.02f);
+  EXPECT_LT(car->envLight.sunDirection[0], 0.0f);
+  EXPECT_GT(car->envLight.sunDirection[1], 0.0f);
   EXPECT_EQ(camera.sunRed, 200) << "the second colour lit the car only";
 }
 
