@@ -36,7 +36,8 @@
 #include "race/session_end.h"
 #include "race/session_update.h"
 #include "gfx/view_mode_apply.h"
-#include "race/spr_replay_pending.h"
+#include "race/replay_control.h"
+#include "race/spr_replay.h"
 #include "race/time_rate.h"
 #include "race/votes.h"
 #include "screens/in_race_menu.h"
@@ -143,7 +144,7 @@ void ToPits(GameSession* s) {
     AddSystemMessage(line);
     return;
   }
-  CloseSprReplay();
+  CloseSpr();
   const uint8_t packet[4] = {PKT_PIT, 0, 0, 0};
   AddFramePacket(packet, 4);
 }
