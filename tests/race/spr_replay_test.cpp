@@ -19,6 +19,8 @@
 #include "app/frame_loop.h"
 #include "app/language_texts.h"
 #include "app/message_dialog.h"
+#include "app/modal_dialogs.h"
+#include "app/window_messages.h"
 #include "app/message_list.h"
 #include "app/startup.h"
 #include "race/game_session.h"
@@ -27,6 +29,7 @@
 #include "race/replay_control.h"
 #include "race/replay_recording.h"
 #include "race/session_end.h"
+#include "race/session_keys.h"
 #include "race/race_settings.h"
 #include "race/session_update.h"
 #include "screens/main_menu.h"
@@ -134,7 +137,8 @@ TEST_F(SprReplays, AKeptDriveFromTheMenuPassesTheSamePlacesAtTheSameSteps) {
   const FixedVec start = first->position;
 
   int compared = 0, differing = 0;
-  while (CurrentSession && CurrentRace && CurrentRace->raceClock < live.rbegin()->first) {
+  for (int frame = 0; frame < 1000 && CurrentSession && CurrentRace && CurrentRace->raceClock < live.rbegin()->first;
+       ++frame) {
     FrameOfMenu();
     if (!CurrentRace) break;
     auto at = live.find(CurrentRace->raceClock);
@@ -172,6 +176,14 @@ TEST_F(SprReplays, TheRecordingHoldsControlsChecksAndACipheredTail) {
   EXPECT_EQ(std::string(bytes.c_str() + 64), "Driver");
   EXPECT_EQ(SprPlayerCount(bytes), 2);
   EXPECT_NE(SprWordAt(bytes, 192), 0) << "the random word of the tail";
+  char track[32] = {};
+  int config = -1, reversed = -1, weather = -1;
+  ASSERT_EQ(ReadSprInfo("temp_spr", track, &config, &reversed, &weather), 1);
+  EXPECT_STREQ(track, "HV1");
+  EXPECT_EQ(config, CurrentRace->config);
+  EXPECT_EQ(reversed, CurrentRace->reversed);
+  EXPECT_EQ(weather, CurrentRace->weather);
+  EXPECT_EQ(ReadSprInfo("missing", track, &config, &reversed, &weather), 0);
 
   const std::vector<SprPacket> packets = ReadSprPackets(bytes);
   ASSERT_FALSE(packets.empty());
@@ -327,19 +339,40 @@ TEST_F(SprReplays, AutoSaveKeepsOnlyRacesOfThirtySecondsWithTheSettingTwo) {
   }
 }
 
-TEST_F(SprReplays, SavingUnderNoNameAsksForOne) {
-  RecordDrive(20);
+TEST_F(SprReplays, TheSaveKeyAsksForANameAndPlaysTheDriveSavedUnderIt) {
   dialog_test::HostScreen host{};
   InitScreen(&host.head, nullptr, dialog_test::HostUpdate, nullptr);
-  CurrentSession->owner = &host.head;
-  SaveSprReplayAs(CurrentSession, "");
+  rig.MakeRace(0);
+  ASSERT_TRUE(rig.LoadWorld());
+  GameSession* s = rig.Start(&host.head);
+  ASSERT_NE(s, nullptr);
+  rig.HoldStill();
+  for (int i = 0; i < 20; ++i) rig.Frame();
+  int32_t key = '2';
+  HandleSessionKey(s, INPUT_KEY, &key);
+  ASSERT_NE(host.head.child, nullptr);
+  EXPECT_STREQ(LastTextEntry.title, TXT_3a_savesprn);
+  EXPECT_EQ(LastTextEntry.maxLength, 28);
+
+  // An empty name is refused and the recording goes on.
+  SaveSprReplayAs(s, "");
   EXPECT_EQ(std::string(LastDialogMessage()), TXT_3a_savenonm);
-  EXPECT_EQ(SprRecording, 1) << "the recording goes on";
+  EXPECT_EQ(SprRecording, 1);
   host.head.child = nullptr;
-  SaveSprReplayAs(CurrentSession, "my:drive");
+
+  SaveSprReplayAs(s, "my:drive");
   EXPECT_EQ(std::string(SprLastReplayName), "mydrive");
+  EXPECT_TRUE(rig.folder.ReadFile("data/spr/mydrive.spr").size() > 208);
   EXPECT_EQ(GameState, GAME_REPLAY);
-  CurrentSession->owner = nullptr;
+  EXPECT_EQ(s->replayPlaying, 1);
+  EXPECT_EQ(host.head.child, nullptr);
+
+  // While the replay plays nothing is recorded.
+  ClearMessages();
+  HandleSessionKey(s, INPUT_KEY, &key);
+  EXPECT_EQ(host.head.child, nullptr);
+  EXPECT_TRUE(HasMessage(TXT_3a_rplnorec));
+  s->owner = nullptr;
 }
 
 }  // namespace
