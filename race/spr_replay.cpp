@@ -391,8 +391,11 @@ int RenameTempSpr(const char* name) {
 }
 
 int ReadSprInfo(const char* name, char* trackName, int* config, int* reversed, int* weather) {
-  char path[SPR_NAME_SIZE + 160];
-  std::snprintf(path, sizeof path, "data\\spr\\%s.spr", name ? name : "");
+  char safeName[SPR_NAME_SIZE];
+  CopyBounded(safeName, name ? name : "", sizeof safeName);
+  SanitiseFileName(safeName);
+  char path[SPR_NAME_SIZE + 16];
+  std::snprintf(path, sizeof path, "data\\spr\\%s.spr", safeName);
   BinaryFile f;
   int extra = 0, version = 0;
   OpenBinaryFile(&f, nullptr, path, kMagic, &extra, &version, SPR_VERSION);
@@ -425,6 +428,7 @@ int OpenSpr(Screen* screen, const char* name, int newRace) {
   CloseReader();
   char replayName[SPR_NAME_SIZE];
   CopyBounded(replayName, name ? name : "", sizeof replayName);
+  SanitiseFileName(replayName);  // a typed name cannot leave the replay folder
   char path[SPR_NAME_SIZE + 16];
   std::snprintf(path, sizeof path, "data\\spr\\%s.spr", replayName);
   int extra = 0;
@@ -540,7 +544,13 @@ int ReadSprStart(Screen* screen) {
     race->FreePlayerSlots();
     race->playerCount = n;
   }
-  for (int i = 0; i < n && i < race->playerCount; ++i) race->slots[i].ReadRecord(f, Reader.version, Reader.format, 1, key);
+  for (int i = 0; i < n; ++i) {
+    // A record beyond the race's players is read past, so that the layout
+    // body and the packets stay in place.
+    PlayerSlot spare{};
+    PlayerSlot& slot = i < race->playerCount ? race->slots[i] : spare;
+    slot.ReadRecord(f, Reader.version, Reader.format, 1, key);
+  }
   race->RelinkCars();
 
   const int objects = ReadShort(f);
@@ -578,7 +588,8 @@ void PlaySprPackets(int32_t raceClock) {
     }
     ReadPacketHeader();
   }
-  HandleSprEnd();
+  // A replay that could not be opened again has no end to meet.
+  if (Reader.file.file) HandleSprEnd();
 }
 
 bool IsSprPlaybackOpen() { return Reader.file.file != nullptr; }

@@ -76,12 +76,15 @@ int BuildSprSaveName();
 // temporary file stays).
 int RenameTempSpr(const char* name);
 
-// What a replay list shows of "data\spr\<name>.spr": the track name (at
+// What a replay list shows of "data\spr\<name>.spr" (the name cleared as
+// OpenSpr clears it): the track name (at
 // least 32 bytes), configuration, reversed and weather. 0 when the file
 // cannot be opened or its format is not 1 or 2, else 1.
 int ReadSprInfo(const char* name, char* trackName, int* config, int* reversed, int* weather);
 
-// Opens "data\spr\<name>.spr" for playback. With newRace a new Race
+// Opens "data\spr\<name>.spr" for playback, the name cleared of the
+// characters a file name may not hold (so no name reaches outside the
+// replay folder). With newRace a new Race
 // becomes CurrentRace. Reads the race settings, selects the track (loading
 // it when another one is loaded) and keeps the name. Every refusal opens a
 // message box on the screen and returns 0: "Still loading track", the file
@@ -104,8 +107,8 @@ int ReadSprStart(Screen* screen);
 // bits): controls go into the cars, a check value that differs from
 // ComputeRaceCheck halts the replay (nothing more is applied), a message is
 // shown in green with the message sound, an unknown kind gives "Unknown SPR
-// packet type". Once the end packet is reached every call ends with
-// HandleSprEnd.
+// packet type". Once the end packet of the open replay is reached every
+// call ends with HandleSprEnd.
 void PlaySprPackets(int32_t raceClock);
 
 // True while a replay file is open for playback.

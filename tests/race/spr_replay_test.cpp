@@ -244,6 +244,16 @@ TEST_F(SprReplays, DamagedFilesAreRefusedWithTheirMessageAndLoseNothing) {
     CurrentMainMenu = nullptr;
     root = nullptr;  // the menu stays behind: closing it would take the world along
   }
+  // A typed name does not reach outside the replay folder.
+  rig.folder.WriteFile("data/outside.spr", good);
+  QueueOnMenu("..\\outside");
+  FrameOfMenu();
+  EXPECT_EQ(CurrentSession, nullptr);
+  EXPECT_EQ(std::string(LastDialogMessage()), std::string(TXT_3a_cnocolon) + " data\\spr\\..outside.spr");
+  root->child->alive = 0;
+  FrameOfMenu();
+  CurrentMainMenu = nullptr;
+  root = nullptr;
 }
 
 TEST_F(SprReplays, AKeptNameThatExistsGetsANumberAndColourCodesGo) {
