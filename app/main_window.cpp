@@ -22,8 +22,11 @@
 #include "gfx/special_textures.h"
 #include "platform/window.h"
 #include "race/game_state.h"
+#include "screens/garage.h"
 #include "screens/main_menu.h"
 #include "screens/player_options.h"
+#include "screens/race_setup.h"
+#include "screens/track_selection.h"
 #include "vehicle/human_model.h"
 #include "world/light_map_texture.h"
 #include "world/world.h"
@@ -109,5 +112,8 @@ void RebuildAllGraphics() {
   ReloadPlayerOptionsPreview();
   ResetSessionGraphics();
   ReloadMainMenuPicture();
+  ReloadRaceSetupCar();
+  ReloadTrackThumbnails();
+  ReloadGarageCar();
   NoRender = 1;
 }

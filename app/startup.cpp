@@ -102,20 +102,24 @@ void ChooseScreenSize() {
   }
 }
 
-void InitDefaultCamera() {
+}  // namespace
+
+void InitDefaultCameras() {
   // At (10, 10, 3) m looking along the unit vector of (10, 10, 5), with the
   // sun towards (0.5, -1, 2).
   const FixedVec position = {ToFixed(10.0f), ToFixed(10.0f), ToFixed(3.0f)};
   FixedVec direction = {ToFixed(10.0f), ToFixed(10.0f), ToFixed(5.0f)};
   NormaliseVec(&direction);
   const FixedVec sun = {ToFixed(0.5f), ToFixed(-1.0f), ToFixed(2.0f)};
-  CameraInit(&DefaultCamera, position, direction, ToFixed(1.0f), ToFixed(10.0f), sun);
-  DefaultCamera.groundColour = CfgGround;
-  DefaultCamera.skyHighColour = CfgSkyHigh;
-  DefaultCamera.skyLowColour = CfgSkyLow;
+  // The preview camera (the lobby's and the garage's turning car) starts
+  // as the default one; its owner places it for every picture.
+  for (Camera* camera : {&PreviewCamera, &DefaultCamera}) {
+    CameraInit(camera, position, direction, ToFixed(1.0f), ToFixed(10.0f), sun);
+    camera->groundColour = CfgGround;
+    camera->skyHighColour = CfgSkyHigh;
+    camera->skyLowColour = CfgSkyLow;
+  }
 }
-
-}  // namespace
 
 int StartUp(const char* commandLine, int showCommand, Screen** root) {
   *root = nullptr;
@@ -131,6 +135,9 @@ int StartUp(const char* commandLine, int showCommand, Screen** root) {
   ReadConfig();
   ReadCardConfig();
   CopyText(PlayerChoice.playerName, CfgPlyName);
+  // The name record is the name (24 bytes) and the number plate (8 bytes,
+  // no terminator): the local player's record carries the saved plate.
+  std::memcpy(PlayerChoice.playerName + 24, CfgPlate, 8);
   CopyText(PlayerChoice.selectedCar, CfgSelectedCar);
   CopyText(PlayerChoice.mapName, CfgMapName);
   CopyText(PlayerChoice.setupName, CfgSetupName);
@@ -230,7 +237,7 @@ int StartUp(const char* commandLine, int showCommand, Screen** root) {
   StartClocks();
 
   FpuReset();
-  InitDefaultCamera();
+  InitDefaultCameras();
 
   WriteDebugLog("default light map");
   CreateFlatLightMapTexture();

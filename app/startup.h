@@ -40,6 +40,11 @@ extern int32_t AnotherInstanceFound;
 // which has been written to "deb.log" and shown in the error box.
 int StartUp(const char* commandLine, int showCommand, Screen** root);
 
+// The default camera and the preview camera at their start place, lit by
+// the "Ground", "Sky High" and "Sky Low" settings; the default camera
+// becomes the current view.
+void InitDefaultCameras();
+
 // Every shutdown step, in order.
 void ShutDown();
 

@@ -70,6 +70,31 @@ void OnFinished(const uint8_t* p) {
   PostponeSync();
 }
 
+// A client's players go to the pits: in a race each human player's car is
+// taken out and its car choice cleared; with no race running the client is
+// no longer ready. This computer's own client then opens the garage.
+void OnPit(int client) {
+  Race* race = CurrentRace;
+  if (GameState == GAME_RACE && race) {
+    PostponeSync();
+    for (int i = 0; i < race->playerCount; ++i) {
+      PlayerSlot& slot = race->slots[i];
+      if (slot.info.connection != client || !slot.car) continue;
+      if (slot.info.kind != PK_LOCAL && slot.info.kind != PK_REMOTE) continue;
+      ShowNamed(TXT_3a_pittedpl, slot.info.name);
+      slot.car->ReportDistance(&slot);
+      RemovePlayerCar(&slot);
+      slot.info.flags |= PIF_PITTED;
+      slot.carChoice = CarChoice{};
+    }
+  } else if (GameState == GAME_IDLE && client >= 0 && client < MAX_CLIENTS) {
+    ClientInfo[client].ready = 0;
+  } else {
+    return;
+  }
+  if (client == OwnConnection) OpenGarageFromRaceSetup();
+}
+
 void OnTimePenalty(const uint8_t* p) {
   Race* race = CurrentRace;
   if (!race) return;
@@ -323,6 +348,7 @@ void ReadGamePackets(int client, int length, const uint8_t* data) {
       case PKT_CAR_SWITCH: OnCarSignal(client, CC_FLASH, p[1], 1); break;
       case PKT_WIND: OnWind(p); break;
       case PKT_PLAYER_ACTION: ReadRaceCommand(CurrentSession, client, p); break;
+      case PKT_PIT: OnPit(client); break;
       default: break;
     }
   }

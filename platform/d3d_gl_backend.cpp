@@ -347,7 +347,7 @@ class GlBackend : public D3DBackend {
       gl_.glVertexAttrib4f(GL_ATTR_NORMAL, 0.0f, 0.0f, 0.0f, 1.0f);
     }
     if (fvf & D3DFVF_NORMAL) offset += 12;
-    auto colourAttr = [&](GLuint slot, bool present, float def) {
+    auto colourAttr = [&](GLuint slot, bool present, float def, float defAlpha) {
       if (present) {
         gl_.glEnableVertexAttribArray(slot);
         gl_.glVertexAttribPointer(slot, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE,
@@ -355,11 +355,14 @@ class GlBackend : public D3DBackend {
         offset += 4;
       } else {
         gl_.glDisableVertexAttribArray(slot);
-        gl_.glVertexAttrib4f(slot, def, def, def, def);
+        gl_.glVertexAttrib4f(slot, def, def, def, defAlpha);
       }
     };
-    colourAttr(GL_ATTR_DIFFUSE, fvf & D3DFVF_DIFFUSE, 1.0f);
-    colourAttr(GL_ATTR_SPECULAR, fvf & D3DFVF_SPECULAR, 0.0f);
+    colourAttr(GL_ATTR_DIFFUSE, fvf & D3DFVF_DIFFUSE, 1.0f, 1.0f);
+    // A vertex without a specular colour adds no light and carries no fog
+    // factor: pixel-space vertices without one stay clear of the fog (the
+    // specular alpha of those that have one is their fog factor).
+    colourAttr(GL_ATTR_SPECULAR, fvf & D3DFVF_SPECULAR, 0.0f, 1.0f);
     int texSets = static_cast<int>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
     for (int t = 0; t < 2; t++) {
       GLuint slot = t == 0 ? GL_ATTR_TEX0 : GL_ATTR_TEX1;

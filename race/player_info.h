@@ -31,6 +31,7 @@ constexpr uint16_t PIF_AUTO_SHIFT = 0x0008;
 constexpr uint16_t PIF_FLEX_STEER = 0x0010;
 constexpr uint16_t PIF_BRAKE_HELP = 0x0040;
 constexpr uint16_t PIF_TRACTION_HELP = 0x0080;
+constexpr uint16_t PIF_PITTED = 0x0100;       // the player went to the pits and has no car until it sends one
 constexpr uint16_t PIF_AUTO_CLUTCH = 0x0200;
 constexpr uint16_t PIF_KB_STEER0 = 0x0400;
 constexpr uint16_t PIF_KB_STEER1 = 0x0800;

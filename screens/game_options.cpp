@@ -14,6 +14,7 @@
 #include "app/screen.h"
 #include "app/startup.h"
 #include "gfx/palette.h"
+#include "screens/option_page_frame.h"
 #include "screens/option_pages.h"
 #include "world/ai_names.h"
 #include "world/fkey_messages.h"
@@ -76,33 +77,23 @@ void AddRows(GameOptions* page) {
 
 // Every AI name gets the plate made from it; then both lists and the
 // settings are written.
-void SaveGameOptions() {
+// On closing, before the settings are saved: every AI name gets its plate,
+// and the names and the function-key messages are written.
+void SaveGameOptions(GameOptions*) {
   for (AiName& entry : AiNames) MakeAiPlate(&entry);
   SaveAiNames("data\\misc\\drv.nam");
   SaveFKeyMessages("data\\misc\\fkeys.msg");
-  SaveSettings();
 }
 
-Screen* UpdateGameOptions(Screen* screen) {
-  GameOptions* page = reinterpret_cast<GameOptions*>(screen);
-  if (!screen->alive) {
-    SaveGameOptions();
-    delete page;
-    return nullptr;
-  }
-  UpdateChildScreen(screen);
-  if (screen->child || NoRender) return screen;
-  AddRows(page);
-  return screen;
-}
+Screen* UpdateGameOptions(Screen* screen) { return UpdateOptionPage<GameOptions>(screen, AddRows, SaveGameOptions); }
 
 }  // namespace
 
 Screen* CreateGameOptions(Screen* parent) {
-  GameOptions* page = new (std::nothrow) GameOptions{};
-  if (!page) return nullptr;
-  InitScreen(&page->head, parent, UpdateGameOptions, HandleDefaultKeys);
+  Screen* screen = CreateOptionPage<GameOptions>(parent, UpdateGameOptions);
+  if (!screen) return nullptr;
+  GameOptions* page = reinterpret_cast<GameOptions*>(screen);
   for (int i = 0; i < AI_NAME_COUNT; i++) std::snprintf(page->aiLabels[i], LABEL_SIZE, TXT_3a_aidrvnum, i + 1);
   for (int i = 0; i < FKEY_MESSAGE_COUNT; i++) std::snprintf(page->keyLabels[i], LABEL_SIZE, TXT_3a_f_keynum, i + 1);
-  return SetActiveScreen(&page->head);
+  return screen;
 }

@@ -22,6 +22,7 @@
 #include "gfx/engine/engine_device.h"
 #include "gfx/palette.h"
 #include "gfx/projected_shadow.h"
+#include "screens/option_page_frame.h"
 #include "screens/option_pages.h"
 #include "world/world.h"
 
@@ -189,26 +190,16 @@ void AddCardRows(GraphicsOptions* page) {
   AddCycleRow(s, TXT_3e_hazetext, RowY(24), &CfgUseHaze, 2, offOnTexts, ApplyHaze, nullptr);
 }
 
-Screen* UpdateGraphicsOptions(Screen* screen) {
-  GraphicsOptions* page = reinterpret_cast<GraphicsOptions*>(screen);
-  if (!screen->alive) {
-    SaveSettings();
-    delete page;
-    return nullptr;
-  }
-  UpdateChildScreen(screen);
-  if (screen->child || NoRender) return screen;
+void AddRows(GraphicsOptions* page) {
   BeginRows(TXT_3a_tit_grfx, 4, 0.2f);
-  AddDetailRows(screen);
+  AddDetailRows(&page->head);
   AddCardRows(page);
-  return screen;
 }
+
+Screen* UpdateGraphicsOptions(Screen* screen) { return UpdateOptionPage<GraphicsOptions>(screen, AddRows); }
 
 }  // namespace
 
 Screen* CreateGraphicsOptions(Screen* parent) {
-  GraphicsOptions* page = new (std::nothrow) GraphicsOptions{};
-  if (!page) return nullptr;
-  InitScreen(&page->head, parent, UpdateGraphicsOptions, HandleDefaultKeys);
-  return SetActiveScreen(&page->head);
+  return CreateOptionPage<GraphicsOptions>(parent, UpdateGraphicsOptions);
 }

@@ -25,6 +25,7 @@
 #include "gfx/palette.h"
 #include "race/player_cars.h"
 #include "race/race.h"
+#include "screens/option_page_frame.h"
 #include "screens/option_pages.h"
 
 namespace {
@@ -179,23 +180,12 @@ void AddRows(Screen* s) {
   AddToggleRow(s, TXT_3a_intrexit, RowY(18), &CfgEditorOptions, showSkipTexts, SKIP_INTRO_EXIT, nullptr, nullptr);
 }
 
-Screen* UpdateMiscOptions(Screen* screen) {
-  if (!screen->alive) {
-    SaveSettings();
-    delete reinterpret_cast<MiscOptions*>(screen);
-    return nullptr;
-  }
-  UpdateChildScreen(screen);
-  if (screen->child || NoRender) return screen;
-  AddRows(screen);
-  return screen;
-}
+void AddPageRows(MiscOptions* page) { AddRows(&page->head); }
+
+Screen* UpdateMiscOptions(Screen* screen) { return UpdateOptionPage<MiscOptions>(screen, AddPageRows); }
 
 }  // namespace
 
 Screen* CreateMiscOptions(Screen* parent) {
-  MiscOptions* page = new (std::nothrow) MiscOptions{};
-  if (!page) return nullptr;
-  InitScreen(&page->head, parent, UpdateMiscOptions, HandleDefaultKeys);
-  return SetActiveScreen(&page->head);
+  return CreateOptionPage<MiscOptions>(parent, UpdateMiscOptions);
 }

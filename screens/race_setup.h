@@ -116,3 +116,7 @@ bool IsQualifyingPossible();
 
 // After a graphics device reset: the shown car is chosen again.
 void ReloadRaceSetupCar();
+
+// Frees the shown car and opens the garage as the screen's child (nothing
+// without the screen or while it has a child).
+void OpenGarageFromRaceSetup();

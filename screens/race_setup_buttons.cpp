@@ -26,6 +26,7 @@
 #include "race/game_state.h"
 #include "race/session_keys.h"
 #include "race/session_update.h"
+#include "screens/garage.h"
 #include "screens/options_menu.h"
 #include "screens/race_setup.h"
 #include "screens/race_setup_local.h"
@@ -93,6 +94,8 @@ void AddTitleAndTrack(RaceSetupScreen* rs, bool ready) {
   Label(-0.33f, -0.95f, 0.1f, -0.88f, PlayerChoice.playerName, LightGrey());
   Label(0.12f, -0.95f, 0.4f, -0.88f, rs->previewCarCode, LightGrey());
   if (!ready) Click(s, 0.45f, -0.95f, 0.65f, -0.88f, TXT_3a_playrbtn, LightBlue(), 4, RaceSetupAction);
+  if (!ready && IsNormalMode())
+    Click(s, 0.67f, -0.95f, 0.87f, -0.88f, TXT_3a_garagbtn, LightBlue(), 2, RaceSetupAction);
   World* world = CurrentWorld;
   bool mayPick = !ready && (!IsGuestGame() || (HostFlags & 2));
   float y = -0.82f;
@@ -319,6 +322,15 @@ void JoinOrSwapClicked(Screen*, int32_t, intptr_t) {
 void ReadyClicked(Screen*, int32_t, intptr_t value) {
   if (RefuseIfBusy(TXT_3a_setready)) return;
   SendSmallPacket(14, value ? 1 : 0, 0, 0);
+}
+
+void OpenGarageFromRaceSetup() {
+  RaceSetupScreen* rs = RaceSetupScreenPtr;
+  if (!rs || rs->head.child) return;
+  FreePreviewCar();
+  rs->previewCarCode[0] = 0;
+  rs->previewDirty = 1;
+  OpenChildScreen(&rs->head, CreateGarage(&rs->head, 0));
 }
 
 void RaceSetupAction(Screen* screen, int32_t, intptr_t id) {

@@ -22,6 +22,7 @@
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/palette.h"
+#include "screens/option_page_frame.h"
 #include "screens/option_pages.h"
 #include "world/world.h"
 
@@ -288,33 +289,27 @@ void AddOuterScreenLabels() {
   AddLabel(1.1f, -0.25f, 2.9f, 0.25f, TXT_3a_rghtscrn, BUTTON_CENTRED_TEXT);
 }
 
-Screen* UpdateScreenModeOptions(Screen* screen) {
-  ScreenModeOptions* page = PageOf(screen);
-  if (!screen->alive) {
-    SaveSettings();
-    delete page;
-    return nullptr;
-  }
-  UpdateChildScreen(screen);
-  if (screen->child || NoRender) return screen;
+void AddRows(ScreenModeOptions* page) {
+  Screen* screen = &page->head;
   BeginRows(TXT_3a_tit_scrn, 4, 0.2f);
   AddSwitchRows(screen);
   AddModeList(page);
   AddKeyBlock(page);
   AddOuterScreenLabels();
-  return screen;
 }
+
+Screen* UpdateScreenModeOptions(Screen* screen) { return UpdateOptionPage<ScreenModeOptions>(screen, AddRows); }
 
 }  // namespace
 
 Screen* CreateScreenModeOptions(Screen* parent) {
-  ScreenModeOptions* page = new (std::nothrow) ScreenModeOptions{};
-  if (!page) return nullptr;
-  InitScreen(&page->head, parent, UpdateScreenModeOptions, HandleDefaultKeys);
+  Screen* screen = CreateOptionPage<ScreenModeOptions>(parent, UpdateScreenModeOptions);
+  if (!screen) return nullptr;
+  ScreenModeOptions* page = PageOf(screen);
   if (DeviceRecord* device = CurrentDeviceRecord()) {
     page->modes = device->modes.data();
     page->modeCount = static_cast<int>(device->modes.size());
   }
   CountShownModes(page);
-  return SetActiveScreen(&page->head);
+  return screen;
 }

@@ -528,11 +528,16 @@ void DrawCarPreview(Car* car, int heading, int lightHeadingOffset, Fixed targetX
                             targetZ + fixmul(dir.z, distance)};
   RotationZX(&turn, (heading + lightHeadingOffset) & 0xffff, 10922);
   MulMatrixVec(&turn, &UnitY, &PreviewCamera.sunDirection);
+  const uint8_t savedAmbient[3] = {AmbientRed, AmbientGreen, AmbientBlue};
+  AmbientRed = PreviewCamera.groundColour.r;
+  AmbientGreen = PreviewCamera.groundColour.g;
+  AmbientBlue = PreviewCamera.groundColour.b;
   FovScale = fovScale;
   UpdateCameraMatrix();
   FpuReset();
   car->Draw(2);
   FovScale = savedFov;
+  AmbientRed = savedAmbient[0], AmbientGreen = savedAmbient[1], AmbientBlue = savedAmbient[2];
   PreviewCamera.sunDirection = savedSun;
   CurrentWorld = savedWorld;
   CurrentView = savedView;

@@ -8,14 +8,19 @@
 // and the puff are found by drawing the same frame without them: the
 // helmet's colour among the pixels the driver adds, within the car; the
 // puff's sand colour beside it. The shadow is checked at its caster: the
-// car's mesh seen from a light above it, projected across the car's width.
+// car's mesh seen from the low sun, projected across the car's width, and
+// its texture white around the car's dark silhouette; and on the road: the
+// open road lies in full sun, so the shadow falls beside the car on the
+// side away from the sun, found by drawing the frame without shadows.
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "app/config.h"
 #include "gfx/projected_shadow.h"
 #include "gfx/puffs.h"
 #include "gfx/scene_picture_fixture.h"
+#include "shadow_fixtures.h"
 #include "vehicle/car.h"
 #include "vehicle/human_model.h"
 
@@ -57,9 +62,11 @@ Change Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 class CarDriverShadowPuffPicture : public ScenePictureFixture {
  protected:
   void SetUp() override {
-    // The race's settings start from zeros: textures at their own size.
-    savedTexRes_ = CfgMaxTexRes;
-    CfgMaxTexRes = 4096;
+    // The track's pieces baked under the default sun, so that their light
+    // holds the sun's share which the car's shadow takes away.
+    savedSunIntensity_ = CfgSunIntensity, savedSunColour_ = CfgSunColour;
+    CfgSunIntensity = 1.0f;
+    CfgSunColour = Colour{255, 255, 255, 0};
     // The human model from the race's data folder, figure 0 at the wheel,
     // a plain yellow helmet; the track with its rebuild.
     StartScene(SceneView{kW, kH, 5.5f, 0.4f, 0.42f}, kOpenCar, 1, [this](Race* race) {
@@ -75,7 +82,7 @@ class CarDriverShadowPuffPicture : public ScenePictureFixture {
     ClearPuffs();
     ScenePictureFixture::TearDown();
     if (humanLoaded_) HumanModel::Unload();
-    CfgMaxTexRes = savedTexRes_;
+    CfgSunIntensity = savedSunIntensity_, CfgSunColour = savedSunColour_;
   }
 
   // A sand-coloured dust puff standing on the road `side` m to the car's
@@ -91,8 +98,17 @@ class CarDriverShadowPuffPicture : public ScenePictureFixture {
     AddPuff(FixedVec{x, y, z}, FixedVec{0, 0, 0}, 65536 * 3 / 4, 65536 * 3 / 2, &sand, 3000);
   }
 
+  // The texture drawn over the top left kSide x kSide pixels of the back
+  // buffer, read back.
+  static constexpr int kSide = 64;
+  static std::vector<uint8_t> ShowTexture(Texture* texture) {
+    DrawTextureSquare(texture, static_cast<float>(kSide));
+    return ReadBackBufferRgb(kW, kH);
+  }
+
   bool humanLoaded_ = false;
-  int32_t savedTexRes_ = 0;
+  float savedSunIntensity_ = 0.0f;
+  Colour savedSunColour_{};
 };
 
 TEST_F(CarDriverShadowPuffPicture, TheHelmetInTheOpenCockpitTheShadowAndThePuffShareThePicture) {
@@ -105,8 +121,8 @@ TEST_F(CarDriverShadowPuffPicture, TheHelmetInTheOpenCockpitTheShadowAndThePuffS
   Save("car_driver_shadow_puff", all);
   EXPECT_EQ(car->drawn, 1);
   EXPECT_NE(car->driverPose, nullptr) << "the driver is seated";
-  // The shadow: one caster, the car's own mesh seen from a light above it,
-  // whose projection onto the road spans the car's width.
+  // The shadow: one caster, the car's own mesh seen from the sun above the
+  // horizon, whose projection onto the road spans the car's width.
   ASSERT_EQ(ActiveCasterCount, 1) << "the car throws its shadow";
   ShadowCaster caster = ShadowCasters[0];
   EXPECT_NE(caster.shadowTexture, nullptr);
@@ -117,6 +133,19 @@ TEST_F(CarDriverShadowPuffPicture, TheHelmetInTheOpenCockpitTheShadowAndThePuffS
   ASSERT_EQ(BuildCasterProjection(&caster, 64), 1);
   EXPECT_GT(caster.maxY - caster.minY, 2.0f * car->halfWidth);
   EXPECT_GT(caster.maxX - caster.minX, 2.0f * car->halfWidth);
+  // Its texture, made under the frame's fog: white round the silhouette,
+  // which fills the middle.
+  if (caster.shadowTexture) {
+    const std::vector<uint8_t> shown = ShowTexture(caster.shadowTexture);
+    const auto brightness = [&](int x, int y) {
+      const Rgb p = At(shown, x, y);
+      return p.r + p.g + p.b;
+    };
+    Save("car_shadow_texture", shown);
+    EXPECT_LT(brightness(kSide / 2, kSide / 2), 3 * 60) << "the car's silhouette";
+    for (const auto& [x, y] : {std::pair{1, 1}, {kSide - 2, 1}, {1, kSide - 2}, {kSide - 2, kSide - 2}})
+      EXPECT_GT(brightness(x, y), 3 * 240) << "white at " << x << "," << y;
+  }
 
   ClearPuffs();
   const std::vector<uint8_t> noPuff = DrawFrame();
@@ -140,6 +169,26 @@ TEST_F(CarDriverShadowPuffPicture, TheHelmetInTheOpenCockpitTheShadowAndThePuffS
   ASSERT_GT(body.count, kW * kH / 50);
   EXPECT_GT(body.left, kW / 6);
   EXPECT_LT(body.right, kW * 5 / 6);
+
+  // The shadow away from the low sun: it darkens the road beside the car
+  // on the side away from the light (the car's right axis tells which side
+  // of the frame that is), hardly any on the side towards it, and never
+  // lightens the frame.
+  const float* o = car->orientation.m;
+  const float awayX = car->position.x / 65536.0f - caster.lightX, awayY = car->position.y / 65536.0f - caster.lightY;
+  const bool awayRight = o[0] * awayX + o[3] * awayY > 0.0f;
+  int away = 0, towards = 0, lighter = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const Rgb with = At(noPuff, x, y), without = At(noShadow, x, y);
+      const int darker = (without.r + without.g + without.b) - (with.r + with.g + with.b);
+      if (darker < -24) ++lighter;
+      if (darker <= 24 || body.at[static_cast<size_t>(y) * kW + x]) continue;
+      if (x < body.left || x > body.right) ((x > body.right) == awayRight ? away : towards)++;
+    }
+  EXPECT_GT(away, 400) << "the shadow on the road beside the car, away from the sun";
+  EXPECT_LT(towards, away / 10) << "no shadow towards the sun";
+  EXPECT_EQ(lighter, 0) << "shadows only darken";
 
   // The driver: pixels within the car's outline, the helmet's yellow
   // among them in the upper part of the car (the cockpit, not the wheels).

@@ -1,5 +1,6 @@
 // A mesh for shadow tests: a box of given bounds placed by a translation,
-// recording the shadow-shape draws it is asked for.
+// recording the shadow-shape draws it is asked for; and a texture drawn
+// over a square of the target, for reading shadow textures back.
 #pragma once
 #include <vector>
 
@@ -8,6 +9,10 @@
 #include "gfx/engine/transforms.h"
 #include "gfx/engine/vertex_shader.h"
 #include "gfx/engine/engine_device.h"
+#include "gfx/engine/draw_batch.h"
+#include "gfx/engine/fog_blend.h"
+#include "gfx/engine/material.h"
+#include "gfx/engine/texture.h"
 
 struct ShadowShapeCall {
   Matrix4 matrix;
@@ -40,4 +45,23 @@ inline void ProjectPoint(float out[3], const float p[3], const Matrix4& m) {
   float r[4];
   for (int j = 0; j < 4; j++) r[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + m.m[3][j];
   for (int j = 0; j < 3; j++) out[j] = r[j] / r[3];
+}
+
+// Draws the texture over the pixel square (0, 0) .. (side, side) of the
+// current target through the 2D batch with the default material; fog is
+// turned off for the draw and put back as it was.
+inline void DrawTextureSquare(Texture* texture, float side) {
+  const unsigned char fog = FogEnabled;
+  BeginScene();
+  EnableFog(0);
+  BeginBatch2D(DefaultMaterial);
+  BindTexture(0, texture);
+  const int a = AddVertex2D(0.0f, 0.0f, 0.0f, 0.0f, 0xFFFFFFFFu);
+  const int b = AddVertex2D(side, 0.0f, 1.0f, 0.0f, 0xFFFFFFFFu);
+  const int c = AddVertex2D(side, side, 1.0f, 1.0f, 0xFFFFFFFFu);
+  const int d = AddVertex2D(0.0f, side, 0.0f, 1.0f, 0xFFFFFFFFu);
+  AddTriangle(a, b, c);
+  AddTriangle(a, c, d);
+  FlushBatch2D();
+  EnableFog(fog);
 }

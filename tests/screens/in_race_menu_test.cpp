@@ -139,4 +139,20 @@ TEST_F(InRaceMenus, StartRaceRestartsTheRaceAfterItsCountdown) {
   EXPECT_NE(CurrentSession, nullptr);
 }
 
+TEST_F(InRaceMenus, PitsTakesThePlayersCarOutOfTheRace) {
+  Esc();
+  Frame(&owner.head);
+  ClearMessages();
+  ClickButton(*Row(TXT_3a_row_pits));
+  Frame(&owner.head);
+  for (int i = 0; i < 3; ++i) rig.Frame();
+  PlayerSlot& slot = CurrentRace->slots[0];
+  EXPECT_EQ(slot.car, nullptr);
+  EXPECT_NE(slot.info.flags & PIF_PITTED, 0);
+  EXPECT_EQ(slot.carChoice.carCode[0], 0) << "the car is chosen again in the garage";
+  ASSERT_GT(Messages.count, 0);
+  EXPECT_EQ(std::string(Messages.visible[Messages.count - 1].text), std::string(slot.info.name) + "^8 pitted");
+  EXPECT_NE(CurrentSession, nullptr) << "the race goes on";
+}
+
 }  // namespace

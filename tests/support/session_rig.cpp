@@ -41,6 +41,7 @@ SessionRig::SessionRig() {
   CfgSpeedSteerReductionWM = 0.0f;
   CfgDualAxis = 0;
   CfgSPRAutoSave = 1;
+  CfgMaxTexRes = 4096;  // textures at their own size; a test may lower it
   Bindings.steer = Bindings.throttle = Bindings.brake = Bindings.clutch = Bindings.handbrake = 0.0f;
   GameClockMs = 0;
   FrameMs = ElapsedMs = 0;

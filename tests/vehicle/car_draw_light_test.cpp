@@ -162,7 +162,8 @@ TEST(CarLightOnTrack, TheCarIsLitFromTheMapAtItsPlace) {
   }
   EXPECT_FLOAT_EQ(car->envLight.acrossOffset, expected.across);
   EXPECT_FLOAT_EQ(car->envLight.alongPosition, expected.along);
-  EXPECT_GT(car->envLight.sunDirection[2], 0.5f) << "the sample track's sun stands high";
+  EXPECT_GT(car->envLight.sunDirection[2], 0.2f) << "the sample track's sun stands above the horizon";
+  EXPECT_LT(car->envLight.sunDirection[2], 0.6f) << "and low, so that the cars' shadows fall beside them";
   EXPECT_EQ(camera.sunRed, 200) << "the second colour lit the car only";
 }
 

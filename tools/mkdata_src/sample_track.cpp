@@ -435,8 +435,10 @@ void BuildWorld(World* w) {
   path.nodes[0].visibilityChanges[0].entries[0] = {static_cast<int16_t>(w->objectCount - 1), 255, 0};
   // One 16 x 16 light map per scheme: a soft gradient of second colours,
   // and light cells (bytes: direction towards the light x 127 + 127, the
-  // shade x 25.5, the sky colour) with the sun high in the south-west and
-  // one stretch of the lap in shadow.
+  // shade x 25.5, the sky colour) with the sun low in the south-west and
+  // one stretch of the lap in shadow. A shade of 0 is full sun (the car
+  // casts its shadow away from the sun); 1 and more is shade (only the soft
+  // shadow straight below).
   path.lightMapCount = w->schemeCount;
   path.lightMaps = new PathLightMap[w->schemeCount];
   for (int s = 0; s < w->schemeCount; ++s) {
@@ -448,8 +450,8 @@ void BuildWorld(World* w) {
       uint32_t v = 96u + static_cast<uint32_t>((i % 16) * 4 + (i / 16) * 2);
       m.texels[i] = v | (v << 8) | (v << 16);
       const int row = i / 16;
-      const uint64_t shade = row == 5 || row == 6 ? 8 : 26;
-      const uint64_t cell[8] = {127 - 40, 127 - 50, 127 + 100, shade, 150, 170, 200, 0};
+      const uint64_t shade = row == 5 || row == 6 ? 26 : 0;
+      const uint64_t cell[8] = {127 - 90, 127 - 60, 127 + 55, shade, 150, 170, 200, 0};
       m.extra[i] = 0;
       for (int b = 0; b < 8; ++b) m.extra[i] |= cell[b] << (8 * b);
     }

@@ -1,0 +1,124 @@
+// The garage drawn by the OpenGL device under SDL's offscreen driver from
+// the generated data folder: the chosen car stands whole in the middle,
+// clear of the colour and setup columns. The pictures go to build/pictures/
+// ("garage_car.png" the car alone, "garage.png" with the buttons over it).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/button_list.h"
+#include "app/command_line.h"
+#include "app/config.h"
+#include "app/fixed_math_ready.h"
+#include "app/frame_loop.h"
+#include "app/interface_drawing.h"
+#include "app/language.h"
+#include "app/main_window.h"
+#include "app/screen.h"
+#include "app/startup.h"
+#include "gfx/camera.h"
+#include "gfx/display_mode_stack.h"
+#include "gfx/engine/display_setup.h"
+#include "gfx/engine/draw_batch.h"
+#include "gfx/engine/engine_device.h"
+#include "gfx/engine/transforms.h"
+#include "gfx/palette.h"
+#include "gfx/special_textures.h"
+#include "race/race.h"
+#include "screens/garage.h"
+#include "support/gl_test_device.h"
+#include "support/picture_readback.h"
+#include "support/temp_folder.h"
+#include "vehicle/car.h"
+#include "vehicle/human_model.h"
+#include "world/world.h"
+
+// The glyph font reader (gfx/glyph_font.h, whose point list clashes with
+// the coloured shapes' in one translation unit).
+int LoadGlyphs(const char* path, Screen* screen);
+
+namespace {
+
+constexpr int kW = 640, kH = 480;
+
+TEST(GaragePicture, TheCarStandsWholeInTheMiddle) {
+  const std::filesystem::path buildFolder = std::filesystem::current_path();
+  TempFolder folder;
+  ASSERT_EQ(std::system((std::string(DROVENTA_MKDATA) + " . > /dev/null").c_str()), 0);
+  PrepareFixedMath();
+  ProgramMode = MODE_NORMAL;
+  BindLanguageSlots();
+  SetupPalette();
+  ClearDisplayModeStack();
+  CurrentView = nullptr;
+  ReadConfig();
+  CfgMaxTexRes = 4096;
+  GlTestDevice device;
+  std::string why;
+  if (!device.Open(kW, kH, "garage", &why)) GTEST_SKIP() << why;
+  const int32_t savedWidth = ScreenWidth, savedHeight = ScreenHeight, savedNoRender = NoRender;
+  ScreenWidth = kW;
+  ScreenHeight = kH;
+  NoRender = 0;
+  ASSERT_EQ(HumanModel::Load(), 1);
+  LoadGlyphs("data\\abc\\abc.abc", nullptr);
+  CreateSpecialTextures();
+  delete CurrentWorld;
+  CurrentWorld = nullptr;
+  CurrentRace = nullptr;
+  std::strcpy(PlayerChoice.selectedCar, "ARC");
+  PlayerChoice.setupIndex = 0;
+  PlayerChoice.coloursIndex = 0;
+  BeginScene();
+  SetProjection(1.0f, 0.25f, 8192.0f);
+  ClearTarget(0xFF000000u, 1, 1);
+  Screen* screen = CreateGarage(nullptr, 0);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(CurrentGarage->car, nullptr);
+  BeginScene();  // building the car's textures ended it
+  ClearTarget(0xFF000000u, 1, 1);
+  FrameMs = 0;
+  ClearButtons();
+  screen = UpdateGarage(screen);
+  FlushBatches();
+  const std::vector<uint8_t> rgb = ReadBackBufferRgb(kW, kH);
+  SavePicturePng(buildFolder, "garage_car", kW, kH, rgb);
+
+  float left = 2, right = -2, top = 2, bottom = -2;
+  int lit = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const uint8_t* p = &rgb[(static_cast<size_t>(y) * kW + x) * 3];
+      if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+      ++lit;
+      const float ux = 2.0f * x / kW - 1.0f, uy = 2.0f * y / kH - 1.0f;
+      left = std::min(left, ux), right = std::max(right, ux);
+      top = std::min(top, uy), bottom = std::max(bottom, uy);
+    }
+  EXPECT_EQ(CurrentGarage->car->drawn, 1);
+  EXPECT_GT(lit, 1500) << "the car is drawn";
+  EXPECT_GT(left, -0.75f) << "right of the colour column";
+  EXPECT_LT(right, 0.75f) << "left of the setup column";
+  EXPECT_LT(top, 0.0f);
+  EXPECT_GT(bottom, 0.0f) << "about the middle of the screen";
+  EXPECT_EQ(CurrentView, nullptr) << "the view in use before is put back";
+
+  DrawInterface();
+  FlushBatches();
+  SavePicturePng(buildFolder, "garage", kW, kH, ReadBackBufferRgb(kW, kH));
+
+  CloseScreen(screen);
+  UpdateGarage(screen);
+  EXPECT_EQ(CurrentGarage, nullptr);
+  HumanModel::Unload();
+  ScreenWidth = savedWidth;
+  ScreenHeight = savedHeight;
+  NoRender = savedNoRender;
+}
+
+}  // namespace
