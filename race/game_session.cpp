@@ -32,7 +32,7 @@
 #include "race/session_crowds.h"
 #include "race/session_update.h"
 #include "gfx/view_mode_apply.h"
-#include "race/spr_replay_pending.h"
+#include "race/spr_replay.h"
 #include "vehicle/car.h"
 #include "world/ai_driver.h"
 #include "world/layout_checkpoints.h"

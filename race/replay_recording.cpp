@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/string_helpers.h"
+#include "race/spr_replay.h"
 
 int32_t MprRecording = 0;
 int32_t SprRecording = 0;
@@ -20,4 +21,5 @@ void StashMprIndividualPacket(int frame, int connection, int length, const uint8
 void WriteSprMessage(const char* text) {
   ReplayCalls.messageCount++;
   CopyBounded(ReplayCalls.message, text, sizeof ReplayCalls.message);
+  WriteSprMessagePacket(text);
 }

@@ -1,8 +1,10 @@
 // Recording of the replays while a race runs: the packets and messages that
 // the typed lines add to them.
 //
-// A stand-in until the replays are built: nothing is recorded anywhere; the
-// last call of each kind is kept so that its callers can be checked.
+// The multiplayer half is a stand-in until its replay is built: nothing is
+// recorded there; the last call of each kind is kept so that its callers
+// can be checked. A message also goes into the single-player replay being
+// recorded (race/spr_replay.h).
 #pragma once
 #include <cstdint>
 

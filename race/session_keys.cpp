@@ -13,6 +13,7 @@
 #include "app/message_dialog.h"
 #include "app/message_history.h"
 #include "app/message_list.h"
+#include "app/modal_dialogs.h"
 #include "app/music_stream.h"
 #include "app/screen.h"
 #include "app/slash_command.h"
@@ -36,7 +37,8 @@
 #include "race/session_end.h"
 #include "race/session_update.h"
 #include "gfx/view_mode_apply.h"
-#include "race/spr_replay_pending.h"
+#include "race/replay_control.h"
+#include "race/spr_replay.h"
 #include "race/time_rate.h"
 #include "race/votes.h"
 #include "screens/in_race_menu.h"
@@ -127,8 +129,15 @@ bool GuestWithoutPlayer() {
   return InMultiplayer && !ServerSide && !(CurrentRace && CurrentRace->HasLocalPlayer());
 }
 
-void SaveRecordedReplay() {
-  // The replay files are saved through their name entries once they exist.
+// The result of the name entry of the single-player replay.
+void SaveSprReplayNamed(Screen*, const char* name, int) { SaveSprReplayAs(CurrentSession, name); }
+
+void SaveRecordedReplay(GameSession* s) {
+  // The multiplayer replay is saved through its name entry once it exists.
+  if (!InMultiplayer && SprRecording && s->owner) {
+    AskText(s->owner, SaveSprReplayNamed, TXT_3a_savesprn, 28, 0, nullptr, 0, 1);
+    return;
+  }
   if (InMultiplayer ? !MprRecording : !SprRecording) AddSystemMessage(TXT_3a_rplnorec);
 }
 
@@ -143,7 +152,7 @@ void ToPits(GameSession* s) {
     AddSystemMessage(line);
     return;
   }
-  CloseSprReplay();
+  CloseSpr();
   const uint8_t packet[4] = {PKT_PIT, 0, 0, 0};
   AddFramePacket(packet, 4);
 }
@@ -246,7 +255,7 @@ void RaceKeys(GameSession* s, int32_t key) {
     case '7': s->pulseControls.item[CC_INDICATORS] = 2; return;
     case '8': s->pulseControls.item[CC_INDICATORS] = 3; return;
     case '9': s->pulseControls.item[CC_INDICATORS] = 4; return;
-    case '2': SaveRecordedReplay(); return;
+    case '2': SaveRecordedReplay(s); return;
     case 'T':
       if (CtrlHeld) return;  // positions are asked of the host once that request exists
       if (!s->replayPlaying && !MprPlayback) OpenChat(s, nullptr);
@@ -288,7 +297,8 @@ void HandleSessionKey(GameSession* s, int32_t type, void* data) {
   switch (key) {
     case '\t': CycleViewedCar(s, ShiftHeld); return;
     case '1':
-      // Agreeing to a running vote and watching the replay come with them.
+      // Agreeing to a running vote comes with the multiplayer votes.
+      if (!InMultiplayer) WatchReplay();
       return;
     case 'F':
       if (ShiftHeld) HudVisible = !HudVisible;

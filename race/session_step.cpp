@@ -9,7 +9,7 @@
 #include "race/replay_recording.h"
 #include "race/running_order.h"
 #include "race/session_update.h"
-#include "race/spr_replay_pending.h"
+#include "race/spr_replay.h"
 #include "vehicle/car.h"
 #include "world/world.h"
 

@@ -23,7 +23,8 @@
 #include "race/race.h"
 #include "race/race_texts.h"
 #include "race/replay_recording.h"
-#include "race/spr_replay_pending.h"
+#include "race/replay_control.h"
+#include "race/spr_replay.h"
 #include "race/viewed_car.h"
 #include "vehicle/active_set.h"
 #include "world/light_map_texture.h"
@@ -36,10 +37,8 @@ void RunSessionTeardown(GameSession* session) {
   std::snprintf(ended, sizeof ended, TXT_3a_thexhase, GetSessionTypeName());
   SessionNoViewedCar = 0;
   HudVisible = 1;
-  if (SprRecording) {
-    AutoSaveReplay();
-    CloseSprReplay();
-  }
+  if (SprRecording) AutoSaveReplay(session);
+  CloseSpr();  // the recording's tail, or the reader of a replay that played
   FreeLightMapTexture();
   CreateFlatLightMapTexture();
   TimeScale = 1.0f;

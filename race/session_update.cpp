@@ -25,6 +25,7 @@
 #include "race/local_controls.h"
 #include "race/player_cars.h"
 #include "race/race.h"
+#include "race/replay_control.h"
 #include "race/session_keys.h"
 #include "race/votes.h"
 #include "vehicle/car.h"
@@ -206,7 +207,7 @@ void UpdateGameSession(GameSession* s) {
   }
   if (s->restartReplay) {
     s->restartReplay = 0;
-    StartRace(s, 1, 0, 0);
+    WatchReplay();
   }
   s->controlSeconds += static_cast<float>(FrameMs) / 1000.0f;
   if (s->freeView && !OwnerHasChild(s)) {

@@ -11,7 +11,8 @@
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race.h"
-#include "race/spr_replay_pending.h"
+#include "race/replay_control.h"
+#include "race/spr_replay.h"
 
 int32_t VoteOutcome = 0;
 int32_t VoteCountdown = 0;
@@ -65,7 +66,7 @@ int CountVoters() {
 }
 
 void CarryOutVote(GameSession* session, int outcome) {
-  AutoSaveReplay();
+  AutoSaveReplay(session);
   GamePaused = 0;
   VoteOutcome = 0;
   VoteCountdown = 0;

@@ -18,7 +18,8 @@
 #include "race/input_indicators.h"
 #include "race/race.h"
 #include "race/replay_recording.h"
-#include "race/spr_replay_pending.h"
+#include "race/replay_control.h"
+#include "race/spr_replay.h"
 #include "screens/controller_axes_page.h"
 #include "screens/option_pages.h"
 
@@ -393,7 +394,7 @@ void StartButtonCapture(Screen* screen, int32_t, intptr_t control) {
 }
 
 void MarkControlsChanged(Screen* screen, int32_t, intptr_t) {
-  if (SprRecording) CloseSprReplay();
+  if (SprRecording) CloseSpr();
   if (screen) AsControls(screen)->changed = 1;
 }
 

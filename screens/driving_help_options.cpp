@@ -11,7 +11,8 @@
 #include "app/language_texts.h"
 #include "race/race.h"
 #include "race/replay_recording.h"
-#include "race/spr_replay_pending.h"
+#include "race/replay_control.h"
+#include "race/spr_replay.h"
 #include "screens/option_page_frame.h"
 #include "screens/option_pages.h"
 
@@ -28,7 +29,7 @@ const char* const* const offOnTexts[] = {&TXT_3a_smlofbrk, &TXT_3a_smlonbrk};
 const char* const* const shiftTexts[] = {&TXT_3a_shftauto, &TXT_3a_shftsequ, &TXT_3a_shftshft};
 
 void AidsChanged(Screen* screen, int32_t, intptr_t) {
-  if (SprRecording) CloseSprReplay();
+  if (SprRecording) CloseSpr();
   reinterpret_cast<DrivingHelpOptions*>(screen)->aidsChanged = 1;
 }
 

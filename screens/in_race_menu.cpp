@@ -16,7 +16,8 @@
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "race/session_keys.h"
-#include "race/spr_replay_pending.h"
+#include "race/replay_control.h"
+#include "race/spr_replay.h"
 #include "screens/options_menu.h"
 #include "vehicle/car.h"
 #include "world/layout_checkpoints.h"
@@ -83,7 +84,7 @@ Screen* CarryOut(InRaceMenu* menu) {
         ReportPlayerConnecting(TXT_3a_enterpit);
         return nullptr;
       }
-      CloseSprReplay();
+      CloseSpr();
       const uint8_t packet[4] = {PKT_PIT, 0, 0, 0};
       AddFramePacket(packet, 4);
       return nullptr;
@@ -115,13 +116,16 @@ Screen* CarryOut(InRaceMenu* menu) {
         ReportPlayerConnecting(TXT_3a_spectwrd);
         return nullptr;
       }
-      CloseSprReplay();
+      CloseSpr();
       SendPlayerAction(RACE_COMMAND_SPECTATE);
       return nullptr;
     case IR_OPTIONS:
       return CreateOptionsMenu(menu->head.parent, 0);
+    case IR_REPLAY:
+      WatchReplay();
+      return nullptr;
     default:
-      // Replay, join and lap data open screens and games that this
+      // Join and lap data open screens and games that this
       // program does not have.
       return nullptr;
   }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/config.h"
 #include "app/control_bindings.h"
@@ -15,7 +16,9 @@
 #include "net/multiplayer_state.h"
 #include "race/local_controls.h"
 #include "race/player_cars.h"
-#include "race/spr_replay_pending.h"
+#include "race/replay_recording.h"
+#include "race/spr_replay.h"
+#include "support/spr_packets.h"
 #include "vehicle/car.h"
 #include "gfx/display_mode_push.h"
 #include "gfx/display_mode_stack.h"
@@ -89,13 +92,16 @@ TEST(SessionSteps, CheckValuesEvery256StepsAndTheRunningOrderEvery128) {
   SessionRig rig;
   rig.MakeRace(2);
   ASSERT_TRUE(rig.LoadWorld());
-  const SprReplayCalls before = SprCalls;
   ASSERT_NE(rig.Start(), nullptr);
   rig.HoldStill();
   for (int i = 0; i < 300; ++i) rig.Frame();  // race clock 0 .. 599
   EXPECT_EQ(rig.RaceClock(), 600);
-  EXPECT_EQ(SprCalls.checkPackets - before.checkPackets, 3);  // at 0, 256 and 512
-  EXPECT_EQ(SprCalls.lastCheckClock, 512);
+  ASSERT_EQ(SprRecording, 1);
+  CloseSpr();
+  std::vector<int> checks;
+  for (const SprPacket& p : ReadSprPackets(rig.folder.ReadFile("data/spr/temp_spr.spr")))
+    if (p.kind == SPR_PACKET_CHECK) checks.push_back(p.time);
+  EXPECT_EQ(checks, (std::vector<int>{0, 256, 512}));
   EXPECT_EQ(CurrentRace->raceOrderCount, 1);  // placed at 128, 256, ...
 }
 

@@ -151,7 +151,7 @@ TEST_F(MainMenus, AReplayPickedFromTheListIsQueuedAndARefusalLeavesTheMenuIdle) 
   Frame();
   EXPECT_EQ(menu->replayState, 0);
   ASSERT_NE(root->child, nullptr);
-  EXPECT_EQ(std::string(LastDialogMessage()), std::string(TXT_3a_noreplay) + " monday");
+  EXPECT_EQ(std::string(LastDialogMessage()), std::string(TXT_3a_filenohc) + " data\\spr\\monday.spr");
   EXPECT_EQ(menu->replayRunning, 0);
 }
 

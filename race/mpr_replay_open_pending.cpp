@@ -1,20 +1,10 @@
-#include "race/replay_open_pending.h"
+#include "race/mpr_replay_open_pending.h"
 
 #include "app/language_texts.h"
 #include "app/message_dialog.h"
 
-int OpenSpr(Screen* screen, const char* name, int) {
-  ShowMessageWithName(screen, TXT_3a_noreplay, name);
-  return 0;
-}
-
 int OpenMpr(Screen* screen, const char* name) {
   ShowMessageWithName(screen, TXT_3a_noreplay, name);
-  return 0;
-}
-
-int ReadSprStart(Screen* screen) {
-  ShowMessage(screen, TXT_3a_noreplay);
   return 0;
 }
 

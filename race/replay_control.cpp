@@ -1,0 +1,96 @@
+#include "race/replay_control.h"
+
+#include "app/config.h"
+#include "app/language_texts.h"
+#include "app/message_dialog.h"
+#include "app/message_list.h"
+#include "app/screen.h"
+#include "net/insim.h"
+#include "net/multiplayer_state.h"
+#include "race/game_session.h"
+#include "race/game_state.h"
+#include "race/race.h"
+#include "race/replay_recording.h"
+#include "race/session_end.h"
+#include "race/spr_replay.h"
+
+namespace {
+
+const Colour kLightYellow = {255, 255, 160, 0};
+const Colour kLightRed = {250, 140, 120, 0};
+
+constexpr int kAutoSaveSteps = 3000;  // 30 s
+
+}  // namespace
+
+void StopSprRecording() {
+  if (SprRecording) CloseSpr();
+}
+
+void HandleSprEnd() {
+  GameSession* s = CurrentSession;
+  if (!s) return;
+  if (InSimOpen == 2 && s->replayScreenMode) EndCurrentSession();
+  else s->restartReplay = 1;
+}
+
+void HaltReplay() {
+  if (CurrentSession) CurrentSession->replayHalted = 1;
+}
+
+Screen* RestartSprPlayback() {
+  GameSession* s = CurrentSession;
+  if (!s) return nullptr;
+  StartRace(s, 1, 0, 0);
+  Screen* owner = s->owner;
+  Screen* former = owner ? owner->child : nullptr;
+  if (owner) owner->child = nullptr;
+  Screen* opened = nullptr;
+  if (OpenSpr(owner, SprLastReplayName, 0) && !(owner && owner->child)) {
+    if (ReadSprStart(owner) && !(owner && owner->child)) GameState = GAME_REPLAY;
+  }
+  if (owner) {
+    opened = owner->child;
+    if (!opened) owner->child = former;
+  }
+  return opened;
+}
+
+void WatchReplay() {
+  GameSession* s = CurrentSession;
+  if (!s || InMultiplayer) return;
+  if (s->replayPlaying) {
+    CloseSpr();
+    AddMessage(TXT_3a_rplrstrt, &kLightYellow, MESSAGE_LOCAL);
+    s->keepViewMode = 1;
+    RestartSprPlayback();
+    s->keepViewMode = 0;
+    return;
+  }
+  if (!SprRecording) {
+    AddMessage(TXT_3a_rplnorec, &kLightRed, MESSAGE_LOCAL);
+    return;
+  }
+  CloseSpr();
+  if (BuildSprSaveName()) RestartSprPlayback();
+}
+
+void AutoSaveReplay(GameSession* session) {
+  if (!session) return;
+  const bool recorded = SprRecording != 0;
+  CloseSpr();
+  const Race* race = CurrentRace;
+  if (recorded && race && race->raceClock >= kAutoSaveSteps && session->stepsSinceStart >= kAutoSaveSteps &&
+      CfgSPRAutoSave == 2 && !session->replayPlaying && !(session->owner && session->owner->child))
+    BuildSprSaveName();
+}
+
+void SaveSprReplayAs(GameSession* session, const char* name) {
+  if (!session) return;
+  if (!name || !name[0]) {
+    ShowMessage(session->owner, TXT_3a_savenonm);
+    return;
+  }
+  CloseSpr();
+  if (RenameTempSpr(name)) RestartSprPlayback();
+}
