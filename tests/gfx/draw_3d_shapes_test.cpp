@@ -14,31 +14,11 @@
 #include "gfx/engine/transforms.h"
 #include "gfx/mesh_draw_seam.h"
 #include "puff_picture_fixture.h"
+#include "support/batch_recording_seam.h"
 
 namespace {
 
 constexpr int32_t M = 65536;
-
-struct Sent {
-  std::vector<std::array<float, 3>> points;
-  std::vector<uint32_t> colours;
-  std::vector<int> triangles;
-};
-Sent sent;
-
-MeshDrawSeam Recorder() {
-  MeshDrawSeam s = EngineMeshDrawSeam();
-  s.addVertex = [](float x, float y, float z, float, float, uint32_t colour) {
-    sent.points.push_back({x, y, z});
-    sent.colours.push_back(colour);
-    return static_cast<int>(sent.points.size()) - 1;
-  };
-  s.addTriangle = [](int a, int b, int c) {
-    sent.triangles.insert(sent.triangles.end(), {a, b, c});
-    return 1;
-  };
-  return s;
-}
 
 using P = std::array<float, 3>;
 P Sub(const P& a, const P& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
@@ -50,9 +30,9 @@ class Shapes : public ::testing::Test {
  protected:
   void SetUp() override {
     PrepareFixedMath();
-    sent = Sent{};
+    Recorded = BatchRecord{};
     saved_ = MeshDraw;
-    MeshDraw = Recorder();
+    MeshDraw = BatchRecordingSeam();
     camera_ = Camera{};
     CurrentView = &camera_;
   }
@@ -80,30 +60,30 @@ TEST_F(Shapes, ADiscFacesTheEyeWhereverItLies) {
   const FixedVec centres[] = {{0, 0, 10 * M}, {3 * M, -2 * M, 8 * M}, {0, 6 * M, 0}, {-M, 0, -4 * M}};
   for (const FixedVec& c : centres) {
     SCOPED_TRACE(testing::Message() << c.x / M << "," << c.y / M << "," << c.z / M);
-    sent = Sent{};
+    Recorded = BatchRecord{};
     DrawDisc3D(&c, 0.5f, 0xFF102030u);
-    ASSERT_EQ(sent.points.size(), 9u);
-    ASSERT_EQ(sent.triangles.size(), 24u);
-    const P centre = sent.points[0];
+    ASSERT_EQ(Recorded.points.size(), 9u);
+    ASSERT_EQ(Recorded.triangles.size(), 24u);
+    const P centre = Recorded.points[0];
     const P sight = {centre[0] / Length(centre), centre[1] / Length(centre), centre[2] / Length(centre)};
     for (size_t i = 1; i < 9; ++i) {
-      const P r = Sub(sent.points[i], centre);
+      const P r = Sub(Recorded.points[i], centre);
       EXPECT_NEAR(Length(r), 0.5f, 1e-3f);
       EXPECT_NEAR(Dot(r, sight), 0.0f, 1e-3f);
     }
-    for (uint32_t colour : sent.colours) EXPECT_EQ(colour, 0xFF102030u);
-    for (size_t t = 0; t < sent.triangles.size(); t += 3) {
-      const P& a = sent.points[sent.triangles[t]];
-      const P& b = sent.points[sent.triangles[t + 1]];
-      const P& d = sent.points[sent.triangles[t + 2]];
-      EXPECT_EQ(sent.triangles[t], 0) << "fanned from the centre";
+    for (uint32_t colour : Recorded.colours) EXPECT_EQ(colour, 0xFF102030u);
+    for (size_t t = 0; t < Recorded.triangles.size(); t += 3) {
+      const P& a = Recorded.points[Recorded.triangles[t]];
+      const P& b = Recorded.points[Recorded.triangles[t + 1]];
+      const P& d = Recorded.points[Recorded.triangles[t + 2]];
+      EXPECT_EQ(Recorded.triangles[t], 0) << "fanned from the centre";
       EXPECT_LT(Dot(Cross(Sub(b, a), Sub(d, a)), sight), 0.0f) << "turned to the eye";
     }
   }
-  sent = Sent{};
+  Recorded = BatchRecord{};
   const FixedVec eye = {0, 0, 0};
   DrawDisc3D(&eye, 0.5f, 0);
-  EXPECT_TRUE(sent.points.empty()) << "nothing at the eye";
+  EXPECT_TRUE(Recorded.points.empty()) << "nothing at the eye";
 }
 
 // Tubes along each axis and askew, under a turned transform and under a
@@ -122,10 +102,10 @@ TEST_F(Shapes, ATubeRunsBetweenItsEndsAtItsRadius) {
                               {{M, M, 0}, {0, -M, M / 2}}};
   for (const FixedTransform* t : {&place, &mirror})
     for (const auto& e : ends) {
-      sent = Sent{};
+      Recorded = BatchRecord{};
       DrawTube3D(t, &e[0], &e[1], 0.25f);
-      ASSERT_EQ(sent.points.size(), 16u);
-      ASSERT_EQ(sent.triangles.size(), 48u);
+      ASSERT_EQ(Recorded.points.size(), 16u);
+      ASSERT_EQ(Recorded.triangles.size(), 48u);
       FixedVec a, b;
       ApplyTransform(t, &e[0], &a);
       ApplyTransform(t, &e[1], &b);
@@ -133,38 +113,38 @@ TEST_F(Shapes, ATubeRunsBetweenItsEndsAtItsRadius) {
       const P axis = Sub(pb, pa);
       const float length = Length(axis);
       const P mid = {(pa[0] + pb[0]) / 2, (pa[1] + pb[1]) / 2, (pa[2] + pb[2]) / 2};
-      for (const P& p : sent.points) {
+      for (const P& p : Recorded.points) {
         const P r = Sub(p, pa);
         const float along = Dot(r, axis) / length;
         EXPECT_TRUE(std::fabs(along) < 1e-3f || std::fabs(along - length) < 1e-3f) << along;
         const float across = Length(Cross(r, axis)) / length;
         EXPECT_NEAR(across, 0.25f, 1e-3f);
       }
-      for (size_t k = 0; k < sent.triangles.size(); k += 3) {
-        const P& p0 = sent.points[sent.triangles[k]];
-        const P& p1 = sent.points[sent.triangles[k + 1]];
-        const P& p2 = sent.points[sent.triangles[k + 2]];
+      for (size_t k = 0; k < Recorded.triangles.size(); k += 3) {
+        const P& p0 = Recorded.points[Recorded.triangles[k]];
+        const P& p1 = Recorded.points[Recorded.triangles[k + 1]];
+        const P& p2 = Recorded.points[Recorded.triangles[k + 2]];
         const P centroid = {(p0[0] + p1[0] + p2[0]) / 3, (p0[1] + p1[1] + p2[1]) / 3, (p0[2] + p1[2] + p2[2]) / 3};
         EXPECT_GT(Dot(Cross(Sub(p1, p0), Sub(p2, p0)), Sub(centroid, mid)), 0.0f) << (t == &mirror ? "mirrored" : "");
       }
-      for (uint32_t colour : sent.colours) EXPECT_EQ(colour & 0xFFFFFFu, 0u) << "black without the specular switch";
+      for (uint32_t colour : Recorded.colours) EXPECT_EQ(colour & 0xFFFFFFu, 0u) << "black without the specular switch";
     }
-  sent = Sent{};
+  Recorded = BatchRecord{};
   DrawTube3D(&place, &ends[0][0], &ends[0][0], 0.25f);
-  EXPECT_TRUE(sent.points.empty()) << "ends that meet";
+  EXPECT_TRUE(Recorded.points.empty()) << "ends that meet";
 
   // With the switch on, the highlight lands on the side turned to it.
   camera_.specular = 1;
   camera_.sunRed = camera_.sunGreen = camera_.sunBlue = 255;
   camera_.highlightDirection1 = {0, M, 0};
   FixedTransform straight = {IdentityMatrix, {0, 0, 10 * M}};
-  sent = Sent{};
+  Recorded = BatchRecord{};
   DrawTube3D(&straight, &ends[0][0], &ends[0][1], 0.25f);
   int lit = 0;
-  for (size_t i = 0; i < sent.points.size(); ++i)
-    if (sent.colours[i] & 0xFFFFFFu) {
+  for (size_t i = 0; i < Recorded.points.size(); ++i)
+    if (Recorded.colours[i] & 0xFFFFFFu) {
       ++lit;
-      EXPECT_GT(sent.points[i][1], 0.0f) << "lit on the upper side";
+      EXPECT_GT(Recorded.points[i][1], 0.0f) << "lit on the upper side";
     }
   EXPECT_GT(lit, 0);
 }

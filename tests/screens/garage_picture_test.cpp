@@ -89,17 +89,9 @@ TEST(GaragePicture, TheCarStandsWholeInTheMiddle) {
   const std::vector<uint8_t> rgb = ReadBackBufferRgb(kW, kH);
   SavePicturePng(buildFolder, "garage_car", kW, kH, rgb);
 
-  float left = 2, right = -2, top = 2, bottom = -2;
-  int lit = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const uint8_t* p = &rgb[(static_cast<size_t>(y) * kW + x) * 3];
-      if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
-      ++lit;
-      const float ux = 2.0f * x / kW - 1.0f, uy = 2.0f * y / kH - 1.0f;
-      left = std::min(left, ux), right = std::max(right, ux);
-      top = std::min(top, uy), bottom = std::max(bottom, uy);
-    }
+  const LitExtent extent = FindLitExtent(rgb, kW, kH);
+  const int lit = extent.lit;
+  const float left = extent.left, right = extent.right, top = extent.top, bottom = extent.bottom;
   EXPECT_EQ(CurrentGarage->car->drawn, 1);
   EXPECT_GT(lit, 1500) << "the car is drawn";
   EXPECT_GT(left, -0.75f) << "right of the colour column";

@@ -65,17 +65,9 @@ TEST(PlayerOptionsPicture, TheDriverStandsWholeRightOfTheRows) {
   SavePicturePng(buildFolder, "player_options_preview", kW, kH, rgb);
 
   // The bounding box of every lit pixel, in screen units.
-  float left = 2, right = -2, top = 2, bottom = -2;
-  int lit = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const uint8_t* p = &rgb[(static_cast<size_t>(y) * kW + x) * 3];
-      if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
-      ++lit;
-      const float ux = 2.0f * x / kW - 1.0f, uy = 2.0f * y / kH - 1.0f;
-      left = std::min(left, ux), right = std::max(right, ux);
-      top = std::min(top, uy), bottom = std::max(bottom, uy);
-    }
+  const LitExtent extent = FindLitExtent(rgb, kW, kH);
+  const int lit = extent.lit;
+  const float left = extent.left, right = extent.right, top = extent.top, bottom = extent.bottom;
   EXPECT_GT(lit, 2000) << "the figure is drawn";
   EXPECT_GT(left, 0.3f) << "right of the rows";
   EXPECT_LT(right, 0.97f);

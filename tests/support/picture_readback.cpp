@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 
@@ -40,4 +42,18 @@ void SavePicturePng(const std::filesystem::path& buildFolder, const char* name, 
   png.format = PNG_FORMAT_RGB;
   const std::string file = (dir / (std::string(name) + ".png")).string();
   EXPECT_NE(png_image_write_to_file(&png, file.c_str(), 0, rgb.data(), 0, nullptr), 0) << file;
+}
+
+LitExtent FindLitExtent(const std::vector<uint8_t>& rgb, int width, int height) {
+  LitExtent e;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+      if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+      ++e.lit;
+      const float ux = 2.0f * x / width - 1.0f, uy = 2.0f * y / height - 1.0f;
+      e.left = std::min(e.left, ux), e.right = std::max(e.right, ux);
+      e.top = std::min(e.top, uy), e.bottom = std::max(e.bottom, uy);
+    }
+  return e;
 }

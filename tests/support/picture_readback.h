@@ -15,3 +15,12 @@ std::vector<uint8_t> ReadBackBufferRgb(int width, int height);
 // a failed write is a test failure.
 void SavePicturePng(const std::filesystem::path& buildFolder, const char* name, int width, int height,
                     const std::vector<uint8_t>& rgb);
+
+// The pixels that are not pure black, and their bounding box in screen
+// units (-1 the left or top edge, 1 the right or bottom edge); with none
+// lit the box stays empty (left 2, right -2, top 2, bottom -2).
+struct LitExtent {
+  int lit = 0;
+  float left = 2, right = -2, top = 2, bottom = -2;
+};
+LitExtent FindLitExtent(const std::vector<uint8_t>& rgb, int width, int height);

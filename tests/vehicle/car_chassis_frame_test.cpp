@@ -11,42 +11,20 @@
 #include "app/config.h"
 #include "gfx/camera.h"
 #include "gfx/mesh_draw_seam.h"
+#include "support/batch_recording_seam.h"
 #include "vehicle/car.h"
 
 namespace {
 
 constexpr int32_t M = 65536;
 
-struct Sent {
-  std::vector<std::array<float, 3>> points;
-  int begins = 0, flushes = 0, restores = 0;
-};
-Sent sent;
-
-MeshDrawSeam Recorder() {
-  MeshDrawSeam s = EngineMeshDrawSeam();
-  s.beginBatch = [](Material*) { ++sent.begins; };
-  s.addVertex = [](float x, float y, float z, float, float, uint32_t) {
-    sent.points.push_back({x, y, z});
-    return static_cast<int>(sent.points.size()) - 1;
-  };
-  s.addTriangle = [](int, int, int) { return 1; };
-  s.flushBatch = [] {
-    ++sent.flushes;
-    return 1;
-  };
-  s.setViewMatrix = [](const float*) {};
-  s.restoreCameraView = [] { ++sent.restores; };
-  return s;
-}
-
 class ChassisFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     PrepareFixedMath();
-    sent = Sent{};
+    Recorded = BatchRecord{};
     saved_ = MeshDraw;
-    MeshDraw = Recorder();
+    MeshDraw = BatchRecordingSeam();
     camera_ = Camera{};
     CurrentView = &camera_;
     savedSpecular_ = CfgUseSpecular;
@@ -90,7 +68,7 @@ class ChassisFrame : public ::testing::Test {
     std::array<std::array<float, 3>, 2> e{};
     const size_t first = static_cast<size_t>(discs) * 9 + static_cast<size_t>(t) * 16;
     for (int k = 0; k < 16; ++k)
-      for (int c = 0; c < 3; ++c) e[k % 2][c] += sent.points[first + k][c] / 8.0f;
+      for (int c = 0; c < 3; ++c) e[k % 2][c] += Recorded.points[first + k][c] / 8.0f;
     e[0][2] -= 10.0f;
     e[1][2] -= 10.0f;
     return e;
@@ -111,17 +89,17 @@ void ExpectNear(const std::array<float, 3>& a, const std::array<float, 3>& b) {
 TEST_F(ChassisFrame, ShownNodesAreDiscsAtTheNodeAndItsMirror) {
   SetMembers({});
   car_.DrawChassisFrame(0);
-  ASSERT_EQ(sent.points.size(), 2u * 9u) << "node 0 only, and its mirror";
-  ExpectNear(sent.points[0], {0.5f, 1.0f, 10.25f});
-  ExpectNear(sent.points[9], {-0.5f, 1.0f, 10.25f});
-  const float r = std::hypot(sent.points[1][0] - 0.5f, sent.points[1][1] - 1.0f, sent.points[1][2] - 10.25f);
+  ASSERT_EQ(Recorded.points.size(), 2u * 9u) << "node 0 only, and its mirror";
+  ExpectNear(Recorded.points[0], {0.5f, 1.0f, 10.25f});
+  ExpectNear(Recorded.points[9], {-0.5f, 1.0f, 10.25f});
+  const float r = std::hypot(Recorded.points[1][0] - 0.5f, Recorded.points[1][1] - 1.0f, Recorded.points[1][2] - 10.25f);
   EXPECT_NEAR(r, 0.05f, 1e-3f) << "the node's size";
-  EXPECT_EQ(sent.begins, 1);
-  EXPECT_EQ(sent.flushes, 1);
-  EXPECT_EQ(sent.restores, 1) << "the camera's view matrix back";
-  sent = Sent{};
+  EXPECT_EQ(Recorded.begins, 1);
+  EXPECT_EQ(Recorded.flushes, 1);
+  EXPECT_EQ(Recorded.restores, 1) << "the camera's view matrix back";
+  Recorded = BatchRecord{};
   car_.DrawChassisFrame(1);
-  EXPECT_EQ(sent.points.size(), 6u * 9u) << "all nodes";
+  EXPECT_EQ(Recorded.points.size(), 6u * 9u) << "all nodes";
 }
 
 TEST_F(ChassisFrame, MembersRunBetweenNodesMirrorsAndAxleAnchors) {
@@ -150,10 +128,10 @@ TEST_F(ChassisFrame, MembersRunBetweenNodesMirrorsAndAxleAnchors) {
     m.size = 0.02f;
     m.flags = 1;
     SetMembers({m});
-    sent = Sent{};
+    Recorded = BatchRecord{};
     car_.DrawChassisFrame(0);
     const int discs = 2;  // node 0 and its mirror
-    ASSERT_EQ(sent.points.size(), discs * 9u + c.tubes.size() * 16u);
+    ASSERT_EQ(Recorded.points.size(), discs * 9u + c.tubes.size() * 16u);
     for (size_t t = 0; t < c.tubes.size(); ++t) {
       const auto e = TubeEnds(discs, static_cast<int>(t));
       ExpectNear(e[0], c.tubes[t][0]);
@@ -173,15 +151,15 @@ TEST_F(ChassisFrame, UnshownMembersBadEndsAndMissingAnchorsAreLeftOut) {
   negative.b = -7;    // no such anchor
   SetMembers({plain, beyond, negative});
   car_.DrawChassisFrame(0);
-  EXPECT_EQ(sent.points.size(), 2u * 9u) << "the node discs only";
+  EXPECT_EQ(Recorded.points.size(), 2u * 9u) << "the node discs only";
   // Without the anchor flags the anchors stay at the car's origin.
   FrameMember anchored = plain;
   anchored.b = -1;
   anchored.flags = 1;
   SetMembers({anchored});
-  sent = Sent{};
+  Recorded = BatchRecord{};
   car_.DrawChassisFrame(0);
-  ASSERT_EQ(sent.points.size(), 2u * 9u + 2u * 16u);
+  ASSERT_EQ(Recorded.points.size(), 2u * 9u + 2u * 16u);
   ExpectNear(TubeEnds(2, 0)[1], {0.0f, 0.0f, 0.0f});
 }
 
