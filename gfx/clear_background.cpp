@@ -10,15 +10,7 @@
 void ClearBackground() {
   Material* block = BlockTexIndex >= 0 && BlockTexIndex < 2 ? BlockMaterials[BlockTexIndex] : nullptr;
   if (block) {
-    BeginBatch2D(block);
-    const uint32_t black = 0xFF000000u;
-    const int a = AddVertex2DUnit(0.97f, 0.98f, 0.0f, 0.0f, black);
-    const int b = AddVertex2DUnit(1.0f, 0.98f, 0.01f, 0.0f, black);
-    const int c = AddVertex2DUnit(1.0f, 1.0f, 0.01f, 0.01f, black);
-    const int d = AddVertex2DUnit(0.97f, 1.0f, 0.0f, 0.01f, black);
-    AddTriangle(a, b, c);
-    AddTriangle(a, c, d);
-    FlushBatch2D();
+    DrawQuad2D(block, 0.97f, 0.98f, 1.0f, 1.0f, 0.0f, 0.0f, 0.01f, 0.01f, 0xFF000000u);
   }
   if (BackgroundNeedsClear(DisplayModeStack[DisplayModeDepth])) ClearTarget(0x00000000u, 1, 1);
 }

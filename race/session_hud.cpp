@@ -227,14 +227,8 @@ void DrawMirrorQuad(int bars) {
   const float sw = ScreenWidth > 0 ? static_cast<float>(ScreenWidth) : 1.0f;
   const float dv = k * static_cast<float>(ScreenHeight) * h / (sw * 0.3f);
   DrawFlatRect(-0.306f, c - h - 0.006f, 0.306f, c + h + 0.006f, 0xFF000000u);
-  BeginBatch2D(MirrorMaterial);
-  const int a = AddVertex2DUnit(-0.3f, c - h, 1.0f, 0.5f - dv, 0xFFFFFFFFu);
-  AddVertex2DUnit(0.3f, c - h, 0.0f, 0.5f - dv, 0xFFFFFFFFu);
-  AddVertex2DUnit(0.3f, c + h, 0.0f, 0.5f + dv, 0xFFFFFFFFu);
-  AddVertex2DUnit(-0.3f, c + h, 1.0f, 0.5f + dv, 0xFFFFFFFFu);
-  AddTriangle(a, a + 1, a + 2);
-  AddTriangle(a, a + 2, a + 3);
-  FlushBatch2D();
+  // Mirrored left to right: u runs from 1 to 0.
+  DrawQuad2D(MirrorMaterial, -0.3f, c - h, 0.3f, c + h, 1.0f, 0.5f - dv, 0.0f, 0.5f + dv, 0xFFFFFFFFu);
 }
 
 int StartLightPanelLamps(const World* world, int lit[4]) {

@@ -55,16 +55,7 @@ float PictureHeight() {
 }
 
 void DrawCarPicture(Material* picture, float x, float bottom, float height) {
-  if (!picture) return;
-  BeginBatch2D(picture);
-  const uint32_t white = 0xFFFFFFFFu;
-  int a = AddVertex2DUnit(x - 0.26f, bottom - height, 0.0f, 0.2f, white);
-  int b = AddVertex2DUnit(x + 0.26f, bottom - height, 1.0f, 0.2f, white);
-  int c = AddVertex2DUnit(x + 0.26f, bottom, 1.0f, 0.7f, white);
-  int d = AddVertex2DUnit(x - 0.26f, bottom, 0.0f, 0.7f, white);
-  AddTriangle(a, b, c);
-  AddTriangle(a, c, d);
-  FlushBatch2D();
+  if (picture) DrawQuad2D(picture, x - 0.26f, bottom - height, x + 0.26f, bottom, 0.0f, 0.2f, 1.0f, 0.7f, 0xFFFFFFFFu);
 }
 
 void CloseClicked(Screen* screen, int32_t, intptr_t) { CloseScreen(screen); }

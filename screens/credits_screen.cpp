@@ -101,14 +101,7 @@ void DrawClosingPictures(const ClosingScreen* closing) {
   for (int k = 0; k < 4; ++k) {
     if (!closing->pictures[k]) continue;
     const float x0 = -0.92f + 0.48f * k, x1 = -0.52f + 0.48f * k, y0 = 0.38f - g, y1 = 0.38f + g;
-    BeginBatch2D(closing->pictures[k]);
-    int a = AddVertex2DUnit(x0, y0, 0.0f, 0.0f, 0xFFFFFFFFu);
-    int b = AddVertex2DUnit(x1, y0, 1.0f, 0.0f, 0xFFFFFFFFu);
-    int c = AddVertex2DUnit(x1, y1, 1.0f, 1.0f, 0xFFFFFFFFu);
-    int d = AddVertex2DUnit(x0, y1, 0.0f, 1.0f, 0xFFFFFFFFu);
-    AddTriangle(a, b, c);
-    AddTriangle(a, c, d);
-    FlushBatch2D();
+    DrawQuad2D(closing->pictures[k], x0, y0, x1, y1, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu);
   }
 }
 

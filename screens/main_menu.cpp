@@ -73,14 +73,7 @@ void DrawMenuPicture(const MainMenu* menu) {
   if (r > 1.0f) r = 1.0f;
   const float x0 = 0.85f - 2.0f * b, x1 = 0.85f, y0 = kFirstRowY, y1 = kFirstRowY + 2.0f * a;
   const float v0 = 0.5f - 0.49f * r, v1 = 0.5f + 0.49f * r;
-  BeginBatch2D(menu->picture);
-  int p = AddVertex2DUnit(x0, y0, 0.01f, v0, 0xFFFFFFFFu);
-  int q = AddVertex2DUnit(x1, y0, 0.99f, v0, 0xFFFFFFFFu);
-  int s = AddVertex2DUnit(x1, y1, 0.99f, v1, 0xFFFFFFFFu);
-  int t = AddVertex2DUnit(x0, y1, 0.01f, v1, 0xFFFFFFFFu);
-  AddTriangle(p, q, s);
-  AddTriangle(p, s, t);
-  FlushBatch2D();
+  DrawQuad2D(menu->picture, x0, y0, x1, y1, 0.01f, v0, 0.99f, v1, 0xFFFFFFFFu);
 }
 
 void DrawMenu(MainMenu* menu) {

@@ -16,8 +16,8 @@ void CentredLine(const char* text, float centreX, float y, uint32_t colour) {
   DrawText(text, x, y, kTextSize, kTextHeight, colour, TEXT_COLOUR_CODES, -1);
 }
 
-}  // namespace
-
+// The band's vertical extent in screen units for the mode, at the current
+// screen size.
 void TitleBandExtent(int mode, float* top, float* bottom) {
   float width = static_cast<float>(ScreenWidth);
   if (IsWideScreen()) width /= 3.0f;
@@ -28,17 +28,13 @@ void TitleBandExtent(int mode, float* top, float* bottom) {
   if (mode != TITLE_INTRO && *bottom > 0.0f) *bottom = 0.0f;
 }
 
+}  // namespace
+
+
 void DrawTitleOverlay(uint32_t colour, int mode) {
   float top, bottom;
   TitleBandExtent(mode, &top, &bottom);
-  BeginBatch2D(IntroPictureMaterial);
-  int a = AddVertex2DUnit(-0.96f, top, 0.0f, 0.005f, colour);
-  int b = AddVertex2DUnit(0.96f, top, 1.0f, 0.005f, colour);
-  int c = AddVertex2DUnit(0.96f, bottom, 1.0f, 0.335f, colour);
-  int d = AddVertex2DUnit(-0.96f, bottom, 0.0f, 0.335f, colour);
-  AddTriangle(a, b, c);
-  AddTriangle(a, c, d);
-  FlushBatch2D();
+  DrawQuad2D(IntroPictureMaterial, -0.96f, top, 0.96f, bottom, 0.0f, 0.005f, 1.0f, 0.335f, colour);
   if (mode == TITLE_BAND_ONLY) return;
   if (mode == TITLE_CLOSING) CentredLine(TXT_3a_zovstats, 0.0f, 0.76f, 0xFFB4B4B4u);
   else if (mode != TITLE_MAIN_MENU) CentredLine(TXT_3a_webaddrs, 0.0f, 0.76f, colour);

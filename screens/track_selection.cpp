@@ -126,16 +126,7 @@ float PictureHeight() {
 }
 
 void DrawPicture(Material* picture, float left, float top, float right, float bottom) {
-  if (!picture) return;
-  BeginBatch2D(picture);
-  const uint32_t white = 0xFFFFFFFFu;
-  int a = AddVertex2DUnit(left, top, 0.0f, 0.0f, white);
-  int b = AddVertex2DUnit(right, top, 1.0f, 0.0f, white);
-  int c = AddVertex2DUnit(right, bottom, 1.0f, 1.0f, white);
-  int d = AddVertex2DUnit(left, bottom, 0.0f, 1.0f, white);
-  AddTriangle(a, b, c);
-  AddTriangle(a, c, d);
-  FlushBatch2D();
+  if (picture) DrawQuad2D(picture, left, top, right, bottom, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu);
 }
 
 // The map of the selected configuration, turned by start place 0.

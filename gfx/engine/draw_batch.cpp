@@ -199,3 +199,15 @@ void DestroyBatches() {
   }
   CurrentBatch = nullptr;
 }
+
+void DrawQuad2D(Material* material, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                uint32_t colour) {
+  BeginBatch2D(material);
+  const int a = AddVertex2DUnit(x0, y0, u0, v0, colour);
+  const int b = AddVertex2DUnit(x1, y0, u1, v0, colour);
+  const int c = AddVertex2DUnit(x1, y1, u1, v1, colour);
+  const int d = AddVertex2DUnit(x0, y1, u0, v1, colour);
+  AddTriangle(a, b, c);
+  AddTriangle(a, c, d);
+  FlushBatch2D();
+}

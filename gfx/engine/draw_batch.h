@@ -58,6 +58,12 @@ int AddVertex2D(float x, float y, float u, float v, uint32_t colour);
 // Screen units: -1 the left or top edge, 1 the right or bottom edge (on a
 // wide-screen back buffer -1..1 covers the middle third).
 int AddVertex2DUnit(float x, float y, float u, float v, uint32_t colour);
+// One quad through the 2D batch with the material: screen units (x0, y0)
+// top-left to (x1, y1) bottom-right, texture coordinates (u0, v0) at the
+// top-left corner to (u1, v1) at the bottom-right, one 0xAARRGGBB colour;
+// begun, added and flushed at once.
+void DrawQuad2D(Material* material, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                uint32_t colour);
 // Three vertex indices of the current batch; the triangle's index, 0 when
 // no batch is current, -1 when refused.
 int AddTriangle(int i0, int i1, int i2);
