@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "app/control_bindings.h"
 #include "app/frame_loop.h"
+#include "app/main_window.h"
 #include "app/screen.h"
 #include "app/sim_math.h"
 #include "app/window_messages.h"
@@ -109,6 +110,15 @@ uint16_t SamplePedal(GameSession* s, int index, float axis, int control, float d
 }
 
 }  // namespace
+
+void CentreMouseSteering(GameSession* s) {
+  if (!s || CfgControlType != 0 || CfgSteerKB != 0 || GameState != GAME_RACE || MprPlayback) return;
+  CentreCursor();
+  s->steerSmoothed = 0.0f;
+  // The steps left in this frame already hold the controls sampled before
+  // the cursor moved.
+  if (s->localCar) s->localCar->controls.item[CC_STEER] = 0x8000;
+}
 
 float ApplyResponseCurve(float x, float c) { return c == 0.0f ? x : c * x * x * x + (1.0f - c) * x; }
 
