@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 // Keys count only while no screen is open over the race.
 int KeysAllowed(const GameSession* s) { return !(s->owner && s->owner->child); }
