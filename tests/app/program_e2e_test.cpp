@@ -153,15 +153,15 @@ TEST_F(E2eProgram, FatalStartTextsGoToTheLogAndTheBoxAndNothingIsShutDown) {
     const char* lastStep;
   } cases[] = {
       {"data folder cannot be written (it is a file)", "data-file", {},
-       "Could not write to data folder - is ZOV correctly installed on a hard drive?", "preinit d3d"},
+       "Could not write to data folder - is Droventa correctly installed on a hard drive?", "preinit d3d"},
       {"a data folder cannot be created (a file is in its place)", "drv-file", {},
-       "Could not create a data folder - is ZOV correctly installed on a hard drive?", "preinit d3d"},
+       "Could not create a data folder - is Droventa correctly installed on a hard drive?", "preinit d3d"},
       {"sky picture missing", "no-sky", {}, "Missing file - you must install patch G before this patch",
        "preinit d3d"},
       {"command line without a slash", "", {"dedicated=invisible"}, "Invalid command line", "get command line"},
       {"unknown option", "", {"/nosuchword=1"}, "Parameter 1 is invalid", "get command line"},
       {"data folder missing in the console host", "no-data", {"/host=X/dedicated=invisible"},
-       "Could not write to data folder - is ZOV correctly installed on a hard drive?", "get command line"},
+       "Could not write to data folder - is Droventa correctly installed on a hard drive?", "get command line"},
   };
   for (const Case& c : cases) {
     std::string breakage = c.breakage;
