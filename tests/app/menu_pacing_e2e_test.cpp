@@ -13,14 +13,14 @@
 #include "app/command_line.h"
 #include "app/frame_loop.h"
 #include "app/main_window.h"
-#include "app/message_list.h"
-#include "app/screen.h"
 #include "app/startup.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "race/game_state.h"
 #include "screens/main_menu.h"
 #include "support/temp_folder.h"
+#include "ui/message_list.h"
+#include "ui/screen.h"
 
 namespace {
 
