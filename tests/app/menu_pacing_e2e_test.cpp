@@ -5,66 +5,34 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <string>
 
-#include "app/command_line.h"
 #include "app/frame_loop.h"
 #include "app/main_window.h"
-#include "app/startup.h"
-#include "platform/message_box.h"
 #include "platform/window.h"
 #include "race/game_state.h"
 #include "screens/main_menu.h"
-#include "support/temp_folder.h"
-#include "ui/message_list.h"
-#include "ui/screen.h"
+#include "in_process_program.h"
 
 namespace {
 
 constexpr int kFrames = 100;
 
-class E2eMenuPacing : public ::testing::Test {
+class E2eMenuPacing : public InProcessProgram {
  protected:
-  void SetUp() override {
-    folder = std::make_unique<TempFolder>();
-    SetMessageBoxSilent(true);
-    unsetenv("DROVENTA_FIXED_FRAME_MS");
-    setenv("DROVENTA_INSTANCE_LOCK", (folder->path() + "/instance.lock").c_str(), 1);
-    std::string command = std::string(DROVENTA_MKDATA) + " " + folder->path() + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    folder->WriteFile("cfg.txt", "Start Windowed 1\n");
-    std::memset(&Messages, 0, sizeof Messages);
-    ProgramMode = MODE_NORMAL;
-    QuitRequested = 0;
-    MainWindow = nullptr;
-  }
-  void TearDown() override {
-    if (started) ShutDown();
-    unsetenv("DROVENTA_INSTANCE_LOCK");
-    SetMessageBoxSilent(false);
-    folder.reset();
-  }
+  void SetUp() override { Prepare("Start Windowed 1\n", 0); }
 
   // The mean wall time of a frame, in milliseconds, over kFrames frames.
   double MeanFrameMs() {
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames && root; ++i) root = RunFrame(root);
+    Frames(kFrames);
     std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     EXPECT_NE(root, nullptr) << "the program ended while its pace was measured";
     return took.count() / kFrames;
   }
-
-  std::unique_ptr<TempFolder> folder;
-  Screen* root = nullptr;
-  bool started = false;
 };
 
 TEST_F(E2eMenuPacing, IntroAndMainMenuKeepTheMenuFrameTime) {
-  ASSERT_EQ(StartUp("", 0, &root), 1);
-  started = true;
+  ASSERT_TRUE(Start());
   ASSERT_EQ(FixedFrameMs, 0);
   ASSERT_NE(MainWindow, nullptr);
   // The shipped settings: "Min Frame Time" 10 ms applies in a race only;
@@ -80,7 +48,7 @@ TEST_F(E2eMenuPacing, IntroAndMainMenuKeepTheMenuFrameTime) {
   PostWindowMessage(MainWindow, WM_KEYDOWN, VK_ESCAPE, 1);
   PostWindowMessage(MainWindow, WM_CHAR, 27, 1);
   PostWindowMessage(MainWindow, WM_KEYUP, VK_ESCAPE, 0xC0000001);
-  for (int i = 0; i < 50 && root && !CurrentMainMenu; ++i) root = RunFrame(root);
+  for (int i = 0; i < 50 && root && !CurrentMainMenu; ++i) Frame();
   ASSERT_NE(CurrentMainMenu, nullptr);
   ASSERT_EQ(GameState, GAME_IDLE);
 
