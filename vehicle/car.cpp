@@ -75,6 +75,8 @@ void Car::ResetRaceState() {
   lapHotLapState = 0;
   for (int32_t& t : splits) t = 0;
   finishText[0] = 0;
+  stopGoFlag = 0;
+  stopGoTimer = 0.0f;
   wrongWay = 0;
   engine.ResetRunningState();
   engine.ResetHealth();
