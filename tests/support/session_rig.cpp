@@ -81,6 +81,7 @@ Race* SessionRig::MakeRace(int laps, int hotLap, int model) {
   Race* race = new Race();
   CurrentRace = race;
   race->laps = static_cast<uint8_t>(laps);
+  race->wind = static_cast<uint8_t>(WindLevel);  // as the race setup screen starts a race
   race->hotLapMode = static_cast<uint8_t>(hotLap);
   RaceLaps = laps;
   RacePhase = RP_RACE;
