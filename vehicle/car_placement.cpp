@@ -61,10 +61,6 @@ void Car::PlaceOnGround(float heading, int probeFlag) {
   turnDirection = 0;
   turnRadius = 0.0f;
   aligningSum = aligningMean = 0.0f;
-  // The remote bookkeeping starts again with the next position packet.
-  lastPacketStep = 0;
-  stale = 0;
-  packetAge = secondsSincePacket = 0.0f;
 
   // 2. Heading about z.
   float c = SimCos(heading);
