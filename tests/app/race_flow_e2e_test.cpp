@@ -127,6 +127,30 @@ class E2eRaceFlow : public ::testing::Test {
     FrameHook = nullptr;
   }
 
+  // The program started, its pedals on letter keys as the player sets them
+  // in the controls; the intro shows the sample track, Escape leads to the
+  // main menu (its picture under the name, when one is given) and "Single
+  // player" to the race setup, which loads the track.
+  void OpenRaceSetup(const char* menuPicture) {
+    ASSERT_EQ(StartUp("", 0, &root), 1);
+    started = true;
+    ASSERT_NE(MainWindow, nullptr);
+    ASSERT_GT(ScreenWidth, 0);
+    Bindings.key[CONTROL_ACCELERATE] = 'A';
+    Bindings.key[CONTROL_BRAKE] = 'Z';
+    Frames(5);
+    Press(VK_ESCAPE, 27);
+    for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();
+    ASSERT_NE(CurrentMainMenu, nullptr);
+    Frame();
+    if (menuPicture) Picture(menuPicture);
+    ASSERT_TRUE(ClickText(TXT_3a_spselect));
+    for (int i = 0; i < 50 && !RaceSetupScreenPtr; ++i) Frame();
+    ASSERT_NE(RaceSetupScreenPtr, nullptr);
+    for (int i = 0; i < 2000 && (!CurrentWorld || CurrentWorld->phase != 0); ++i) Frame();
+    ASSERT_NE(CurrentWorld, nullptr);
+  }
+
   // One frame of driving: the arrows towards a point of the driving path
   // ahead of the car, the throttle key towards a steady speed.
   void DriveFrame() {
@@ -185,27 +209,7 @@ class E2eRaceFlow : public ::testing::Test {
 };
 
 TEST_F(E2eRaceFlow, ThreeLapsAgainstTwoAiDriversFromTheLobbyToTheResults) {
-  ASSERT_EQ(StartUp("", 0, &root), 1);
-  started = true;
-  ASSERT_NE(MainWindow, nullptr);
-  ASSERT_GT(ScreenWidth, 0);
-  // Pedals on letter keys, as the player sets them in the controls.
-  Bindings.key[CONTROL_ACCELERATE] = 'A';
-  Bindings.key[CONTROL_BRAKE] = 'Z';
-
-  // The intro shows the sample track; Escape leads to the main menu and
-  // "Single player" to the race setup.
-  Frames(5);
-  Press(VK_ESCAPE, 27);
-  for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();
-  ASSERT_NE(CurrentMainMenu, nullptr);
-  Frame();
-  Picture("flow_main_menu");
-  ASSERT_TRUE(ClickText(TXT_3a_spselect));
-  for (int i = 0; i < 50 && !RaceSetupScreenPtr; ++i) Frame();
-  ASSERT_NE(RaceSetupScreenPtr, nullptr);
-  for (int i = 0; i < 2000 && (!CurrentWorld || CurrentWorld->phase != 0); ++i) Frame();
-  ASSERT_NE(CurrentWorld, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenRaceSetup("flow_main_menu"));
   EXPECT_STREQ(LoadedTrackName, "HV1");
   Frame();
   for (int i = 0; i < Messages.count; ++i) EXPECT_STRNE(Messages.visible[i].text, "Unknown track");
@@ -267,18 +271,7 @@ TEST_F(E2eRaceFlow, ThreeLapsAgainstTwoAiDriversFromTheLobbyToTheResults) {
 // then the in-race menu's "Replay" plays the drive again on the same cars,
 // to its end, without the replay falling out of step.
 TEST_F(E2eRaceFlow, ARaceAgainstAnAiDriverPlaysAgainFromTheInRaceMenu) {
-  ASSERT_EQ(StartUp("", 0, &root), 1);
-  started = true;
-  Bindings.key[CONTROL_ACCELERATE] = 'A';
-  Bindings.key[CONTROL_BRAKE] = 'Z';
-  Frames(5);
-  Press(VK_ESCAPE, 27);
-  for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();
-  ASSERT_NE(CurrentMainMenu, nullptr);
-  Frame();
-  ASSERT_TRUE(ClickText(TXT_3a_spselect));
-  for (int i = 0; i < 2000 && (!RaceSetupScreenPtr || !CurrentWorld || CurrentWorld->phase != 0); ++i) Frame();
-  ASSERT_NE(CurrentWorld, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenRaceSetup(nullptr));
   ASSERT_NE(CurrentRace, nullptr);
   for (int i = 0; i < 20 && CurrentRace->playerCount < 1; ++i) Frame();
   Frame();

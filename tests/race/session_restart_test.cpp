@@ -30,12 +30,6 @@ namespace {
 
 using Trace = std::map<int32_t, uint32_t>;  // race clock -> race check value
 
-bool HasMessage(const char* text) {
-  for (int i = 0; i < Messages.count; ++i)
-    if (std::strstr(Messages.visible[i].text, text)) return true;
-  return false;
-}
-
 class SessionRestart : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,7 +105,7 @@ class SessionRestart : public ::testing::Test {
       }
     }
     EXPECT_EQ(CurrentSession->replayHalted, 0) << "halted at race clock " << rig.RaceClock();
-    EXPECT_FALSE(HasMessage(TXT_3a_replyoos));
+    EXPECT_FALSE(MessageShown(TXT_3a_replyoos));
     EXPECT_GE(rig.RaceClock(), last) << "the replay played to the end of the drive";
     EXPECT_GT(compared, static_cast<int>(live.size()) / 2);
     EXPECT_EQ(differing, 0) << "first difference at race clock " << first;
@@ -137,7 +131,7 @@ TEST_F(SessionRestart, TheInRaceReplayOfALobbyRacePlaysToItsEndWithTheLiveChecks
     if (rig.RaceClock() < 100) again.clear();
     again[rig.RaceClock()] = ComputeRaceCheck();
   }
-  EXPECT_TRUE(HasMessage(TXT_3a_rplrstrt));
+  EXPECT_TRUE(MessageShown(TXT_3a_rplrstrt));
   ASSERT_NE(CurrentSession, nullptr);
   EXPECT_EQ(CurrentSession->replayHalted, 0);
   ASSERT_GT(again.size(), 100u);

@@ -163,6 +163,12 @@ void SessionRig::HoldStill() {
   };
 }
 
+bool MessageShown(const char* text) {
+  for (int i = 0; i < Messages.count; ++i)
+    if (std::strstr(Messages.visible[i].text, text)) return true;
+  return false;
+}
+
 double AngleToPathAhead(const Car& car, const TrackPath& path) {
   // The nearest node, then a point ahead by the speed.
   const double x = car.position.x / 65536.0, y = car.position.y / 65536.0;

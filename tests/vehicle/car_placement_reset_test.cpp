@@ -27,7 +27,8 @@ std::vector<std::string> DriveStateDifferences(const Car& a, const Car& b) {
   auto check = [&](const char* name, const std::string& x, const std::string& y) {
     if (x != y) out.push_back(name);
   };
-#define SAME(member) check(#member, Bits(a.member), Bits(b.member))
+#define SAME_OF(x, y, member) check(#x "." #member, Bits((x).member), Bits((y).member))
+#define SAME(member) SAME_OF(a, b, member)
   // The body and its motion.
   SAME(position);
   SAME(orientation);
@@ -126,71 +127,68 @@ std::vector<std::string> DriveStateDifferences(const Car& a, const Car& b) {
   }
   SAME(lookSmoothing.value);
   SAME(lookSmoothing.rate);
-#undef SAME
   // Every contact point of the hull.
   for (int32_t i = 0; i < a.pointCount && i < b.pointCount; ++i) {
-    const ContactPoint& p = a.points[i];
-    const ContactPoint& q = b.points[i];
-#define SAME_POINT(member) check(("point." #member), Bits(p.member), Bits(q.member))
-    SAME_POINT(force);
-    SAME_POINT(anchor);
-    SAME_POINT(previousDepth);
-    SAME_POINT(inContact);
-    SAME_POINT(sliding);
-    SAME_POINT(state);
-    SAME_POINT(previousPlanePoint);
-    SAME_POINT(newPlanePoint);
-    SAME_POINT(planePoint);
-    SAME_POINT(previousWeight);
-    SAME_POINT(newWeight);
-    SAME_POINT(weight);
-    SAME_POINT(previousNormal);
-    SAME_POINT(newNormal);
-    SAME_POINT(normal);
-#undef SAME_POINT
+    const ContactPoint& point = a.points[i];
+    const ContactPoint& fresh = b.points[i];
+    SAME_OF(point, fresh, force);
+    SAME_OF(point, fresh, anchor);
+    SAME_OF(point, fresh, previousDepth);
+    SAME_OF(point, fresh, inContact);
+    SAME_OF(point, fresh, sliding);
+    SAME_OF(point, fresh, state);
+    SAME_OF(point, fresh, previousPlanePoint);
+    SAME_OF(point, fresh, newPlanePoint);
+    SAME_OF(point, fresh, planePoint);
+    SAME_OF(point, fresh, previousWeight);
+    SAME_OF(point, fresh, newWeight);
+    SAME_OF(point, fresh, weight);
+    SAME_OF(point, fresh, previousNormal);
+    SAME_OF(point, fresh, newNormal);
+    SAME_OF(point, fresh, normal);
   }
   // Every wheel's tyre and contact state.
   for (int32_t i = 0; i < a.wheelCount && i < b.wheelCount; ++i) {
-    const Wheel& v = a.wheels[i];
-    const Wheel& w = b.wheels[i];
-#define SAME_WHEEL(member) check(("wheel." #member), Bits(v.member), Bits(w.member))
-    SAME_WHEEL(queryExtras);
-    SAME_WHEEL(markStrip);
-    SAME_WHEEL(lastMarkPoint);
-    SAME_WHEEL(surfaceKind);
-    SAME_WHEEL(puffCounter);
-    SAME_WHEEL(steerAngle);
-    SAME_WHEEL(rotationAngle);
-    SAME_WHEEL(tyreHeat);
-    SAME_WHEEL(peakSlip);
-    SAME_WHEEL(peakSlipForAids);
-    SAME_WHEEL(contactSizeFactor);
-    SAME_WHEEL(angularVelocity);
-    SAME_WHEEL(treadTorque);
-    SAME_WHEEL(compression);
-    SAME_WHEEL(compressionRate);
-    SAME_WHEEL(antiRollForce);
-    SAME_WHEEL(differentialTorque);
-    SAME_WHEEL(force);
-    SAME_WHEEL(contactCentre);
-    SAME_WHEEL(anchorPoint);
-    SAME_WHEEL(deflection);
-    SAME_WHEEL(combinedSlip);
-    SAME_WHEEL(limitedSlip);
-    SAME_WHEEL(verticalLoad);
-    SAME_WHEEL(normalisedForce);
-    SAME_WHEEL(penetration);
-    SAME_WHEEL(inContact);
-    SAME_WHEEL(contactFound);
-    SAME_WHEEL(camberSine);
-    SAME_WHEEL(longitudinalDeflection);
-    SAME_WHEEL(lateralDeflection);
-    SAME_WHEEL(loadGripFactor);
-    SAME_WHEEL(planePoints);
-    SAME_WHEEL(weights);
-    SAME_WHEEL(normals);
-#undef SAME_WHEEL
+    const Wheel& wheel = a.wheels[i];
+    const Wheel& freshWheel = b.wheels[i];
+    SAME_OF(wheel, freshWheel, queryExtras);
+    SAME_OF(wheel, freshWheel, markStrip);
+    SAME_OF(wheel, freshWheel, lastMarkPoint);
+    SAME_OF(wheel, freshWheel, surfaceKind);
+    SAME_OF(wheel, freshWheel, puffCounter);
+    SAME_OF(wheel, freshWheel, steerAngle);
+    SAME_OF(wheel, freshWheel, rotationAngle);
+    SAME_OF(wheel, freshWheel, tyreHeat);
+    SAME_OF(wheel, freshWheel, peakSlip);
+    SAME_OF(wheel, freshWheel, peakSlipForAids);
+    SAME_OF(wheel, freshWheel, contactSizeFactor);
+    SAME_OF(wheel, freshWheel, angularVelocity);
+    SAME_OF(wheel, freshWheel, treadTorque);
+    SAME_OF(wheel, freshWheel, compression);
+    SAME_OF(wheel, freshWheel, compressionRate);
+    SAME_OF(wheel, freshWheel, antiRollForce);
+    SAME_OF(wheel, freshWheel, differentialTorque);
+    SAME_OF(wheel, freshWheel, force);
+    SAME_OF(wheel, freshWheel, contactCentre);
+    SAME_OF(wheel, freshWheel, anchorPoint);
+    SAME_OF(wheel, freshWheel, deflection);
+    SAME_OF(wheel, freshWheel, combinedSlip);
+    SAME_OF(wheel, freshWheel, limitedSlip);
+    SAME_OF(wheel, freshWheel, verticalLoad);
+    SAME_OF(wheel, freshWheel, normalisedForce);
+    SAME_OF(wheel, freshWheel, penetration);
+    SAME_OF(wheel, freshWheel, inContact);
+    SAME_OF(wheel, freshWheel, contactFound);
+    SAME_OF(wheel, freshWheel, camberSine);
+    SAME_OF(wheel, freshWheel, longitudinalDeflection);
+    SAME_OF(wheel, freshWheel, lateralDeflection);
+    SAME_OF(wheel, freshWheel, loadGripFactor);
+    SAME_OF(wheel, freshWheel, planePoints);
+    SAME_OF(wheel, freshWheel, weights);
+    SAME_OF(wheel, freshWheel, normals);
   }
+#undef SAME
+#undef SAME_OF
   return out;
 }
 
