@@ -267,9 +267,9 @@ TEST_F(E2eRaceFlow, ThreeLapsAgainstTwoAiDriversFromTheLobbyToTheResults) {
   Picture("flow_results");
 }
 
-// A newcomer's race: a few seconds against an AI driver from the lobby,
-// then the in-race menu's "Replay" plays the drive again on the same cars,
-// to its end, without the replay falling out of step.
+// A short race against an AI driver from the lobby, then the in-race
+// menu's "Replay" plays the drive again on the same cars, to its end,
+// without the replay falling out of step.
 TEST_F(E2eRaceFlow, ARaceAgainstAnAiDriverPlaysAgainFromTheInRaceMenu) {
   ASSERT_NO_FATAL_FAILURE(OpenRaceSetup(nullptr));
   ASSERT_NE(CurrentRace, nullptr);
