@@ -103,6 +103,29 @@ class E2eRaceFlow : public InProcessProgram {
     FrameHook = nullptr;
   }
 
+  // The program started, its pedals on letter keys as the player sets them
+  // in the controls; the intro shows the sample track, Escape leads to the
+  // main menu (its picture under the name, when one is given) and "Single
+  // player" to the race setup, which loads the track.
+  void OpenRaceSetup(const char* menuPicture) {
+    ASSERT_TRUE(Start());
+    ASSERT_NE(MainWindow, nullptr);
+    ASSERT_GT(ScreenWidth, 0);
+    Bindings.key[CONTROL_ACCELERATE] = 'A';
+    Bindings.key[CONTROL_BRAKE] = 'Z';
+    Frames(5);
+    Press(VK_ESCAPE, 27);
+    for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();
+    ASSERT_NE(CurrentMainMenu, nullptr);
+    Frame();
+    if (menuPicture) Picture(menuPicture);
+    ASSERT_TRUE(ClickText(TXT_3a_spselect));
+    for (int i = 0; i < 50 && !RaceSetupScreenPtr; ++i) Frame();
+    ASSERT_NE(RaceSetupScreenPtr, nullptr);
+    for (int i = 0; i < 2000 && (!CurrentWorld || CurrentWorld->phase != 0); ++i) Frame();
+    ASSERT_NE(CurrentWorld, nullptr);
+  }
+
   // One frame of driving: the arrows towards a point of the driving path
   // ahead of the car, the throttle key towards a steady speed.
   void DriveFrame() {
@@ -158,26 +181,7 @@ class E2eRaceFlow : public InProcessProgram {
 };
 
 TEST_F(E2eRaceFlow, ThreeLapsAgainstTwoAiDriversFromTheLobbyToTheResults) {
-  ASSERT_TRUE(Start());
-  ASSERT_NE(MainWindow, nullptr);
-  ASSERT_GT(ScreenWidth, 0);
-  // Pedals on letter keys, as the player sets them in the controls.
-  Bindings.key[CONTROL_ACCELERATE] = 'A';
-  Bindings.key[CONTROL_BRAKE] = 'Z';
-
-  // The intro shows the sample track; Escape leads to the main menu and
-  // "Single player" to the race setup.
-  Frames(5);
-  Press(VK_ESCAPE, 27);
-  for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();
-  ASSERT_NE(CurrentMainMenu, nullptr);
-  Frame();
-  Picture("flow_main_menu");
-  ASSERT_TRUE(ClickText(TXT_3a_spselect));
-  for (int i = 0; i < 50 && !RaceSetupScreenPtr; ++i) Frame();
-  ASSERT_NE(RaceSetupScreenPtr, nullptr);
-  for (int i = 0; i < 2000 && (!CurrentWorld || CurrentWorld->phase != 0); ++i) Frame();
-  ASSERT_NE(CurrentWorld, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenRaceSetup("flow_main_menu"));
   EXPECT_STREQ(LoadedTrackName, "HV1");
   Frame();
   for (int i = 0; i < Messages.count; ++i) EXPECT_STRNE(Messages.visible[i].text, "Unknown track");
@@ -233,6 +237,59 @@ TEST_F(E2eRaceFlow, ThreeLapsAgainstTwoAiDriversFromTheLobbyToTheResults) {
   Frames(100);
   EXPECT_NE(CurrentSession, nullptr) << "the race view stays with its results";
   Picture("flow_results");
+}
+
+// A short race against an AI driver from the lobby, then the in-race
+// menu's "Replay" plays the drive again on the same cars, to its end,
+// without the replay falling out of step.
+TEST_F(E2eRaceFlow, ARaceAgainstAnAiDriverPlaysAgainFromTheInRaceMenu) {
+  ASSERT_NO_FATAL_FAILURE(OpenRaceSetup(nullptr));
+  ASSERT_NE(CurrentRace, nullptr);
+  for (int i = 0; i < 20 && CurrentRace->playerCount < 1; ++i) Frame();
+  Frame();
+  ASSERT_TRUE(ClickText(TXT_3a_addaidrv));
+  for (int i = 0; i < 20 && CurrentRace->playerCount < 2; ++i) Frame();
+  ASSERT_EQ(CurrentRace->playerCount, 2);
+  ASSERT_TRUE(ClickText(TXT_3a_capitlgo));
+  for (int i = 0; i < 50 && !CurrentSession; ++i) Frame();
+  ASSERT_NE(CurrentSession, nullptr);
+  ASSERT_EQ(GameState, GAME_RACE);
+
+  // Twenty seconds of driving, the wheel turned this way and that.
+  for (int f = 0; f < 1000 && CurrentSession; ++f) {
+    DriveFrame();
+    if (f == 800) Picture("replay_race");
+  }
+  ASSERT_NE(CurrentSession, nullptr);
+  const int32_t driven = CurrentRace->raceClock;
+  ASSERT_GT(driven, 1500);
+  const int held[] = {VK_LEFT, VK_RIGHT, 'A', 'Z', 'D', VK_SPACE};
+  for (int vk : held) Key(vk, false);
+  leftHeld = rightHeld = throttleHeld = brakeHeld = shiftHeld = resetHeld = false;
+
+  // Escape opens the in-race menu; "Replay" plays the drive from its start.
+  Press(VK_ESCAPE, 27);
+  Frames(2);
+  ASSERT_NE(root->child, nullptr) << "the in-race menu";
+  ASSERT_TRUE(ClickText(TXT_3a_row_rply));
+  ASSERT_NE(CurrentSession, nullptr);
+  EXPECT_EQ(GameState, GAME_REPLAY);
+  EXPECT_EQ(CurrentSession->replayPlaying, 1);
+  EXPECT_LT(CurrentRace->raceClock, 100);
+
+  std::memset(&Messages, 0, sizeof Messages);
+  int32_t reached = 0;
+  for (int f = 0; f < 1200 && CurrentSession && !CurrentSession->replayHalted; ++f) {
+    Frame();
+    if (!CurrentRace) break;
+    if (CurrentRace->raceClock > reached) reached = CurrentRace->raceClock;
+    if (f == 800) Picture("replay_playing");
+    if (reached >= driven - 20 && CurrentRace->raceClock < 100) break;  // it has started again
+  }
+  ASSERT_NE(CurrentSession, nullptr);
+  EXPECT_EQ(CurrentSession->replayHalted, 0) << "halted at race clock " << CurrentRace->raceClock;
+  EXPECT_GE(reached, driven - 20) << "the replay plays the whole drive";
+  for (int i = 0; i < Messages.count; ++i) EXPECT_STRNE(Messages.visible[i].text, TXT_3a_replyoos);
 }
 
 TEST_F(E2eRaceFlow, TheMainMenuAsksBeforeTheCreditsAndTheClosingScreenEndTheProgram) {
