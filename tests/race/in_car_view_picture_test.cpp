@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/scene_choices.h"
 #include "gfx/special_textures.h"

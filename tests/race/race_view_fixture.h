@@ -13,21 +13,21 @@
 #include <set>
 #include <vector>
 
-#include "../app/fixed_math_ready.h"
-#include "app/button_list.h"
-#include "app/config.h"
 #include "app/frame_loop.h"
-#include "app/interface_drawing.h"
 #include "app/startup.h"
+#include "base/config.h"
 #include "gfx/camera.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/font_atlas.h"
 #include "gfx/glyph_font.h"
 #include "gfx/palette.h"
+#include "support/fixed_math_ready.h"
 #include "support/gl_test_device.h"
 #include "support/picture_readback.h"
 #include "support/session_rig.h"
 #include "support/temp_folder.h"
+#include "ui/button_list.h"
+#include "ui/interface_drawing.h"
 
 namespace race_view {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/language.h"
+#include "base/language.h"
 #include "gfx/display_mode_push.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/scene_choices.h"
