@@ -203,15 +203,20 @@ void AddBodyDetails(Object3D* o, const char* skinName) {
       }
     }
   }
-  delete[] o->points;
-  delete[] o->triangles;
-  o->points = newPoints;
-  o->triangles = newTriangles;
-  o->pointCount = static_cast<uint16_t>(points);
-  o->triangleCount = static_cast<uint16_t>(triangles);
+  SetObjectGeometry(o, newPoints, points, newTriangles, triangles);
   o->lodCount = 3;
   o->lodDistance[0] = 40 * M;
   o->lodDistance[1] = 160 * M;
   o->lodDistance[2] = 1000 * M;
   o->lodDistance[3] = 1000 * M;
+}
+
+void SetObjectGeometry(Object3D* o, ObjectPoint* points, int pointCount, ObjectTriangle* triangles,
+                       int triangleCount) {
+  delete[] o->points;
+  delete[] o->triangles;
+  o->points = points;
+  o->triangles = triangles;
+  o->pointCount = static_cast<uint16_t>(pointCount);
+  o->triangleCount = static_cast<uint16_t>(triangleCount);
 }

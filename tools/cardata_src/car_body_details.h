@@ -7,6 +7,8 @@
 #pragma once
 
 struct Object3D;
+struct ObjectPoint;
+struct ObjectTriangle;
 
 #include <cstdint>
 
@@ -34,3 +36,8 @@ constexpr uint8_t BODY_PAINT_MAPPING_SLOT = 0;
 // the levels their ShellLevels names. skinName is the texture name the
 // default colour set's skin replaces.
 void AddBodyDetails(Object3D* body, const char* skinName);
+
+// Gives the object the point and triangle arrays (allocated with new[]) in
+// place of its own, which are freed.
+void SetObjectGeometry(Object3D* object, ObjectPoint* points, int pointCount, ObjectTriangle* triangles,
+                       int triangleCount);

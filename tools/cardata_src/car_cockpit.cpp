@@ -24,8 +24,9 @@ constexpr float kMinDashHeight = 0.03f;  // below this no dashboard fits
 // 0.25 / FovScale ahead of the eye (0.125 m with a 90 degree view), and the
 // floor at the lower edge of the view must lie beyond it.
 constexpr float kFloorBelowEye = 0.1f;
-// The clocks panel: at most this high, and 2.7 times as wide, the share of
-// the clocks texture that holds the dials.
+// The clocks panel: at most this high, and 2.7 times as wide, so that the
+// part of the clocks texture it shows (its whole width and the middle half
+// of its height, where the dials are) keeps the dials round.
 constexpr float kClocksMaxHeight = 0.15f, kClocksAspect = 2.7f;
 // The mirror glass over the dashboard at the car's centre line.
 constexpr float kMirrorWidth = 0.24f, kMirrorHeight = 0.07f, kMirrorAbove = 0.1f, kMirrorAhead = 0.1f;
@@ -50,7 +51,8 @@ enum Part { kTrim, kClocks, kMirror, kParts };
 // the eye.
 class CockpitBuilder {
  public:
-  CockpitBuilder(const Object3D* body, V eye) : eye_(eye), firstPoint_(body->pointCount), slotBase_(body->mappingSlotCount) {}
+  CockpitBuilder(const Object3D* body, V eye)
+      : eye_(eye), firstPoint_(body->pointCount), slotBase_(body->mappingSlotCount) {}
 
   void Quad(V a, V b, V c, V d, uint16_t colour, uint8_t mappingSlot) {
     const int base = firstPoint_ + static_cast<int>(points_.size());
@@ -73,12 +75,7 @@ class CockpitBuilder {
     ObjectTriangle* newTriangles = new ObjectTriangle[triangles]();
     std::copy(o->triangles, o->triangles + o->triangleCount, newTriangles);
     std::copy(triangles_.begin(), triangles_.end(), newTriangles + o->triangleCount);
-    delete[] o->points;
-    delete[] o->triangles;
-    o->points = newPoints;
-    o->triangles = newTriangles;
-    o->pointCount = static_cast<uint16_t>(points);
-    o->triangleCount = static_cast<uint16_t>(triangles);
+    SetObjectGeometry(o, newPoints, points, newTriangles, triangles);
   }
 
  private:
