@@ -8,8 +8,6 @@
 #include "ui/message_list.h"
 #include "base/sim_math.h"
 #include "sound/sound_samples.h"
-#include "gfx/scene_choices.h"
-#include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
 #include "race/game_session.h"
 #include "race/game_state.h"

@@ -18,10 +18,8 @@
 #include "race/input_indicators.h"
 #include "race/race.h"
 #include "race/replay_recording.h"
-#include "race/replay_control.h"
 #include "race/spr_replay.h"
 #include "screens/controller_axes_page.h"
-#include "screens/option_pages.h"
 
 namespace {
 

@@ -1,12 +1,9 @@
 #include "vehicle/car.h"
 
-#include "sound/car_sound_synth.h"
 #include "base/sim_math.h"
 #include "gfx/mesh_object.h"
 #include "vehicle/active_set.h"
 #include "vehicle/physics_float_ops.h"
-#include "world/track_path.h"
-#include "world/world.h"
 
 Car::Car() {
   controls.Reset();
@@ -45,7 +42,6 @@ Car::~Car() {
 }
 
 int Car::GetKind() { return 1; }
-
 
 void Car::PrepareWake() {
   float v = LengthOf(velocity);

@@ -6,7 +6,6 @@
 #include "vehicle/traction_aid.h"
 #include "vehicle/car.h"
 #include "world/layout_checkpoints.h"
-#include "world/world.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "base/sim_math.h"
 #include "race/race.h"
 #include "vehicle/car.h"
-#include "vehicle/physics_float_ops.h"
 #include "world/ai_car_terms.h"
 #include "world/racing_line.h"
 #include "world/world.h"

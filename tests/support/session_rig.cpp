@@ -11,7 +11,6 @@
 #include "base/language.h"
 #include "app/main_window.h"
 #include "ui/message_list.h"
-#include "base/sim_math.h"
 #include "gfx/display_mode_stack.h"
 #include "net/frame_bundle.h"
 #include "race/car_class_presets.h"
