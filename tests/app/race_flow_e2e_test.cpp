@@ -34,46 +34,22 @@
 #include "screens/race_setup_local.h"
 #include "support/picture_readback.h"
 #include "support/session_rig.h"
-#include "support/temp_folder.h"
 #include "vehicle/car.h"
 #include "world/world.h"
+#include "in_process_program.h"
 
 namespace {
 
 constexpr int kFrameMs = 20;  // game ms per frame
 
-class E2eRaceFlow : public ::testing::Test {
+class E2eRaceFlow : public InProcessProgram {
  protected:
   void SetUp() override {
     // The program lives in the build folder; the pictures go next to it.
     buildFolder = std::filesystem::path(DROVENTA_PROGRAM).parent_path();
-    folder = std::make_unique<TempFolder>();
-    SetMessageBoxSilent(true);
-    setenv("DROVENTA_INSTANCE_LOCK", (folder->path() + "/instance.lock").c_str(), 1);
-    setenv("DROVENTA_FIXED_FRAME_MS", std::to_string(kFrameMs).c_str(), 1);
-    std::string command = std::string(DROVENTA_MKDATA) + " " + folder->path() + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
     // The player's own choices: a window, assisted keyboard steering (the
     // arrows) and a name. The pedals go on letter keys below.
-    folder->WriteFile("cfg.txt", "Start Windowed 1\nSteer KB 2\nPly Name Tester\n");
-    std::memset(&Messages, 0, sizeof Messages);
-    ProgramMode = MODE_NORMAL;
-    QuitRequested = 0;
-    MainWindow = nullptr;
-  }
-  void TearDown() override {
-    if (started) ShutDown();
-    unsetenv("DROVENTA_FIXED_FRAME_MS");
-    unsetenv("DROVENTA_INSTANCE_LOCK");
-    SetMessageBoxSilent(false);
-    folder.reset();
-  }
-
-  void Frame() {
-    if (root) root = RunFrame(root);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n && root; ++i) Frame();
+    Prepare("Start Windowed 1\nSteer KB 2\nPly Name Tester\n", kFrameMs);
   }
 
   static void Key(int virtualKey, bool down) {
@@ -173,9 +149,6 @@ class E2eRaceFlow : public ::testing::Test {
   }
 
   std::filesystem::path buildFolder;
-  std::unique_ptr<TempFolder> folder;
-  Screen* root = nullptr;
-  bool started = false;
   const char* pictureName = "";
   float targetSpeed = 10.0f;  // m/s
   int frames = 0;
@@ -185,8 +158,7 @@ class E2eRaceFlow : public ::testing::Test {
 };
 
 TEST_F(E2eRaceFlow, ThreeLapsAgainstTwoAiDriversFromTheLobbyToTheResults) {
-  ASSERT_EQ(StartUp("", 0, &root), 1);
-  started = true;
+  ASSERT_TRUE(Start());
   ASSERT_NE(MainWindow, nullptr);
   ASSERT_GT(ScreenWidth, 0);
   // Pedals on letter keys, as the player sets them in the controls.
@@ -264,8 +236,7 @@ TEST_F(E2eRaceFlow, ThreeLapsAgainstTwoAiDriversFromTheLobbyToTheResults) {
 }
 
 TEST_F(E2eRaceFlow, TheMainMenuAsksBeforeTheCreditsAndTheClosingScreenEndTheProgram) {
-  ASSERT_EQ(StartUp("", 0, &root), 1);
-  started = true;
+  ASSERT_TRUE(Start());
   Frames(5);
   Press(VK_ESCAPE, 27);
   for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();
