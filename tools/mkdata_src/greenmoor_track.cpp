@@ -1,10 +1,10 @@
 // "Greenmoor": a club circuit of about 1.3 km over rolling farmland,
 // driven anticlockwise. Out of the start a 45 m left-hander, a tight 25 m
-// left that tightens into a 60 m right kink, the long climb to a 30 m
-// hairpin, esses of 60 m over the crest, a fast 80 m sweeper, the long
-// straight down the hill and a 35 m left onto the main straight. The road
-// is 11 m wide; the height rolls between about 3 m and 21 m. Weathers
-// "Day" and "Overcast"; the paths are in the world file.
+// left straight into a 60 m right kink, a long straight to a 30 m hairpin,
+// esses of 60 m, a fast 80 m sweeper, the second long straight and a 35 m
+// left onto the main straight. The road is 11 m wide; the height rolls
+// three times over the lap between about 3 m and 21 m. Weathers "Day" and
+// "Overcast"; the paths are in the world file.
 #include "sample_data.h"
 #include "track_design.h"
 
@@ -31,8 +31,8 @@ bool WriteGreenmoor(const std::string& root) {
         0.8f, {145, 172, 205, 0}},
        {"Overcast", "gm_cloud", {168, 172, 178, 0}, {176, 178, 182, 0}, {214, 214, 220, 0}, {132, 132, 138, 0}, 0.9f,
         2.4f, 1.1f, {172, 174, 180, 0}}},
-      // Halfway down the long straight, on its outside.
-      0.7,
+      // Halfway down the second long straight, on its outside.
+      0.8,
       1,
   };
   return WriteDesignedTrack(root, design);

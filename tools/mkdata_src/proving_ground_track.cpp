@@ -1,9 +1,8 @@
 // "Proving Ground": a narrow handling course of about 740 m on a hillside,
-// driven anticlockwise. A 25 m left, a 40 m right-left flick, an 18 m
-// hairpin at the top of the hill, a 30 m right, and two 22 m lefts down
-// onto the main straight. The road is 9 m wide and climbs and falls
-// between about 8 m and 22 m. One weather, "Day"; the paths are in the
-// world file.
+// driven anticlockwise. A 25 m left, a 40 m right-left flick over the top
+// of the hill, an 18 m hairpin, a 30 m right, and two 22 m lefts onto the
+// main straight. The road is 9 m wide and climbs and falls between about
+// 8 m and 22 m. One weather, "Day"; the paths are in the world file.
 #include "sample_data.h"
 #include "track_design.h"
 
