@@ -105,6 +105,15 @@ class E2eRaceFlow : public ::testing::Test {
     PostWindowMessage(MainWindow, WM_LBUTTONDOWN, 1, at);
     PostWindowMessage(MainWindow, WM_LBUTTONUP, 0, at);
   }
+  // Start-up, and Escape from the intro to the main menu.
+  void StartToMainMenu() {
+    ASSERT_EQ(StartUp("", 0, &root), 1);
+    started = true;
+    Frames(5);
+    Press(VK_ESCAPE, 27);
+    for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();
+    ASSERT_NE(CurrentMainMenu, nullptr);
+  }
   // Builds this frame's buttons and clicks the one with the text.
   bool ClickText(const char* text) {
     const Button* b = Find(text);
@@ -268,12 +277,7 @@ TEST_F(E2eRaceFlow, ThreeLapsAgainstTwoAiDriversFromTheLobbyToTheResults) {
 // the mouse: the lobby names them, and from the grid of the race the
 // gantry's lamps are seen lighting up.
 TEST_F(E2eRaceFlow, ATrackAndItsWeatherFromTheTrackSelectionToTheGrid) {
-  ASSERT_EQ(StartUp("", 0, &root), 1);
-  started = true;
-  Frames(5);
-  Press(VK_ESCAPE, 27);
-  for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();
-  ASSERT_NE(CurrentMainMenu, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartToMainMenu());
   Frame();
   ASSERT_TRUE(ClickText(TXT_3a_spselect));
   for (int i = 0; i < 2000 && (!RaceSetupScreenPtr || !CurrentWorld || CurrentWorld->phase != 0); ++i) Frame();
@@ -326,12 +330,7 @@ TEST_F(E2eRaceFlow, ATrackAndItsWeatherFromTheTrackSelectionToTheGrid) {
 }
 
 TEST_F(E2eRaceFlow, TheMainMenuAsksBeforeTheCreditsAndTheClosingScreenEndTheProgram) {
-  ASSERT_EQ(StartUp("", 0, &root), 1);
-  started = true;
-  Frames(5);
-  Press(VK_ESCAPE, 27);
-  for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();
-  ASSERT_NE(CurrentMainMenu, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartToMainMenu());
   Screen* menu = root;
   ASSERT_EQ(menu, &CurrentMainMenu->head) << "the menu is the root once the intro has gone";
 
