@@ -23,7 +23,7 @@ TEST_F(LobbyTest, OpensOfflineWithTheLocalPlayerOnThreeLaps) {
   EXPECT_EQ(RaceLaps, 3);
   EXPECT_NE(Find(TXT_3a_tit_sply), nullptr);
   EXPECT_NE(Find("race 3 laps"), nullptr);
-  EXPECT_NE(Find("HV1"), nullptr) << "the track line";
+  EXPECT_NE(Find("HV1 (Day)"), nullptr) << "the track line, with the weather of a track that has several";
   EXPECT_NE(Find(TXT_3a_trackbtn), nullptr);
   EXPECT_NE(Find(TXT_3a_capitlgo), nullptr);
 }
