@@ -115,7 +115,8 @@ Screen* UpdateClosingScreen(Screen* screen) {
   if (screen->child || NoRender) return screen;
   DrawTitleOverlay(0xFFFFFFFFu, TITLE_CLOSING);
   DrawClosingPictures(closing);
-  AddButton(nullptr, -1.0f, -0.05f, 1.0f, 0.01f, 0, TXT_3a_closinfo, 0, 0, BUTTON_CENTRED_TEXT, &Palette[18],
+  // No text cursor (-1) in the centred line.
+  AddButton(nullptr, -1.0f, -0.05f, 1.0f, 0.01f, 0, TXT_3a_closinfo, -1, 0, BUTTON_CENTRED_TEXT, &Palette[18],
             nullptr);
   return screen;
 }

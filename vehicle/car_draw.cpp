@@ -517,6 +517,7 @@ void DrawCarPreview(Car* car, int heading, int lightHeadingOffset, Fixed targetX
   const float savedFov = FovScale;
   const FixedVec savedSun = PreviewCamera.sunDirection;
   CurrentWorld = nullptr;
+  car->SimulateAlone();
   CurrentView = &PreviewCamera;
   PreviewCamera.zoom = distance;
   FixedMatrix turn;

@@ -32,6 +32,7 @@ class Car;
 extern int32_t DetailCounter;
 
 // Draws a car alone for the garage and car screens: no World for the call;
+// the car is first stepped by itself to the frame time (Car::SimulateAlone);
 // the preview camera becomes the current view, zoom = distance (16.16),
 // dir = RotationZX(heading, 6 degrees) x (0, 1, 0), position = target +
 // dir x distance (the eye looks 6 degrees down at the target), sun
