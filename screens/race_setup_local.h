@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/car_preview_frame.h"
+
 struct RaceSetupScreen;
 struct Screen;
 
@@ -49,10 +51,6 @@ void ReadyClicked(Screen* owner, int32_t, intptr_t value);
 // the second built-in car is chosen and every local human slot is removed
 // (packet 11).
 void UpdateRacePreview(RaceSetupScreen* rs);
-// A rectangle of the screen, screen units (x0 < x1, y0 < y1, y down).
-struct ScreenFrame {
-  float x0, y0, x1, y1;
-};
 // Where the preview car shows whole, at every angle it turns to: right of
 // the start grid's names, above the track map and the race settings.
 extern const ScreenFrame LobbyCarFrame;

@@ -23,7 +23,6 @@
 #include "app/sim_math.h"
 #include "app/config.h"
 #include "gfx/engine/engine_device.h"
-#include "vehicle/physics_float_ops.h"
 
 Car* PreviewCar = nullptr;
 
@@ -107,7 +106,6 @@ void EnforceCredits(RaceSetupScreen* rs) {
 constexpr float kCarDistance = 12.0f;      // m
 constexpr float kCarDistanceWide = 36.0f;  // m: the interface holds a third of a wide screen
 constexpr float kCarFovScale = 1.0f;
-constexpr int kCameraPitch = 1092;         // 6 degrees in 1/65536 of a turn, as DrawCarPreview looks
 constexpr float kMapSize = 0.2f;  // the map's half width, where the frame has room
 constexpr uint32_t kMapColour = 0x80FFFFFFu;
 constexpr int kMapStride = 2;
@@ -124,33 +122,6 @@ void DrawMapInFrame(TrackPath& path, float axesR, float axesS) {
   if (reach > 1.0f) half /= reach;
   const float cx = (f.x0 + f.x1) * 0.5f, cy = (f.y0 + f.y1) * 0.5f;
   path.DrawMap(axesR, axesS, cx - half, cy - aspect * half, half, kMapColour, kMapStride);
-}
-
-// The point the preview camera looks at so that the car's centre of mass
-// shows at the middle of the car's frame: the car's position moved across
-// the view by the frame centre's offset from the screen centre, scaled to
-// the view's width at the camera's distance. The camera's axes are the
-// ones DrawCarPreview builds from the heading.
-FixedVec PreviewTarget(const Car& car, int heading, float distance, bool wide) {
-  FixedMatrix turn;
-  RotationZX(&turn, heading & 0xffff, kCameraPitch);
-  FixedVec dir;
-  MulMatrixVec(&turn, &UnitY, &dir);
-  const float dx = dir.x / 65536.0f, dy = dir.y / 65536.0f, dz = dir.z / 65536.0f;
-  const float g = SimSqrt(dx * dx + dy * dy);
-  if (g <= 0.0f || ScreenWidth <= 0 || ScreenHeight <= 0) return car.position;
-  const float a = dy / g, b = dx / g;
-  const FloatVec right{-a, b, 0.0f};
-  const FloatVec up{-b * dz, -a * dz, g};
-  // Screen units across per metre at the distance; a wide screen's
-  // interface units are three times the projection's.
-  const float across = distance * kCarFovScale * 0.5f;
-  const float sx = (LobbyCarFrame.x0 + LobbyCarFrame.x1) * 0.5f / (wide ? 3.0f : 1.0f);
-  const float sy = (LobbyCarFrame.y0 + LobbyCarFrame.y1) * 0.5f;
-  const float h = across * sx, v = across * sy * static_cast<float>(ScreenHeight) / static_cast<float>(ScreenWidth);
-  const FloatVec shift{-right.x * h + up.x * v, -right.y * h + up.y * v, -right.z * h + up.z * v};
-  return FixedVec{car.position.x + SimRound(shift.x * 65536.0f), car.position.y + SimRound(shift.y * 65536.0f),
-                  car.position.z + SimRound(shift.z * 65536.0f)};
 }
 
 }  // namespace
@@ -195,7 +166,7 @@ void DrawRacePreview(RaceSetupScreen* rs) {
   if (!PreviewCar) return;
   const bool wide = IsWideScreen();
   const float distance = wide ? kCarDistanceWide : kCarDistance;
-  const FixedVec target = PreviewTarget(*PreviewCar, rs->previewAngle, distance, wide);
+  const FixedVec target = PreviewTargetInFrame(*PreviewCar, rs->previewAngle, distance, kCarFovScale, LobbyCarFrame);
   const float lodScale = LodScale;
   LodScale = wide ? 0.333f : 1.0f;
   DrawCarPreview(PreviewCar, rs->previewAngle, 0, target.x, target.y, target.z,
