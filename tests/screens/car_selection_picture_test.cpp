@@ -11,22 +11,18 @@
 #include <vector>
 
 #include "app/button_list.h"
-#include "app/config.h"
-#include "app/fixed_math_ready.h"
 #include "app/frame_loop.h"
 #include "app/interface_drawing.h"
-#include "app/language.h"
 #include "app/screen.h"
 #include "app/startup.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"
-#include "gfx/palette.h"
 #include "gfx/special_textures.h"
 #include "net/host_settings.h"
-#include "race/car_class_presets.h"
 #include "screens/car_selection.h"
 #include "support/gl_test_device.h"
+#include "support/picture_program.h"
 #include "support/picture_readback.h"
 #include "support/temp_folder.h"
 #include "vehicle/car_models.h"
@@ -81,12 +77,7 @@ TEST(CarSelectionPicture, EachCellShowsItsOwnCar) {
   const std::filesystem::path buildFolder = std::filesystem::current_path();
   TempFolder folder;
   ASSERT_EQ(std::system((std::string(DROVENTA_MKDATA) + " . > /dev/null").c_str()), 0);
-  PrepareFixedMath();
-  InitCarClasses();
-  BindLanguageSlots();
-  SetupPalette();
-  ReadConfig();
-  CfgMaxTexRes = 4096;
+  PrepareProgramForPictures();
   GlTestDevice device;
   std::string why;
   if (!device.Open(kW, kH, "car selection", &why)) GTEST_SKIP() << why;

@@ -30,10 +30,10 @@
 #include "gfx/engine/transforms.h"
 #include "gfx/palette.h"
 #include "gfx/special_textures.h"
-#include "race/car_class_presets.h"
 #include "race/race.h"
 #include "screens/garage.h"
 #include "support/gl_test_device.h"
+#include "support/picture_program.h"
 #include "support/picture_readback.h"
 #include "support/temp_folder.h"
 #include "vehicle/car.h"
@@ -53,15 +53,10 @@ TEST(GaragePicture, EveryCarTurnsWholeAboveTheInformationText) {
   const std::filesystem::path buildFolder = std::filesystem::current_path();
   TempFolder folder;
   ASSERT_EQ(std::system((std::string(DROVENTA_MKDATA) + " . > /dev/null").c_str()), 0);
-  PrepareFixedMath();
-  InitCarClasses();
+  PrepareProgramForPictures();
   ProgramMode = MODE_NORMAL;
-  BindLanguageSlots();
-  SetupPalette();
   ClearDisplayModeStack();
   CurrentView = nullptr;
-  ReadConfig();
-  CfgMaxTexRes = 4096;
   GlTestDevice device;
   std::string why;
   if (!device.Open(kW, kH, "garage", &why)) GTEST_SKIP() << why;

@@ -11,31 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "app/button_list.h"
-#include "app/config.h"
-#include "app/fixed_math_ready.h"
-#include "app/frame_loop.h"
 #include "app/interface_drawing.h"
-#include "app/language.h"
-#include "app/screen.h"
-#include "app/startup.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"
-#include "gfx/palette.h"
 #include "gfx/special_textures.h"
-#include "race/car_class_presets.h"
 #include "race/credits.h"
 #include "race/race.h"
-#include "race/race_settings.h"
-#include "screens/race_setup.h"
 #include "screens/race_setup_local.h"
 #include "support/gl_test_device.h"
+#include "support/picture_program.h"
 #include "support/picture_readback.h"
-#include "support/temp_folder.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
-#include "world/world.h"
+#include "lobby_test_support.h"
 
 // The glyph font reader (gfx/glyph_font.h, whose point list clashes with
 // the coloured shapes' in one translation unit).
@@ -76,54 +65,31 @@ LitCount CountLit(const std::vector<uint8_t>& rgb, const ScreenFrame& car, const
   return c;
 }
 
-class LobbyPreviewPicture : public ::testing::Test {
+// The lobby on the sample track (LobbyTest), drawn by the OpenGL device.
+class LobbyPreviewPicture : public LobbyTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(std::system((std::string(DROVENTA_MKDATA) + " . > /dev/null").c_str()), 0);
-    PrepareFixedMath();
-    InitCarClasses();
-    BindLanguageSlots();
-    SetupPalette();
-    ReadConfig();
-    InitDefaultCameras();
-    CfgMaxTexRes = 4096;
-    std::strcpy(PlayerChoice.playerName, "Tester");
-    std::strcpy(PlayerChoice.selectedCar, "ARC");
-    PlayerChoice.setupIndex = 0;
-    PlayerChoice.coloursIndex = 0;
     savedCredits = Credits;
     Credits = MAX_CREDITS;
     std::string why;
     if (!device.Open(kW, kH, "lobby preview", &why)) GTEST_SKIP() << why;
     opened = true;
-    LoadGlyphs("data\\abc\\abc.abc", nullptr);
-    CreateSpecialTextures();
     savedWidth = ScreenWidth, savedHeight = ScreenHeight, savedNoRender = NoRender;
     ScreenWidth = kW;
     ScreenHeight = kH;
     NoRender = 0;
-    delete CurrentWorld;
-    World* world = new World;
-    ASSERT_EQ(world->Open("HV1", nullptr, "HV", 0, 0, 1, 0, 0), 1);
-    for (int i = 0; i < 100000 && world->LoadStep() != 1 && !world->loadFailed; ++i) {
-    }
-    ASSERT_EQ(world->phase, 0);
-    std::strcpy(LoadedTrackName, "HV1");
-    std::strcpy(SelectedTrack, "HV1");
-    TrackChoice = {1, 0, 0};
+    PrepareProgramForPictures();
+    InitDefaultCameras();
+    LobbyTest::SetUp();
+    LoadGlyphs("data\\abc\\abc.abc", nullptr);
+    CreateSpecialTextures();
     screen = CreateRaceSetupScreen(nullptr);
     ASSERT_NE(screen, nullptr);
-    RaceSetupScreenPtr->noSaveOnClose = 1;
   }
   void TearDown() override {
-    if (screen) {
-      CloseScreen(screen);
-      UpdateRaceSetup(screen);
-    }
-    delete CurrentWorld;
-    CurrentWorld = nullptr;
     Credits = savedCredits;
     if (!opened) return;
+    LobbyTest::TearDown();
     ScreenWidth = savedWidth;
     ScreenHeight = savedHeight;
     NoRender = savedNoRender;
@@ -150,12 +116,10 @@ class LobbyPreviewPicture : public ::testing::Test {
     return ReadBackBufferRgb(kW, kH);
   }
 
-  // The build folder, taken before the temporary folder becomes the current one.
-  std::filesystem::path buildFolder = std::filesystem::current_path();
-  TempFolder folder;
+  // The pictures go beside the test programs.
+  const std::filesystem::path buildFolder = std::filesystem::path(DROVENTA_MKDATA).parent_path();
   GlTestDevice device;
   bool opened = false;
-  Screen* screen = nullptr;
   int32_t savedWidth = 0, savedHeight = 0, savedNoRender = 0, savedCredits = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/language_texts.h"
+#include "race/car_class_presets.h"
 #include "race/credits.h"
 #include "race/race.h"
 #include "screens/race_setup_local.h"
@@ -13,6 +14,7 @@
 class LobbyPreviewTest : public LobbyTest {
  protected:
   void SetUp() override {
+    InitCarClasses();  // as at program start: the cars' setups are held to their class
     savedCredits = Credits;
     Credits = MAX_CREDITS;
     LobbyTest::SetUp();
