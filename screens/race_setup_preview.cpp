@@ -21,7 +21,6 @@
 #include "world/track_path.h"
 #include "world/world.h"
 #include "app/sim_math.h"
-#include "app/config.h"
 #include "gfx/engine/engine_device.h"
 
 Car* PreviewCar = nullptr;
