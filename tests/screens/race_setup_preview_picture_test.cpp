@@ -24,6 +24,7 @@
 #include "support/picture_readback.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
+#include "world/light_map_texture.h"
 #include "lobby_test_support.h"
 
 // The glyph font reader (gfx/glyph_font.h, whose point list clashes with
@@ -81,6 +82,7 @@ class LobbyPreviewPicture : public LobbyTest {
     PrepareProgramForPictures();
     InitDefaultCameras();
     LobbyTest::SetUp();
+    CreateLightMapTexture();  // the track's light map, as a race leaves it
     LoadGlyphs("data\\abc\\abc.abc", nullptr);
     CreateSpecialTextures();
     screen = CreateRaceSetupScreen(nullptr);
@@ -90,6 +92,7 @@ class LobbyPreviewPicture : public LobbyTest {
     Credits = savedCredits;
     if (!opened) return;
     LobbyTest::TearDown();
+    FreeLightMapTexture();
     ScreenWidth = savedWidth;
     ScreenHeight = savedHeight;
     NoRender = savedNoRender;
@@ -143,6 +146,8 @@ TEST_F(LobbyPreviewPicture, EveryCarTurnsWholeInsideItsFrameBesideTheMapInItsOwn
       EXPECT_GT(lit.map, 500) << "the map is drawn";
       EXPECT_EQ(lit.outside, 0) << CarModelNames[model] << " at " << angle;
     }
+    ASSERT_NE(LightMapTexture, nullptr);
+    EXPECT_EQ(PreviewCar->envLight.atlas, nullptr) << "the track's light map lights no car shown alone";
     EXPECT_EQ(PreviewCar->outOfWorld, 0) << CarModelNames[model];
     EXPECT_LT(PreviewCar->speed, 0.05f) << CarModelNames[model] << " stands still on its wheels";
   }
