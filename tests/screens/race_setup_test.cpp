@@ -75,6 +75,18 @@ TEST_F(LobbyTest, SkillArrowsStayWithinTheFiveLevels) {
   EXPECT_NE(Find(TXT_3a_rsk_prof), nullptr);
 }
 
+TEST_F(LobbyTest, TheSettingValuesBetweenTheirArrowsShowNoTextCursor) {
+  Open();
+  Frame();
+  const char* values[] = {RaceSetupScreenPtr->lapsText, RaceSetupScreenPtr->windText, TXT_3a_rsk_noob};
+  for (const char* text : values) {
+    const Button* b = Find(text);
+    ASSERT_NE(b, nullptr) << text;
+    ASSERT_EQ(b->kind, BUTTON_CENTRED_TEXT) << text;
+    EXPECT_LT(b->a.Int(), 0) << text << ": a centred text's cursor index";
+  }
+}
+
 TEST_F(LobbyTest, AiDriversTakeTheNextFreeNames) {
   Open();
   Click(Find(TXT_3a_addaidrv));
