@@ -11,6 +11,7 @@
 #include "net/frame_bundle.h"
 #include "net/host_settings.h"
 #include "net/individual_packets.h"
+#include "net/lobby_calls.h"
 #include "net/multiplayer_state.h"
 #include "race/car_packet.h"
 #include "race/game_state.h"
@@ -19,7 +20,6 @@
 #include "race/race_commands.h"
 #include "race/race.h"
 #include "race/race_settings.h"
-#include "screens/race_setup.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
 #include "vehicle/human_model.h"
@@ -91,7 +91,7 @@ void OnPit(int client) {
   } else {
     return;
   }
-  if (client == OwnConnection) OpenGarageFromRaceSetup();
+  if (client == OwnConnection) LobbyOpenGarage();
 }
 
 void OnTimePenalty(const uint8_t* p) {
@@ -203,7 +203,7 @@ void OnChangeTrack(const uint8_t* p) {
   TrackChoice.config = p[1];
   TrackChoice.reversed = p[2];
   TrackChoice.weather = p[3];
-  ApplyTrackSelection();
+  LobbyApplyTrackSelection();
   ClearReadyFlags();
   if (different && CurrentRace) {
     CurrentRace->FreePlayerSlots();
@@ -229,7 +229,7 @@ void OnRemovePlayer(const uint8_t* p) {
 void OnSetReady(int client, const uint8_t* p) {
   if (!RaceIdle() || client < 0 || client >= MAX_CLIENTS) return;
   ClientInfo[client].ready = p[1] ? 1 : 0;
-  if (ClientInfo[client].ready && RaceSetupScreenPtr) TryStartRace();
+  if (ClientInfo[client].ready && LobbyOpen()) LobbyTryStartRace();
   PostponeSync();
 }
 
