@@ -11,6 +11,7 @@
 #include "net/frame_bundle.h"
 #include "net/host_settings.h"
 #include "net/individual_packets.h"
+#include "net/lobby_calls.h"
 #include "net/multiplayer_state.h"
 #include "net/track_change_request.h"
 #include "race/car_packet.h"
@@ -20,7 +21,6 @@
 #include "race/race_commands.h"
 #include "race/race.h"
 #include "race/race_settings.h"
-#include "screens/race_setup.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
 #include "vehicle/human_model.h"
@@ -92,7 +92,7 @@ void OnPit(int client) {
   } else {
     return;
   }
-  if (client == OwnConnection) OpenGarageFromRaceSetup();
+  if (client == OwnConnection) LobbyOpenGarage();
 }
 
 void OnTimePenalty(const uint8_t* p) {
@@ -208,7 +208,7 @@ void OnRemovePlayer(const uint8_t* p) {
 void OnSetReady(int client, const uint8_t* p) {
   if (!RaceIdle() || client < 0 || client >= MAX_CLIENTS) return;
   ClientInfo[client].ready = p[1] ? 1 : 0;
-  if (ClientInfo[client].ready && RaceSetupScreenPtr) TryStartRace();
+  if (ClientInfo[client].ready && LobbyOpen()) LobbyTryStartRace();
   PostponeSync();
 }
 

@@ -12,6 +12,7 @@
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_settings.h"
+#include "net/lobby_calls.h"
 #include "screens/race_setup.h"
 #include "world/track_table.h"
 #include "world/world.h"
@@ -40,7 +41,7 @@ void ReadTrackChangeRequest(const uint8_t* p) {
   TrackChoice.config = p[1];
   TrackChoice.reversed = p[2];
   TrackChoice.weather = p[3];
-  ApplyTrackSelection();
+  LobbyApplyTrackSelection();
   ClearReadyFlags();
   if (different && CurrentRace) {
     CurrentRace->FreePlayerSlots();

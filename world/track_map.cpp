@@ -7,7 +7,7 @@
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/render_state_cache.h"
-#include "race/race.h"
+#include "world/race_reader.h"
 #include "vehicle/car.h"
 #include "world/paths_pending.h"
 #include "world/track_path.h"
@@ -169,15 +169,14 @@ void TrackPath::DrawMap(float axesR, float axesS, float x, float y, float size, 
     if ((flags & PATH_CLOSED) && last != 0) JoinPairs(low, high, firstLow, firstHigh);
   }
 
-  Race* race = CurrentRace;
-  if (race) {
+  if (RaceRunning()) {
     float half = CAR_DOT_HALF_SIZE;
     for (int kind = 3; kind >= 0; --kind) {
-      for (int i = 0; i < std::min(race->playerCount, RACE_MAX_PLAYERS); ++i) {
-        const PlayerSlot& slot = race->slots[i];
-        if (slot.info.kind != kind || !slot.car) continue;
+      for (int i = 0; i < RacePlayerCount(); ++i) {
+        const RacePlayerView player = RacePlayer(i);
+        if (player.kind != kind || !player.car) continue;
         float cx, cy;
-        m.Place(slot.car->position, &cx, &cy);
+        m.Place(player.car->position, &cx, &cy);
         uint32_t c = CarDotColour(kind);
         ScreenPoint p[4] = {{cx - half, cy - aspect * half, 0},
                             {cx + half, cy - aspect * half, 0},
