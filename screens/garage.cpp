@@ -73,7 +73,7 @@ void ScanGarageFiles(GarageScreen* g) {
 }
 
 void ApplyGarageSetup(GarageScreen* g) {
-  LoadSelectedSetup(&g->setup);
+  LoadSelectedSetup(&g->setup, PlayerChoice.selectedCar, PlayerChoice.setupName, &PlayerChoice.setupIndex);
   Car* car = g->car;
   if (!car) return;
   car->driverFigure = DriverFigure(g);
@@ -103,7 +103,7 @@ void ApplyGarageSetup(GarageScreen* g) {
 }
 
 void ApplyGarageColours(GarageScreen* g) {
-  LoadSelectedColours(&g->colours);
+  LoadSelectedColours(&g->colours, PlayerChoice.selectedCar, PlayerChoice.coloursName, &PlayerChoice.coloursIndex);
   Car* car = g->car;
   if (!car) return;
   if (PlayerChoice.coloursIndex < 0 && car->colourCount > 0) {
@@ -446,11 +446,8 @@ void SetForceDraw(Screen*, int32_t, intptr_t on) { ForceDrawFlag = on ? 1 : 0; }
 void DropGarageCar(Screen* screen, int32_t, intptr_t) {
   GarageScreen* g = reinterpret_cast<GarageScreen*>(screen);
   if (!g->car) return;
-  World* world = CurrentWorld;
-  CurrentWorld = nullptr;
   g->car->SetPosition(&ZeroVector);
-  g->car->PlaceOnGround(0.0f, 0);
-  CurrentWorld = world;
+  g->car->PlaceOnNoGround(0.0f);
 }
 
 // --- The car information panel's callbacks ------------------------------------

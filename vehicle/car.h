@@ -133,6 +133,11 @@ class Car : public PhysicsBody {
   // running state and health reset.
   void ResetRaceState();
 
+  // The same placement for a car that stands on no track (a car just
+  // loaded): settled relative to height 0, with no walls to push it.
+  void PlaceOnNoGround(float heading);
+  // The placement of both: onGround 0 finds no ground and no walls.
+  void Place(float heading, int probeFlag, int onGround);
   // Resets motion and transient state to what a new car has (body motion
   // and contacts, steering, gears with their latches and timers, filters,
   // lamps, the wheels' tyre and contact state and the aligning sums), turns
@@ -173,7 +178,9 @@ class Car : public PhysicsBody {
   // --- Definition ------------------------------------------------------------
 
   // Loads the built-in definition of the name ("data\veh\<model>.veh",
-  // compared without case). Returns 1 when loaded, 0 when the name is not
+  // compared without case); the car is placed with PlaceOnNoGround. The
+  // model takes the sky of the current world, so a car meant for any track
+  // is loaded with none current. Returns 1 when loaded, 0 when the name is not
   // in the table (the car is then left unloaded). A code shorter than two
   // characters gives the car code "XX". Setup index -1 uses the caller's
   // setup, colour index -1 the caller's colour set; an index out of range

@@ -169,7 +169,7 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
   colouredShape->Read(f, version);
 
   if (setup) ApplySetupLimits();
-  PlaceOnGround(0.0f, 0);
+  PlaceOnNoGround(0.0f);
 }
 
 void Car::ReadFrame(BinaryFile* f, int version) {
