@@ -177,7 +177,6 @@ void Race::RelinkCars() {
   for (int i = 0; i < playerCount && i < RACE_MAX_PLAYERS; ++i) {
     Car* car = slots[i].car;
     if (!car) continue;
-    car->setup = &slots[i].carChoice.setup;
     car->colours = &slots[i].carChoice.colours;
   }
 }

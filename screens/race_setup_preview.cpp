@@ -77,7 +77,7 @@ void ReloadPreviewCar(RaceSetupScreen* rs, ShownPlayer& p) {
     delete car;
   CopyBounded(rs->previewCarCode, p.choice.carCode, sizeof rs->previewCarCode);
   rs->previewFlags = p.info.flags;
-  rs->previewSetup = p.choice.setup;
+  rs->previewSetup = loaded ? PreviewCar->setup : p.choice.setup;
   rs->previewColours = p.choice.colours;
 }
 

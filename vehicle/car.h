@@ -185,14 +185,15 @@ class Car : public PhysicsBody {
   // characters gives the car code "XX". Setup index -1 uses the caller's
   // setup, colour index -1 the caller's colour set; an index out of range
   // uses entry 0 with "Using default settings" / "Using default colour
-  // config". definitionOnly stops after the setups and colour sets.
+  // config". The setup is copied into the car; a caller that keeps the
+  // setup reads back from the car what the loading held to its limits. definitionOnly stops after the setups and colour sets.
   int Load(const char* definitionName, const char* code, int sideSwap, int driverFigure, int setupIndex,
-           CarSetup* callerSetup, int colourIndex, ColourConfig* callerColours, const char* plateText,
+           const CarSetup* callerSetup, int colourIndex, ColourConfig* callerColours, const char* plateText,
            int definitionOnly, uint32_t helmetColour, const char* helmetSkin);
 
   // Reads the definition body from the reader (see Load).
   void ReadDefinition(BinaryFile* file, int version, int sideSwap, int driverFigure, int setupIndex,
-                      CarSetup* callerSetup, int colourIndex, ColourConfig* callerColours, const char* plateText,
+                      const CarSetup* callerSetup, int colourIndex, ColourConfig* callerColours, const char* plateText,
                       int definitionOnly);
 
   // The chassis frame: node count and nodes, member count and members
@@ -370,7 +371,8 @@ class Car : public PhysicsBody {
   int32_t setupCount = 0;
   NamedSetup* setups = nullptr;  // built-in setups
   int32_t setupIndex = 0;        // -1 the caller's
-  CarSetup* setup = nullptr;     // the current setup
+  CarSetup setup{};              // the current setup, the car's own copy
+  uint8_t hasSetup = 0;          // 0: no setup (none given and none built in)
   int32_t colourCount = 0;
   ColourConfig* colourSets = nullptr;  // built-in colour sets
   int32_t colourIndex = 0;       // -1 the caller's
