@@ -15,6 +15,7 @@
 #include "race/race.h"
 #include "world/layout_checkpoints.h"
 #include "vehicle/car.h"
+#include "vehicle/car_step_hooks.h"
 #include "world/ai_driver.h"
 
 namespace {
@@ -110,6 +111,18 @@ PlayerSlot* Race::AddPlayer(const PlayerInfo& info) {
     ConvertForeignKind(&slot->info);
   return slot;
 }
+
+namespace {
+
+// A car that leaves the track loses the hot lap being checked.
+void LoseCheckedHotLap(Car*) {
+  if (CurrentRace && CurrentRace->hotLapCheck) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_GROUND);
+}
+
+// Plugged into the car step when the race code is part of the program.
+[[maybe_unused]] const bool kHotLapCheckPlugged = (CarLeftTrackHandler = LoseCheckedHotLap, true);
+
+}  // namespace
 
 void Race::UpdatePlayer(const PlayerInfo& info) {
   int known = info.id ? FindPlayerIndexById(info.id) : -1;

@@ -4,8 +4,8 @@
 // integration of the body, and the test for a car that left the world.
 #include "base/sim_math.h"
 #include "race/car_class_presets.h"
-#include "race/race.h"
 #include "vehicle/car.h"
+#include "vehicle/car_step_hooks.h"
 #include "vehicle/physics_float_ops.h"
 #include "vehicle/surface_table.h"
 #include "vehicle/tyre_force.h"
@@ -359,6 +359,9 @@ void Car::StepMotion(float dt, float gravity) {
   }
   // 19. Where the car now is on the track.
   if (!ResimulatingRemoteCar) UpdatePathProgress(dt);
-  // 20. A checked hot lap is lost with three wheels on grass or gravel.
-  if (CurrentRace && CurrentRace->hotLapCheck && !IsOnTrack()) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_GROUND);
+  // 20. Three wheels on grass or gravel are told to the race, which loses a
+  // checked hot lap then.
+  if (CarLeftTrackHandler && !IsOnTrack()) CarLeftTrackHandler(this);
 }
+
+void (*CarLeftTrackHandler)(Car* car) = nullptr;
