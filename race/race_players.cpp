@@ -15,6 +15,7 @@
 #include "race/race.h"
 #include "world/layout_checkpoints.h"
 #include "vehicle/car.h"
+#include "vehicle/car_step_hooks.h"
 #include "world/ai_driver.h"
 
 namespace {
@@ -111,6 +112,18 @@ PlayerSlot* Race::AddPlayer(const PlayerInfo& info) {
   return slot;
 }
 
+namespace {
+
+// A car that leaves the track loses the hot lap being checked.
+void LoseCheckedHotLap(Car*) {
+  if (CurrentRace && CurrentRace->hotLapCheck) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_GROUND);
+}
+
+// Plugged into the car step when the race code is part of the program.
+[[maybe_unused]] const bool kHotLapCheckPlugged = (CarLeftTrackHandler = LoseCheckedHotLap, true);
+
+}  // namespace
+
 void Race::UpdatePlayer(const PlayerInfo& info) {
   int known = info.id ? FindPlayerIndexById(info.id) : -1;
   if (known >= 0) {
@@ -177,7 +190,6 @@ void Race::RelinkCars() {
   for (int i = 0; i < playerCount && i < RACE_MAX_PLAYERS; ++i) {
     Car* car = slots[i].car;
     if (!car) continue;
-    car->setup = &slots[i].carChoice.setup;
     car->colours = &slots[i].carChoice.colours;
   }
 }

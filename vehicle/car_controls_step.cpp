@@ -35,7 +35,7 @@ void Car::SetLight(int index, int on) {
 }
 
 float Car::SteerAngleFromControl(uint16_t steer) const {
-  const float lock = setup ? setup->maxLock : maxLock;
+  const float lock = hasSetup ? setup.maxLock : maxLock;
   return -((static_cast<float>(steer) - 32768.0f) * 3.0517578e-05f) * lock;
 }
 

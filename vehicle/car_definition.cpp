@@ -28,7 +28,7 @@ int32_t ReadCount(BinaryFile* f) {
 }  // namespace
 
 int Car::Load(const char* definitionName, const char* code, int swap, int figure, int chosenSetup,
-              CarSetup* callerSetup, int chosenColours, ColourConfig* callerColours, const char* plate,
+              const CarSetup* callerSetup, int chosenColours, ColourConfig* callerColours, const char* plate,
               int definitionOnly, uint32_t colour, const char* skin) {
   std::memset(carCode, 0, sizeof(carCode));
   if (code && code[0] && code[1]) {
@@ -52,7 +52,7 @@ int Car::Load(const char* definitionName, const char* code, int swap, int figure
   return 1;
 }
 
-void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int chosenSetup, CarSetup* callerSetup,
+void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int chosenSetup, const CarSetup* callerSetup,
                          int chosenColours, ColourConfig* callerColours, const char* plate, int definitionOnly) {
   FpuReset();
   if (!definitionOnly) {
@@ -127,13 +127,16 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
 
   // Setup and colour choice.
   if (chosenSetup == -1 && callerSetup) {
-    setup = callerSetup;
+    setup = *callerSetup;
+    hasSetup = 1;
   } else if (chosenSetup >= 0 && chosenSetup < setupCount) {
-    setup = &setups[chosenSetup].setup;
+    setup = setups[chosenSetup].setup;
+    hasSetup = 1;
   } else {
     AddErrorMessage(TXT_3a_usedefst);
     chosenSetup = 0;
-    setup = setupCount ? &setups[0].setup : nullptr;
+    hasSetup = setupCount ? 1 : 0;
+    setup = setupCount ? setups[0].setup : CarSetup{};
   }
   setupIndex = chosenSetup;
   if (chosenColours == -1 && callerColours) {
@@ -168,8 +171,8 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
   ReadObject3D(&wheelObject, f, version, 1, 0);
   colouredShape->Read(f, version);
 
-  if (setup) ApplySetupLimits();
-  PlaceOnGround(0.0f, 0);
+  if (hasSetup) ApplySetupLimits();
+  PlaceOnNoGround(0.0f);
 }
 
 void Car::ReadFrame(BinaryFile* f, int version) {

@@ -31,7 +31,11 @@ FixedVec ScaleByFraction(const FixedVec& v, int64_t f) {
 
 }  // namespace
 
-void Car::PlaceOnGround(float heading, int probeFlag) {
+void Car::PlaceOnGround(float heading, int probeFlag) { Place(heading, probeFlag, 1); }
+
+void Car::PlaceOnNoGround(float heading) { Place(heading, 0, 0); }
+
+void Car::Place(float heading, int probeFlag, int onGround) {
   // 1. Motion and transient state: everything the last drive left in the
   // car's step goes back to what a new car has, so that a car placed for a
   // start drives exactly as one just made.
@@ -79,12 +83,12 @@ void Car::PlaceOnGround(float heading, int probeFlag) {
 
   // 4. Settle on the ground and push clear of walls.
   for (int pass = 0; pass < kPlacementPasses; ++pass) {
-    position.z = GetGroundHeight(position.x, position.y, position.z, probeFlag) + lift;
+    position.z = (onGround ? GetGroundHeight(position.x, position.y, position.z, probeFlag) : 0) + lift;
 
     FixedVec point{position.x, position.y, position.z - kTwoMetres};
     FixedVec down{0, 0, -2 * kTwoMetres};
     ContactHit hit{};
-    if (IntersectWorldObjects(&point, &down, &hit)) {
+    if (onGround && IntersectWorldObjects(&point, &down, &hit)) {
       FloatVec n{hit.normal[0], hit.normal[1], hit.normal[2]};
       FloatVec forward{orientation.m[1], orientation.m[4], orientation.m[7]};
       FloatVec right = Normalised(Cross(forward, n));
@@ -99,7 +103,7 @@ void Car::PlaceOnGround(float heading, int probeFlag) {
       FixedVec offset = ToFixed(MulVec(orientation, local));
       FixedVec at{position.x + offset.x, position.y + offset.y, position.z + offset.z};
       ContactHit wall{};
-      if (!IntersectWorldObjects(&at, &offset, &wall)) continue;
+      if (!onGround || !IntersectWorldObjects(&at, &offset, &wall)) continue;
       ++hits;
       int64_t f = wall.depth;
       FixedVec back = ScaleByFraction(offset, f + f / 16);

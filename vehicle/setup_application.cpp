@@ -114,8 +114,8 @@ void Car::ApplySetup() {
 }
 
 void Car::ApplySetupLimits() {
-  if (!setup) return;
-  CarSetup& s = *setup;
+  if (!hasSetup) return;
+  CarSetup& s = setup;
   const CarClass& c = GetCarClass(carClass);
 
   // 1. Gears: filled once from the present ratios, then non-increasing.
