@@ -13,6 +13,7 @@
 #include "net/multiplayer_state.h"
 #include "net/unique_id_recycle.h"
 #include "race/race.h"
+#include "race/race_world_reader.h"
 #include "world/layout_checkpoints.h"
 #include "vehicle/car.h"
 #include "vehicle/car_step_hooks.h"
@@ -119,10 +120,9 @@ void LoseCheckedHotLap(Car*) {
   if (CurrentRace && CurrentRace->hotLapCheck) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_GROUND);
 }
 
-// Plugged into the car step when the race code is part of the program.
-[[maybe_unused]] const bool kHotLapCheckPlugged = (CarLeftTrackHandler = LoseCheckedHotLap, true);
-
 }  // namespace
+
+void PlugRaceIntoCars() { CarLeftTrackHandler = LoseCheckedHotLap; }
 
 void Race::UpdatePlayer(const PlayerInfo& info) {
   int known = info.id ? FindPlayerIndexById(info.id) : -1;
