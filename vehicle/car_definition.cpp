@@ -64,7 +64,7 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
     driverFigure = figure;
   }
 
-  // Items 1 to 11: flags, class, view points, drive, density, engine,
+  // The head of the definition: flags, class, view points, drive, density, engine,
   // built-in setups and colour sets.
   definitionFlags = ReadInt(f);
   carClass = ReadInt(f);
@@ -87,7 +87,7 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
   for (int32_t i = 0; i < colourCount; ++i) colourSets[i].Read(f, version);
   if (definitionOnly) return;
 
-  // Items 12 to 25: positions, transmission timings, sound values, price.
+  // Then positions, transmission timings, sound values, price.
   enginePosition = ReadVec(f);
   driverPosition = ReadVec(f);
   rearPassengerPosition = definitionFlags & CARDEF_REAR_SEATS ? ReadVec(f) : FloatVec{0.0f, 0.0f, 0.0f};
@@ -115,13 +115,13 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
   gearRatios[0] = ReadFloat(f);
   ReadBytes(f, codeText, sizeof(codeText));
 
-  // Item 26: the body object, which gives the model and the hull.
+  // The body object, which gives the model and the hull.
   FreeModelData();
   Object3D* object = new Object3D;
   InitObject3D(object);
   ReadObject3D(object, f, version, 1, 0);
 
-  // Item 27: lamp colours; every lamp is self-lit.
+  // Lamp colours; every lamp is self-lit.
   for (int i = 0; i < CAR_DEFINED_LIGHTS; ++i) lights[i].ReadLitColour(f);
   for (CarLight& light : lights) light.litColour.flags |= 1;
 
@@ -153,17 +153,17 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
   // The model and the hull from the body.
   AttachModel(object);
 
-  // Items 28 to 32: a word not kept, then the frame.
+  // A word not kept, then the frame.
   ReadInt(f);
   ReadFrame(f, version);
 
-  // Items 33 and 34: wheels.
+  // Wheels.
   delete[] wheels;
   wheelCount = ReadCount(f);
   wheels = wheelCount ? new Wheel[wheelCount] : nullptr;
   for (int32_t i = 0; i < wheelCount; ++i) wheels[i].Read(f);
 
-  // Items 35 to 39: axles, lathe count, wheel object, coloured shape.
+  // Axles, lathe count, wheel object, coloured shape.
   axles[0].Read(f);
   axles[1].Read(f);
   latheCount = ReadInt(f);

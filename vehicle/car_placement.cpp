@@ -36,7 +36,7 @@ void Car::PlaceOnGround(float heading, int probeFlag) { Place(heading, probeFlag
 void Car::PlaceOnNoGround(float heading) { Place(heading, 0, 0); }
 
 void Car::Place(float heading, int probeFlag, int onGround) {
-  // 1. Motion and transient state: everything the last drive left in the
+  // Motion and transient state: everything the last drive left in the
   // car's step goes back to what a new car has, so that a car placed for a
   // start drives exactly as one just made.
   disabled = 0;
@@ -66,13 +66,13 @@ void Car::Place(float heading, int probeFlag, int onGround) {
   turnRadius = 0.0f;
   aligningSum = aligningMean = 0.0f;
 
-  // 2. Heading about z.
+  // Heading about z.
   float c = SimCos(heading);
   float s = SimSin(heading);
   orientation = FloatMatrix{{c, -s, 0.0f, s, c, 0.0f, 0.0f, 0.0f, 1.0f}};
   engine.ResetRunningState();
 
-  // 3. The lowest tyre below the centre of mass.
+  // The lowest tyre below the centre of mass.
   float d = 0.0f;
   for (int32_t i = 0; i < wheelCount; ++i) {
     const Axle& axle = axles[wheels[i].axleIndex ? 1 : 0];
@@ -81,7 +81,7 @@ void Car::Place(float heading, int probeFlag, int onGround) {
   }
   const Fixed lift = SimRound((d + 0.05f) * 65536.0f);
 
-  // 4. Settle on the ground and push clear of walls.
+  // Settle on the ground and push clear of walls.
   for (int pass = 0; pass < kPlacementPasses; ++pass) {
     position.z = (onGround ? GetGroundHeight(position.x, position.y, position.z, probeFlag) : 0) + lift;
 
@@ -117,7 +117,7 @@ void Car::Place(float heading, int probeFlag, int onGround) {
   predictedOrientation = orientation;
   predictedPosition = position;
 
-  // 5. The rest of the state.
+  // The rest of the state.
   const FloatVec metres = ToMetres(position);
   const float at[3] = {metres.x, metres.y, metres.z};
   for (int i = 0; i < 3; ++i) {

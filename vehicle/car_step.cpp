@@ -326,21 +326,21 @@ void Car::StepMotion(float dt, float gravity) {
     aligningMean *= SUB_STEP_FRACTION;
   }
 
-  // 12. Fold the displacement into the position.
+  // Fold the displacement into the position.
   ApplyDisplacement();
-  // 14. Re-orthonormalise the orientation.
+  // Re-orthonormalise the orientation.
   {
     const FloatVec f = Normalised(Column(orientation, 1));
     const FloatVec u = Normalised(Cross(Column(orientation, 0), f));
     const FloatVec r = Cross(f, u);
     orientation = FloatMatrix{{r.x, f.x, u.x, r.y, f.y, u.y, r.z, f.z, u.z}};
   }
-  // 15 - 17. Outputs.
+  // Outputs.
   acceleration = acceleration * 0.94f + force * (0.06f * invMass);
   const float g = mass > 0.0f ? 1.0f / (mass * 9.81f) : 0.0f;
   gForce = MulTransposedVec(orientation, forceFilter) * g;
   speed = LengthOf(velocity);
-  // 18. A car that left the world, or whose state is no longer finite,
+  // A car that left the world, or whose state is no longer finite,
   // stops: without a path to put it back on, it is out of the world.
   const bool finite = Finite(speed) && Finite(orientation.m[0] + orientation.m[4] + orientation.m[8]) &&
                       Finite(LengthOf(angularMomentum));
@@ -357,9 +357,9 @@ void Car::StepMotion(float dt, float gravity) {
       outOfWorld = 1;
     }
   }
-  // 19. Where the car now is on the track.
+  // Where the car now is on the track.
   if (!ResimulatingRemoteCar) UpdatePathProgress(dt);
-  // 20. Three wheels on grass or gravel are told to the race, which loses a
+  // Three wheels on grass or gravel are told to the race, which loses a
   // checked hot lap then.
   if (CarLeftTrackHandler && !IsOnTrack()) CarLeftTrackHandler(this);
 }
