@@ -21,8 +21,6 @@
 #include "race/race_settings.h"
 #include "vehicle/car_models.h"
 
-int32_t CommandLineState = CL_NONE;
-int32_t ProgramMode = MODE_NORMAL;
 char CommandLineMessage[128];
 
 namespace {

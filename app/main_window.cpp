@@ -2,13 +2,14 @@
 
 #include <cstring>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/main_window_handle.h"
 #include "base/config.h"
 #include "base/fixed_math.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
 #include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/camera.h"
 #include "gfx/special_textures.h"
 #include "platform/window.h"
@@ -22,8 +23,6 @@
 #include "world/light_map_texture.h"
 #include "world/world.h"
 
-HWND MainWindow = nullptr;
-uint8_t KeyState[KEY_STATE_SIZE];
 
 int CreateMainWindow(HINSTANCE, int showCommand, int console) {
   SetWindowProcedure(WindowProc);

@@ -8,10 +8,12 @@
 #include "app/frame_loop.h"
 #include "base/language_texts.h"
 #include "app/main_window.h"
+#include "base/main_window_handle.h"
 #include "ui/message_list.h"
 #include "app/startup_data_folder.h"
 #include "app/startup_display_mode.h"
 #include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "input/control_bindings.h"
 #include "base/crc32.h"
@@ -51,9 +53,6 @@
 #include "world/tree_sway.h"
 
 PlayerChoiceRecord PlayerChoice;
-int32_t DesktopWidth = 0, DesktopHeight = 0;
-int32_t HeadTrackerState = 2;
-int32_t AnotherInstanceFound = 0;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "input/control_bindings.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "sound/music_stream.h"
 #include "base/string_helpers.h"
 #include "gfx/engine/adapters.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "base/config.h"
-#include "app/main_window.h"
+#include "base/main_window_handle.h"
 #include "base/config.h"
 #include "platform/input.h"
 

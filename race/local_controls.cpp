@@ -2,10 +2,10 @@
 
 #include "base/config.h"
 #include "input/control_bindings.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "ui/screen.h"
 #include "base/sim_math.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
 #include "net/bundle_packets.h"

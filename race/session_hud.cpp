@@ -7,7 +7,7 @@
 #include "base/config.h"
 #include "ui/interface_drawing.h"
 #include "base/language.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/camera.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "app/startup.h"
 #include "base/string_helpers.h"
 #include "net/multiplayer_state.h"

@@ -12,7 +12,7 @@
 #include "base/replacing_file.h"
 #include "sound/sound_output.h"
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "race/game_state.h"
 #include "gfx/palette.h"
 

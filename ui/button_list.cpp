@@ -9,7 +9,7 @@
 #include "base/language_texts.h"
 #include "ui/message_dialog.h"
 #include "sound/sound_samples.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/engine/display_setup.h"
 
 ButtonList Buttons;

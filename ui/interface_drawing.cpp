@@ -5,7 +5,7 @@
 
 #include "ui/button_list.h"
 #include "ui/message_list.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/fog_blend.h"

@@ -1,7 +1,7 @@
 
 #include "ui/button_list.h"
 #include "ui/screen.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/palette.h"
 #include "race/game_session.h"
 

@@ -6,7 +6,7 @@
 #include "ui/message_list.h"
 #include "sound/sound_samples.h"
 #include "base/string_helpers.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "platform/clipboard.h"
 #include "world/fkey_messages.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "base/language_texts.h"
 #include "ui/message_list.h"

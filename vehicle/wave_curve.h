@@ -10,7 +10,6 @@
 
 #include "base/config.h"
 #include "base/cubic_segment.h"
-#include "app/frame_loop.h"
 #include "race/game_state.h"
 
 struct BinaryFile;

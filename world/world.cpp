@@ -16,7 +16,7 @@
 #include "world/track_table.h"
 #include "world/world_object.h"
 #include "world/world_object_mesh.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "gfx/engine/engine_device.h"
 
 World* CurrentWorld = nullptr;

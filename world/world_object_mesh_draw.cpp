@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "gfx/camera.h"

@@ -13,12 +13,13 @@
 #include <string>
 
 #include "ui/button_list.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "input/control_bindings.h"
 #include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
-#include "app/main_window.h"
+#include "base/main_window_handle.h"
 #include "ui/message_list.h"
 #include "ui/screen.h"
 #include "app/startup.h"

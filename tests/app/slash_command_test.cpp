@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ui/chat_entry.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "ui/message_list.h"
 #include "ui/screen.h"

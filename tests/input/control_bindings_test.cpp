@@ -6,9 +6,7 @@
 #include "input/control_bindings.h"
 #include "input/game_controllers.h"
 #include "base/config.h"
-#include "app/main_window.h"
-#include "app/startup.h"
-#include "app/command_line.h"
+#include "ui/key_state.h"
 #include "base/config.h"
 #include "base/crc32.h"
 #include "gfx/device_caps.h"
@@ -20,7 +18,6 @@
 #include "sound/sound_samples.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
-#include "app/window_messages.h"
 #include "support/fake_controllers.h"
 #include "support/temp_folder.h"
 

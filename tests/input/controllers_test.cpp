@@ -7,9 +7,6 @@
 
 #include "input/game_controllers.h"
 #include "base/config.h"
-#include "app/main_window.h"
-#include "app/startup.h"
-#include "app/command_line.h"
 #include "base/config.h"
 #include "base/crc32.h"
 #include "gfx/device_caps.h"
@@ -21,7 +18,7 @@
 #include "sound/sound_samples.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "ui/message_list.h"
 #include "platform/input.h"
 #include "support/fake_controllers.h"

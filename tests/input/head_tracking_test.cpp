@@ -8,9 +8,7 @@
 #include <string>
 
 #include "base/config.h"
-#include "app/main_window.h"
-#include "app/startup.h"
-#include "app/command_line.h"
+#include "base/main_window_handle.h"
 #include "base/config.h"
 #include "base/crc32.h"
 #include "gfx/device_caps.h"
@@ -22,7 +20,6 @@
 #include "sound/sound_samples.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
-#include "app/window_messages.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "support/fixed_math_ready.h"
 #include "ui/button_list.h"
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "ui/interface_drawing.h"
 #include "base/language.h"
 #include "gfx/camera.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "ui/button_list.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "ui/message_dialog.h"
 #include "ui/screen.h"
 #include "app/startup.h"

@@ -11,7 +11,7 @@
 
 #include "base/config.h"
 #include "support/fixed_math_ready.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language.h"
 #include "ui/screen.h"
 #include "app/startup.h"

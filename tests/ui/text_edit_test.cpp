@@ -14,6 +14,7 @@
 #include "ui/message_list.h"
 #include "ui/screen.h"
 #include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/palette.h"
 #include "platform/clipboard.h"
 #include "platform/window.h"

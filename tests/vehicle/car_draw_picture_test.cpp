@@ -12,7 +12,7 @@
 
 #include "support/fixed_math_ready.h"
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "ui/message_list.h"
 #include "gfx/camera.h"
 #include "base/sim_math.h"

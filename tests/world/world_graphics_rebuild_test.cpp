@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "app/main_window.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/mesh.h"
