@@ -28,11 +28,3 @@ void CentreCursor();
 // Switches to quick display mode index (a mode-list index, -1 = none) when
 // the window is windowed or the index differs from the present mode.
 void SelectQuickMode(int modeIndex);
-
-// Recreates the graphics resources after a change that invalidated them,
-// then sets NoRender so that the frame in progress draws nothing. With a
-// world loaded: its model-table meshes and textures are made again, its
-// combined meshes forgotten and, unless it is loading, a rebuild started
-// (which applies the light scheme and combines anew), and every object
-// drops its own built mesh.
-void RebuildAllGraphics();

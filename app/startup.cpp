@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/plug_ins.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -24,6 +26,7 @@
 #include "base/language.h"
 #include "sound/sound_output.h"
 #include "sound/sound_samples.h"
+#include "gfx/engine/adapters.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
 #include "app/window_messages.h"
@@ -48,7 +51,7 @@
 #include "vehicle/human_model.h"
 #include "vehicle/tyre_curves.h"
 #include "world/ai_names.h"
-#include "world/fkey_messages.h"
+#include "ui/fkey_messages.h"
 #include "world/light_map_texture.h"
 #include "world/tree_sway.h"
 
@@ -122,6 +125,7 @@ void InitDefaultCameras() {
 
 int StartUp(const char* commandLine, int showCommand, Screen** root) {
   *root = nullptr;
+  PlugInFloors();
   AnotherInstanceFound = AcquireInstanceLock() ? 0 : 1;
   int desktopWidth = 0, desktopHeight = 0;
   GetDesktopSize(&desktopWidth, &desktopHeight);
@@ -284,7 +288,7 @@ void SaveSettings() {
   CfgColoursIndex = PlayerChoice.coloursIndex;
   CfgDefaultLighting = PlayerChoice.defaultLighting;
   WriteConfig();
-  WriteCardConfig();
+  WriteCardConfig(ChosenAdapterDescription());
 }
 
 void StartControllers() {

@@ -26,7 +26,7 @@
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "race/game_state.h"
-#include "world/fkey_messages.h"
+#include "ui/fkey_messages.h"
 #include "world/world.h"
 
 namespace {

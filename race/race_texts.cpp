@@ -14,7 +14,7 @@
 #include "race/dashboard_scales.h"
 #include "race/game_state.h"
 #include "race/race.h"
-#include "race/race_time_format.h"
+#include "base/race_time_format.h"
 #include "vehicle/car.h"
 #include "world/world.h"
 

@@ -37,6 +37,7 @@ float GetTextWidth(const char* text, float size);
 #include "gfx/camera_cockpit.h"
 #include "gfx/scene_drawing.h"
 #include "gfx/sky_drawing.h"
+#include "world/world_sky_drawing.h"
 #include "gfx/view_mode_camera.h"
 #include "race/viewed_car.h"
 #include "race/votes.h"

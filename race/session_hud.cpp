@@ -31,7 +31,7 @@ float GetTextWidth(const char* text, float size);
 #include "race/race_texts_state.h"
 #include "race/session_keys.h"
 #include "race/session_update.h"
-#include "race/race_time_format.h"
+#include "base/race_time_format.h"
 #include "world/track_path.h"
 #include "base/sim_math.h"
 #include "race/viewed_car.h"

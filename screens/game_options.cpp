@@ -14,7 +14,7 @@
 #include "gfx/palette.h"
 #include "screens/option_page_frame.h"
 #include "world/ai_names.h"
-#include "world/fkey_messages.h"
+#include "ui/fkey_messages.h"
 
 namespace {
 

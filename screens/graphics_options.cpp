@@ -14,7 +14,7 @@
 #include "gfx/device_caps.h"
 #include "base/game_clock.h"
 #include "base/language_texts.h"
-#include "app/main_window.h"
+#include "gfx/graphics_rebuild.h"
 #include "ui/message_dialog.h"
 #include "ui/screen.h"
 #include "gfx/engine/adapters.h"

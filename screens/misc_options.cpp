@@ -15,7 +15,7 @@
 #include "ui/control_rows.h"
 #include "gfx/device_caps.h"
 #include "base/language_texts.h"
-#include "app/main_window.h"
+#include "gfx/graphics_rebuild.h"
 #include "ui/message_dialog.h"
 #include "ui/screen.h"
 #include "gfx/engine/engine_device.h"

@@ -13,7 +13,7 @@
 #include "gfx/glyph_font.h"
 #include "gfx/palette.h"
 #include "gfx/text_drawing.h"
-#include "race/race_time_format.h"
+#include "base/race_time_format.h"
 
 namespace {
 

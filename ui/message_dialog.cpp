@@ -65,3 +65,11 @@ Screen* ShowMessageWithName(Screen* screen, const char* text, const char* name) 
   std::snprintf(line, sizeof line, "%s %s", text ? text : "", name ? name : "");
   return ShowMessage(screen, line);
 }
+
+void ShowFileFailure(void* owner, const char* text, const char* path) {
+  Screen* screen = static_cast<Screen*>(owner);
+  if (path)
+    ShowMessageWithName(screen, text, path);
+  else
+    ShowMessage(screen, text);
+}

@@ -19,7 +19,7 @@
 #include "gfx/number_plate.h"
 #include "gfx/objects_pending.h"
 #include "gfx/palette.h"
-#include "gfx/physics_hull.h"
+#include "vehicle/physics_body_hull.h"
 #include "gfx/special_textures.h"
 #include "platform/fpu.h"
 #include "vehicle/car.h"

@@ -37,7 +37,7 @@
 #include "screens/race_setup.h"
 #include "support/temp_folder.h"
 #include "world/ai_names.h"
-#include "world/fkey_messages.h"
+#include "ui/fkey_messages.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_texts_state.h"
-#include "race/race_time_format.h"
+#include "base/race_time_format.h"
 #include "gfx/view_mode_apply.h"
 #include "race/session_hud.h"
 #include "race/timing_panel.h"

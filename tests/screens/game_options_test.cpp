@@ -17,7 +17,7 @@
 #include "screens/option_pages.h"
 #include "support/temp_folder.h"
 #include "world/ai_names.h"
-#include "world/fkey_messages.h"
+#include "ui/fkey_messages.h"
 
 using namespace dialog_test;
 

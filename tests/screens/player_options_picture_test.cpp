@@ -15,7 +15,7 @@
 #include "support/fixed_math_ready.h"
 #include "base/game_clock.h"
 #include "base/language.h"
-#include "app/main_window.h"
+#include "gfx/graphics_rebuild.h"
 #include "ui/screen.h"
 #include "gfx/camera.h"
 #include "gfx/display_mode_stack.h"

@@ -19,7 +19,7 @@
 #include "platform/clipboard.h"
 #include "platform/window.h"
 #include "support/sound_test_support.h"
-#include "world/fkey_messages.h"
+#include "ui/fkey_messages.h"
 
 namespace {
 

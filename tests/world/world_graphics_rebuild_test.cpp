@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "base/game_clock.h"
-#include "app/main_window.h"
+#include "gfx/graphics_rebuild.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/mesh.h"
 #include "race/ground_queries.h"

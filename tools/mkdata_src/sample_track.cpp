@@ -26,7 +26,7 @@
 #include "world/start_grid_object_record.h"
 #include "world/surface_object_record.h"
 #include "world/tree_object_record.h"
-#include "world/texture_record.h"
+#include "gfx/texture_record.h"
 #include "world/world.h"
 #include "world/world_file_writer.h"
 #include "world/world_object_mesh.h"

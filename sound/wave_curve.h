@@ -8,9 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "base/config.h"
 #include "base/cubic_segment.h"
-#include "race/game_state.h"
 
 struct BinaryFile;
 
