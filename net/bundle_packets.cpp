@@ -12,6 +12,7 @@
 #include "net/host_settings.h"
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
+#include "net/track_change_request.h"
 #include "race/car_packet.h"
 #include "race/game_state.h"
 #include "race/game_session.h"
@@ -189,28 +190,6 @@ void OnUpdateCar(int client, const uint8_t* p) {
   AddPlayerCar(slot);
 }
 
-void OnChangeTrack(const uint8_t* p) {
-  if ((CurrentWorld && CurrentWorld->IsLoading()) || !RaceIdle()) return;
-  PostponeSync();
-  char track[sizeof SelectedTrack];
-  std::memcpy(track, p + 4, sizeof track);
-  track[sizeof track - 1] = 0;
-  const bool different = strcasecmp(track, SelectedTrack) != 0 || p[1] != TrackChoice.config;
-  const char* fourth = TrackTableEntryAt(BUILT_IN_TRACK_COUNT - 1)->name;
-  const bool hotLap = CurrentRace && CurrentRace->hotLapMode;
-  if (!hotLap && strcasecmp(SelectedTrack, fourth) == 0 && strcasecmp(track, fourth) != 0) RaceLaps = 5;
-  std::memcpy(SelectedTrack, track, sizeof SelectedTrack);
-  TrackChoice.config = p[1];
-  TrackChoice.reversed = p[2];
-  TrackChoice.weather = p[3];
-  ApplyTrackSelection();
-  ClearReadyFlags();
-  if (different && CurrentRace) {
-    CurrentRace->FreePlayerSlots();
-    CurrentRace->playerCount = 0;
-  }
-}
-
 void OnRemovePlayer(const uint8_t* p) {
   Race* race = CurrentRace;
   if (!race || !RaceIdle()) return;
@@ -333,7 +312,7 @@ void ReadGamePackets(int client, int length, const uint8_t* data) {
     switch (type) {
       case PKT_UPDATE_PLAYER: OnUpdatePlayer(p); break;
       case PKT_UPDATE_CAR: OnUpdateCar(client, p); break;
-      case PKT_CHANGE_TRACK: OnChangeTrack(p); break;
+      case PKT_CHANGE_TRACK: ReadTrackChangeRequest(p); break;
       case PKT_REMOVE_PLAYER: OnRemovePlayer(p); break;
       case PKT_SET_READY: OnSetReady(client, p); break;
       case PKT_CHANGE_QUAL: OnChangeQualifying(p); break;

@@ -82,11 +82,8 @@ const char* ConnectingActionWord(int type);
 // for a connection below ConnectionCount), PKT_REMOVE_PLAYER (action 0
 // removes the player with the id, 1 swaps the two players), PKT_SET_READY
 // (the client's ready flag; a ready client makes the race setup screen try
-// to start the race), PKT_CHANGE_TRACK (not while the world loads: the
-// selected track, configuration, reversed flag and light scheme are set and
-// applied; every ready flag is cleared; a different track or configuration
-// empties the race, and leaving the fourth built-in track outside hot-lap
-// mode sets 5 laps).
+// to start the race), PKT_CHANGE_TRACK (ReadTrackChangeRequest,
+// net/track_change_request.h).
 // PKT_UPDATE_CAR: the player with the id ("Could not add car info - unknown
 // id") takes the car choice; with no race running the race setup screen is
 // asked to start the race (RaceStartRequested), in a race the car joins

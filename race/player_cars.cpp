@@ -13,6 +13,7 @@
 #include "race/game_state.h"
 #include "race/lap_data_pending.h"
 #include "race/layout_start_pending.h"
+#include "race/local_controls.h"
 #include "race/race.h"
 #include "race/session_crowds.h"
 #include "race/session_keys.h"
@@ -251,6 +252,7 @@ void StartCarsOnGreen() {
   if (!race) return;
   for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i)
     if (race->slots[i].car) race->slots[i].car->StartTiming();
+  if (race->HasLocalPlayer()) CentreMouseSteering(CurrentSession);
 }
 
 void PlayObjectHitSound(Car* car) {

@@ -1,4 +1,5 @@
 #include "screens/controls_screen.h"
+#include "base/sim_math.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kFullLock = kPi / 4.0f;  // radians
 constexpr int32_t kEscape = 27;
 constexpr int32_t kNone = -1;

@@ -71,6 +71,13 @@ void Car::ResetRaceState() {
   lapHotLapState = 0;
   for (int32_t& t : splits) t = 0;
   finishText[0] = 0;
+  stopGoFlag = 0;
+  stopGoTimer = 0.0f;
+  // A remote car's packets are counted from the new race's clock; a car
+  // placed during the race (put back, reset) keeps its count.
+  lastPacketStep = 0;
+  stale = 0;
+  packetAge = secondsSincePacket = 0.0f;
   wrongWay = 0;
   engine.ResetRunningState();
   engine.ResetHealth();

@@ -41,12 +41,6 @@ namespace {
 
 using Trace = std::map<int32_t, uint32_t>;  // race clock -> race check value
 
-bool HasMessage(const char* text) {
-  for (int i = 0; i < Messages.count; ++i)
-    if (std::strstr(Messages.visible[i].text, text)) return true;
-  return false;
-}
-
 class SprReplays : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -148,7 +142,7 @@ TEST_F(SprReplays, AKeptDriveFromTheMenuPassesTheSamePlacesAtTheSameSteps) {
   EXPECT_EQ(differing, 0);
   ASSERT_NE(CurrentSession, nullptr);
   EXPECT_EQ(CurrentSession->replayHalted, 0);
-  EXPECT_FALSE(HasMessage(TXT_3a_replyoos));
+  EXPECT_FALSE(MessageShown(TXT_3a_replyoos));
   const double moved = std::abs(static_cast<double>(first->position.y - start.y)) +
                        std::abs(static_cast<double>(first->position.x - start.x));
   EXPECT_GT(moved / 65536.0, 10.0) << "the replayed car drove off";
@@ -215,7 +209,12 @@ TEST_F(SprReplays, DamagedFilesAreRefusedWithTheirMessageAndLoseNothing) {
     std::string bytes;
     std::string message;
   };
-  std::string later = good, obsolete = good, moved = good, crowded = good;
+  std::string later = good, obsolete = good, moved = good, crowded = good, elsewhere = good;
+  // Driven on a track whose world file is not in the data folder.
+  ASSERT_EQ(std::remove("data/wld/Greenmoor.wld"), 0);
+  const size_t track = elsewhere.find(std::string("HV1\0", 4));
+  ASSERT_NE(track, std::string::npos);
+  elsewhere.replace(track, 10, std::string("Greenmoor\0", 10));
   later[8] = 3;
   obsolete[8] = 0;
   moved[208] = static_cast<char>(moved[208] + 1);  // one unit off the track's start place
@@ -227,6 +226,7 @@ TEST_F(SprReplays, DamagedFilesAreRefusedWithTheirMessageAndLoseNothing) {
       {"too many players", crowded, TXT_3a_corruptf},
       {"cut in the records", good.substr(0, 400), TXT_3a_corruptf},
       {"cut in the header", good.substr(0, 5), std::string(TXT_3a_filenohc) + " data\\spr\\bad.spr"},
+      {"track not found", elsewhere, std::string(TXT_3a_cnocolon) + " Greenmoor"},
   };
   for (const Case& c : cases) {
     rig.folder.WriteFile("data/spr/bad.spr", c.bytes);
@@ -237,6 +237,8 @@ TEST_F(SprReplays, DamagedFilesAreRefusedWithTheirMessageAndLoseNothing) {
     EXPECT_EQ(std::string(LastDialogMessage()), c.message) << c.what;
     EXPECT_EQ(CurrentMainMenu->replayState, 0) << c.what;
     EXPECT_EQ(rig.folder.ReadFile(path), good) << c.what;
+    ASSERT_NE(CurrentWorld, nullptr) << c.what << ": the loaded track stays";
+    EXPECT_STREQ(CurrentWorld->trackName, "HV1") << c.what;
     root->child->alive = 0;
     FrameOfMenu();
     CurrentMainMenu = nullptr;
@@ -269,11 +271,11 @@ TEST_F(SprReplays, AKeptNameThatExistsGetsANumberAndColourCodesGo) {
   StopSprRecording();
   ASSERT_EQ(BuildSprSaveName(), 1);
   EXPECT_EQ(std::string(SprLastReplayName), first + "_2");
-  EXPECT_TRUE(HasMessage(TXT_3a_savedspr));
+  EXPECT_TRUE(MessageShown(TXT_3a_savedspr));
   // Nothing left to keep: the rename fails and says why.
   EXPECT_EQ(RenameTempSpr("again"), 0);
-  EXPECT_TRUE(HasMessage(TXT_3a_nornmspr));
-  EXPECT_TRUE(HasMessage(TXT_3a_rnnotfnd));
+  EXPECT_TRUE(MessageShown(TXT_3a_nornmspr));
+  EXPECT_TRUE(MessageShown(TXT_3a_rnnotfnd));
 }
 
 TEST_F(SprReplays, ADifferingCheckValueHaltsThePlaybackAndNothingMoreIsApplied) {
@@ -304,10 +306,10 @@ TEST_F(SprReplays, WatchReplayKeepsTheDriveAndPlaysItOrSaysNothingIsRecorded) {
   EXPECT_EQ(GameState, GAME_REPLAY);
   EXPECT_EQ(s->replayPlaying, 1);
   EXPECT_EQ(CurrentRace->raceClock, 0);
-  EXPECT_TRUE(HasMessage(TXT_3a_savedspr));
+  EXPECT_TRUE(MessageShown(TXT_3a_savedspr));
   ClearMessages();
   WatchReplay();  // while it plays: again from the start
-  EXPECT_TRUE(HasMessage(TXT_3a_rplrstrt));
+  EXPECT_TRUE(MessageShown(TXT_3a_rplrstrt));
   EXPECT_EQ(GameState, GAME_REPLAY);
 
   // A live race that records nothing.
@@ -318,7 +320,7 @@ TEST_F(SprReplays, WatchReplayKeepsTheDriveAndPlaysItOrSaysNothingIsRecorded) {
   ASSERT_NE(rig.Start(), nullptr);
   ClearMessages();
   WatchReplay();
-  EXPECT_TRUE(HasMessage(TXT_3a_rplnorec));
+  EXPECT_TRUE(MessageShown(TXT_3a_rplnorec));
 }
 
 TEST_F(SprReplays, AutoSaveKeepsOnlyRacesOfThirtySecondsWithTheSettingTwo) {
@@ -379,7 +381,7 @@ TEST_F(SprReplays, TheSaveKeyAsksForANameAndPlaysTheDriveSavedUnderIt) {
   ClearMessages();
   HandleSessionKey(s, INPUT_KEY, &key);
   EXPECT_EQ(host.head.child, nullptr);
-  EXPECT_TRUE(HasMessage(TXT_3a_rplnorec));
+  EXPECT_TRUE(MessageShown(TXT_3a_rplnorec));
   s->owner = nullptr;
 }
 

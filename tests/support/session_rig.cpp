@@ -80,6 +80,7 @@ Race* SessionRig::MakeRace(int laps, int hotLap, int model) {
   Race* race = new Race();
   CurrentRace = race;
   race->laps = static_cast<uint8_t>(laps);
+  race->wind = static_cast<uint8_t>(WindLevel);  // as the race setup screen starts a race
   race->hotLapMode = static_cast<uint8_t>(hotLap);
   RaceLaps = laps;
   RacePhase = RP_RACE;
@@ -118,9 +119,10 @@ int SessionRig::AddAiPlayer(int model) {
   return static_cast<int>(slot - race->slots);
 }
 
-bool SessionRig::LoadWorld(int rebuild) {
+bool SessionRig::LoadWorld(int rebuild, const char* track) {
   world = new World();
-  if (!world->Open("HV1", nullptr, "HV", rebuild, 0, 1, 0, 0)) return false;
+  const char code[3] = {track[0], track[0] ? track[1] : '\0', 0};
+  if (!world->Open(track, nullptr, code, rebuild, 0, 1, 0, 0)) return false;
   for (int n = 0; n < 100000; ++n) {
     if (world->LoadStep() == 1) return true;
     if (world->loadFailed) return false;
@@ -159,6 +161,12 @@ void SessionRig::HoldStill() {
     Bindings.throttle = 0.0f;
     Bindings.brake = 0.0f;
   };
+}
+
+bool MessageShown(const char* text) {
+  for (int i = 0; i < Messages.count; ++i)
+    if (std::strstr(Messages.visible[i].text, text)) return true;
+  return false;
 }
 
 double AngleToPathAhead(const Car& car, const TrackPath& path) {
