@@ -2,6 +2,7 @@
 
 #include "base/sim_math.h"
 #include "gfx/mesh_object.h"
+#include "sound/car_sound_synth.h"
 #include "vehicle/active_set.h"
 #include "vehicle/physics_float_ops.h"
 
