@@ -107,6 +107,8 @@ const char* const ConfigPath = "cfg.txt";
 const char* const CardConfigPath = "card_cfg.txt";
 
 int32_t& IntAt(const ConfigKey& k) { return *static_cast<int32_t*>(k.value); }
+float& FloatAt(const ConfigKey& k) { return *static_cast<float*>(k.value); }
+char* TextAt(const ConfigKey& k) { return static_cast<char*>(k.value); }
 
 // Where an integer of the key lives: its global, or for an axis or invert
 // flag its place in the plugged-in binding store (null without one).
@@ -132,8 +134,6 @@ void AddHandler(HandlerList* list, SettingsHandler handler) {
 void RunHandlers(const HandlerList& list) {
   for (int i = 0; i < list.count; ++i) list.handlers[i]();
 }
-float& FloatAt(const ConfigKey& k) { return *static_cast<float*>(k.value); }
-char* TextAt(const ConfigKey& k) { return static_cast<char*>(k.value); }
 
 void SetDefault(const ConfigKey& k) {
   switch (k.form) {
@@ -326,6 +326,8 @@ bool ReadKeyFile(const char* path, const ConfigKey* keys, int count) {
   return true;
 }
 
+// The text of the key's value; the "Card" key, which has no global, writes
+// the card description.
 std::string FormatValue(const ConfigKey& k, const char* card) {
   char buffer[64];
   switch (k.form) {
