@@ -6,7 +6,6 @@
 #include "net/insim.h"
 #include "net/insim_send.h"
 #include "net/multiplayer_state.h"
-#include "ui/font_pending.h"
 
 namespace {
 
@@ -14,6 +13,10 @@ constexpr int kInSimConnected = 2;
 constexpr int kSeparatePlayerMessages = 16;
 
 }  // namespace
+
+int32_t InSimOptionFlags = 0;
+
+const char* ClientUserName(int) { return ""; }
 
 bool ConnectionPlayerName(int connection, char name[MESSAGE_SENDER_NAME_SIZE]) {
   if (connection < 0 || connection >= ConnectionCount || connection >= MAX_CLIENTS) return false;

@@ -3,7 +3,17 @@
 // program. Both are plugged into the message list at start-up.
 #pragma once
 
+#include <cstdint>
+
 #include "ui/message_list.h"
+
+// The option flags the InSim program asked for; bit 4 (16): separate
+// player messages.
+extern int32_t InSimOptionFlags;
+
+// The user name of the player at that index of the connection table (empty
+// until the connections keep user names).
+const char* ClientUserName(int index);
 
 // True when the connection is a player's in use (below the connections in
 // use and the most clients), with the first 24 bytes of its connection
