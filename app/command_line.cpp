@@ -22,8 +22,6 @@
 #include "vehicle/car_models.h"
 #include "world/track_table.h"
 
-int32_t CommandLineState = CL_NONE;
-int32_t ProgramMode = MODE_NORMAL;
 char CommandLineMessage[128];
 
 namespace {

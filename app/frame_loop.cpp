@@ -8,10 +8,10 @@
 #include "ui/button_list.h"
 #include "ui/interface_drawing.h"
 #include "base/language_texts.h"
-#include "app/main_window.h"
+#include "ui/key_state.h"
 #include "ui/message_list.h"
 #include "ui/screen.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "sound/sound_output.h"
 #include "gfx/engine/display_setup.h"
@@ -23,18 +23,6 @@
 #include "platform/window.h"
 #include "race/game_state.h"
 
-int32_t RandomSeed = 0;
-int32_t FrameTick = 0;
-int32_t ElapsedMs = 0;
-float TimeScale = 1.0f;
-int32_t FrameMs = 0;
-int32_t GameClockMs = 0;
-int32_t TimeStopped = 0;
-int32_t MenuFrameMs = 25;
-int32_t SessionNoViewedCar = 0;
-int32_t NoRender = 0;
-float LodScale = 1.0f;
-int32_t QuitRequested = 0;
 void (*FrameHook)(void* argument) = nullptr;
 void* FrameHookArgument = nullptr;
 
@@ -42,8 +30,6 @@ namespace {
 uint32_t previousFrameTick = 0;
 bool screenLocked = false;
 }  // namespace
-
-void RequestQuit() { QuitRequested = 1; }
 
 void ApplyScreenLock() {
   if (screenLocked) return;
@@ -57,8 +43,6 @@ void ReleaseScreenLock() {
   UnlockScreenPixels();
   screenLocked = false;
 }
-
-int32_t FixedFrameMs = 0;
 
 namespace {
 

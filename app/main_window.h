@@ -1,19 +1,12 @@
-// The main window and the key-state array the game reads directly.
+// The main window: its creation, style, cursor and display-mode changes.
+// The window handle is in base/main_window_handle.h, the key-state array
+// in ui/key_state.h.
 #pragma once
 #include <cstdint>
 
+#include "base/main_window_handle.h"
 #include "platform/win_types.h"
-
-// The program's one top-level window; null in the windowless mode and until
-// the window exists.
-extern HWND MainWindow;
-
-// One byte per key code, 1 while the key is down. 1, 2, 3: left, right and
-// middle mouse buttons; 4 and 5: a wheel step up or down, cleared after
-// each frame; 6 to 255: Windows virtual-key codes; 256 to 259: the arrows
-// up, down, right, left.
-constexpr int KEY_STATE_SIZE = 260;
-extern uint8_t KeyState[KEY_STATE_SIZE];
+#include "ui/key_state.h"
 
 // Creates the window titled "Droventa" at (64, 32): 200 x 352 pixels as the
 // host console (console set: a plain window without OpenGL), else an
@@ -35,11 +28,3 @@ void CentreCursor();
 // Switches to quick display mode index (a mode-list index, -1 = none) when
 // the window is windowed or the index differs from the present mode.
 void SelectQuickMode(int modeIndex);
-
-// Recreates the graphics resources after a change that invalidated them,
-// then sets NoRender so that the frame in progress draws nothing. With a
-// world loaded: its model-table meshes and textures are made again, its
-// combined meshes forgotten and, unless it is loading, a rebuild started
-// (which applies the light scheme and combines anew), and every object
-// drops its own built mesh.
-void RebuildAllGraphics();

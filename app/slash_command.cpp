@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/binary_file.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "input/keyboard_steering.h"
 #include "base/language.h"

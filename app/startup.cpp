@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/plug_ins.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -8,11 +10,12 @@
 #include "app/frame_loop.h"
 #include "base/language_texts.h"
 #include "app/main_window.h"
+#include "base/main_window_handle.h"
 #include "ui/message_list.h"
 #include "app/startup_data_folder.h"
 #include "app/startup_display_mode.h"
 #include "app/command_line.h"
-#include "app/floor_plugs.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "input/control_bindings.h"
 #include "base/crc32.h"
@@ -23,6 +26,7 @@
 #include "base/language.h"
 #include "sound/sound_output.h"
 #include "sound/sound_samples.h"
+#include "gfx/engine/adapters.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
 #include "app/window_messages.h"
@@ -47,14 +51,11 @@
 #include "vehicle/human_model.h"
 #include "vehicle/tyre_curves.h"
 #include "world/ai_names.h"
-#include "world/fkey_messages.h"
+#include "ui/fkey_messages.h"
 #include "world/light_map_texture.h"
 #include "world/tree_sway.h"
 
 PlayerChoiceRecord PlayerChoice;
-int32_t DesktopWidth = 0, DesktopHeight = 0;
-int32_t HeadTrackerState = 2;
-int32_t AnotherInstanceFound = 0;
 
 namespace {
 
@@ -124,7 +125,7 @@ void InitDefaultCameras() {
 
 int StartUp(const char* commandLine, int showCommand, Screen** root) {
   *root = nullptr;
-  PlugHigherFloors();
+  PlugInFloors();
   AnotherInstanceFound = AcquireInstanceLock() ? 0 : 1;
   int desktopWidth = 0, desktopHeight = 0;
   GetDesktopSize(&desktopWidth, &desktopHeight);
@@ -287,7 +288,7 @@ void SaveSettings() {
   CfgColoursIndex = PlayerChoice.coloursIndex;
   CfgDefaultLighting = PlayerChoice.defaultLighting;
   WriteConfig();
-  WriteCardConfig();
+  WriteCardConfig(ChosenAdapterDescription());
 }
 
 void StartControllers() {

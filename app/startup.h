@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/program_mode.h"
+
 struct Screen;
 
 // The live copy of the player's choice that the screens change; its saved
@@ -23,16 +25,6 @@ struct PlayerChoiceRecord {
   int32_t defaultLighting;
 };
 extern PlayerChoiceRecord PlayerChoice;
-
-// The desktop's size in pixels, read once at the very start.
-extern int32_t DesktopWidth, DesktopHeight;
-
-// 2 not yet tried, 0 the head tracker is loaded, 1 it is absent, other
-// values: found but did not start. Only StartControllers moves it out of 2.
-extern int32_t HeadTrackerState;
-
-// 1 when another copy of the program was running at start.
-extern int32_t AnotherInstanceFound;
 
 // Runs every start-up step with the command-line text (null or empty for
 // none) and the window's show command (0 keeps it hidden). Returns 1 with

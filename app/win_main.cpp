@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/harness_setting.h"
 #include "app/startup.h"
 

@@ -4,15 +4,17 @@
 #include <initializer_list>
 
 #include "ui/button_list.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "app/main_window.h"
+#include "base/main_window_handle.h"
+#include "ui/key_state.h"
 #include "ui/message_list.h"
 #include "ui/screen.h"
 #include "app/slash_command.h"
 #include "app/startup.h"
 #include "app/startup_display_mode.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "base/fixed_math.h"
 #include "base/language.h"
@@ -24,13 +26,8 @@
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "race/game_state.h"
-#include "world/fkey_messages.h"
+#include "ui/fkey_messages.h"
 #include "world/world.h"
-
-MouseState Mouse;
-int32_t ShiftHeld = 0, CtrlHeld = 0, AltHeld = 0, PageUpHeld = 0, PageDownHeld = 0;
-int32_t ArrowHeld[4] = {0, 0, 0, 0};
-int32_t PendingFunctionKey = 0;
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/language_texts.h"
-#include "ui/message_dialog.h"
 #include "platform/files.h"
 
 namespace {
@@ -32,13 +31,19 @@ void PutByte(BinaryFile* f, int value) {
 
 }  // namespace
 
-void OpenBinaryFile(BinaryFile* f, Screen* screen, const char* path, const char* magic,
+void (*BinaryFileFailureSink)(void* owner, const char* text, const char* path) = nullptr;
+
+void TellFileFailure(void* owner, const char* text, const char* path) {
+  if (owner && BinaryFileFailureSink) BinaryFileFailureSink(owner, text, path);
+}
+
+void OpenBinaryFile(BinaryFile* f, void* owner, const char* path, const char* magic,
                     int* extra, int* version, int maxVersion) {
   f->mode = BF_FILE;
   f->cursor = f->end = nullptr;
   f->file = OpenFile(path, "rb");
   if (!f->file) {
-    if (screen) ShowMessageWithName(screen, TXT_3a_cnocolon, path);
+    TellFileFailure(owner, TXT_3a_cnocolon, path);
     return;
   }
   // All six bytes are read before deciding, so a short file fails here.
@@ -49,14 +54,14 @@ void OpenBinaryFile(BinaryFile* f, Screen* screen, const char* path, const char*
   }
   if (!same) {
     CloseBinaryFile(f);
-    if (screen) ShowMessageWithName(screen, TXT_3a_filenohc, path);
+    TellFileFailure(owner, TXT_3a_filenohc, path);
     return;
   }
   *extra = ReadByte(f);
   *version = ReadByte(f);
   if (*version > maxVersion) {
     CloseBinaryFile(f);
-    if (screen) ShowMessageWithName(screen, TXT_3a_latervfl, path);
+    TellFileFailure(owner, TXT_3a_latervfl, path);
   }
 }
 
@@ -87,18 +92,18 @@ void CloseBinaryFile(BinaryFile* f) {
   f->cursor = f->end = nullptr;
 }
 
-void CreateBinaryFile(BinaryFile* f, Screen* screen, const char* path, const char* magic,
+void CreateBinaryFile(BinaryFile* f, void* owner, const char* path, const char* magic,
                       int extra, int version) {
   f->mode = BF_FILE;
   f->file = nullptr;
   f->cursor = f->end = nullptr;
   if (std::strlen(magic) != 6) {
-    if (screen) ShowMessage(screen, "Id length not 6");
+    TellFileFailure(owner, "Id length not 6", nullptr);
     return;
   }
   f->file = OpenFile(path, "wb");
   if (!f->file) {
-    if (screen) ShowMessageWithName(screen, TXT_3a_nocrtfil, path);
+    TellFileFailure(owner, TXT_3a_nocrtfil, path);
     return;
   }
   WriteBytes(f, magic, 6);

@@ -13,8 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 
-struct Screen;
-
 enum BinaryFileMode : int32_t {
   BF_FILE = 0,    // a stdio file
   BF_MEMORY = 1,  // a block of built-in data in memory
@@ -34,12 +32,22 @@ struct BinaryFileHeader {
   uint8_t version;  // format version (247 or 246 for most files)
 };
 
+// Where the opening and creating below tell of a failure: the owner given to
+// them (a screen of the interface, which shows a message box on it), the
+// text and the path (null when the text stands alone). The interface plugs
+// its message box in; until then, and without an owner, nothing is shown.
+extern void (*BinaryFileFailureSink)(void* owner, const char* text, const char* path);
+
+// Tells the sink of a failure, as the opening and creating do; the readers
+// of a file's body use it for a body they refuse. Nothing without an owner.
+void TellFileFailure(void* owner, const char* text, const char* path);
+
 // Opens the path for reading and checks the header. On any failure the file
-// handle stays null and, when a screen is given, a message box opens on it:
+// handle stays null and, when an owner is given, a message box opens on it:
 // "Could not open file :", "File failed header check :" or "File was created
 // by a later version :", each with the path. On success extra and version
 // hold the header's bytes.
-void OpenBinaryFile(BinaryFile* f, Screen* screen, const char* path, const char* magic,
+void OpenBinaryFile(BinaryFile* f, void* owner, const char* path, const char* magic,
                     int* extra, int* version, int maxVersion);
 
 // Reads a built-in block: the cursor starts after its six magic bytes (the
@@ -54,7 +62,7 @@ void CloseBinaryFile(BinaryFile* f);
 // Creates or truncates the path and writes the header. A magic that is not
 // six characters creates nothing ("Id length not 6"); a file that cannot be
 // created leaves the handle null ("Could not create file :" with the path).
-void CreateBinaryFile(BinaryFile* f, Screen* screen, const char* path, const char* magic,
+void CreateBinaryFile(BinaryFile* f, void* owner, const char* path, const char* magic,
                       int extra, int version);
 
 // Readers: the value comes from the file or the memory cursor.

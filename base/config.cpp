@@ -10,27 +10,12 @@
 #include <cstring>
 #include <string>
 
-#include "input/control_bindings.h"
-#include "app/frame_loop.h"
-#include "sound/music_stream.h"
+#include "base/game_clock.h"
 #include "base/string_helpers.h"
-#include "gfx/engine/adapters.h"
-#include "gfx/engine/engine_device.h"
-#include "gfx/projected_shadow.h"
-#include "gfx/colour.h"
-#include "world/track_table.h"
 #include "platform/files.h"
 #include "platform/secret.h"
 #include "platform/secret_file.h"
 #include "platform/user_language.h"
-#include "vehicle/car_models.h"
-#include "vehicle/car_sound_volume.h"
-#include "vehicle/helmet_skins.h"
-
-// Defaults that name built-in content.
-#define FIRST_HELMET_SKIN HelmetSkinNames[0]
-#define FIRST_CAR_MODEL CarModelNames[0]
-#define FIRST_TRACK_NAME TrackTableEntryAt(0)->name
 
 // The globals, zero until ReadConfig sets the defaults.
 #define CFG_INT(key, name, minimum, maximum, fallback) int32_t name;
@@ -58,6 +43,8 @@ int32_t CfgUseHaze;
 float FovScale = 1.0f;
 float EditorViewScale = 1.0f;
 
+ConfigBindingStore ConfigBindings = {};
+
 // key, form, value, size, clamped, minimum, maximum, defaults, default text
 const ConfigKey ConfigKeys[CONFIG_KEY_COUNT] = {
 #define CFG_INT(key, name, minimum, maximum, fallback) \
@@ -74,8 +61,8 @@ const ConfigKey ConfigKeys[CONFIG_KEY_COUNT] = {
 #define CFG_PASSWORD(key, name, bytes) {key, CF_PASSWORD, name, bytes, false, 0, 0, {}, ""},
 #define CFG_QUAD(key, name, a, b, c, d) {key, CF_QUAD, name, 0, false, 0, 0, {a, b, c, d}, nullptr},
 #define CFG_BINDING(key, control) {key, CF_BINDING, nullptr, control, true, 0, 0, {}, nullptr},
-#define CFG_AXIS(key, index) {key, CF_AXIS, &Bindings.axis[index], index, true, -3, 63, {}, nullptr},
-#define CFG_INVERT(key, index) {key, CF_INVERT, &Bindings.invert[index], index, true, 0, 1, {}, nullptr},
+#define CFG_AXIS(key, index) {key, CF_AXIS, nullptr, index, true, -3, 63, {}, nullptr},
+#define CFG_INVERT(key, index) {key, CF_INVERT, nullptr, index, true, 0, 1, {}, nullptr},
 #include "base/config_keys.def"
 #include "base/config_keys_end.inc"
 };
@@ -122,6 +109,31 @@ const char* const CardConfigPath = "card_cfg.txt";
 int32_t& IntAt(const ConfigKey& k) { return *static_cast<int32_t*>(k.value); }
 float& FloatAt(const ConfigKey& k) { return *static_cast<float*>(k.value); }
 char* TextAt(const ConfigKey& k) { return static_cast<char*>(k.value); }
+
+// Where an integer of the key lives: its global, or for an axis or invert
+// flag its place in the plugged-in binding store (null without one).
+int32_t* IntTarget(const ConfigKey& k) {
+  if (k.form == CF_AXIS) return ConfigBindings.axis ? &ConfigBindings.axis[k.size] : nullptr;
+  if (k.form == CF_INVERT) return ConfigBindings.invert ? &ConfigBindings.invert[k.size] : nullptr;
+  return static_cast<int32_t*>(k.value);
+}
+
+// The plugged-in steps of ReadConfig, each list in the order added.
+struct HandlerList {
+  SettingsHandler handlers[8];
+  int count;
+};
+HandlerList defaultsHandlers{}, readHandlers{};
+
+void AddHandler(HandlerList* list, SettingsHandler handler) {
+  for (int i = 0; i < list->count; ++i)
+    if (list->handlers[i] == handler) return;
+  if (handler && list->count < 8) list->handlers[list->count++] = handler;
+}
+
+void RunHandlers(const HandlerList& list) {
+  for (int i = 0; i < list.count; ++i) list.handlers[i]();
+}
 
 void SetDefault(const ConfigKey& k) {
   switch (k.form) {
@@ -226,7 +238,7 @@ void ReadValue(const ConfigKey& k, Reader* r) {
         if (v < k.minimum) v = static_cast<long long>(k.minimum);
         if (v > k.maximum) v = static_cast<long long>(k.maximum);
       }
-      IntAt(k) = ToInt32(v);
+      if (int32_t* target = IntTarget(k)) *target = ToInt32(v);
       if (k.value == &CfgMPFlags) CfgMPFlags = (CfgMPFlags & ~0x40) | 0x80;
       return;
     }
@@ -259,8 +271,9 @@ void ReadValue(const ConfigKey& k, Reader* r) {
     case CF_BINDING: {
       long long button, key;
       if (!ReadLong(r, &button) || !ReadLong(r, &key)) return;
-      Bindings.button[k.size] = button >= 0 && button <= 383 ? static_cast<int32_t>(button) : -1;
-      Bindings.key[k.size] = key >= 0 && key <= 259 ? static_cast<int32_t>(key) : -1;
+      if (!ConfigBindings.button || !ConfigBindings.key) return;
+      ConfigBindings.button[k.size] = button >= 0 && button <= 383 ? static_cast<int32_t>(button) : -1;
+      ConfigBindings.key[k.size] = key >= 0 && key <= 259 ? static_cast<int32_t>(key) : -1;
       return;
     }
     case CF_TEXT:
@@ -313,14 +326,18 @@ bool ReadKeyFile(const char* path, const ConfigKey* keys, int count) {
   return true;
 }
 
-std::string FormatValue(const ConfigKey& k) {
+// The text of the key's value; the "Card" key, which has no global, writes
+// the card description.
+std::string FormatValue(const ConfigKey& k, const char* card) {
   char buffer[64];
   switch (k.form) {
     case CF_INT:
     case CF_AXIS:
-    case CF_INVERT:
-      std::snprintf(buffer, sizeof buffer, "%d", IntAt(k));
+    case CF_INVERT: {
+      const int32_t* v = IntTarget(k);
+      std::snprintf(buffer, sizeof buffer, "%d", v ? *v : k.form == CF_INVERT ? 0 : -1);
       return buffer;
+    }
     case CF_FLOAT:
       std::snprintf(buffer, sizeof buffer, "%.*f", k.size, FloatAt(k));
       return buffer;
@@ -335,11 +352,12 @@ std::string FormatValue(const ConfigKey& k) {
       return buffer;
     }
     case CF_BINDING:
-      std::snprintf(buffer, sizeof buffer, "%d %d", Bindings.button[k.size], Bindings.key[k.size]);
+      if (!ConfigBindings.button || !ConfigBindings.key) return "-1 -1";
+      std::snprintf(buffer, sizeof buffer, "%d %d", ConfigBindings.button[k.size], ConfigBindings.key[k.size]);
       return buffer;
     case CF_TEXT:
     case CF_NAME:
-      if (!k.value) return ChosenAdapterDescription();
+      if (!k.value) return card;
       return std::string(TextAt(k), strnlen(TextAt(k), k.size));
     case CF_PLATE:
       return std::string(TextAt(k), strnlen(TextAt(k), 8));
@@ -355,13 +373,13 @@ std::string FormatValue(const ConfigKey& k) {
 
 // Writes every key of the table to a private temporary file beside the path
 // and renames it over the path; nothing changes when any step fails.
-void WriteKeyFile(const char* path, const ConfigKey* keys, int count) {
+void WriteKeyFile(const char* path, const ConfigKey* keys, int count, const char* card) {
   std::string temporary = std::string(path) + ".tmp";
   FILE* f = CreatePrivateFile(temporary.c_str());
   if (!f) return;
   for (int i = 0; i < count; ++i) {
     const ConfigKey& k = keys[i];
-    std::string value = FormatValue(k);
+    std::string value = FormatValue(k, card);
     if (k.value == &CfgLanguage && value.empty()) value = "English";
     if (k.value == &CfgUpdateNumber) value = std::to_string(UPDATE_NUMBER);
     // A line break in a text would end the value early and start a key.
@@ -409,14 +427,12 @@ const char* BuiltInLanguageName(int primaryLanguage) {
   }
 }
 
-void UpdateFovScale() {
-  float fov = WideScreen ? CfgWideFOV : CfgDriverFOV;
-  FovScale = 2.0f * std::tan(fov * 3.14159265f / 360.0f);
-}
+void AddSettingsDefaultsHandler(SettingsHandler handler) { AddHandler(&defaultsHandlers, handler); }
+void AddSettingsReadHandler(SettingsHandler handler) { AddHandler(&readHandlers, handler); }
 
 void ReadConfig() {
   for (const ConfigKey& k : ConfigKeys) SetDefault(k);
-  SetDefaultBindings();
+  RunHandlers(defaultsHandlers);
   CfgUpdateNumber = -1;  // "no line": no migration
   ReadKeyFile(ConfigPath, ConfigKeys, CONFIG_KEY_COUNT);
   if (CfgUpdateNumber != -1 && CfgUpdateNumber != UPDATE_NUMBER) {
@@ -436,17 +452,14 @@ void ReadConfig() {
   FovScale = 2.0f * std::tan(CfgDriverFOV * 3.14159265f / 360.0f);
   EditorViewScale = 2.0f * std::tan(CfgEditorFOV * 3.14159265f / 360.0f);
   ApplyLanguageRules();
-  SetMusicVolume(CfgMusicVolume);
-  SetCarSoundVolume(CfgCarOverallVol);
-  ShadowTextureSize = CfgShadowMode == 1 ? 32 : 64;
-  SetupColourPackers(CfgRGBType);
+  RunHandlers(readHandlers);
 }
 
-void WriteConfig() { WriteKeyFile(ConfigPath, ConfigKeys, CONFIG_KEY_COUNT); }
+void WriteConfig() { WriteKeyFile(ConfigPath, ConfigKeys, CONFIG_KEY_COUNT, ""); }
 
 void ReadCardConfig() {
   for (const ConfigKey& k : CardConfigKeys) SetDefault(k);
   ReadKeyFile(CardConfigPath, CardConfigKeys, CARD_KEY_COUNT);
 }
 
-void WriteCardConfig() { WriteKeyFile(CardConfigPath, CardConfigKeys, CARD_KEY_COUNT); }
+void WriteCardConfig(const char* card) { WriteKeyFile(CardConfigPath, CardConfigKeys, CARD_KEY_COUNT, card ? card : ""); }

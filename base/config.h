@@ -8,7 +8,7 @@
 //
 // "cfg.txt" holds one line per key in fixed order: the key word, a blank and
 // the value. The keys, their globals, ranges and defaults are listed in
-// app/config_keys.def; the global of a key is "Cfg" and its words run
+// base/config_keys.def; the global of a key is "Cfg" and its words run
 // together ("Start Windowed" -> CfgStartWindowed). The controller axes,
 // invert flags, buttons and keys live in ControlBindings instead.
 //
@@ -19,7 +19,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gfx/colour.h"
+#include "base/colour.h"
 
 #define CFG_INT(key, name, minimum, maximum, fallback) extern int32_t name;
 #define CFG_ANYINT(key, name, fallback) extern int32_t name;
@@ -48,6 +48,35 @@ extern int32_t CfgUseHaze;      // "Use Haze", 0 to 1, default -1 (the engine ch
 extern float FovScale;         // 2 tan(FOV / 2) of the driver's (or wide-screen) view
 extern float EditorViewScale;  // 2 tan("Editor FOV" / 2)
 
+// The controller and key bindings of "cfg.txt" are stored with the controls
+// that use them (input/control_bindings.h), which plug their arrays in here:
+// the button and key of each of the 26 controls, the axis and invert flag
+// of each of the 9 axes. Until then the binding keys are read and dropped,
+// and written as none (-1; an invert flag as 0).
+struct ConfigBindingStore {
+  int32_t* button;
+  int32_t* key;
+  int32_t* axis;
+  int32_t* invert;
+};
+extern ConfigBindingStore ConfigBindings;
+
+// A step that ReadConfig runs for a floor above the settings.
+using SettingsHandler = void (*)();
+
+// Defaults that the key table cannot name (the control bindings, and the
+// first car model, track and helmet skin, whose lists belong to the floors
+// that own them): their owners plug in a handler that ReadConfig runs after
+// every key took its table default and before the file is read. At most
+// eight; a handler added twice runs once.
+void AddSettingsDefaultsHandler(SettingsHandler handler);
+
+// State derived from the settings by the floors above (the music and car
+// sound gains, the shadow texture size, the colour packers): its owners plug
+// in a handler that ReadConfig runs last, in the order added. At most eight;
+// a handler added twice runs once.
+void AddSettingsReadHandler(SettingsHandler handler);
+
 // How a key's value is written and read.
 enum ConfigForm : uint8_t {
   CF_INT,       // "%d"
@@ -67,7 +96,7 @@ enum ConfigForm : uint8_t {
 struct ConfigKey {
   const char* key;          // the key word with its trailing blank
   ConfigForm form;
-  void* value;              // the global (an int32_t, float, Colour or char array)
+  void* value;              // the global (an int32_t, float, Colour or char array); null for a binding
   int size;                 // text bytes; decimals of a float; control or axis index
   bool clamped;             // false: a number is kept as read
   double minimum, maximum;  // range of a clamped number
@@ -94,12 +123,13 @@ int MatchConfigKey(const KeyWindow& window);
 // The same for CardConfigKeys; CARD_KEY_COUNT for no key.
 int MatchCardKey(const KeyWindow& window);
 
-// Sets every default, then reads "cfg.txt" when it exists, then applies the
-// follow-ups: a "Max Tex Res" that is not a power of two becomes 4096;
-// LodScale, FovScale and EditorViewScale; the "Language" rules (an empty
-// value takes the user's language when it is one of the ten built in);
-// music and car sound volumes; the shadow texture size. A missing file
-// leaves the defaults; nothing is reported.
+// Sets every default (the table's, then the defaults handlers'), then reads
+// "cfg.txt" when it exists, then applies the follow-ups: a "Max Tex Res"
+// that is not a power of two becomes 4096; LodScale, FovScale and
+// EditorViewScale; the "Language" rules (an empty value takes the user's
+// language when it is one of the ten built in); then the read handlers
+// (music and car sound volumes, the shadow texture size, the colour
+// packers). A missing file leaves the defaults; nothing is reported.
 void ReadConfig();
 
 // Writes "cfg.txt" whole, every key in order with its current value. Nothing
@@ -109,14 +139,9 @@ void WriteConfig();
 // Sets the defaults of "card_cfg.txt", then reads it when it exists.
 void ReadCardConfig();
 
-// Writes "card_cfg.txt" whole; "Card" is the description of the chosen
-// graphics adapter.
-void WriteCardConfig();
-
-// FovScale = 2 tan(FOV x pi / 360), FOV being "Wide FOV" on a wide-screen
-// display and "Driver FOV" otherwise. Called after a change of display mode
-// or of these settings.
-void UpdateFovScale();
+// Writes "card_cfg.txt" whole; "Card" is the given description of the
+// chosen graphics adapter.
+void WriteCardConfig(const char* card = "");
 
 // The name of the built-in language for a Windows primary language
 // identifier, or null when none is built in (German 7 "Deutsch", Portuguese

@@ -1,8 +1,6 @@
 // 16.16 transforms: a matrix and a position.
 #include "base/fixed_math.h"
 #include "base/fixed_math_local.h"
-#include "base/sim_math.h"
-#include "gfx/camera.h"
 
 void InitTransform(FixedTransform* out, const FixedMatrix* matrix, const FixedVec* position) {
   out->matrix = *matrix;
@@ -40,24 +38,6 @@ void ApplyTransformXZ(const FixedTransform* t, Fixed x, Fixed z, FixedVec* out) 
   Fixed ry = WrapAdd(p.y, ShiftSum(Product64(x, m[3]) + Product64(z, m[5])));
   Fixed rz = WrapAdd(p.z, ShiftSum(Product64(x, m[6]) + Product64(z, m[8])));
   SetVec(out, rx, ry, rz);
-}
-
-void MakeViewTransform(FixedTransform* out, float heading, const FixedVec* worldPoint) {
-  float c = SimCos(heading);
-  float s = SimSin(heading);
-  const Fixed* v = CameraAxes.m;
-  FixedTransform r;
-  for (int i = 0; i < 3; ++i) {
-    float v0 = static_cast<float>(v[3 * i]);
-    float v1 = static_cast<float>(v[3 * i + 1]);
-    r.matrix.m[3 * i] = SimRound(v0 * c + v1 * s);
-    r.matrix.m[3 * i + 1] = SimRound(v1 * c - v0 * s);
-    r.matrix.m[3 * i + 2] = v[3 * i + 2];
-  }
-  FixedVec relative;
-  SubVec(worldPoint, &CurrentView->position, &relative);
-  MulMatrixVec(&CameraAxes, &relative, &r.position);
-  *out = r;
 }
 
 void ReadTransform(FixedTransform* out, BinaryFile* file) {

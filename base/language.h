@@ -6,7 +6,7 @@
 // that code reads at every use. Binding points every slot at its built-in
 // English text; loading a language file points the slots of the keys it
 // holds at the file's texts, so a language change reaches the whole program
-// at once. The records themselves are listed in app/language_texts.def.
+// at once. The records themselves are listed in base/language_texts.def.
 //
 // A language file "data\language\<name>.txt" holds lines of a key, one
 // separating blank and the text to the end of the line. "English.txt" is

@@ -1,5 +1,7 @@
 #include "base/main_window_handle.h"
 
+HWND MainWindow = nullptr;
+
 namespace {
 void* nativeHandle = nullptr;
 }

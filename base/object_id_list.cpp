@@ -5,7 +5,7 @@
 
 #include "base/binary_file.h"
 #include "base/language_texts.h"
-#include "ui/message_list.h"
+#include "base/message_sink.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ int ObjectIdList::Read(BinaryFile* file, int version) {
   if (n < 0 || n > MAX_OBJECT_IDS) {
     char text[96];
     std::snprintf(text, sizeof text, "%s %d", TXT_3a_badidcnt, n);
-    AddErrorMessage(text);
+    Report(text, REPORT_ERROR);
     return 0;
   }
   count = n;

@@ -4,11 +4,11 @@
 
 #include "platform/files.h"
 
-int BeginReplacingFile(ReplacingFile* r, Screen* screen, const char* path, const char* magic, int extra,
+int BeginReplacingFile(ReplacingFile* r, void* owner, const char* path, const char* magic, int extra,
                        int version) {
   r->path = path;
   r->temporary = r->path + ".tmp";
-  CreateBinaryFile(&r->file, screen, r->temporary.c_str(), magic, extra, version);
+  CreateBinaryFile(&r->file, owner, r->temporary.c_str(), magic, extra, version);
   return r->file.file != nullptr;
 }
 

@@ -13,8 +13,8 @@ struct ReplacingFile {
 };
 
 // Creates the temporary file with the header (CreateBinaryFile, with its
-// messages on the screen when given). Returns 1 when it is open for writing.
-int BeginReplacingFile(ReplacingFile* r, Screen* screen, const char* path, const char* magic, int extra,
+// messages on the owner when given). Returns 1 when it is open for writing.
+int BeginReplacingFile(ReplacingFile* r, void* owner, const char* path, const char* magic, int extra,
                        int version);
 
 // Closes the temporary file and renames it over the path. Returns 1 when the

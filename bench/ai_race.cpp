@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language.h"
 #include "base/sim_math.h"
 #include "race/car_class_presets.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/language.h"
 #include "net/position_packet.h"
 #include "race/car_class_presets.h"

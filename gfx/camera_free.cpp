@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "app/main_window.h"
 #include "gfx/camera.h"
 #include "gfx/camera_motion.h"

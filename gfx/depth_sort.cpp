@@ -1,6 +1,5 @@
 #include "gfx/depth_sort.h"
 
-#include "world/world_object_mesh.h"
 #include "gfx/engine/transforms.h"
 #include "gfx/engine/fog_blend.h"
 #include "gfx/engine/render_state_cache.h"
@@ -27,6 +26,7 @@ DepthSortNode* AddDepthSortNode(int32_t key) {
   const int index = DepthSortCount++;
   DepthSortNode* node = &DepthSortNodes[index];
   node->object = nullptr;
+  node->draw = nullptr;
   node->key = key;
   node->left = nullptr;
   node->right = nullptr;
@@ -69,7 +69,7 @@ void DrawNode(DepthSortNode* node, void* context) {
   const int shadowCount = *static_cast<int*>(context);
   SetRenderStateCached(D3DRS_ALPHATESTENABLE, 0);
   SetBlendMode(1, 1, 1, 1);
-  if (node->object) node->object->DrawLod(node->key, 1, shadowCount, 0);
+  if (node->object && node->draw) node->draw(node->object, node->key, shadowCount);
 }
 
 }  // namespace

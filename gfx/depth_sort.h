@@ -4,13 +4,14 @@
 #pragma once
 #include <cstdint>
 
-class MeshWorldObject;
-
 constexpr int kDepthSortNodes = 512;
 constexpr int kDepthSortBuckets = 16;
 
 struct DepthSortNode {
-  MeshWorldObject* object;
+  void* object;           // the caller's object, drawn by draw
+  // Draws the object at the key with the shadow count; the caller that
+  // fills the object fills it.
+  void (*draw)(void* object, int32_t key, int shadowCount);
   int32_t key;            // depth key; larger is farther
   DepthSortNode* left;    // keys drawn before this node's
   DepthSortNode* right;   // keys drawn after it
@@ -30,7 +31,7 @@ int DepthSortBucket(int32_t key);
 
 // A node entered into the tree of its key's bucket, or null when 512 are
 // used (the caller then draws the object at once). The caller fills the
-// object; the key and the cleared links are set here.
+// object and its draw; the key and the cleared links are set here.
 DepthSortNode* AddDepthSortNode(int32_t key);
 
 // Calls visit for every stored node from bucket 15 down to 0, each tree in
@@ -39,5 +40,5 @@ void VisitDepthSorted(void (*visit)(DepthSortNode* node, void* context), void* c
 
 // Draws every stored object in that order, each with alpha test off,
 // blending with source alpha and depth test and writes on; shadowCount goes
-// on to the object's drawing.
+// on to the object's draw. A node without an object or a draw is skipped.
 void DrawDepthSorted(int shadowCount);

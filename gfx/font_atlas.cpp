@@ -6,12 +6,11 @@
 
 #include "base/config.h"
 #include "base/language_texts.h"
-#include "ui/message_list.h"
+#include "base/message_sink.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/material.h"
 #include "gfx/engine/texture.h"
 #include "gfx/glyph_font.h"
-#include "gfx/palette.h"
 #include "gfx/software_fill.h"
 #include "gfx/texture_file.h"
 
@@ -113,7 +112,7 @@ void BuildFontAtlas() {
     char name[16];
     std::snprintf(name, sizeof name, "FONT%dALPHA", n);
     FontAtlas[n] = MakeAtlasMaterial(name, &image);
-    if (!FontAtlas[n]) AddMessagePair(TXT_3a_cantcrea, name, &Palette[9]);
+    if (!FontAtlas[n]) ReportPair(TXT_3a_cantcrea, name, REPORT_FAILURE);
   }
   FillPixels = savedPixels;
   FillPitch = savedPitch;

@@ -270,14 +270,14 @@ void ReleaseAll() {
 
 }  // namespace
 
-int LoadGlyphs(const char* path, Screen* screen) {
+int LoadGlyphs(const char* path, void* owner) {
   for (int i = 0; i < 4; ++i) {
     SymbolText[i][0] = static_cast<char>(156 + i);
     SymbolText[i][1] = 0;
   }
   BinaryFile f;
   int extra = 0, version = 0;
-  OpenBinaryFile(&f, screen, path, "KVCHAR", &extra, &version, FONT_VERSION);
+  OpenBinaryFile(&f, owner, path, "KVCHAR", &extra, &version, FONT_VERSION);
   if (f.file == nullptr) return 0;
   ReleaseAll();
   int records = version >= 246 ? GLYPH_COUNT : 99;

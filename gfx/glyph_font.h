@@ -20,8 +20,6 @@
 
 #include "base/cubic_segment.h"
 
-struct Screen;
-
 constexpr int GLYPH_COUNT = 224;           // codes 32..255
 constexpr int GLYPH_BITMAP_SIZE = 100;     // bytes of coverage per glyph
 constexpr int GLYPH_BITMAP_ROWS = 11;      // rows of the coverage bitmap
@@ -125,11 +123,12 @@ extern char SymbolText[4][2];
 extern int GlyphJoinSlices;
 
 // Writes the symbol texts, reads the font file (a message box opens on the
-// screen, when given, for a file that does not open or has the wrong header)
+// owner, a screen, when given, for a file that does not open or has the
+// wrong header)
 // and prepares every glyph. A file with counts or indices out of range, or
 // that ends early, is refused: the table is left empty. 1 on success, 0 on
 // failure.
-int LoadGlyphs(const char* path = "data\\abc\\abc.abc", Screen* screen = nullptr);
+int LoadGlyphs(const char* path = "data\\abc\\abc.abc", void* owner = nullptr);
 
 // Releases all 224 glyphs.
 void FreeGlyphs();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/language_texts.h"
-#include "ui/message_list.h"
+#include "base/message_sink.h"
 #include "gfx/mesh_building_local.h"
 #include "gfx/objects_pending.h"
 
@@ -126,7 +126,7 @@ void BuildPerColour(const BuildInputs& in, MeshObject* node, int level, std::vec
           TextureMapping* m = ColourSlotMapping(o, Scratch.vertices[tri.v[0]].v.slot);
           if (m && m->backSurface != m->frontSurface) {
             m->backSurface = m->frontSurface;
-            if (!CarSelectionQuiet) AddErrorMessage(TXT_3a_crosstex);
+            if (!CarSelectionQuiet) Report(TXT_3a_crosstex, REPORT_ERROR);
             again = true;
           } else {
             dropped[t] = 1;

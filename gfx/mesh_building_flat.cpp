@@ -4,7 +4,7 @@
 
 #include "gfx/flat_mesh.h"
 #include "gfx/mesh_building_local.h"
-#include "vehicle/skeleton_box.h"
+#include "gfx/skeleton_box.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <strings.h>
 
 #include "base/language_texts.h"
-#include "ui/message_list.h"
+#include "base/message_sink.h"
 #include "base/sim_math.h"
 #include "gfx/mesh_building_local.h"
-#include "vehicle/skeleton_box.h"
+#include "gfx/skeleton_box.h"
 
 BuildScratch Scratch;
 
@@ -206,7 +206,7 @@ void NoteAlphaKind(MeshNode* node, const char* name) {
 }
 
 void WarnMixedAlpha(const MeshNode* node) {
-  if (node->alphaBlend && node->alphaTest) AddErrorMessage(TXT_3a_alphaats);
+  if (node->alphaBlend && node->alphaTest) Report(TXT_3a_alphaats, REPORT_ERROR);
 }
 
 void SetUpNode(Object3D* object, MeshNode* node, int level) {

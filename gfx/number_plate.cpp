@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/language_texts.h"
-#include "ui/message_list.h"
+#include "base/message_sink.h"
 #include "gfx/glyph_font.h"
 #include "gfx/special_textures.h"
 
@@ -32,7 +32,7 @@ int GetPlateHandle(const char* text) {
       return s;
     }
   }
-  AddErrorMessage(TXT_3a_getplate);
+  Report(TXT_3a_getplate, REPORT_ERROR);
   ++PlateSlots[0].count;
   return 0;
 }
@@ -42,7 +42,7 @@ void ReleasePlateHandle(int slot) {
   if (PlateSlots[slot].count > 0) {
     --PlateSlots[slot].count;
   } else {
-    AddErrorMessage(TXT_3a_relplate);
+    Report(TXT_3a_relplate, REPORT_ERROR);
   }
 }
 

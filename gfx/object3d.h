@@ -17,7 +17,6 @@
 #include "gfx/colour_table.h"
 
 struct BinaryFile;
-struct Screen;
 struct Material;
 struct FlatVertex;
 
@@ -151,12 +150,12 @@ struct Object3D {
 void InitObject3D(Object3D* object);
 
 // Opens the path as a "KVEOBJ" file of version up to 247 (a failure is
-// reported on the screen by the binary-file helpers), reads the object,
+// reported on the owner, a screen, by the binary-file helpers), reads the object,
 // runs InheritLodDistances for files below version 112, and with the
 // standalone flag clears OBJ_MIRRORED_CHILD. A damaged record (see
 // ReadObject3D) is refused as an open failure. Returns 1, or 0 with the
 // object zeroed.
-int LoadObject3D(Object3D* object, Screen* screen, const char* path, int standalone);
+int LoadObject3D(Object3D* object, void* owner, const char* path, int standalone);
 
 // Reads one object record of the file version and after it its children,
 // depth first. Standalone objects (car definitions, human model, world

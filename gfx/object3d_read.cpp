@@ -5,7 +5,6 @@
 
 #include "base/binary_file.h"
 #include "base/language_texts.h"
-#include "ui/message_dialog.h"
 #include "gfx/object3d.h"
 #include "gfx/object3d_reader.h"
 
@@ -370,17 +369,17 @@ int ReadObject3D(Object3D* object, BinaryFile* file, int version, int standalone
   return ReadRecord(object, &reader, version, standalone, farDefaults, -1) ? 1 : 0;
 }
 
-int LoadObject3D(Object3D* object, Screen* screen, const char* path, int standalone) {
+int LoadObject3D(Object3D* object, void* owner, const char* path, int standalone) {
   InitObject3D(object);
   BinaryFile file;
   int extra = 0;
   int version = 0;
-  OpenBinaryFile(&file, screen, path, "KVEOBJ", &extra, &version, OBJECT3D_MAX_VERSION);
+  OpenBinaryFile(&file, owner, path, "KVEOBJ", &extra, &version, OBJECT3D_MAX_VERSION);
   if (!file.file) return 0;
   const int read = ReadObject3D(object, &file, version, standalone, 0);
   CloseBinaryFile(&file);
   if (!read) {
-    if (screen) ShowMessageWithName(screen, TXT_3a_dmgobjfl, path);
+    TellFileFailure(owner, TXT_3a_dmgobjfl, path);
     return 0;
   }
   if (version < V_LOD_INHERIT) InheritLodDistances(object, nullptr);

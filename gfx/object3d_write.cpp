@@ -80,10 +80,10 @@ void WriteObject3D(const Object3D* o, BinaryFile* f) {
   for (int i = 0; i < o->childCount; ++i) WriteObject3D(&o->children[i], f);
 }
 
-int SaveObject3D(const Object3D* object, Screen* screen, const char* path) {
+int SaveObject3D(const Object3D* object, void* owner, const char* path) {
   const std::string temporary = std::string(path) + ".tmp";
   BinaryFile f;
-  CreateBinaryFile(&f, screen, temporary.c_str(), "KVEOBJ", 0, OBJECT3D_MAX_VERSION);
+  CreateBinaryFile(&f, owner, temporary.c_str(), "KVEOBJ", 0, OBJECT3D_MAX_VERSION);
   if (!f.file) return 0;
   WriteObject3D(object, &f);
   const bool written = std::ferror(f.file) == 0;

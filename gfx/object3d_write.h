@@ -6,8 +6,6 @@
 
 struct BinaryFile;
 struct Object3D;
-struct Screen;
-
 // Writes one object record and its children, depth first, to a file in
 // file mode.
 void WriteObject3D(const Object3D* object, BinaryFile* file);
@@ -15,5 +13,5 @@ void WriteObject3D(const Object3D* object, BinaryFile* file);
 // Writes the object as a "KVEOBJ" file of version 247: the header, then
 // the record. The file is written beside the path and renamed over it, so
 // a failed write leaves an older file whole. Returns 1, or 0 when the file
-// cannot be created (reported on the screen) or written.
-int SaveObject3D(const Object3D* object, Screen* screen, const char* path);
+// cannot be created (reported on the owner, a screen) or written.
+int SaveObject3D(const Object3D* object, void* owner, const char* path);

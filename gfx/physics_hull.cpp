@@ -38,10 +38,3 @@ const char* MakeObject3DHull(Object3D* object, ObjectHull* hull, float scale) {
   delete flat;
   return status;
 }
-
-const char* BuildObject3DHull(Object3D* object, PhysicsBody* body, float scale) {
-  ObjectHull hull;
-  const char* status = MakeObject3DHull(object, &hull, scale);
-  if (status == TXT_3a_physokay) SetPhysicsBodyHull(body, &hull);
-  return status;
-}

@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "base/fixed_math.h"
-#include "vehicle/physics_body.h"
 
 struct Object3D;
 
-// The hull limits are the physics body's (24 points, 42 triangles).
-constexpr int HULL_MAX_FACES = HULL_MAX_TRIANGLES;
+// The hull limits, which the physics bodies take as theirs: 24 points, 42
+// triangular faces.
+constexpr int HULL_MAX_POINTS = 24;
+constexpr int HULL_MAX_FACES = 42;
 
 struct ObjectHullFace {
   FloatVec normal;     // unit, body frame (16.16 normal x 1/65536)
@@ -32,13 +33,3 @@ struct ObjectHull {
 // "... More than 24 vertices ...", "... More than 42 triangles ..."; after a
 // refusal the hull is left as it was.
 const char* MakeObject3DHull(Object3D* object, ObjectHull* hull, float scale);
-
-// MakeObject3DHull, then on ": OK" the body's old contact points and faces
-// are replaced by the hull's (SetPhysicsBodyHull); after a refusal the body
-// is left unchanged. Returns the status text.
-const char* BuildObject3DHull(Object3D* object, PhysicsBody* body, float scale);
-
-// Frees the body's old contact points and faces and gives it one cleared
-// contact point per hull point and one face per hull face (the physics
-// bodies' side of the hand-over).
-void SetPhysicsBodyHull(PhysicsBody* body, const ObjectHull* hull);

@@ -4,12 +4,10 @@
 
 #include "base/config.h"
 #include "gfx/camera.h"
-#include "gfx/camera.h"
 #include "gfx/engine/transforms.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/fog_blend.h"
 #include "gfx/engine/material.h"
-#include "world/world.h"
 
 Puff Puffs[kMaxPuffs];
 int PuffCount = 0;
@@ -48,11 +46,12 @@ Fixed StepComponent(Fixed velocity, Fixed wind, int64_t f) {
 
 }  // namespace
 
+bool (*PuffWind)(float wind[3]) = nullptr;
+
 void UpdatePuffs() {
   FixedVec wind = {0, 0, 0};
-  if (CurrentWorld)
-    wind = {WindComponent(CurrentWorld->wind[0]), WindComponent(CurrentWorld->wind[1]),
-            WindComponent(CurrentWorld->wind[2])};
+  float air[3];
+  if (PuffWind && PuffWind(air)) wind = {WindComponent(air[0]), WindComponent(air[1]), WindComponent(air[2])};
   int i = 0;
   while (i < PuffCount) {
     Puff& p = Puffs[i];

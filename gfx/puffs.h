@@ -38,6 +38,11 @@ void AddPuff(const FixedVec& position, const FixedVec& velocity, Fixed startRadi
 // a world).
 void UpdatePuffs();
 
+// The wind the puffs drift in, metres per second along x, y and z: the
+// world plugs in its wind (false without a world). Unplugged, or false, the
+// air is still.
+extern bool (*PuffWind)(float wind[3]);
+
 // Draws every puff in front of the camera through the 3D batch: size grows
 // from the start to the end radius, opacity falls with age and with
 // "Smoke LOD", and fades in between 1 and 2 m from the eye; puffs nearer

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/car_shadows.h"

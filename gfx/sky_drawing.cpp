@@ -10,7 +10,6 @@
 #include "gfx/engine/transforms.h"
 #include "gfx/scene_choices.h"
 #include "gfx/sky_dome.h"
-#include "world/world.h"
 
 namespace {
 
@@ -67,25 +66,4 @@ void DrawSkyWith(const SkyInputs& sky) {
   SetRenderStateCached(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
   if (fogWasOn) EnableFog(1);
   UpdateCameraMatrix();
-}
-
-void DrawSky(const LightScheme* scheme) {
-  SkyInputs sky = {};
-  const World* w = CurrentWorld;
-  sky.skyMaterial = w ? w->skyMaterial : nullptr;
-  sky.visibility = w ? w->farDistance : 8192.0f;
-  // The world keeps no dome height of its own: a flat dome a quarter as
-  // high as it is wide.
-  sky.domeHeight = sky.visibility * 0.25f;
-  sky.rotation = 0.0f;
-  if (scheme) {
-    sky.schemeFlags = static_cast<uint32_t>(scheme->fogFlags);
-    sky.fogColour = Pack(scheme->fogColour);
-  }
-  DrawSkyWith(sky);
-}
-
-void DrawWorldSky() {
-  if (!CurrentWorld) return;
-  DrawSky(CurrentWorld->GetLightScheme());
 }

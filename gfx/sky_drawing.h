@@ -5,7 +5,6 @@
 #pragma once
 #include <cstdint>
 
-struct LightScheme;
 class Material;
 
 // What one sky drawing takes from the world and its light scheme.
@@ -25,10 +24,3 @@ struct SkyInputs {
 // the depth test back to less-or-equal and fog as it was. The view matrix
 // is the camera's again afterwards. Nothing without a view.
 void DrawSkyWith(const SkyInputs& sky);
-
-// The sky of a light scheme of the current World (none: the camera's
-// colours, the world's far distance as visibility).
-void DrawSky(const LightScheme* scheme);
-
-// The sky of the World's current light scheme; nothing without a World.
-void DrawWorldSky();

@@ -9,7 +9,7 @@
 #include "base/config.h"
 #include "base/debug_log.h"
 #include "base/language_texts.h"
-#include "ui/message_list.h"
+#include "base/message_sink.h"
 #include "gfx/block_textures.h"
 #include "gfx/camera.h"
 #include "gfx/engine/engine_device.h"
@@ -254,7 +254,7 @@ void CheckMaterialTexture(Material* material, const char* name) {
   // Without a device no texture is made: nothing is missing.
   if (!EngineDevice) return;
   if (material && material->texture && material->texture->deviceTexture) return;
-  AddMessagePair(TXT_3a_cantopen, name, &Palette[9]);
+  ReportPair(TXT_3a_cantopen, name, REPORT_FAILURE);
 }
 
 int DeleteMaterial(Material** material) {

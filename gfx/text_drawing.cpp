@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "gfx/camera.h"
 #include "gfx/display_mode_push.h"
 #include "gfx/engine/engine_device.h"

@@ -2,9 +2,7 @@
 
 #include "input/game_controllers.h"
 #include "base/config.h"
-#include "app/main_window.h"
-#include "base/config.h"
-#include "input/game_controllers.h"
+#include "ui/key_state.h"
 #include "base/language_texts.h"
 
 namespace {

@@ -6,11 +6,9 @@
 
 #include "input/game_controllers_local.h"
 #include "base/config.h"
-#include "app/main_window.h"
-#include "base/config.h"
-#include "input/game_controllers.h"
+#include "base/main_window_handle.h"
 #include "gfx/engine/display_setup.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "platform/input.h"
 
 AxisRecord Axes[MAX_AXES];

@@ -3,7 +3,7 @@
 // Every attached controller is opened and its axes read in a common range
 // of -1000 to 1000. Each frame PollControllers reads them into one table of
 // axis records and one table of button bytes; the control bindings
-// (app/control_bindings.h) turn those into steering, pedals and the rest.
+// (input/control_bindings.h) turn those into steering, pedals and the rest.
 //
 // An axis's range is either learned (every reading widens it) or, once the
 // user has calibrated, held from "data\misc\cfg.clb". One controller that

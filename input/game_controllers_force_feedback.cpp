@@ -2,8 +2,7 @@
 #include <cmath>
 
 #include "base/config.h"
-#include "app/main_window.h"
-#include "base/config.h"
+#include "base/main_window_handle.h"
 #include "platform/input.h"
 
 InputDevice* ForceDevice = nullptr;

@@ -1,9 +1,8 @@
 #include "input/head_tracking.h"
 
-#include "app/main_window.h"
-#include "app/startup.h"
-#include "input/head_tracking.h"
+#include "base/main_window_handle.h"
 
+int32_t HeadTrackerState = 2;
 char HeadTrackerLibrary[HEAD_TRACKER_PATH_MAX + 1] = "";
 uint16_t HeadTrackerProfileId = 2307;
 

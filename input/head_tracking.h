@@ -6,11 +6,15 @@
 // that every entry point the program relies on is there, registers the main
 // window and the program's profile and asks for pitch and yaw. The race
 // starts and stops the data, and the in-car view reads one frame a frame,
-// only while HeadTrackerState (kept by start-up) is 0.
+// only while HeadTrackerState is 0.
 #pragma once
 #include <cstdint>
 
 #include "platform/headtracker.h"
+
+// 2 not yet tried, 0 the head tracker is loaded, 1 it is absent, other
+// values: found but did not start. Only StartControllers moves it out of 2.
+extern int32_t HeadTrackerState;
 
 // The library's path; when empty the environment variable
 // DROVENTA_HEAD_TRACKER names it. Absolute paths only.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language.h"
 #include "ui/message_list.h"
 #include "net/bundle_packets.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/main_window.h"
+#include "base/main_window_handle.h"
 #include "ui/message_list.h"
 #include "app/slash_command.h"
 #include "gfx/palette.h"

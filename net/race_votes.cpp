@@ -1,6 +1,6 @@
 #include "net/race_votes.h"
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "net/busy_refusal.h"
 #include "net/individual_packets.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language.h"
 #include "ui/message_list.h"
 #include "sound/music_stream.h"

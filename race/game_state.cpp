@@ -2,7 +2,6 @@
 
 #include "base/debug_log.h"
 #include "input/head_tracking.h"
-#include "app/startup.h"
 #include "race/game_session.h"
 #include "gfx/view_mode_apply.h"
 

@@ -2,11 +2,11 @@
 
 #include "base/config.h"
 #include "input/control_bindings.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "ui/screen.h"
 #include "base/sim_math.h"
+#include "ui/key_state.h"
 #include "app/main_window.h"
-#include "app/window_messages.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
 #include "race/game_packets.h"

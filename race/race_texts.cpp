@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "base/string_helpers.h"
 #include "gfx/colour.h"
@@ -14,7 +14,7 @@
 #include "race/dashboard_scales.h"
 #include "race/game_state.h"
 #include "race/race.h"
-#include "race/race_time_format.h"
+#include "base/race_time_format.h"
 #include "vehicle/car.h"
 #include "world/world.h"
 

@@ -3,9 +3,10 @@
 // and the heads-up display over it, then the car sounds.
 #include <cstdio>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "ui/interface_drawing.h"
 #include "ui/screen.h"
 #include "sound/sound_output.h"
@@ -36,6 +37,7 @@ float GetTextWidth(const char* text, float size);
 #include "gfx/camera_cockpit.h"
 #include "gfx/scene_drawing.h"
 #include "gfx/sky_drawing.h"
+#include "world/world_sky_drawing.h"
 #include "gfx/view_mode_camera.h"
 #include "race/viewed_car.h"
 #include "race/votes.h"

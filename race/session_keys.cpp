@@ -5,7 +5,7 @@
 
 #include "ui/button_list.h"
 #include "ui/chat_entry.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "input/control_bindings.h"
 #include "base/language.h"
@@ -20,7 +20,7 @@
 #include "sound/sound_output.h"
 #include "sound/sound_samples.h"
 #include "app/startup.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/palette.h"
 #include "gfx/scene_choices.h"
 #include "gfx/special_textures.h"

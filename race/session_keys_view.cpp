@@ -1,6 +1,6 @@
 // The viewed car and the view mode as keys, menus and outside programs
 // choose them.
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "base/sim_math.h"
 #include "gfx/camera.h"

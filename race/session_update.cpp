@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "input/control_bindings.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "input/game_controllers.h"
 #include "ui/screen.h"
 #include "base/sim_math.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "base/binary_file.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "ui/message_dialog.h"
 #include "ui/message_list.h"

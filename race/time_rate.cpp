@@ -1,6 +1,6 @@
 #include "race/time_rate.h"
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language.h"
 #include "ui/message_list.h"
 #include "gfx/palette.h"

@@ -12,7 +12,7 @@
 #include "gfx/text_drawing.h"
 #include "race/game_state.h"
 #include "race/race.h"
-#include "race/race_time_format.h"
+#include "base/race_time_format.h"
 #include "vehicle/car.h"
 #include "world/world.h"
 

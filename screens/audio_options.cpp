@@ -10,7 +10,7 @@
 #include "ui/control_rows.h"
 #include "base/file_list.h"
 #include "ui/file_picker.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "sound/music_stream.h"
 #include "sound/radio_channels.h"

@@ -8,7 +8,7 @@
 #include "ui/button_list.h"
 #include "ui/control_rows.h"
 #include "base/credits_text.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "ui/message_dialog.h"
 #include "app/startup.h"

@@ -17,7 +17,7 @@
 
 #include "input/control_bindings.h"
 #include "input/game_controllers.h"
-#include "app/main_window.h"
+#include "ui/key_state.h"
 #include "ui/screen.h"
 #include "gfx/colour.h"
 

@@ -5,13 +5,13 @@
 
 #include "ui/button_list.h"
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/palette.h"
 #include "gfx/special_textures.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "screens/menu_pictures.h"
 #include "screens/title_overlay.h"
 

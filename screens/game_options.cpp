@@ -9,14 +9,12 @@
 #include "ui/button_list.h"
 #include "base/config.h"
 #include "ui/control_rows.h"
-#include "app/frame_loop.h"
 #include "base/language_texts.h"
 #include "ui/screen.h"
-#include "app/startup.h"
 #include "gfx/palette.h"
 #include "screens/option_page_frame.h"
 #include "world/ai_names.h"
-#include "world/fkey_messages.h"
+#include "ui/fkey_messages.h"
 
 namespace {
 

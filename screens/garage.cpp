@@ -16,7 +16,7 @@
 #include "ui/modal_dialogs.h"
 #include "app/startup.h"
 #include "base/string_helpers.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/display_mode_push.h"
 #include "platform/files.h"
 #include "race/race.h"

@@ -1,7 +1,7 @@
 #include "screens/help_screen.h"
 
 #include "ui/button_list.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "ui/screen.h"
 #include "base/string_helpers.h"
 #include "gfx/palette.h"

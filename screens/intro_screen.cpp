@@ -4,7 +4,7 @@
 #include <new>
 
 #include "ui/button_list.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "app/main_window.h"
 #include "sound/music_stream.h"

@@ -4,11 +4,11 @@
 #include <new>
 
 #include "ui/button_list.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "ui/control_rows.h"
 #include "ui/file_picker.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "ui/modal_dialogs.h"

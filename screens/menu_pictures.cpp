@@ -1,6 +1,6 @@
 #include "screens/menu_pictures.h"
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "gfx/engine/material.h"
 #include "gfx/engine/texture.h"
 #include "gfx/special_textures.h"

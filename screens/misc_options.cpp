@@ -10,16 +10,14 @@
 #include <new>
 
 #include "ui/button_list.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "ui/control_rows.h"
 #include "gfx/device_caps.h"
-#include "app/frame_loop.h"
 #include "base/language_texts.h"
-#include "app/main_window.h"
+#include "gfx/graphics_rebuild.h"
 #include "ui/message_dialog.h"
 #include "ui/screen.h"
-#include "app/startup.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/glyph_font.h"
 #include "gfx/palette.h"

@@ -10,7 +10,7 @@
 #include <new>
 
 #include "ui/control_rows.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "ui/screen.h"
 #include "app/startup.h"
 

@@ -5,7 +5,7 @@
 #include "ui/button_list.h"
 #include "base/config.h"
 #include "ui/control_rows.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "gfx/palette.h"
 #include "race/game_state.h"

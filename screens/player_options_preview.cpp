@@ -4,7 +4,7 @@
 
 #include "base/config.h"
 #include "base/fixed_math.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "gfx/camera.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/lit_colour.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "app/startup.h"
 #include "base/string_helpers.h"
 #include "net/multiplayer_state.h"
@@ -14,7 +14,6 @@
 #include "race/race_settings.h"
 #include "net/frame_bundle.h"
 #include "net/join_request.h"
-#include "race/game_session.h"
 #include "race/session_update.h"
 #include "screens/race_setup_local.h"
 #include "vehicle/car_models.h"

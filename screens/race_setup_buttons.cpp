@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "ui/button_list.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "base/language_texts.h"
 #include "ui/message_dialog.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "app/startup.h"
 #include "base/string_helpers.h"
 #include "gfx/engine/display_setup.h"

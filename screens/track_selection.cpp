@@ -10,7 +10,7 @@
 #include "base/config.h"
 #include "ui/control_rows.h"
 #include "base/language_texts.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/sim_math.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"

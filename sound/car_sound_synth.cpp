@@ -5,7 +5,7 @@
 
 #include "sound/sound_output.h"
 #include "base/cubic_segment.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 
 int VoiceActivity = 0;
 float MixGain = 1.0f;

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "sound/sound_samples.h"
-#include "vehicle/wave_curve.h"
+#include "sound/wave_curve.h"
 
 // Loud voices mixed since the race last cleared it: +1 for each sample or
 // wave voice and +2 for each engine above level 0.02.

@@ -12,8 +12,7 @@
 #include "base/replacing_file.h"
 #include "sound/sound_output.h"
 #include "base/config.h"
-#include "app/frame_loop.h"
-#include "race/game_state.h"
+#include "base/game_clock.h"
 #include "gfx/palette.h"
 
 RadioChannels Radio = {{}, {}, 0, 0, 0, 0, -1, {}, 0};
@@ -119,6 +118,8 @@ int SaveRadioChannels(const char* fileName, Screen* parent) {
   return 1;
 }
 
+RadioGameShow (*RadioGameShows)() = nullptr;
+
 void PickRadioTrack() {
   if (SoundOff) return;
   if (MusicStartedElsewhere) {
@@ -134,7 +135,8 @@ void PickRadioTrack() {
   // The channel in force; -1 (or no channel at all) wants no music.
   int channel = -1;
   if (Radio.inGame) {
-    if ((CfgMusicGame && GameState == GAME_RACE) || (CfgMusicReplay && GameState == GAME_REPLAY)) {
+    RadioGameShow shows = RadioGameShows ? RadioGameShows() : RADIO_SHOWS_OTHER;
+    if ((CfgMusicGame && shows == RADIO_SHOWS_RACE) || (CfgMusicReplay && shows == RADIO_SHOWS_REPLAY)) {
       channel = CfgMusicChannel;
       if (channel > Radio.channelCount - 1) channel = Radio.channelCount - 1;
     }

@@ -47,6 +47,16 @@ void LoadRadioChannels(const char* fileName);
 // written.
 int SaveRadioChannels(const char* fileName, Screen* parent);
 
+// What the game shows while the radio is in game, as the race plugs it in
+// (the music plays during a race with "Music Game", during a replay with
+// "Music Replay"); until then the game shows neither.
+enum RadioGameShow : int32_t {
+  RADIO_SHOWS_OTHER = 0,
+  RADIO_SHOWS_RACE = 1,
+  RADIO_SHOWS_REPLAY = 2,
+};
+extern RadioGameShow (*RadioGameShows)();
+
 // The per-frame radio.
 void PickRadioTrack();
 

@@ -1,4 +1,4 @@
-// The radio editor: builds the radio channels of app/radio_channels.h.
+// The radio editor: builds the radio channels of sound/radio_channels.h.
 //
 // The user adds, renames and deletes channels, adds tracks by choosing Ogg
 // files from the music folder, deletes tracks and gives each track a weight

@@ -58,6 +58,15 @@ void StartSound(int n, float leftGain, float rightGain) {
   ++SoundChannelCount;
 }
 
+void PlayInterfaceCueSample(InterfaceCue cue, float leftGain, float rightGain) {
+  switch (cue) {
+    case CUE_BUTTON_CLICK: StartSound(SAMPLE_BUTTON_CLICK, leftGain, rightGain); break;
+    case CUE_INVALID_KEY: StartSound(SAMPLE_INVALID_KEY, leftGain, rightGain); break;
+    case CUE_SYSTEM_LINE: StartSound(SAMPLE_SYS_MESSAGE, leftGain, rightGain); break;
+    case CUE_ERROR_LINE: StartSound(SAMPLE_ERROR, leftGain, rightGain); break;
+  }
+}
+
 int MixSoundChannel(int base, SoundChannel* channel) {
   SoundSample* s = channel->sample;
   if (!s || !s->data || s->length <= 0) return 1;

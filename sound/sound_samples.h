@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/interface_sound.h"
+
 constexpr int SOUND_SAMPLES = 23;
 constexpr int SOUND_CHANNELS = 8;
 
@@ -74,6 +76,11 @@ extern int SoundChannelCount;
 // level; centred interface sounds use 0.5 / 0.5). Ignored while sound is
 // off, when 8 channels play, or for a number outside 0..22.
 void StartSound(int n, float leftGain, float rightGain);
+
+// The interface's cues (ui/interface_sound.h) as samples: the click 10,
+// the refused key 13, the system line 12, the error line 14; plugged in as
+// the interface's cue player.
+void PlayInterfaceCueSample(InterfaceCue cue, float leftGain, float rightGain);
 
 // Mixes one channel into the ring from its ring position up to base + 4410
 // frames (base is 4410 frames after the play position). Returns 1 when the

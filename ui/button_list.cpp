@@ -8,8 +8,8 @@
 #include "ui/modal_dialogs.h"
 #include "base/language_texts.h"
 #include "ui/message_dialog.h"
-#include "sound/sound_samples.h"
-#include "app/window_messages.h"
+#include "ui/interface_sound.h"
+#include "ui/key_state.h"
 #include "gfx/engine/display_setup.h"
 
 ButtonList Buttons;
@@ -18,7 +18,6 @@ ButtonMouseState ButtonMouse;
 
 namespace {
 
-constexpr int kSampleButtonClick = 10;
 constexpr int kLeftPress = 1, kRightPress = 2, kCopyPress = 6, kPastePress = 10;
 
 template <class T>
@@ -265,7 +264,7 @@ int HandleButtonMouse(Screen*, MouseState* mouse) {
         default:
           if (!b.owner) break;
           if (press) {
-            StartSound(kSampleButtonClick, 0.5f - 0.25f * x, 0.5f + 0.25f * x);
+            PlayInterfaceCue(CUE_BUTTON_CLICK, 0.5f - 0.25f * x, 0.5f + 0.25f * x);
             m.pendingPress = press;
             m.pressX = x;
             m.pressY = y;

@@ -4,14 +4,15 @@
 
 #include "base/language_texts.h"
 #include "ui/modal_dialogs.h"
-#include "app/slash_command.h"
 #include "ui/text_edit.h"
+
+void (*TypedLineSink)(const char* line) = nullptr;
 
 namespace {
 
-// The typed line goes to the command interpreter; the screen it may return
-// is not needed here.
-void SendTypedLine(Screen* parent, const char* text, int value) { DoSlashCommand(parent, text, value); }
+void SendTypedLine(Screen*, const char* text, int) {
+  if (TypedLineSink) TypedLineSink(text);
+}
 
 }  // namespace
 

@@ -9,7 +9,6 @@
 #include "ui/text_edit.h"
 #include "gfx/glyph_font.h"
 #include "gfx/palette.h"
-#include "screens/help_screen.h"
 
 const RowLayout RowLayouts[ROW_LAYOUT_COUNT] = {
     {-0.85f, -0.10f, 0.05f, 0.65f, 0.70f, 0.80f, 0.10f},   {-0.95f, -0.55f, -0.50f, 0.10f, 0.15f, 0.25f, 0.10f},
@@ -19,6 +18,8 @@ const RowLayout RowLayouts[ROW_LAYOUT_COUNT] = {
 };
 
 const RowLayout* CurrentRowLayout = &RowLayouts[0];
+
+Screen* (*HelpScreenMaker)(Screen* parent, const char* title, const char* sectionKey, int value) = nullptr;
 
 namespace {
 
@@ -227,8 +228,8 @@ void ChoiceStep(Screen*, int32_t index, intptr_t value) {
 }
 
 void OpenHelp(Screen* owner, int32_t helpRow, intptr_t label) {
-  if (!owner || helpRow < 0 || helpRow >= kHelpRows) return;
-  OpenChildScreen(owner, CreateHelpScreen(owner, reinterpret_cast<const char*>(label), helpKeys[helpRow], 0));
+  if (!owner || helpRow < 0 || helpRow >= kHelpRows || !HelpScreenMaker) return;
+  OpenChildScreen(owner, HelpScreenMaker(owner, reinterpret_cast<const char*>(label), helpKeys[helpRow], 0));
 }
 
 void CopyEnteredText(Screen*, const char* text, int length) {

@@ -19,6 +19,11 @@
 
 struct Screen;
 
+// The maker of the help page a "?" button opens (its parent, title, the
+// configuration key of its section and a value of 0): the screens plug in
+// their help screen. Until then a "?" button opens nothing.
+extern Screen* (*HelpScreenMaker)(Screen* parent, const char* title, const char* sectionKey, int value);
+
 // The columns of a row layout, screen units, in this order.
 struct RowLayout {
   float labelX0, labelX1;  // label column

@@ -4,7 +4,7 @@
 
 #include "ui/button_list.h"
 #include "ui/control_rows.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "base/string_helpers.h"

@@ -5,7 +5,7 @@
 
 #include "ui/button_list.h"
 #include "ui/message_list.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/fog_blend.h"
@@ -13,7 +13,7 @@
 #include "gfx/glyph_font.h"
 #include "gfx/palette.h"
 #include "gfx/text_drawing.h"
-#include "race/race_time_format.h"
+#include "base/race_time_format.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "ui/button_list.h"
 #include "base/debug_log.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "ui/modal_dialogs_local.h"
 #include "ui/screen.h"
@@ -64,4 +64,12 @@ Screen* ShowMessageWithName(Screen* screen, const char* text, const char* name) 
   char line[128];
   std::snprintf(line, sizeof line, "%s %s", text ? text : "", name ? name : "");
   return ShowMessage(screen, line);
+}
+
+void ShowFileFailure(void* owner, const char* text, const char* path) {
+  Screen* screen = static_cast<Screen*>(owner);
+  if (path)
+    ShowMessageWithName(screen, text, path);
+  else
+    ShowMessage(screen, text);
 }

@@ -1,5 +1,5 @@
 // The message box: a modal dialog with one text and an OK button, opened
-// on a screen as its child (see app/modal_dialogs.h for how the dialogs
+// on a screen as its child (see ui/modal_dialogs.h for how the dialogs
 // open and close).
 #pragma once
 
@@ -16,6 +16,11 @@ Screen* ShowMessage(Screen* screen, const char* text);
 
 // ShowMessage with "<text> <name>", the joined text cut to 127 characters.
 Screen* ShowMessageWithName(Screen* screen, const char* text, const char* name);
+
+// A file failure of the binary files (base/binary_file.h), plugged in as
+// their failure sink: ShowMessageWithName on the owner, a screen, or
+// ShowMessage when there is no path.
+void ShowFileFailure(void* owner, const char* text, const char* path);
 
 // The text of the last message box opened, for tests.
 const char* LastDialogMessage();

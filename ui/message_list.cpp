@@ -5,48 +5,18 @@
 
 #include "base/config.h"
 #include "base/debug_log.h"
-#include "ui/font_pending.h"
 #include "ui/message_history.h"
-#include "sound/sound_samples.h"
+#include "ui/interface_sound.h"
 #include "base/string_helpers.h"
 #include "gfx/palette.h"
-#include "net/insim.h"
-#include "net/insim_send.h"
-#include "net/multiplayer_state.h"
 #include "platform/clock.h"
 
 MessageList Messages;
 
+bool (*ChatSenderName)(int connection, char name[MESSAGE_SENDER_NAME_SIZE]) = nullptr;
+void (*MessageLineRelay)(const char* line, const char* text, int connection) = nullptr;
+
 namespace {
-
-constexpr int kSampleSystem = 12;
-constexpr int kSampleError = 14;
-constexpr int kNameSize = 24;
-constexpr int kInSimConnected = 2;
-constexpr int kSeparatePlayerMessages = 16;
-
-// The player's name: the first 24 bytes of the connection record, always
-// terminated.
-void PlayerName(int connection, char name[kNameSize]) {
-  CopyBounded(name, ClientInfo[connection].nameAndPlate, kNameSize);
-}
-
-bool IsPlayer(int connection) { return connection >= 0 && connection < ConnectionCount && connection < MAX_CLIENTS; }
-
-void Relay(const char* line, const char* sent, int connection) {
-  if (InSimOpen != kInSimConnected) return;
-  if (IsPlayer(connection) && (InSimOptionFlags & kSeparatePlayerMessages)) {
-    uint8_t packet[MSS_PACKET_SIZE];
-    char name[kNameSize];
-    PlayerName(connection, name);
-    FillMssPacket(packet, ClientUserName(connection), name, sent);
-    InSimSend(packet, MSS_PACKET_SIZE);
-  } else {
-    uint8_t packet[MSO_PACKET_SIZE];
-    FillMsoPacket(packet, line);
-    InSimSend(packet, MSO_PACKET_SIZE);
-  }
-}
 
 // A stripped text field of width bytes, terminated within it.
 void StrippedField(uint8_t* field, const char* text, int width) {
@@ -75,7 +45,8 @@ void AddMessage(const char* text, const Colour* colour, int connection) {
   MessageList& m = Messages;
   if (!text) return;
   if (HideChat && connection >= 0) return;
-  bool player = IsPlayer(connection);
+  char name[MESSAGE_SENDER_NAME_SIZE];
+  bool player = ChatSenderName && ChatSenderName(connection, name);
   // A player's line starting with "/" is shown only as "/me ".
   if (player && text[0] == '/' && std::strncmp(text, "/me ", 4) != 0) return;
   // The slots fill from the first; the occupied count is the next one (an
@@ -86,9 +57,7 @@ void AddMessage(const char* text, const Colour* colour, int connection) {
   std::memset(line.text, 0, sizeof line.text);
   line.prefix = 0;
   if (player) {
-    char name[kNameSize];
-    PlayerName(connection, name);
-    char joined[2 * MESSAGE_TEXT_SIZE + kNameSize];
+    char joined[2 * MESSAGE_TEXT_SIZE + MESSAGE_SENDER_NAME_SIZE];
     if (text[0] == '/') {
       std::snprintf(joined, sizeof joined, "%s ^8%s", name, text + 4);
       colour = &Palette[3];
@@ -105,7 +74,7 @@ void AddMessage(const char* text, const Colour* colour, int connection) {
   // A hidden line (a typed command, which may carry a password) goes
   // nowhere but the recall.
   if (!line.recallOnly) {
-    Relay(line.text, text, connection);
+    if (MessageLineRelay) MessageLineRelay(line.text, text, connection);
     if (CfgLogMessages) WriteDebugLog(line.text);
   }
   line.time = GetTickCount();
@@ -134,17 +103,25 @@ void AddMessageFloat(const char* format, float value, const Colour* colour) {
 }
 
 void AddSystemMessage(const char* text) {
-  StartSound(kSampleSystem, 0.5f, 0.5f);
+  PlayInterfaceCue(CUE_SYSTEM_LINE, 0.5f, 0.5f);
   AddMessage(text, &Palette[18], MESSAGE_LOCAL);
 }
 
 void AddErrorMessage(const char* text) {
-  StartSound(kSampleError, 0.5f, 0.5f);
+  PlayInterfaceCue(CUE_ERROR_LINE, 0.5f, 0.5f);
   AddMessage(text, &Palette[9], MESSAGE_LOCAL);
 }
 
+void ShowReportedLine(const char* text, ReportTone tone) {
+  switch (tone) {
+    case REPORT_ERROR: AddErrorMessage(text); break;
+    case REPORT_FAILURE: AddMessage(text, &Palette[9], MESSAGE_LOCAL); break;
+    case REPORT_NOTICE: AddMessage(text, &Palette[16], MESSAGE_LOCAL); break;
+  }
+}
+
 void AddAlertMessage(const char* text) {
-  StartSound(kSampleError, 0.5f, 0.5f);
+  PlayInterfaceCue(CUE_ERROR_LINE, 0.5f, 0.5f);
   AddMessage(text, &BlinkColours[0], MESSAGE_LOCAL);
 }
 

@@ -6,16 +6,19 @@
 // top left over everything else, expire 6000 ms after they were added and
 // then go into the history of the 16 lines removed last (shown with the H
 // key, recalled by the text entry). A host without graphics paints the same
-// lines into its console window. While an InSim program is connected every
-// added line (except hidden ones) is sent to it.
+// lines into its console window.
+//
+// The players and InSim belong to the network floor above: it plugs in who
+// sends a chat line and a relay that hears every added line (except hidden
+// ones), which sends it on to a connected InSim program.
 #pragma once
 #include <cstdint>
 
+#include "base/message_sink.h"
 #include "gfx/colour.h"
 #include "platform/win_types.h"
 
 constexpr int MESSAGE_LINES = 16;
-constexpr int MESSAGE_TEXT_SIZE = 128;
 constexpr uint32_t MESSAGE_LIFE_MS = 6000;
 
 // Connection indices of AddMessage besides the players' own (0 or more).
@@ -41,6 +44,15 @@ struct MessageList {
 
 extern MessageList Messages;
 
+constexpr int MESSAGE_SENDER_NAME_SIZE = 24;  // a player's name with its terminator
+
+// True when the connection (0 or more) is a player's in use, with the
+// player's name in name, terminated; null: no connection is a player's.
+extern bool (*ChatSenderName)(int connection, char name[MESSAGE_SENDER_NAME_SIZE]);
+// Hears every added line that is not hidden: the line as stored, the text
+// as given and the connection; null: nobody hears.
+extern void (*MessageLineRelay)(const char* line, const char* text, int connection);
+
 // Adds a line. A chat line (connection 0 or more, below the connections in
 // use) becomes "^7<name> : ^8<text>", or for "/me " "<name> ^8<text>" in
 // yellow; any other line starting with "/" from a player is dropped. Lines
@@ -57,6 +69,10 @@ void AddSystemMessage(const char* text);
 void AddErrorMessage(const char* text);
 // An alert in the first blinking colour (sample 14).
 void AddAlertMessage(const char* text);
+// A line reported from below the interface (base/message_sink.h), plugged
+// in as the report sink: an error as AddErrorMessage, a failure in light
+// red, a notice in pale orange.
+void ShowReportedLine(const char* text, ReportTone tone);
 // Moves visible line k (0..15) into the history.
 void RemoveMessageLine(int k);
 // Moves every visible line into the history.

@@ -1,9 +1,9 @@
 // The text entry and the yes / no question: two of the three modal dialogs
-// (the message box is in app/message_dialog.h).
+// (the message box is in ui/message_dialog.h).
 //
 // Each dialog is one static screen drawn with buttons in the middle of the
 // display. Opening it makes it the child of the calling screen and the
-// active screen, and sets ModalDialogOpen (app/screen.h) so that the window's
+// active screen, and sets ModalDialogOpen (ui/screen.h) so that the window's
 // own key handling stays out of the way; the caller keeps running it through
 // UpdateChildScreen every frame. Closing it clears ModalDialogOpen and the
 // caller's child and makes the caller active again. Opening a dialog that is
@@ -41,8 +41,12 @@ Screen* AskYesNo(Screen* parent, YesNoCallback callback, const char* text, const
 TextEdit* TextEntryEdit();
 const char* TextEntryTitle();
 
+// Whether a race or replay runs behind the dialogs: the race plugs in its
+// answer (a game session exists). Until then none does.
+extern bool (*GameRunsBehindDialogs)();
+
 // The button kind of every dialog button: 2 (translucent) while a race or
-// replay runs behind (CurrentSession), else 1.
+// replay runs behind, else 1.
 int32_t DialogButtonKind();
 
 // What the last AskText call asked for (for tests).

@@ -1,11 +1,16 @@
+#include "ui/modal_dialogs.h"
+#include "ui/modal_dialogs_local.h"
 
 #include "ui/button_list.h"
 #include "ui/screen.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/palette.h"
-#include "race/game_session.h"
 
-int32_t DialogButtonKind() { return CurrentSession ? BUTTON_TRANSLUCENT : BUTTON_CLICK; }
+bool (*GameRunsBehindDialogs)() = nullptr;
+
+int32_t DialogButtonKind() {
+  return GameRunsBehindDialogs && GameRunsBehindDialogs() ? BUTTON_TRANSLUCENT : BUTTON_CLICK;
+}
 
 void AddDialogFrame() {
   AddButton(nullptr, -0.41f, -0.21f, 0.41f, 0.21f, 0, nullptr, 0, 0, DialogButtonKind(), &Palette[8], nullptr);

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "ui/button_list.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "ui/modal_dialogs_local.h"
 #include "ui/screen.h"
 #include "base/string_helpers.h"
 #include "ui/text_edit.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 
 TextEntryRequest LastTextEntry;
 

@@ -2,7 +2,7 @@
 #include "ui/modal_dialogs.h"
 
 #include "ui/button_list.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "ui/modal_dialogs_local.h"
 #include "ui/screen.h"

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "ui/message_list.h"
-#include "sound/sound_samples.h"
+#include "ui/interface_sound.h"
 #include "base/string_helpers.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "platform/clipboard.h"
-#include "world/fkey_messages.h"
+#include "ui/fkey_messages.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ int InsertTextEditChar(TextEdit* edit, int code) {
   if (edit->mode == TEXT_EDIT_FILE_NAME && IsForbiddenFileChar(c)) return 1;
   int length = Length(edit);
   if (length >= edit->maximum - 1) {
-    StartSound(SAMPLE_INVALID_KEY, 0.5f, 0.5f);
+    PlayInterfaceCue(CUE_INVALID_KEY, 0.5f, 0.5f);
     return 0;
   }
   int at = edit->cursor < edit->prefix ? edit->prefix : (edit->cursor > length ? length : edit->cursor);

@@ -3,7 +3,7 @@
 // host console, the meeting-room chat).
 //
 // The owner feeds it the key codes its screen receives (the key codes of
-// app/window_messages.h: characters 0 to 255, KEY_UP ... KEY_PASTE). The
+// ui/key_state.h: characters 0 to 255, KEY_UP ... KEY_PASTE). The
 // edit keeps a cursor, refuses characters that cannot be typed (and, in
 // file-name mode, those forbidden in file names), protects a fixed prefix
 // such as the "/" of a command line, recalls earlier message lines with Up

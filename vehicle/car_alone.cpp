@@ -1,7 +1,7 @@
 // A car shown alone, in the garage and the race set-up preview: it is
 // stepped by itself to the present frame time, so that its suspension
 // settles and its wheels stand on the ground as they do on the track.
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "vehicle/car.h"
 #include "world/world.h"
 

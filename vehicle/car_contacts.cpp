@@ -139,17 +139,6 @@ void Car::ApplyDisplacement() {
   }
 }
 
-void Car::StartTiming() {
-  const int32_t start = CurrentRace && CurrentRace->laps != 0 ? 600 : 0;
-  lapStartStep = raceStartStep = start;
-  if (CurrentRace) stepCounter = CurrentRace->raceClock;
-  firstCrossing = 1;
-  if (RacePhase != RP_QUALIFY) {
-    nextCheckpoint = 2;
-    lineFlag = 1;
-  }
-}
-
 void Car::Extrapolate() {
   if (stepCounter - lastPacketStep > STALE_STEPS) {
     stale = 1;

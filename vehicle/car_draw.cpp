@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/colour.h"

@@ -44,6 +44,17 @@ void SendTimes(const Car* car, uint8_t kind, int32_t time) {
 
 }  // namespace
 
+void Car::StartTiming() {
+  const int32_t start = CurrentRace && CurrentRace->laps != 0 ? 600 : 0;
+  lapStartStep = raceStartStep = start;
+  if (CurrentRace) stepCounter = CurrentRace->raceClock;
+  firstCrossing = 1;
+  if (RacePhase != RP_QUALIFY) {
+    nextCheckpoint = 2;
+    lineFlag = 1;
+  }
+}
+
 int Car::IsOnTrack() const {
   int off = 0;
   for (int32_t i = 0; i < wheelCount; ++i) off += wheels[i].surfaceKind == 3 || wheels[i].surfaceKind == 4;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "base/language_texts.h"
 #include "ui/message_list.h"
@@ -19,7 +19,7 @@
 #include "gfx/number_plate.h"
 #include "gfx/objects_pending.h"
 #include "gfx/palette.h"
-#include "gfx/physics_hull.h"
+#include "vehicle/physics_body_hull.h"
 #include "gfx/special_textures.h"
 #include "platform/fpu.h"
 #include "vehicle/car.h"

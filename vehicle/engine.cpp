@@ -1,7 +1,7 @@
 // The engine's defaults, resets, torque curves and the two step operations.
 #include "vehicle/engine.h"
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/sim_math.h"
 
 namespace {

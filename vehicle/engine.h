@@ -21,7 +21,7 @@
 #pragma once
 #include <cstdint>
 
-#include "vehicle/wave_curve.h"
+#include "sound/wave_curve.h"
 
 struct BinaryFile;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/binary_file.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "gfx/mesh_building.h"
 #include "gfx/mesh_object.h"
 #include "gfx/object3d.h"

@@ -22,7 +22,7 @@
 
 #include "vehicle/animation.h"
 #include "vehicle/physics_skeleton.h"
-#include "vehicle/skeleton_box.h"
+#include "gfx/skeleton_box.h"
 #include "vehicle/skeleton_joint.h"
 
 struct Object3D;

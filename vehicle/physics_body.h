@@ -21,13 +21,14 @@
 #include <cstdint>
 
 #include "base/fixed_math.h"
+#include "gfx/physics_hull.h"
 #include "vehicle/physics_contact.h"
 
 class WorldObject;
 
-// The largest hull the physics accepts.
-constexpr int HULL_MAX_POINTS = 24;
-constexpr int HULL_MAX_TRIANGLES = 42;
+// The largest hull the physics accepts is an object's largest hull
+// (HULL_MAX_POINTS points, gfx/physics_hull.h) with this many triangles.
+constexpr int HULL_MAX_TRIANGLES = HULL_MAX_FACES;
 
 // A hull given directly as points and triangles: what a hull builder hands
 // to PhysicsBody::SetHull.

@@ -9,7 +9,7 @@
 #include "gfx/mesh_object.h"
 #include "vehicle/pot.h"
 #include "world/pot_placement.h"
-#include "world/shape_point.h"
+#include "gfx/shape_point.h"
 #include "world/surface_object_record.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // the first packet the start of path progress.
 #include <cmath>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "net/position_packet.h"
 #include "race/race.h"
 #include "race/viewed_car.h"

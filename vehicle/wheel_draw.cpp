@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/engine/material.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "gfx/engine/engine_device.h"
 
 int32_t WheelSliceMeasure(float distance, float lodScale, int32_t fovFactor) {

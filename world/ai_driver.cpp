@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "base/sim_math.h"

@@ -1,6 +1,6 @@
 #include "world/light_map_texture.h"
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "gfx/light_map_atlas.h"
 #include "gfx/lit_colour.h"

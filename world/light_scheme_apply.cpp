@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "gfx/camera.h"
 #include "gfx/engine/fog_blend.h"
 #include "gfx/engine/light_setup.h"

@@ -6,7 +6,7 @@
 
 #include "ui/message_list.h"
 #include "gfx/palette.h"
-#include "gfx/physics_hull.h"
+#include "vehicle/physics_body_hull.h"
 #include "gfx/object3d.h"
 #include "vehicle/physics_body.h"
 #include "vehicle/pot.h"

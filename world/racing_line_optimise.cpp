@@ -1,6 +1,6 @@
 // AIOPT: one pass of random local changes to the racing line, each kept
 // only when it makes the estimated lap strictly faster.
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "base/sim_math.h"

@@ -7,7 +7,7 @@
 #include "gfx/mesh_builder.h"
 #include "gfx/mesh_piece.h"
 #include "world/pot_placement.h"
-#include "world/shape_point.h"
+#include "gfx/shape_point.h"
 #include "world/surface_fixed.h"
 #include "world/surface_object_record.h"
 #include "world/world.h"

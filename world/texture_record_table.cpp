@@ -1,7 +1,7 @@
 // The mesh builder's view of the world's texture table.
 #include <cstring>
 
-#include "world/texture_record.h"
+#include "gfx/texture_record.h"
 #include "world/world.h"
 
 void World::PublishTextureRecords() {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "base/language_texts.h"
 #include "ui/message_list.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "world/world_file_reader.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 
 TreeObject::TreeObject(const FixedVec* p) {
   x = p->x;

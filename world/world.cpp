@@ -1,6 +1,6 @@
 #include "world/world.h"
 
-#include "app/main_window.h"
+#include "gfx/graphics_rebuild.h"
 #include "world/combined_mesh.h"
 
 #include <algorithm>
@@ -12,11 +12,11 @@
 #include "ui/message_dialog.h"
 #include "ui/message_list.h"
 #include "gfx/palette.h"
-#include "world/texture_record.h"
+#include "gfx/texture_record.h"
 #include "world/track_table.h"
 #include "world/world_object.h"
 #include "world/world_object_mesh.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "gfx/engine/engine_device.h"
 
 World* CurrentWorld = nullptr;

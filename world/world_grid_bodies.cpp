@@ -1,7 +1,7 @@
 // The physics bodies of the world's model objects, and the camera areas.
 #include <vector>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "vehicle/active_set.h"
 #include "vehicle/physics_body.h"
 #include "world/model_object_record.h"

@@ -16,7 +16,7 @@
 #include "world/world.h"
 #include "world/world_object.h"
 #include "world/world_object_mesh.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "gfx/camera.h"
@@ -148,6 +148,14 @@ void MeshWorldObject::DrawLod(int distance, int render, int shadowCount, int) {
   shadowMask = 0;
 }
 
+namespace {
+
+void DrawSortedObject(void* object, int32_t key, int shadowCount) {
+  static_cast<MeshWorldObject*>(object)->DrawLod(key, 1, shadowCount, 0);
+}
+
+}  // namespace
+
 void World::QueueTransparent(MeshWorldObject* object, int key) {
   DepthSortNode* node = AddDepthSortNode(key);
   if (!node) {
@@ -157,4 +165,5 @@ void World::QueueTransparent(MeshWorldObject* object, int key) {
     return;
   }
   node->object = object;
+  node->draw = DrawSortedObject;
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "base/binary_file.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "gfx/engine/material.h"

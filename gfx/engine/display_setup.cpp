@@ -1,25 +1,42 @@
 #include "gfx/engine/display_setup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/debug_log.h"
 #include "gfx/engine/engine_device.h"
 #include "base/config.h"
-#include "app/main_window.h"
-#include "app/startup.h"
+#include "base/main_window_handle.h"
+#include "base/program_mode.h"
 #include "gfx/special_textures.h"
 #include "platform/window.h"
-#include "world/texture_preload.h"
 #include "gfx/engine/render_state_cache.h"
 #include "platform/d3d_states.h"
+
+void UpdateFovScale() {
+  float fov = WideScreen ? CfgWideFOV : CfgDriverFOV;
+  FovScale = 2.0f * std::tan(fov * 3.14159265f / 360.0f);
+}
 
 int DisplayModeIndex = 0;
 int32_t ScreenWidth = 0;
 int32_t ScreenHeight = 0;
 int DisplayChangeBusy = 0;
 
+void (*StyleDisplayWindow)() = nullptr;
+void (*ClipCursorForDisplay)() = nullptr;
+void (*ReloadAfterBackBufferChange)() = nullptr;
+
 namespace {
 BackBufferLock g_screenLock{};
+
+void StyleWindow() {
+  if (StyleDisplayWindow) StyleDisplayWindow();
+}
+
+void ClipCursor() {
+  if (ClipCursorForDisplay) ClipCursorForDisplay();
+}
 
 void ShowMainWindow() {
   ShowPlatformWindow(MainWindow, true);
@@ -27,7 +44,7 @@ void ShowMainWindow() {
 
 void AfterBackBufferChange() {
   ClearSpecialTargets();
-  StartTexturePreload();
+  if (ReloadAfterBackBufferChange) ReloadAfterBackBufferChange();
 }
 }  // namespace
 
@@ -40,7 +57,7 @@ int StartGraphics() {
   DisplayChangeBusy = 1;
   WideScreen = IsWideScreen() && !CfgStartWindowed;
   UpdateFovScale();
-  ApplyWindowStyle();
+  StyleWindow();
   if (CreateEngineDevice(MainWindow, 1, DisplayModeIndex) != 0) {
     WriteDebugLog("Could not initialise ZOVE");
     return 0;
@@ -86,14 +103,14 @@ int SelectDisplayMode(int index) {
     DisplayChangeBusy = 1;
     ScreenWidth = mode->width;
     ScreenHeight = mode->height;
-    ApplyWindowStyle();
+    StyleWindow();
     SetDisplayMode(ScreenWidth, ScreenHeight, index, 0);
     AfterBackBufferChange();
     DisplayChangeBusy = 0;
   }
   WideScreen = IsWideScreen();
   UpdateFovScale();
-  ApplyMouseClip();
+  ClipCursor();
   return 1;
 }
 
@@ -103,7 +120,7 @@ int SelectWindowedMode() {
     DisplayChangeBusy = 1;
     ScreenWidth = std::min(ScreenWidth, DesktopWidth - 128);
     ScreenHeight = std::min(ScreenHeight, DesktopHeight - 96);
-    ApplyWindowStyle();
+    StyleWindow();
     RECT client{};
     GetClientRect(MainWindow, &client);
     if (client.right > client.left && client.bottom > client.top) {
@@ -116,7 +133,7 @@ int SelectWindowedMode() {
   }
   WideScreen = 0;
   UpdateFovScale();
-  ApplyMouseClip();
+  ClipCursor();
   return 1;
 }
 
@@ -137,11 +154,11 @@ int OnWindowSized() {
         DisplayChangeBusy = 0;
       }
     } else if (width != 0 && height != 0) {
-      ApplyWindowStyle();
+      StyleWindow();
       ShowMainWindow();
     }
   }
-  ApplyMouseClip();
+  ClipCursor();
   return 0;
 }
 

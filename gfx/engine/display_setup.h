@@ -17,6 +17,15 @@ extern int32_t ScreenHeight;
 // messages are ignored meanwhile.
 extern int DisplayChangeBusy;
 
+// What a change of the display asks of the floors above, which plug it in:
+// the shell fits its window to the new mode ("Start Windowed" and the
+// screen size) and clips or frees the cursor as the settings ask; the world
+// loads its textures again once the back buffer changed. Each is skipped
+// until plugged in.
+extern void (*StyleDisplayWindow)();
+extern void (*ClipCursorForDisplay)();
+extern void (*ReloadAfterBackBufferChange)();
+
 // ScreenHeight == ScreenWidth / 4 (three 4:3 screens side by side).
 bool IsWideScreen();
 // Creates the device and the special textures: 1, or 0 with a log line

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "base/debug_log.h"
-#include "app/main_window.h"
+#include "gfx/graphics_rebuild.h"
 #include "gfx/font_atlas.h"
 #include "gfx/special_textures.h"
 #include "gfx/engine/adapters.h"

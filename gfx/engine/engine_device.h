@@ -22,6 +22,10 @@ extern IDirect3DDevice8* EngineDevice;
 extern int EngineWidth, EngineHeight;
 extern int EngineWindowed;          // 1 after EngineInit
 extern int WideScreen;              // the height is a quarter of the width
+// FovScale (base/config.h) = 2 tan(FOV x pi / 360), FOV being "Wide FOV"
+// on a wide-screen display and "Driver FOV" otherwise. Called after a
+// change of display mode or of these settings (display_setup.cpp).
+void UpdateFovScale();
 extern HWND EngineWindow;
 extern unsigned char LockableBackBuffer;
 extern int EngineVerticalSync;

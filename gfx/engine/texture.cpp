@@ -9,7 +9,7 @@
 #include "base/binary_file.h"
 #include "base/debug_log.h"
 #include "base/language_texts.h"
-#include "ui/message_list.h"
+#include "base/message_sink.h"
 #include "gfx/dds_cube.h"
 #include "gfx/image_decode.h"
 #include "gfx/texture_file.h"
@@ -28,7 +28,7 @@ void Refuse(const char* text, const char* value) {
   char line[160];
   std::snprintf(line, sizeof line, "%s %.120s", text, value);
   WriteDebugLog(line);
-  AddErrorMessage(line);
+  Report(line, REPORT_ERROR);
 }
 
 bool NameFits(const char* name) {

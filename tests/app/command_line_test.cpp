@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "base/program_mode.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include "base/config.h"
 #include "ui/message_list.h"
 #include "input/control_bindings.h"
-#include "app/frame_loop.h"
 #include "sound/music_stream.h"
 #include "app/startup.h"
 #include "base/string_helpers.h"

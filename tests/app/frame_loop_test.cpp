@@ -1,4 +1,5 @@
 #include "app/frame_loop.h"
+#include "base/game_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,10 @@
 #include <vector>
 
 #include "ui/button_list.h"
-#include "app/main_window.h"
+#include "ui/key_state.h"
 #include "ui/message_list.h"
 #include "ui/screen.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "base/crc32.h"
 #include "gfx/device_caps.h"
@@ -23,7 +24,6 @@
 #include "sound/sound_output.h"
 #include "sound/sound_samples.h"
 #include "gfx/engine/display_setup.h"
-#include "gfx/engine/engine_device.h"
 #include "gfx/palette.h"
 #include "platform/clock.h"
 #include "platform/window.h"

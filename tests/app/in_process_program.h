@@ -9,9 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "app/frame_loop.h"
-#include "app/main_window.h"
+#include "base/game_clock.h"
+#include "base/main_window_handle.h"
 #include "app/startup.h"
 #include "platform/message_box.h"
 #include "support/temp_folder.h"

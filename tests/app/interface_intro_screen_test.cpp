@@ -14,8 +14,9 @@
 
 #include "ui/button_list.h"
 #include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
-#include "app/main_window.h"
+#include "base/main_window_handle.h"
 #include "ui/message_list.h"
 #include "sound/music_stream.h"
 #include "ui/screen.h"

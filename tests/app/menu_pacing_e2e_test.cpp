@@ -6,8 +6,8 @@
 
 #include <chrono>
 
-#include "app/frame_loop.h"
-#include "app/main_window.h"
+#include "base/game_clock.h"
+#include "base/main_window_handle.h"
 #include "platform/window.h"
 #include "race/game_state.h"
 #include "screens/main_menu.h"

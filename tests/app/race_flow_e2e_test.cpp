@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "ui/button_list.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "input/control_bindings.h"
 #include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
-#include "app/main_window.h"
+#include "base/main_window_handle.h"
 #include "ui/message_list.h"
 #include "ui/screen.h"
-#include "app/startup.h"
 #include "gfx/engine/display_setup.h"
 #include "platform/message_box.h"
 #include "platform/window.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ui/chat_entry.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "ui/message_list.h"
 #include "ui/screen.h"
@@ -37,7 +37,7 @@
 #include "screens/race_setup.h"
 #include "support/temp_folder.h"
 #include "world/ai_names.h"
-#include "world/fkey_messages.h"
+#include "ui/fkey_messages.h"
 
 namespace {
 

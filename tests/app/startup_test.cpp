@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "app/frame_loop.h"
-#include "app/main_window.h"
+#include "base/game_clock.h"
+#include "base/main_window_handle.h"
 #include "ui/message_list.h"
 #include "ui/screen.h"
 #include "app/startup_data_folder.h"
 #include "app/startup_display_mode.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "base/crc32.h"
 #include "gfx/device_caps.h"

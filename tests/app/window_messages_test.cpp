@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
-#include "app/main_window.h"
+#include "ui/key_state.h"
 #include "ui/message_list.h"
 #include "ui/screen.h"
 #include "app/startup_display_mode.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "base/crc32.h"
 #include "gfx/device_caps.h"
@@ -32,7 +32,7 @@
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "race/game_state.h"
-#include "world/fkey_messages.h"
+#include "ui/fkey_messages.h"
 #include "world/world.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "input/control_bindings.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/projected_shadow.h"
 #include "vehicle/car_sound_volume.h"

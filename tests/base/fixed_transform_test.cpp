@@ -9,6 +9,7 @@
 #include "base/fixed_math.h"
 #include "support/fixed_math_ready.h"
 #include "gfx/camera.h"
+#include "gfx/view_transform.h"
 
 namespace {
 

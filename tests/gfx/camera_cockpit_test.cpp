@@ -9,8 +9,8 @@
 
 #include "base/config.h"
 #include "input/control_bindings.h"
-#include "app/frame_loop.h"
-#include "app/startup.h"
+#include "base/game_clock.h"
+#include "input/head_tracking.h"
 #include "platform/headtracker.h"
 #include "race/game_session.h"
 

@@ -6,8 +6,8 @@
 
 #include "base/config.h"
 #include "base/fixed_math.h"
-#include "app/frame_loop.h"
-#include "app/main_window.h"
+#include "base/game_clock.h"
+#include "ui/key_state.h"
 #include "gfx/camera.h"
 #include "gfx/camera_free.h"
 #include "gfx/camera_motion.h"

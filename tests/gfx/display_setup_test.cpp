@@ -4,8 +4,8 @@
 
 #include "gfx/engine/engine_device.h"
 #include "base/config.h"
-#include "app/main_window.h"
-#include "app/startup.h"
+#include "base/main_window_handle.h"
+#include "base/program_mode.h"
 #include "platform/window.h"
 #include "platform/d3d_states.h"
 #include "recording_engine.h"

@@ -2,7 +2,7 @@
 // the special textures come back and the frame in progress draws nothing.
 #include <gtest/gtest.h>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/special_textures.h"
 #include "recording_engine.h"

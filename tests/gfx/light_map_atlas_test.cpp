@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "gfx/light_map_atlas.h"
 #include "gfx/lit_colour.h"
 #include "texture_fixture.h"

@@ -10,8 +10,8 @@
 #include "gfx/mesh_object.h"
 #include "gfx/mesh_piece.h"
 #include "gfx/objects_pending.h"
-#include "world/shape_point.h"
-#include "world/texture_record.h"
+#include "gfx/shape_point.h"
+#include "gfx/texture_record.h"
 
 namespace {
 

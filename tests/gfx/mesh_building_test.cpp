@@ -14,8 +14,9 @@
 #include "gfx/objects_pending.h"
 #include "gfx/palette.h"
 #include "gfx/physics_hull.h"
+#include "vehicle/physics_body_hull.h"
 #include "object3d_fixtures.h"
-#include "vehicle/skeleton_box.h"
+#include "gfx/skeleton_box.h"
 
 using namespace fixtures;
 

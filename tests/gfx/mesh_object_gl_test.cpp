@@ -12,6 +12,7 @@
 
 #include "support/fixed_math_ready.h"
 #include "gfx/camera.h"
+#include "gfx/view_transform.h"
 #include "gfx/engine/mesh.h"
 #include "gfx/lit_colour.h"
 #include "gfx/mesh_building.h"

@@ -22,6 +22,7 @@
 #include "gfx/palette.h"
 #include "gfx/scene_drawing.h"
 #include "gfx/sky_drawing.h"
+#include "world/world_sky_drawing.h"
 #include "gfx/view_mode_apply.h"
 #include "gfx/view_mode_camera.h"
 #include "race/game_session.h"

@@ -9,6 +9,7 @@
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/fog_blend.h"
 #include "gfx/sky_drawing.h"
+#include "world/world_sky_drawing.h"
 #include "puff_picture_fixture.h"
 #include "world/world.h"
 

@@ -10,10 +10,6 @@
 #include <string>
 
 #include "base/config.h"
-#include "app/main_window.h"
-#include "app/startup.h"
-#include "app/command_line.h"
-#include "base/config.h"
 #include "base/crc32.h"
 #include "gfx/device_caps.h"
 #include "base/fixed_math.h"
@@ -24,7 +20,6 @@
 #include "sound/sound_samples.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
-#include "app/window_messages.h"
 #include "support/temp_folder.h"
 
 namespace {

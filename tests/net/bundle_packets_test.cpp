@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language.h"
 #include "base/language_texts.h"
 #include "ui/message_list.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language.h"
 #include "net/bundle_packets.h"
 #include "net/frame_bundle.h"

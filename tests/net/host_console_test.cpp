@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "../gfx/glyph_font_fixture.h"
-#include "app/main_window.h"
+#include "base/main_window_handle.h"
 #include "ui/message_list.h"
 #include "gfx/glyph_font.h"
 #include "gfx/palette.h"

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "base/config.h"
-#include "app/frame_loop.h"
 #include "base/language.h"
 #include "gfx/colour.h"
 #include "gfx/engine/display_setup.h"

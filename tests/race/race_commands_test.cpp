@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language.h"
 #include "ui/message_list.h"
 #include "ui/screen.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "net/bundle_packets.h"
 #include "net/busy_refusal.h"
 #include "net/frame_bundle.h"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language.h"
 #include "gfx/scene_choices.h"
 #include "race/game_session.h"

@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "app/startup.h"
 #include "base/config.h"
 #include "gfx/camera.h"

@@ -21,7 +21,7 @@
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_texts_state.h"
-#include "race/race_time_format.h"
+#include "base/race_time_format.h"
 #include "race/race_view_fixture.h"
 #include "race/session_hud.h"
 #include "race/timing_panel.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "input/control_bindings.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "gfx/display_mode_stack.h"
 #include "net/frame_bundle.h"
 #include "gfx/scene_choices.h"

@@ -9,7 +9,7 @@
 
 #include "base/config.h"
 #include "input/control_bindings.h"
-#include "app/main_window.h"
+#include "ui/key_state.h"
 #include "ui/message_list.h"
 #include "net/bundle_packets.h"
 #include "net/frame_bundle.h"

@@ -6,10 +6,9 @@
 
 #include "base/config.h"
 #include "input/control_bindings.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "input/game_controllers.h"
-#include "app/main_window.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/engine/display_setup.h"
 #include "race/game_session.h"
 #include "race/local_controls.h"

@@ -10,7 +10,7 @@
 
 #include "ui/message_list.h"
 #include "base/sim_math.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "race/game_session.h"
 #include "race/game_state.h"

@@ -9,8 +9,7 @@
 
 #include "base/config.h"
 #include "input/control_bindings.h"
-#include "app/main_window.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/engine/display_setup.h"
 #include "race/game_session.h"
 #include "support/session_rig.h"

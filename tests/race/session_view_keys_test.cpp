@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "input/control_bindings.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language.h"
 #include "ui/message_list.h"
 #include "ui/screen.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/scene_choices.h"
 #include "net/bundle_packets.h"
 #include "net/frame_bundle.h"

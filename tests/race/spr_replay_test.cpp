@@ -13,16 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "support/dialog_test_support.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "ui/message_dialog.h"
 #include "ui/modal_dialogs.h"
-#include "app/window_messages.h"
 #include "ui/message_list.h"
-#include "app/startup.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race.h"

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <memory>
 
-#include "app/frame_loop.h"
 #include "ui/message_list.h"
 #include "net/busy_refusal.h"
 #include "net/multiplayer_state.h"

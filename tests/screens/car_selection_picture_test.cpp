@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "ui/button_list.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "ui/interface_drawing.h"
 #include "ui/screen.h"
-#include "app/startup.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"
@@ -29,7 +28,7 @@
 
 // The glyph font reader (gfx/glyph_font.h, whose point list clashes with
 // the coloured shapes' in one translation unit).
-int LoadGlyphs(const char* path, Screen* screen);
+int LoadGlyphs(const char* path, void* owner);
 
 namespace {
 

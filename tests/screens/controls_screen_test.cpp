@@ -4,7 +4,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "controls_screen_test_support.h"
 
 namespace {

@@ -5,11 +5,10 @@
 #include <algorithm>
 
 #include "ui/button_list.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language.h"
 #include "base/language_texts.h"
 #include "ui/screen.h"
-#include "app/startup.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/palette.h"
 #include "screens/credits_screen.h"

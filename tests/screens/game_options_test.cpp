@@ -12,12 +12,12 @@
 #include "base/config.h"
 #include "ui/control_rows.h"
 #include "support/dialog_test_support.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "screens/option_pages.h"
 #include "support/temp_folder.h"
 #include "world/ai_names.h"
-#include "world/fkey_messages.h"
+#include "ui/fkey_messages.h"
 
 using namespace dialog_test;
 

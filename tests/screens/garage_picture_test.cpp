@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "ui/button_list.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "support/fixed_math_ready.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "ui/interface_drawing.h"
 #include "base/language.h"
-#include "app/main_window.h"
 #include "ui/screen.h"
 #include "app/startup.h"
 #include "gfx/camera.h"
@@ -43,7 +42,7 @@
 
 // The glyph font reader (gfx/glyph_font.h, whose point list clashes with
 // the coloured shapes' in one translation unit).
-int LoadGlyphs(const char* path, Screen* screen);
+int LoadGlyphs(const char* path, void* owner);
 
 namespace {
 

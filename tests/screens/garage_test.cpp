@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/config.h"
 #include "base/language_texts.h"
 #include "ui/modal_dialogs.h"
 #include "screens/car_info.h"

@@ -9,7 +9,7 @@
 
 #include "base/config.h"
 #include "support/dialog_test_support.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "ui/message_dialog.h"
 #include "gfx/engine/adapters.h"
 #include "gfx/projected_shadow.h"

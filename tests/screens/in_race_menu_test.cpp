@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/dialog_test_support.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "net/multiplayer_state.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "ui/button_list.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "ui/message_dialog.h"
 #include "ui/screen.h"
 #include "app/startup.h"
@@ -21,7 +21,6 @@
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_settings.h"
-#include "race/game_session.h"
 #include "race/session_update.h"
 #include "screens/race_setup.h"
 #include "support/temp_folder.h"

@@ -10,11 +10,11 @@
 #include <set>
 #include <string>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "support/dialog_test_support.h"
 #include "ui/file_picker.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "ui/message_dialog.h"
 #include "ui/message_list.h"

@@ -10,7 +10,7 @@
 
 #include "base/config.h"
 #include "support/dialog_test_support.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "ui/message_dialog.h"
 #include "gfx/engine/engine_device.h"

@@ -10,7 +10,7 @@
 
 #include "ui/button_list.h"
 #include "support/dialog_test_support.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "ui/screen.h"
 #include "support/temp_folder.h"
 

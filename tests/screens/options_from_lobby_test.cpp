@@ -10,7 +10,7 @@
 #include "sound/music_stream.h"
 #include "sound/radio_channels.h"
 #include "support/sound_test_support.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "lobby_test_support.h"
 #include "options_test_support.h"
 #include "race/session_end.h"

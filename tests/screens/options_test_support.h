@@ -13,7 +13,7 @@
 #include "ui/file_picker.h"
 #include "ui/message_list.h"
 #include "ui/screen.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 
 namespace options_test {
 

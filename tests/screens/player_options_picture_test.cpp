@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
 #include "support/fixed_math_ready.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language.h"
-#include "app/main_window.h"
+#include "gfx/graphics_rebuild.h"
 #include "ui/screen.h"
 #include "gfx/camera.h"
 #include "gfx/display_mode_stack.h"

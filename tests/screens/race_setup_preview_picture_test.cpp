@@ -33,7 +33,7 @@
 
 // The glyph font reader (gfx/glyph_font.h, whose point list clashes with
 // the coloured shapes' in one translation unit).
-int LoadGlyphs(const char* path, Screen* screen);
+int LoadGlyphs(const char* path, void* owner);
 
 namespace {
 

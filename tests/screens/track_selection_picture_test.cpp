@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language.h"
 #include "ui/screen.h"
 #include "gfx/engine/display_setup.h"

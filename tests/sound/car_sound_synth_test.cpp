@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "base/cubic_segment.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "support/sound_test_support.h"
 
 namespace {

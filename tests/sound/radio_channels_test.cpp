@@ -8,7 +8,7 @@
 #include "ui/message_dialog.h"
 #include "ui/screen.h"
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "race/game_state.h"
 #include "support/temp_folder.h"
 #include "support/sound_test_support.h"

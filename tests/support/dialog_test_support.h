@@ -9,7 +9,7 @@
 
 #include "ui/button_list.h"
 #include "ui/screen.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/palette.h"
 

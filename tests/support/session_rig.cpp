@@ -7,9 +7,9 @@
 
 #include "base/config.h"
 #include "input/control_bindings.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/language.h"
-#include "app/main_window.h"
+#include "ui/key_state.h"
 #include "ui/message_list.h"
 #include "gfx/display_mode_stack.h"
 #include "net/frame_bundle.h"

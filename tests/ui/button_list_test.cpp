@@ -11,7 +11,7 @@
 #include "ui/modal_dialogs.h"
 #include "ui/message_dialog.h"
 #include "ui/screen.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/palette.h"
 

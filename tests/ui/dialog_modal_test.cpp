@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/chat_entry.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "ui/message_dialog.h"
 #include "ui/modal_dialogs.h"
 #include "ui/text_edit.h"

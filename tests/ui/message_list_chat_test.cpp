@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/config.h"
-#include "ui/font_pending.h"
+#include "net/message_relay.h"
 #include "ui/message_history.h"
 #include "ui/message_list.h"
 #include "gfx/palette.h"

@@ -14,11 +14,12 @@
 #include "ui/message_list.h"
 #include "ui/screen.h"
 #include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/palette.h"
 #include "platform/clipboard.h"
 #include "platform/window.h"
 #include "support/sound_test_support.h"
-#include "world/fkey_messages.h"
+#include "ui/fkey_messages.h"
 
 namespace {
 

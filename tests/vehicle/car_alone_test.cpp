@@ -3,7 +3,7 @@
 // up by 100 ms only.
 #include <gtest/gtest.h>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "car_test_support.h"
 
 class CarAloneTest : public CarTest {

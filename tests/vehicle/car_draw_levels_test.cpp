@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/config.h"
+#include "base/game_clock.h"
 #include "gfx/camera.h"
 #include "gfx/mesh_object.h"
 #include "gfx/object3d.h"

@@ -12,7 +12,7 @@
 
 #include "support/fixed_math_ready.h"
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "ui/message_list.h"
 #include "gfx/camera.h"
 #include "base/sim_math.h"
@@ -32,8 +32,7 @@
 
 // The glyph font reader (gfx/glyph_font.h, whose point list clashes with
 // the coloured shapes' in one translation unit).
-struct Screen;
-int LoadGlyphs(const char* path, Screen* screen);
+int LoadGlyphs(const char* path, void* owner);
 
 namespace {
 

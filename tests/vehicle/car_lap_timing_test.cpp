@@ -13,7 +13,7 @@
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_settings.h"
-#include "race/race_time_format.h"
+#include "base/race_time_format.h"
 #include "vehicle/car.h"
 #include "world/ai_driver.h"
 #include "world/layout_checkpoints.h"

@@ -9,6 +9,7 @@
 
 #include "support/fixed_math_ready.h"
 #include "gfx/camera.h"
+#include "gfx/view_transform.h"
 #include "gfx/lit_colour.h"
 #include "gfx/mesh_building.h"
 #include "gfx/mesh_object.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "base/sim_math.h"
 #include "race/car_class_presets.h"
 #include "vehicle/engine.h"

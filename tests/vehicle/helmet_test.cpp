@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/fixed_math.h"
 #include "gfx/mesh_object.h"
 #include "gfx/object3d.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/fixed_math.h"
 #include "ui/message_list.h"
 #include "gfx/camera.h"

@@ -16,7 +16,7 @@
 #include "vehicle/pot.h"
 #include "world/pot_placement.h"
 #include "world/surface_object_record.h"
-#include "world/texture_record.h"
+#include "gfx/texture_record.h"
 #include "world/world_file_reader.h"
 
 namespace {

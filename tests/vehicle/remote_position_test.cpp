@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "net/position_packet.h"
 #include "race/race.h"
 #include "tests/race/race_lent_cars.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "race/race.h"
 #include "support/driving_harness.h"
 #include "support/temp_folder.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "ui/message_list.h"
 #include "race/race.h"
 #include "race/race_settings.h"

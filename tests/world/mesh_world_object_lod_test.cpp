@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fixed_math_ready.h"
-#include "app/frame_loop.h"
+#include "base/game_clock.h"
 #include "gfx/camera.h"
 #include "gfx/depth_sort.h"
 #include "gfx/mesh_piece.h"

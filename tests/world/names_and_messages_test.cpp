@@ -8,7 +8,7 @@
 
 #include "support/temp_folder.h"
 #include "world/ai_names.h"
-#include "world/fkey_messages.h"
+#include "ui/fkey_messages.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <string>
 
-#include "app/frame_loop.h"
 #include "gfx/engine/display_setup.h"
 #include "race/ground_queries.h"
 #include "sample_track_picture_fixture.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "ui/message_dialog.h"
 #include "gfx/mesh_object.h"
 #include "net/multiplayer_state.h"

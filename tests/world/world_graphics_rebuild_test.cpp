@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/frame_loop.h"
-#include "app/main_window.h"
+#include "base/game_clock.h"
+#include "gfx/graphics_rebuild.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/mesh.h"
 #include "race/ground_queries.h"

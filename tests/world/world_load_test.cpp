@@ -9,9 +9,8 @@
 
 #include "platform/clock.h"
 #include "support/temp_folder.h"
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "base/config.h"
-#include "app/frame_loop.h"
 #include "gfx/engine/engine_device.h"
 #include "world_fixtures.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/command_line.h"
+#include "base/program_mode.h"
 #include "support/temp_folder.h"
 #include "world_fixtures.h"
 

@@ -19,7 +19,7 @@
 #include "world/model_object_record.h"
 #include "world/start_grid_object_record.h"
 #include "world/surface_object_record.h"
-#include "world/texture_record.h"
+#include "gfx/texture_record.h"
 #include "world/tree_object_record.h"
 #include "world/world.h"
 #include "world/world_file_writer.h"

@@ -1,6 +1,6 @@
 // TextureRecord: a World texture record, as far as the mesh builder reads
 // it (the World's file reader fills it), and the current World's table of
-// them.
+// them, which the world sets when it loads and the mesh builder reads.
 #pragma once
 #include <cstdint>
 

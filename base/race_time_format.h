@@ -1,4 +1,5 @@
-// The text form of race, lap and split times.
+// The text form of race, lap and split times: plain text of a count of
+// hundredths, read by the interface's time labels and the race alike.
 #pragma once
 
 // Writes prefix, a blank when space is 1, then the time in hundredths of a

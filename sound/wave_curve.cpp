@@ -1,4 +1,4 @@
-#include "vehicle/wave_curve.h"
+#include "sound/wave_curve.h"
 
 #include <cmath>
 #include <cstring>

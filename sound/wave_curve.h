@@ -8,10 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "base/config.h"
 #include "base/cubic_segment.h"
-#include "app/frame_loop.h"
-#include "race/game_state.h"
 
 struct BinaryFile;
 

@@ -1,4 +1,4 @@
-#include "world/fkey_messages.h"
+#include "ui/fkey_messages.h"
 
 #include <cstring>
 

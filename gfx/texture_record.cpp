@@ -1,4 +1,4 @@
-#include "world/texture_record.h"
+#include "gfx/texture_record.h"
 
 TextureRecord* WorldTextureRecords = nullptr;
 int32_t WorldTextureRecordCount = 0;

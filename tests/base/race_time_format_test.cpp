@@ -1,4 +1,4 @@
-#include "race/race_time_format.h"
+#include "base/race_time_format.h"
 
 #include <gtest/gtest.h>
 
