@@ -335,7 +335,22 @@ void GetDesktopSize(int* width, int* height) {
   }
 }
 
+namespace {
+void (*messageReadHook)(void* argument) = nullptr;
+void* messageReadHookArgument = nullptr;
+bool readingMessages = false;  // between the first peek of a round and the one that finds the queue empty
+}  // namespace
+
+void SetMessageReadHook(void (*hook)(void* argument), void* argument) {
+  messageReadHook = hook;
+  messageReadHookArgument = argument;
+}
+
 int PeekWindowMessage(MSG* out) {
+  if (!readingMessages) {
+    readingMessages = true;
+    if (messageReadHook) messageReadHook(messageReadHookArgument);
+  }
   if (quitSignal && !quitSignalPosted) {
     quitSignalPosted = true;
     queue.push_back(MSG{nullptr, WM_QUIT, 0, 0});
@@ -344,7 +359,10 @@ int PeekWindowMessage(MSG* out) {
     SDL_Event e;
     while (queue.empty() && SDL_PollEvent(&e)) TranslateEvent(e);
   }
-  if (queue.empty()) return 0;
+  if (queue.empty()) {
+    readingMessages = false;
+    return 0;
+  }
   *out = queue.front();
   queue.pop_front();
   return 1;

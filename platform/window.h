@@ -191,6 +191,12 @@ int PushMouseMotionEvent(int x, int y, int dx, int dy);
 // button: 1 left, 2 right, 3 middle.
 int PushMouseButtonEvent(int button, bool down, int x, int y);
 
+// For the same harnesses: the hook runs each time the program begins a
+// round of reading its messages (the first PeekWindowMessage after one
+// that found the queue empty), before anything is taken; what it pushes is
+// read in that round. Null removes it.
+void SetMessageReadHook(void (*hook)(void* argument), void* argument);
+
 // The console window's software surface: fills its client area with one
 // colour and shows it. Nothing for an OpenGL window.
 void FillWindowSurface(HWND window, int r, int g, int b);

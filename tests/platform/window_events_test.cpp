@@ -356,6 +356,25 @@ TEST_F(WindowEvents, PushedInputComesBackAsTheMessagesOfARealKeyboardAndMouse) {
   EXPECT_EQ(mouse[5].wParam, 0u);
 }
 
+// The hook runs once at the start of each round of reading, and what it
+// pushes is read in that round.
+TEST_F(WindowEvents, TheMessageReadHookRunsOnceARoundBeforeTheFirstMessage) {
+  static int calls;
+  calls = 0;
+  SetMessageReadHook([](void*) { if (++calls == 1) PushKeyEvent('A', true); }, nullptr);
+  std::vector<MSG> first = DrainInput();
+  EXPECT_EQ(calls, 1);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].message, WM_KEYDOWN);
+  EXPECT_EQ(first[0].wParam, static_cast<WPARAM>('A'));
+  EXPECT_TRUE(DrainInput().empty());
+  EXPECT_EQ(calls, 2) << "a new round";
+  SetMessageReadHook(nullptr, nullptr);
+  PushKeyEvent('A', false);
+  Drain();
+  EXPECT_EQ(calls, 2) << "removed";
+}
+
 TEST(WindowConsole, ConsoleWindowHasNoOpenGl) {
   HWND console = CreatePlatformWindow("Droventa", 64, 32, 200, 352, false);
   ASSERT_NE(console, nullptr);
