@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "net/multiplayer_state.h"
 #include "net/track_codes.h"
 #include "platform/files.h"

@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "app/command_line.h"
-#include "app/config.h"
-#include "app/keyboard_steering.h"
-#include "app/language.h"
-#include "app/message_list.h"
+#include "base/config.h"
+#include "input/keyboard_steering.h"
+#include "base/language.h"
+#include "ui/message_list.h"
 #include "app/startup.h"
-#include "app/string_helpers.h"
+#include "base/string_helpers.h"
 #include "gfx/palette.h"
 #include "net/ai_join.h"
 #include "net/busy_refusal.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/binary_file.h"
-#include "app/language_texts.h"
+#include "base/binary_file.h"
+#include "base/language_texts.h"
 #include "platform/files.h"
 
 const char* const DataFolders[10] = {"drv", "spr", "knw", "mpr", "raf", "smx", "settings", "layout", "skins_x",

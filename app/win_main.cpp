@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/frame_loop.h"
-#include "app/harness_setting.h"
+#include "base/harness_setting.h"
 #include "app/startup.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/frame_loop.h"
-#include "app/language.h"
-#include "app/sim_math.h"
+#include "base/language.h"
+#include "base/sim_math.h"
 #include "race/car_class_presets.h"
 #include "race/race.h"
 #include "race/race_settings.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/language.h"
-#include "app/sim_math.h"
+#include "base/language.h"
+#include "base/sim_math.h"
 #include "race/car_class_presets.h"
 #include "race/race.h"
 #include "vehicle/active_set.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/crc32.h"
+#include "base/crc32.h"
 
 static void BM_AddCrcBytes64K(benchmark::State& state) {
   BuildCrcTable();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "gfx/camera.h"
 #include "gfx/flat_mesh.h"
 #include "gfx/mesh_building.h"

@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/material.h"
 #include "gfx/engine/mesh.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "vehicle/active_set.h"
 #include "vehicle/physics_body.h"
 #include "world/world.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/command_line.h"
-#include "app/language.h"
+#include "base/language.h"
 #include "net/position_packet.h"
 #include "race/car_class_presets.h"
 #include "race/race.h"

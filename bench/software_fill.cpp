@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/flat_mesh_vertex.h"

@@ -3,7 +3,7 @@
 // misses the end lines.
 #include <benchmark/benchmark.h>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "world/chain_object_record.h"
 #include "world/surface_object_record.h"
 #include "world/world.h"

@@ -4,7 +4,7 @@
 // in the slip range.
 #include <benchmark/benchmark.h>
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "vehicle/axle.h"
 #include "vehicle/grip_table.h"
 #include "vehicle/tyre_curves.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/transforms.h"

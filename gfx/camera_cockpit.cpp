@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/config.h"
-#include "app/control_bindings.h"
-#include "app/debug_log.h"
+#include "base/config.h"
+#include "input/control_bindings.h"
+#include "base/debug_log.h"
 #include "app/frame_loop.h"
-#include "app/head_tracking.h"
-#include "app/sim_math.h"
+#include "input/head_tracking.h"
+#include "base/sim_math.h"
 #include "app/startup.h"
 #include "app/window_messages.h"
 #include "gfx/camera.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 struct GameSession;
 struct HeadTrackerData;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
 #include "app/main_window.h"
 #include "gfx/camera.h"

@@ -4,7 +4,7 @@
 //
 // Main thread only.
 #pragma once
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 // 0, 1 or 2, set by the free view; 2 is free flight.
 extern int FreeCameraMode;

@@ -5,7 +5,7 @@
 //
 // Main thread only.
 #pragma once
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 // One smoothly moving value; time in seconds.
 struct SmoothValue {

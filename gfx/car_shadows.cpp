@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/palette.h"
 #include "gfx/projected_shadow.h"

@@ -1,6 +1,6 @@
 #include "gfx/colour.h"
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 
 void ReadColour(Colour* c, BinaryFile* file) {
   uint8_t bytes[4];

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/binary_file.h"
-#include "app/replacing_file.h"
+#include "base/binary_file.h"
+#include "base/replacing_file.h"
 #include "platform/files.h"
 
 static_assert(sizeof(ColourConfig) == 48, "ColourConfig is the 48-byte body");

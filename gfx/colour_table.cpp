@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "gfx/object3d_reader.h"
 
 namespace {

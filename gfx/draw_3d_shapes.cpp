@@ -1,6 +1,6 @@
 #include "gfx/draw_3d_shapes.h"
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/mesh_draw_seam.h"
 #include "gfx/lit_colour.h"
 

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 // 16.16 sine and cosine of 45, 90, ..., 360 degrees (entry k: (k + 1) x 45),
 // rounded; filled by BuildDiscTable.

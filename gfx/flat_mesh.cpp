@@ -1,6 +1,6 @@
 #include "gfx/flat_mesh.h"
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/palette.h"
 
 void FlatMesh::Reset() {

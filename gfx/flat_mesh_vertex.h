@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 struct FlatVertex {
   uint8_t bone;       // bone transform index, else 0

@@ -1,6 +1,6 @@
 #include "gfx/flat_triangle.h"
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/lit_colour.h"
 
 void InitFlatTriangle(FlatTriangle* triangle, FlatVertex* a, FlatVertex* b, FlatVertex* c,

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/config.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/config.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/material.h"
 #include "gfx/engine/texture.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <cstring>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/software_fill.h"
 

@@ -18,7 +18,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/cubic_segment.h"
+#include "base/cubic_segment.h"
 
 struct Screen;
 

@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "gfx/colour.h"
 
 // Ambient light per channel (0..255): the ground colour x 255 / 200.

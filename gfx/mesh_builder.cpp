@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/colour.h"
 #include "gfx/lit_colour.h"

@@ -17,7 +17,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "gfx/colour.h"
 
 struct Material;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "gfx/mesh_building_local.h"
 #include "gfx/objects_pending.h"
 

@@ -2,9 +2,9 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/language_texts.h"
-#include "app/message_list.h"
-#include "app/sim_math.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
+#include "base/sim_math.h"
 #include "gfx/mesh_building_local.h"
 #include "vehicle/skeleton_box.h"
 

@@ -1,6 +1,6 @@
 #include "gfx/mesh_object.h"
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/palette.h"
 
 void MeshObject::Reset() {

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "gfx/colour.h"
 #include "gfx/mesh_object_node.h"
 

@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
-#include "app/sim_math.h"
+#include "base/fixed_math.h"
+#include "base/sim_math.h"
 
 struct MeshNode {
   // Virtual operations, in slot order.

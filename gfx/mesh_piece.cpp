@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/mesh_draw_seam.h"
 #include "gfx/objects_pending.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "gfx/glyph_font.h"
 #include "gfx/special_textures.h"
 

@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "gfx/colour_table.h"
 
 struct BinaryFile;

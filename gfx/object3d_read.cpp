@@ -3,9 +3,9 @@
 #include <strings.h>
 #include <vector>
 
-#include "app/binary_file.h"
-#include "app/language_texts.h"
-#include "app/message_dialog.h"
+#include "base/binary_file.h"
+#include "base/language_texts.h"
+#include "ui/message_dialog.h"
 #include "gfx/object3d.h"
 #include "gfx/object3d_reader.h"
 

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 
 struct ObjectReader {
   BinaryFile* file;

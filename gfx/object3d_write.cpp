@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "gfx/object3d.h"
 #include "platform/files.h"
 

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "app/config.h"
-#include "app/fixed_math.h"
+#include "base/config.h"
+#include "base/fixed_math.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/material.h"
 #include "gfx/special_textures.h"

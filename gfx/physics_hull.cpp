@@ -1,6 +1,6 @@
 #include "gfx/physics_hull.h"
 
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "gfx/flat_mesh.h"
 #include "gfx/mesh_building.h"
 #include "gfx/object3d.h"

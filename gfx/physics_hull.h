@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "vehicle/physics_body.h"
 
 struct Object3D;

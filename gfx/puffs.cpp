@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/camera.h"
 #include "gfx/camera.h"
 #include "gfx/engine/mesh.h"

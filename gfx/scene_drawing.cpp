@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/car_shadows.h"
 #include "gfx/engine/engine_device.h"

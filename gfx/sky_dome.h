@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 constexpr int SKY_SEGMENTS = 32;
 constexpr int SKY_RINGS = 8;

@@ -1,6 +1,6 @@
 #include "gfx/sky_drawing.h"
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/camera.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"

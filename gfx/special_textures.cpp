@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/config.h"
-#include "app/debug_log.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/config.h"
+#include "base/debug_log.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "gfx/block_textures.h"
 #include "gfx/camera.h"
 #include "gfx/engine/engine_device.h"

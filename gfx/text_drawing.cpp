@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 constexpr int kTyreMarkSegments = 8192;
 constexpr int kTyreMarkFadeStart = 7680;  // visited segments beyond this fade

@@ -1,7 +1,7 @@
 #include "gfx/view_mode_camera.h"
 
-#include "app/config.h"
-#include "app/sim_math.h"
+#include "base/config.h"
+#include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/camera_cockpit.h"
 #include "gfx/scene_choices.h"

@@ -2,7 +2,7 @@
 // 1), the track's TV cameras (2, with the chase view where no camera covers
 // the car) and the in-car views (3, 4, gfx/camera_cockpit.h).
 #pragma once
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 struct TrackPath;
 struct GameSession;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/binary_file.h"
-#include "app/replacing_file.h"
+#include "base/binary_file.h"
+#include "base/replacing_file.h"
 #include "platform/files.h"
 
 CameraViewSettings CameraViews = {1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};

@@ -5,7 +5,7 @@
 // cameras (the chase view stands in where no camera covers the car), 3
 // driver, 4 custom; 3 and 4 are the in-car views.
 #pragma once
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 // The chase distance (m): 10 in view 1, else the "View Distance" setting.
 float ChaseDistance(int viewMode, float viewDistance);

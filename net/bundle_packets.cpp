@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "net/busy_refusal.h"
 #include "net/frame_bundle.h"
 #include "net/host_settings.h"

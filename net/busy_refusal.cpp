@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 
 int32_t PlayerConnecting = 0;
 int32_t TrackChanging = 0;

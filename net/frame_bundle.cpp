@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "app/frame_loop.h"
-#include "app/language.h"
-#include "app/message_list.h"
+#include "base/language.h"
+#include "ui/message_list.h"
 #include "net/bundle_packets.h"
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"

@@ -2,8 +2,8 @@
 
 #include <strings.h>
 
-#include "app/language.h"
-#include "app/string_helpers.h"
+#include "base/language.h"
+#include "base/string_helpers.h"
 
 char HostCommandReply[128];
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/main_window.h"
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "app/slash_command.h"
 #include "gfx/palette.h"
 #include "gfx/text_drawing.h"

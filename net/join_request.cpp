@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/language.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "net/bundle_packets.h"
 #include "net/busy_refusal.h"
 #include "net/frame_bundle.h"

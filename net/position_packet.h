@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 constexpr int POSITION_PACKET_SIZE = 64;
 

@@ -1,7 +1,7 @@
 #include "net/race_votes.h"
 
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "net/busy_refusal.h"
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"

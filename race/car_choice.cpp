@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 
 namespace {
 constexpr int COLOURS_AT = 32;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/binary_file.h"
-#include "app/config.h"
+#include "base/binary_file.h"
+#include "base/config.h"
 #include "app/startup.h"
 #include "race/car_choice.h"
 #include "vehicle/car.h"

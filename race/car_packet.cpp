@@ -1,6 +1,6 @@
 #include "race/car_packet.h"
 
-#include "app/tea_cipher.h"
+#include "base/tea_cipher.h"
 #include "race/player_info.h"
 
 namespace {

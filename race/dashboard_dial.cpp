@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/colour.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/glyph_font.h"

@@ -1,8 +1,8 @@
 // The digital speed read-out of a style 1 dial.
 #include <cstdio>
 
-#include "app/config.h"
-#include "app/language_texts.h"
+#include "base/config.h"
+#include "base/language_texts.h"
 #include "gfx/glyph_font.h"
 #include "race/dashboard_dial.h"
 #include "race/dashboard_scales.h"

@@ -1,6 +1,6 @@
 #include "race/dashboard_quads.h"
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/engine/draw_batch.h"
 
 void AddDashboardQuad(const DialQuad& quad) {

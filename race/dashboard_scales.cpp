@@ -1,6 +1,6 @@
 #include "race/dashboard_scales.h"
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "app/command_line.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
-#include "app/language.h"
-#include "app/message_list.h"
-#include "app/music_stream.h"
-#include "app/string_helpers.h"
+#include "base/language.h"
+#include "ui/message_list.h"
+#include "sound/music_stream.h"
+#include "base/string_helpers.h"
 #include "gfx/display_mode_push.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/puffs.h"

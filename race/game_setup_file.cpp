@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/binary_file.h"
-#include "app/language_texts.h"
-#include "app/message_dialog.h"
-#include "app/replacing_file.h"
+#include "base/binary_file.h"
+#include "base/language_texts.h"
+#include "ui/message_dialog.h"
+#include "base/replacing_file.h"
 #include "race/race.h"
 #include "world/world.h"
 

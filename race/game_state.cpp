@@ -1,7 +1,7 @@
 #include "race/game_state.h"
 
-#include "app/debug_log.h"
-#include "app/head_tracking.h"
+#include "base/debug_log.h"
+#include "input/head_tracking.h"
 #include "app/startup.h"
 #include "gfx/scene_choices.h"
 #include "race/game_session.h"

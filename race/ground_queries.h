@@ -3,7 +3,7 @@
 // They answer on the current world whether or not a session runs; without
 // a world they find nothing.
 #pragma once
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 struct ContactHit;
 

@@ -1,7 +1,7 @@
 #include "race/input_indicators.h"
 
-#include "app/config.h"
-#include "app/interface_drawing.h"
+#include "base/config.h"
+#include "ui/interface_drawing.h"
 #include "gfx/colour.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"

@@ -5,7 +5,7 @@
 // layout defines no start position and no checkpoints unless a test sets
 // them (LayoutCheckpoints of world/layout_checkpoints.h holds the flags).
 #pragma once
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 constexpr int LAYOUT_MAX_CHECKPOINTS = 8;
 

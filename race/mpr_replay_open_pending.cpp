@@ -1,7 +1,7 @@
 #include "race/mpr_replay_open_pending.h"
 
-#include "app/language_texts.h"
-#include "app/message_dialog.h"
+#include "base/language_texts.h"
+#include "ui/message_dialog.h"
 
 int OpenMpr(Screen* screen, const char* name) {
   ShowMessageWithName(screen, TXT_3a_noreplay, name);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/crc32.h"
+#include "base/crc32.h"
 #include "app/startup.h"
 #include "net/bundle_packets.h"
 #include "net/frame_bundle.h"

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/config.h"
-#include "app/language.h"
-#include "app/message_list.h"
-#include "app/sim_math.h"
-#include "app/sound_samples.h"
+#include "base/config.h"
+#include "base/language.h"
+#include "ui/message_list.h"
+#include "base/sim_math.h"
+#include "sound/sound_samples.h"
 #include "gfx/scene_choices.h"
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 class Car;
 struct GameSession;

@@ -2,8 +2,8 @@
 // car: a checkpoint crossed, a penalty surface touched, an object struck.
 #include <cstring>
 
-#include "app/config.h"
-#include "app/sound_samples.h"
+#include "base/config.h"
+#include "sound/sound_samples.h"
 #include "net/bundle_packets.h"
 #include "net/frame_bundle.h"
 #include "net/multiplayer_state.h"

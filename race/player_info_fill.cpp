@@ -2,7 +2,7 @@
 // from this computer's settings.
 #include <cstring>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "app/startup.h"
 #include "net/individual_packets.h"
 #include "race/player_info.h"

@@ -1,8 +1,8 @@
 // The player record of a slot in set-up files and single-player replays.
 #include <cstring>
 
-#include "app/binary_file.h"
-#include "app/tea_cipher.h"
+#include "base/binary_file.h"
+#include "base/tea_cipher.h"
 #include "race/race.h"
 #include "vehicle/helmet.h"
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/config.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/config.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 
 Race* CurrentRace = nullptr;
 int32_t MaxRacePlayers = 12;

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "race/car_choice.h"
 #include "race/player_info.h"
 #include "race/race_result.h"

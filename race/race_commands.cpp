@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "net/multiplayer_state.h"
 #include "race/player_cars.h"
 #include "race/race.h"

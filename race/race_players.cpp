@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "app/crc32.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
-#include "app/string_helpers.h"
+#include "base/crc32.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
+#include "base/string_helpers.h"
 #include "net/individual_packets.h"
 #include "net/insim_player_leave.h"
 #include "net/insim_tracking.h"

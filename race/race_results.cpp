@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/sound_samples.h"
+#include "sound/sound_samples.h"
 #include "net/insim_result.h"
 #include "net/insim_tracking.h"
 #include "race/game_state.h"

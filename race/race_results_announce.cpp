@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/language_texts.h"
-#include "app/message_list.h"
-#include "app/sound_samples.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
+#include "sound/sound_samples.h"
 #include "net/insim_result.h"
 #include "net/insim_tracking.h"
 #include "net/packet_to_master_report.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "app/command_line.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
-#include "app/string_helpers.h"
+#include "base/language_texts.h"
+#include "base/string_helpers.h"
 #include "gfx/colour.h"
 #include "gfx/scene_choices.h"
 #include "gfx/text_drawing.h"

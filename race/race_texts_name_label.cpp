@@ -1,6 +1,6 @@
 #include "race/race_texts_name_label.h"
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 
 int NameLabelAlpha(float distance) {
   constexpr float FADE_FROM = 50.0f;  // m

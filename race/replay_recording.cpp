@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/string_helpers.h"
+#include "base/string_helpers.h"
 #include "race/spr_replay.h"
 
 int32_t MprRecording = 0;

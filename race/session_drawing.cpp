@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "app/command_line.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
-#include "app/interface_drawing.h"
-#include "app/screen.h"
-#include "app/sound_output.h"
+#include "ui/interface_drawing.h"
+#include "ui/screen.h"
+#include "sound/sound_output.h"
 #include "gfx/camera.h"
 #include "gfx/clear_background.h"
 #include "gfx/display_mode_stack.h"

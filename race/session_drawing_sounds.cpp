@@ -1,4 +1,4 @@
-#include "app/sound_output.h"
+#include "sound/sound_output.h"
 #include "gfx/camera.h"
 #include "race/game_session.h"
 #include "race/race.h"

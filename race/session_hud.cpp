@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/button_list.h"
-#include "app/config.h"
-#include "app/interface_drawing.h"
-#include "app/language.h"
+#include "ui/button_list.h"
+#include "base/config.h"
+#include "ui/interface_drawing.h"
+#include "base/language.h"
 #include "app/window_messages.h"
 #include "gfx/camera.h"
 #include "gfx/engine/display_setup.h"
@@ -36,7 +36,7 @@ float GetTextWidth(const char* text, float size);
 #include "race/session_update.h"
 #include "race/race_time_format.h"
 #include "world/track_path.h"
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "race/viewed_car.h"
 #include "vehicle/car.h"
 #include "world/world.h"

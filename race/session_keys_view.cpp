@@ -1,8 +1,8 @@
 // The viewed car and the view mode as keys, menus and outside programs
 // choose them.
 #include "app/command_line.h"
-#include "app/config.h"
-#include "app/sim_math.h"
+#include "base/config.h"
+#include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "race/game_session.h"
 #include "race/race.h"

@@ -1,5 +1,5 @@
 // StepGameSession and StepLookHeading: one 10 ms step of the session.
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/puffs.h"
 #include "gfx/scene_choices.h"
 #include "gfx/view_mode_camera_views.h"

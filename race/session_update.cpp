@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "app/command_line.h"
-#include "app/config.h"
-#include "app/control_bindings.h"
+#include "base/config.h"
+#include "input/control_bindings.h"
 #include "app/frame_loop.h"
-#include "app/game_controllers.h"
-#include "app/screen.h"
-#include "app/sim_math.h"
+#include "input/game_controllers.h"
+#include "ui/screen.h"
+#include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/display_mode_push.h"
 #include "gfx/scene_choices.h"

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
-#include "app/message_dialog.h"
-#include "app/message_list.h"
-#include "app/sound_samples.h"
-#include "app/string_helpers.h"
+#include "base/language_texts.h"
+#include "ui/message_dialog.h"
+#include "ui/message_list.h"
+#include "sound/sound_samples.h"
+#include "base/string_helpers.h"
 #include "gfx/palette.h"
 #include "net/multiplayer_state.h"
 #include "net/track_codes.h"

@@ -1,8 +1,8 @@
 #include "race/time_rate.h"
 
 #include "app/frame_loop.h"
-#include "app/language.h"
-#include "app/message_list.h"
+#include "base/language.h"
+#include "ui/message_list.h"
 #include "gfx/palette.h"
 
 void ShowTimeRate() {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/config.h"
-#include "app/language_texts.h"
-#include "app/string_helpers.h"
+#include "base/config.h"
+#include "base/language_texts.h"
+#include "base/string_helpers.h"
 #include "gfx/colour.h"
 #include "gfx/glyph_font.h"
 #include "gfx/text_drawing.h"

@@ -3,8 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/control_rows.h"
-#include "app/language_texts.h"
+#include "ui/control_rows.h"
+#include "base/language_texts.h"
 #include "gfx/colour_config.h"
 #include "gfx/object3d.h"
 #include "gfx/palette.h"

@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/button_list.h"
+#include "ui/button_list.h"
 
 class Car;
 struct CarSetup;

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <new>
 
-#include "app/button_list.h"
-#include "app/control_rows.h"
-#include "app/credits_text.h"
+#include "ui/button_list.h"
+#include "ui/control_rows.h"
+#include "base/credits_text.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
-#include "app/message_dialog.h"
+#include "base/language_texts.h"
+#include "ui/message_dialog.h"
 #include "app/startup.h"
-#include "app/string_helpers.h"
+#include "base/string_helpers.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/objects_pending.h"

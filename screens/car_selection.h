@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "app/file_list.h"
-#include "app/screen.h"
+#include "base/file_list.h"
+#include "ui/screen.h"
 #include "vehicle/car_models.h"
 
 class Material;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/button_list.h"
-#include "app/config.h"
-#include "app/control_bindings.h"
-#include "app/control_rows.h"
-#include "app/game_controllers.h"
-#include "app/language_texts.h"
-#include "app/sound_samples.h"
+#include "ui/button_list.h"
+#include "base/config.h"
+#include "input/control_bindings.h"
+#include "ui/control_rows.h"
+#include "input/game_controllers.h"
+#include "base/language_texts.h"
+#include "sound/sound_samples.h"
 #include "gfx/colour.h"
 #include "gfx/palette.h"
 #include "platform/input.h"

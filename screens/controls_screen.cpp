@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/button_list.h"
-#include "app/config.h"
-#include "app/control_rows.h"
+#include "ui/button_list.h"
+#include "base/config.h"
+#include "ui/control_rows.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
-#include "app/message_dialog.h"
-#include "app/sound_samples.h"
+#include "base/language_texts.h"
+#include "ui/message_dialog.h"
+#include "sound/sound_samples.h"
 #include "app/startup.h"
 #include "app/window_messages.h"
 #include "gfx/display_mode_stack.h"

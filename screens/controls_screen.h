@@ -15,10 +15,10 @@
 #pragma once
 #include <cstdint>
 
-#include "app/control_bindings.h"
-#include "app/game_controllers.h"
+#include "input/control_bindings.h"
+#include "input/game_controllers.h"
 #include "app/main_window.h"
-#include "app/screen.h"
+#include "ui/screen.h"
 #include "gfx/colour.h"
 
 constexpr int CONTROL_TEXT_SIZE = 32;    // bytes of one key or button text

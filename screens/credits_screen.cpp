@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "app/button_list.h"
-#include "app/config.h"
+#include "ui/button_list.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/palette.h"

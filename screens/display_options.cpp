@@ -4,10 +4,10 @@
 // the clock needle, the clock text and the central texts.
 #include <cstdint>
 
-#include "app/button_list.h"
-#include "app/config.h"
-#include "app/control_rows.h"
-#include "app/language_texts.h"
+#include "ui/button_list.h"
+#include "base/config.h"
+#include "ui/control_rows.h"
+#include "base/language_texts.h"
 #include "gfx/special_textures.h"
 #include "screens/option_page_frame.h"
 #include "screens/option_pages.h"

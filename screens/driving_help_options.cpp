@@ -6,9 +6,9 @@
 // racers hear of the new aids.
 #include <cstdint>
 
-#include "app/config.h"
-#include "app/control_rows.h"
-#include "app/language_texts.h"
+#include "base/config.h"
+#include "ui/control_rows.h"
+#include "base/language_texts.h"
 #include "race/race.h"
 #include "race/replay_recording.h"
 #include "race/replay_control.h"

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <new>
 
-#include "app/button_list.h"
-#include "app/config.h"
-#include "app/control_rows.h"
+#include "ui/button_list.h"
+#include "base/config.h"
+#include "ui/control_rows.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
-#include "app/screen.h"
+#include "base/language_texts.h"
+#include "ui/screen.h"
 #include "app/startup.h"
 #include "gfx/palette.h"
 #include "screens/option_page_frame.h"

@@ -19,8 +19,8 @@
 #pragma once
 #include <cstdint>
 
-#include "app/file_list.h"
-#include "app/screen.h"
+#include "base/file_list.h"
+#include "ui/screen.h"
 #include "gfx/colour_config.h"
 #include "vehicle/car_setup.h"
 

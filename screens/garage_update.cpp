@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "app/button_list.h"
-#include "app/config.h"
-#include "app/control_rows.h"
+#include "ui/button_list.h"
+#include "base/config.h"
+#include "ui/control_rows.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "app/startup.h"
 #include "gfx/camera.h"
 #include "gfx/display_mode_push.h"

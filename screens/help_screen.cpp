@@ -1,9 +1,9 @@
 #include "screens/help_screen.h"
 
-#include "app/button_list.h"
+#include "ui/button_list.h"
 #include "app/frame_loop.h"
-#include "app/screen.h"
-#include "app/string_helpers.h"
+#include "ui/screen.h"
+#include "base/string_helpers.h"
 #include "gfx/palette.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "app/button_list.h"
-#include "app/control_rows.h"
+#include "ui/button_list.h"
+#include "ui/control_rows.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "net/bundle_packets.h"
 #include "net/busy_refusal.h"
 #include "net/frame_bundle.h"

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/screen.h"
+#include "ui/screen.h"
 
 enum InRaceMenuMode : int32_t {
   IM_ESCAPE = 0,  // "Escape Menu", in a live race

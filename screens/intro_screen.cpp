@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <new>
 
-#include "app/button_list.h"
+#include "ui/button_list.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "app/main_window.h"
-#include "app/music_stream.h"
-#include "app/screen.h"
+#include "sound/music_stream.h"
+#include "ui/screen.h"
 #include "app/startup.h"
-#include "app/string_helpers.h"
+#include "base/string_helpers.h"
 #include "gfx/palette.h"
 #include "race/game_session.h"
 #include "race/session_keys.h"

@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/screen.h"
+#include "ui/screen.h"
 
 class Material;
 

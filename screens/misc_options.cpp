@@ -9,16 +9,16 @@
 #include <algorithm>
 #include <new>
 
-#include "app/button_list.h"
+#include "ui/button_list.h"
 #include "app/command_line.h"
-#include "app/config.h"
-#include "app/control_rows.h"
-#include "app/device_caps.h"
+#include "base/config.h"
+#include "ui/control_rows.h"
+#include "gfx/device_caps.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "app/main_window.h"
-#include "app/message_dialog.h"
-#include "app/screen.h"
+#include "ui/message_dialog.h"
+#include "ui/screen.h"
 #include "app/startup.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/glyph_font.h"

@@ -9,9 +9,9 @@
 #pragma once
 #include <new>
 
-#include "app/control_rows.h"
+#include "ui/control_rows.h"
 #include "app/frame_loop.h"
-#include "app/screen.h"
+#include "ui/screen.h"
 #include "app/startup.h"
 
 // Top of the first row of a page, screen units.

@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "app/button_list.h"
-#include "app/config.h"
-#include "app/control_rows.h"
+#include "ui/button_list.h"
+#include "base/config.h"
+#include "ui/control_rows.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "gfx/palette.h"
 #include "race/game_state.h"
 #include "screens/option_pages.h"

@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/screen.h"
+#include "ui/screen.h"
 
 struct OptionsMenu {
   Screen head;         // update UpdateOptionsMenu, input HandleDefaultKeys

@@ -5,15 +5,15 @@
 
 #include <cstring>
 
-#include "app/button_list.h"
-#include "app/config.h"
-#include "app/control_rows.h"
-#include "app/credits_text.h"
-#include "app/file_picker.h"
+#include "ui/button_list.h"
+#include "base/config.h"
+#include "ui/control_rows.h"
+#include "base/credits_text.h"
+#include "ui/file_picker.h"
 #include "app/frame_loop.h"
-#include "app/language.h"
+#include "base/language.h"
 #include "app/startup.h"
-#include "app/string_helpers.h"
+#include "base/string_helpers.h"
 #include "app/window_messages.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/glyph_font.h"

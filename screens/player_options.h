@@ -9,8 +9,8 @@
 #pragma once
 #include <cstdint>
 
-#include "app/file_list.h"
-#include "app/screen.h"
+#include "base/file_list.h"
+#include "ui/screen.h"
 #include "race/player_info.h"
 #include "vehicle/animation.h"
 #include "vehicle/helmet.h"

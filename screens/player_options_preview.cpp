@@ -2,8 +2,8 @@
 // current pose, wearing the player's helmet, turning beside the rows.
 #include <cstring>
 
-#include "app/config.h"
-#include "app/fixed_math.h"
+#include "base/config.h"
+#include "base/fixed_math.h"
 #include "app/frame_loop.h"
 #include "gfx/camera.h"
 #include "gfx/engine/display_setup.h"
@@ -11,7 +11,7 @@
 #include "screens/player_options.h"
 #include "vehicle/driver_animation.h"
 #include "vehicle/human_model.h"
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 
 namespace {
 

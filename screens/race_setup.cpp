@@ -3,11 +3,11 @@
 #include <cstring>
 #include <new>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
-#include "app/message_dialog.h"
+#include "ui/message_dialog.h"
 #include "app/startup.h"
-#include "app/string_helpers.h"
+#include "base/string_helpers.h"
 #include "net/multiplayer_state.h"
 #include "race/game_session.h"
 #include "race/game_setup_file.h"

@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/screen.h"
+#include "ui/screen.h"
 #include "gfx/colour_config.h"
 #include "vehicle/car_setup.h"
 

@@ -1,15 +1,15 @@
 // The race setup screen's buttons and what they do.
 #include <cstring>
 
-#include "app/button_list.h"
+#include "ui/button_list.h"
 #include "app/command_line.h"
-#include "app/config.h"
-#include "app/language_texts.h"
-#include "app/message_dialog.h"
-#include "app/message_list.h"
-#include "app/modal_dialogs.h"
+#include "base/config.h"
+#include "base/language_texts.h"
+#include "ui/message_dialog.h"
+#include "ui/message_list.h"
+#include "ui/modal_dialogs.h"
 #include "app/startup.h"
-#include "app/string_helpers.h"
+#include "base/string_helpers.h"
 #include "gfx/glyph_font.h"
 #include "gfx/palette.h"
 #include "net/busy_refusal.h"

@@ -5,7 +5,7 @@
 
 #include "app/frame_loop.h"
 #include "app/startup.h"
-#include "app/string_helpers.h"
+#include "base/string_helpers.h"
 #include "gfx/engine/display_setup.h"
 #include "net/frame_bundle.h"
 #include "race/car_choice.h"
@@ -18,7 +18,7 @@
 #include "vehicle/car_models.h"
 #include "world/model_object_record.h"
 #include "world/world.h"
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 
 Car* PreviewCar = nullptr;
 

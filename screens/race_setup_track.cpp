@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/config.h"
-#include "app/language_texts.h"
-#include "app/string_helpers.h"
+#include "base/config.h"
+#include "base/language_texts.h"
+#include "base/string_helpers.h"
 #include "net/multiplayer_state.h"
 #include "race/game_state.h"
 #include "race/race.h"

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <new>
 
-#include "app/button_list.h"
-#include "app/config.h"
-#include "app/control_rows.h"
+#include "ui/button_list.h"
+#include "base/config.h"
+#include "ui/control_rows.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
-#include "app/message_dialog.h"
-#include "app/modal_dialogs.h"
-#include "app/screen.h"
+#include "base/language_texts.h"
+#include "ui/message_dialog.h"
+#include "ui/modal_dialogs.h"
+#include "ui/screen.h"
 #include "app/startup.h"
 #include "app/startup_display_mode.h"
 #include "app/window_messages.h"

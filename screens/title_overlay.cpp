@@ -1,6 +1,6 @@
 #include "screens/title_overlay.h"
 
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/glyph_font.h"

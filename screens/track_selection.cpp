@@ -6,12 +6,12 @@
 #include <cstring>
 #include <new>
 
-#include "app/button_list.h"
-#include "app/config.h"
-#include "app/control_rows.h"
-#include "app/language_texts.h"
+#include "ui/button_list.h"
+#include "base/config.h"
+#include "ui/control_rows.h"
+#include "base/language_texts.h"
 #include "app/frame_loop.h"
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/palette.h"

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/button_list.h"
-#include "app/config.h"
-#include "app/control_rows.h"
-#include "app/language_texts.h"
+#include "ui/button_list.h"
+#include "base/config.h"
+#include "ui/control_rows.h"
+#include "base/language_texts.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/palette.h"
 #include "gfx/scene_choices.h"

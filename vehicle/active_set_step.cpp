@@ -1,6 +1,6 @@
 // ActiveSet::Step: one physics step of every body of a race.
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "race/race.h"
 #include "vehicle/active_set.h"
 #include "vehicle/car.h"

@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 struct BinaryFile;
 struct ObjectReader;

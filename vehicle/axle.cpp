@@ -1,8 +1,8 @@
 // Axle: reading, the derived tyre values and the cross-section profile.
 #include "vehicle/axle.h"
 
-#include "app/binary_file.h"
-#include "app/sim_math.h"
+#include "base/binary_file.h"
+#include "base/sim_math.h"
 #include "gfx/mesh_object.h"
 #include "gfx/palette.h"
 #include "vehicle/coloured_shape.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "gfx/colour_config.h"
 #include "gfx/number_plate.h"
 #include "gfx/object3d.h"

@@ -2,7 +2,7 @@
 // report of the distance a local player drove.
 #include <cstring>
 
-#include "app/crc32.h"
+#include "base/crc32.h"
 #include "net/multiplayer_state.h"
 #include "net/packet_to_master.h"
 #include "race/game_state.h"

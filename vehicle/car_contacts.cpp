@@ -2,7 +2,7 @@
 // does the body's own work for the hull and then the same for each wheel's
 // ground ray. Also the distance count, the start of lap timing and the
 // dead reckoning of a remote car between packets.
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "race/race.h"
 #include "vehicle/car.h"
 #include "vehicle/grip_table.h"

@@ -1,9 +1,9 @@
 // Car::Load and the reader of a built-in car definition.
 #include <cstring>
 
-#include "app/binary_file.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/binary_file.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "gfx/number_plate.h"
 #include "gfx/physics_hull.h"
 #include "platform/fpu.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/colour.h"
 #include "gfx/engine/fog_blend.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "world/track_path.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 struct TrackPath;
 struct PathLightMap;

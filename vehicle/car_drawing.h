@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 // d (m) = viewDistance (m) x distanceFactor (16.16), at least 1.0.
 float CarDrawDistance(float viewDistance, int32_t distanceFactor);

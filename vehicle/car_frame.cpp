@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 
 void FrameNode::Read(BinaryFile* f) {
   x = ReadInt(f);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "net/lap_time_packet.h"
 #include "net/multiplayer_state.h"
 #include "race/game_state.h"

@@ -1,6 +1,6 @@
 // The ranges that bound a player's own setup, all from the car's built-in
 // setups and its mass model.
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "race/car_class_presets.h"
 #include "vehicle/car.h"
 #include "world/world.h"

@@ -1,7 +1,7 @@
 // The mass model: its element rules and the car's two passes.
 #include "vehicle/car_mass.h"
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "vehicle/axle.h"
 #include "vehicle/engine.h"
 #include "vehicle/physics_float_ops.h"

@@ -14,7 +14,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 struct Axle;
 struct Engine;

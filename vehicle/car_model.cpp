@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "app/command_line.h"
-#include "app/config.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/config.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "gfx/colour.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/material.h"

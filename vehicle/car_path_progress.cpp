@@ -4,7 +4,7 @@
 // offset and lane, the rubber it lays and the lap data frame.
 #include <cmath>
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "race/game_state.h"
 #include "race/lap_data_pending.h"
 #include "race/player_cars.h"

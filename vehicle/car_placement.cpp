@@ -1,6 +1,6 @@
 // Placing a car on the ground: reset, heading, height above the ground and
 // the push away from walls at its corners.
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "race/ground_queries.h"
 #include "world/world_object.h"
 #include "vehicle/car.h"

@@ -3,7 +3,7 @@
 // gain rubber.
 #include <algorithm>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "vehicle/car.h"
 #include "world/track_path.h"
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/binary_file.h"
-#include "app/replacing_file.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/binary_file.h"
+#include "base/replacing_file.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "app/startup.h"
 #include "gfx/colour_config.h"
 #include "platform/files.h"

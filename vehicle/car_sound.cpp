@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/car_sound_synth.h"
-#include "app/config.h"
+#include "sound/car_sound_synth.h"
+#include "base/config.h"
 #include "gfx/camera.h"
 #include "race/car_class_presets.h"
 #include "vehicle/car.h"

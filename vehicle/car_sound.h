@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 // The listener's velocity (m/s, world axes), set by the race code each frame.
 extern FloatVec CarSoundListenerVelocity;

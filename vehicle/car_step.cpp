@@ -2,7 +2,7 @@
 // steering, the wheel passes with their drive, brake, differential and
 // anti-roll torques and tyre forces, the hull's contact forces, the
 // integration of the body, and the test for a car that left the world.
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "race/car_class_presets.h"
 #include "race/race.h"
 #include "vehicle/car.h"

@@ -2,7 +2,7 @@
 // its present value and rate to where the car will be after the "Camera
 // Delay", arriving with the car's velocity and no acceleration; the look
 // angle glides to the driver's look direction the same way.
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/scene_choices.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_float_ops.h"

@@ -4,8 +4,8 @@
 // This is the part of the car model's build that the setup application and
 // the mass model need; the rim colours and a kart's rigid-axle wheel slots
 // come with the car's drawing.
-#include "app/config.h"
-#include "app/sim_math.h"
+#include "base/config.h"
+#include "base/sim_math.h"
 #include "vehicle/car.h"
 
 void Car::ApplyWheelGeometry() {

@@ -1,7 +1,7 @@
 // The wheel meshes of a car, one per axle.
 #include <strings.h>
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/mesh_building.h"
 #include "gfx/mesh_object.h"
 #include "vehicle/car.h"

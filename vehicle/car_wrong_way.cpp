@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/config.h"
-#include "app/language_texts.h"
+#include "base/config.h"
+#include "base/language_texts.h"
 #include "app/slash_command.h"
 #include "net/client_connections_pending.h"
 #include "net/multiplayer_state.h"

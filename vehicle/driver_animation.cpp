@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "gfx/palette.h"
 #include "vehicle/car.h"
 #include "vehicle/human_model.h"

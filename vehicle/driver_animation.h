@@ -5,7 +5,7 @@
 // "data\move".
 #pragma once
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "vehicle/animation.h"
 
 struct Helmet;

@@ -1,8 +1,8 @@
 // The seated driver and passengers of a car: placed at their seats below
 // the car's view transform, posed, and drawn skinned at their figures' own
 // level of detail, with the driver's helmet.
-#include "app/fixed_math.h"
-#include "app/sim_math.h"
+#include "base/fixed_math.h"
+#include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/object3d.h"
 #include "vehicle/car.h"

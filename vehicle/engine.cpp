@@ -2,7 +2,7 @@
 #include "vehicle/engine.h"
 
 #include "app/frame_loop.h"
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 
 namespace {
 

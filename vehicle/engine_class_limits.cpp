@@ -2,7 +2,7 @@
 // the figures derived from it.
 #include <bit>
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "race/car_class_presets.h"
 #include "vehicle/engine.h"
 

@@ -2,7 +2,7 @@
 // information screen, through the language table.
 #include <cstdio>
 
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "vehicle/engine.h"
 
 namespace {

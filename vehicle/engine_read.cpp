@@ -1,5 +1,5 @@
 // The engine block and the engine-sound block of the car definition.
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "vehicle/engine.h"
 
 void Engine::Read(BinaryFile* file, int version) {

@@ -1,6 +1,6 @@
 #include "vehicle/float_vec2.h"
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 
 float FloatVec2::Length() const { return SimSqrt(x * x + y * y); }
 

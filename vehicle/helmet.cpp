@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "app/command_line.h"
 #include "gfx/mesh_building.h"
 #include "gfx/mesh_object.h"

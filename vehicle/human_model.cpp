@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/binary_file.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/binary_file.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "gfx/mesh_building.h"
 #include "gfx/mesh_object.h"
 #include "gfx/object3d.h"

@@ -20,7 +20,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "vehicle/physics_contact.h"
 
 class WorldObject;

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 class PhysicsBody;
 struct TrackSurfaceEntry;

@@ -2,8 +2,8 @@
 // written out component by component so that the order of the operations,
 // and with it every rounding, is fixed.
 #pragma once
-#include "app/fixed_math.h"
-#include "app/sim_math.h"
+#include "base/fixed_math.h"
+#include "base/sim_math.h"
 
 inline FloatVec operator+(FloatVec a, FloatVec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline FloatVec operator-(FloatVec a, FloatVec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

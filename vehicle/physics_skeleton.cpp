@@ -1,6 +1,6 @@
 #include "vehicle/physics_skeleton.h"
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 
 namespace {
 

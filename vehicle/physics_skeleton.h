@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "vehicle/physics_body.h"
 #include "vehicle/skeleton_joint.h"
 

@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "gfx/point_list_2d.h"
 
 struct ShapeEdge;

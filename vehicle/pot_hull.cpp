@@ -1,8 +1,8 @@
 // The six-sided collision hull of a pot: the points its solid edges use,
 // on six rings a sixth of a turn apart (a point on the axis is one point
 // shared by every ring), and the triangles between consecutive rings.
-#include "app/language_texts.h"
-#include "app/sim_math.h"
+#include "base/language_texts.h"
+#include "base/sim_math.h"
 #include "vehicle/physics_body.h"
 #include "vehicle/pot.h"
 #include "world/surface_object_record.h"

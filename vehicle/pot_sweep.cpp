@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/mesh_builder.h"
 #include "gfx/mesh_object.h"
 #include "vehicle/pot.h"

@@ -1,7 +1,7 @@
 // The collision pass of a rigid body: the track objects near it, the
 // ground plane where none is, and the other bodies of the active set.
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "vehicle/active_set.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_body.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "app/config.h"
-#include "app/sim_math.h"
+#include "base/config.h"
+#include "base/sim_math.h"
 #include "race/car_class_presets.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_float_ops.h"

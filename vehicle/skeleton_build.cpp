@@ -1,6 +1,6 @@
 // Building a body's skeleton: box bodies with their mass, inertia and
 // corner points placed at rest, and the links between them.
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "vehicle/human_model.h"
 #include "vehicle/physics_float_ops.h"
 

@@ -1,7 +1,7 @@
 // The float matrix helpers: the rotations that the human skeletons are
 // placed with, the product with a vector and the inverse.
-#include "app/fixed_math.h"
-#include "app/sim_math.h"
+#include "base/fixed_math.h"
+#include "base/sim_math.h"
 #include "vehicle/physics_float_ops.h"
 
 void FloatMatrix::Multiply(const FloatMatrix* other, FloatMatrix* out) const {

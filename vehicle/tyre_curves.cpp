@@ -1,6 +1,6 @@
 #include "vehicle/tyre_curves.h"
 
-#include "app/cubic_segment.h"
+#include "base/cubic_segment.h"
 
 const float TyreCurveConstants[9] = {0.15f, 0.85f, 2.0f, 2.5f, 3.5f, 2.0f, 1.5f, 0.8f, 1.0f};
 

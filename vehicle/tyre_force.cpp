@@ -1,6 +1,6 @@
 #include "vehicle/tyre_force.h"
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "vehicle/axle.h"
 #include "vehicle/physics_body.h"
 #include "vehicle/physics_float_ops.h"

@@ -1,6 +1,6 @@
 #include "vehicle/tyre_force_draw.h"
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/colour.h"
 #include "gfx/engine/draw_batch.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 
 WaveCurve::WaveCurve() {
   std::memset(this, 0, sizeof *this);

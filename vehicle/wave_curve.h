@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "app/config.h"
-#include "app/cubic_segment.h"
+#include "base/config.h"
+#include "base/cubic_segment.h"
 #include "app/frame_loop.h"
 #include "race/game_state.h"
 

@@ -1,7 +1,7 @@
 // Wheel: construction, reset and reading.
 #include "vehicle/wheel.h"
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 
 Wheel::Wheel() {
   // Every field starts at zero (its initialiser); the mesh is null.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/frame_loop.h"
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/engine/material.h"
 #include "gfx/engine/mesh.h"

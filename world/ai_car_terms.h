@@ -2,7 +2,7 @@
 // holds most of them directly; a few are derived here from its engine,
 // drivetrain and setup figures.
 #pragma once
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 class Car;
 struct Wheel;

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
-#include "app/sim_math.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
+#include "base/sim_math.h"
 #include "race/race.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_float_ops.h"

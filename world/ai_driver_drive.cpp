@@ -2,9 +2,9 @@
 // step, the stretch of racing line ahead of the car's predicted position,
 // the speed and steering targets, and the grip and slip measurements the
 // knowledge learns from.
-#include "app/language_texts.h"
-#include "app/message_list.h"
-#include "app/sim_math.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
+#include "base/sim_math.h"
 #include "gfx/palette.h"
 #include "race/race.h"
 #include "vehicle/car.h"

@@ -1,8 +1,8 @@
 // What an AI driver learns per node while it drives: the grip it really
 // had, the camber under the car, and how much of the grip it may use for
 // braking and accelerating; and the saving of that knowledge.
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "gfx/palette.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_float_ops.h"

@@ -2,7 +2,7 @@
 // its line, slower cars ahead are assessed for a pass on either side, and
 // the driver shifts its lateral offset or holds its speed behind a car it
 // cannot get by.
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "race/race.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_float_ops.h"

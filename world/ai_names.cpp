@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/binary_file.h"
-#include "app/replacing_file.h"
+#include "base/binary_file.h"
+#include "base/replacing_file.h"
 #include "race/player_info.h"
 
 AiName AiNames[AI_NAME_COUNT];

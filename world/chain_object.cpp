@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "world/chain_object_record.h"
 #include "world/world.h"
 

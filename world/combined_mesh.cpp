@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/config.h"
-#include "app/language_texts.h"
+#include "base/config.h"
+#include "base/language_texts.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/material.h"
 #include "gfx/engine/mesh.h"

@@ -1,7 +1,7 @@
 #include "world/curve_segment.h"
 
-#include "app/binary_file.h"
-#include "app/sim_math.h"
+#include "base/binary_file.h"
+#include "base/sim_math.h"
 #include "world/path_knowledge.h"
 #include "world/track_path.h"
 

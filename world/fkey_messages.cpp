@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/binary_file.h"
-#include "app/replacing_file.h"
-#include "app/string_helpers.h"
+#include "base/binary_file.h"
+#include "base/replacing_file.h"
+#include "base/string_helpers.h"
 
 char FKeyMessages[FKEY_MESSAGE_COUNT][FKEY_MESSAGE_SIZE];
 

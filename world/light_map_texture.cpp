@@ -1,7 +1,7 @@
 #include "world/light_map_texture.h"
 
 #include "app/command_line.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/light_map_atlas.h"
 #include "gfx/lit_colour.h"
 #include "world/track_path.h"

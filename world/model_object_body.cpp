@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "gfx/palette.h"
 #include "gfx/physics_hull.h"
 #include "gfx/object3d.h"

@@ -2,8 +2,8 @@
 
 #include <bit>
 
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "world/world.h"
 #include "world/world_file_reader.h"
 

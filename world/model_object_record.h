@@ -5,7 +5,7 @@
 // f32 roll (radians), f32 height (metres), s32 flags, s16 modelIndex,
 // u8 placeNumber, u8 markerWidth.
 #pragma once
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "world/world_object_mesh.h"
 
 struct Duplicator;

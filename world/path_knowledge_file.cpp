@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "app/binary_file.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
-#include "app/replacing_file.h"
-#include "app/string_helpers.h"
+#include "base/binary_file.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
+#include "base/replacing_file.h"
+#include "base/string_helpers.h"
 #include "gfx/palette.h"
 #include "world/curve_segment.h"
 #include "world/path_knowledge.h"

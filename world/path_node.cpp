@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/config.h"
-#include "app/sim_math.h"
+#include "base/config.h"
+#include "base/sim_math.h"
 #include "world/paths_pending.h"
 #include "world/track_path.h"
 #include "world/track_texture.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/binary_file.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/binary_file.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "platform/files.h"
 #include "world/world.h"
 

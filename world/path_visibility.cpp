@@ -2,10 +2,10 @@
 // planes of that place, and the world's drawing through those planes.
 #include <algorithm>
 
-#include "app/config.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
-#include "app/sim_math.h"
+#include "base/config.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
+#include "base/sim_math.h"
 #include "world/follower.h"
 #include "world/track_path.h"
 #include "world/paths_pending.h"

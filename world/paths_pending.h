@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "gfx/depth_sort.h"
 #include "gfx/tyre_marks.h"
 #include "race/ground_queries.h"

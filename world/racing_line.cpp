@@ -1,7 +1,7 @@
 #include "world/racing_line.h"
 
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "world/path_knowledge.h"
 #include "world/track_path.h"
 

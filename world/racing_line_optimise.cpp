@@ -1,9 +1,9 @@
 // AIOPT: one pass of random local changes to the racing line, each kept
 // only when it makes the estimated lap strictly faster.
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
-#include "app/sim_math.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
+#include "base/sim_math.h"
 #include "world/path_knowledge.h"
 #include "world/racing_line.h"
 #include "world/track_path.h"

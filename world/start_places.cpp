@@ -2,15 +2,15 @@
 // loaded layout's start position.
 #include <cmath>
 
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "race/layout_start_pending.h"
 #include "race/player_cars.h"
 #include "vehicle/car.h"
 #include "world/layout_checkpoints.h"
 #include "world/model_object_record.h"
 #include "world/start_grid_object_record.h"
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "world/world.h"
 
 namespace {

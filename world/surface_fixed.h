@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 
 inline Fixed SurfMul(int64_t a, int64_t b) { return static_cast<Fixed>((a * b) >> 16); }
 // A quotient; 0 for a zero divisor.

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/mesh_builder.h"
 #include "gfx/mesh_piece.h"
 #include "world/chain_object_record.h"

@@ -1,7 +1,7 @@
 #include "world/surface_object_record.h"
 
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "world/world_file_reader.h"
 
 void ShapeEdge::Read(ShapeEdge* e, WorldReader* f, int) {

@@ -1,6 +1,6 @@
 #include "world/track_camera.h"
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "world/camera_object_record.h"
 #include "world/world.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "world/world_file_reader.h"
 
 PathLightMap::~PathLightMap() {

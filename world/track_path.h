@@ -10,8 +10,8 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fixed_math.h"
-#include "app/object_id_list.h"
+#include "base/fixed_math.h"
+#include "base/object_id_list.h"
 
 struct WorldReader;
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/config.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/config.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "gfx/engine/material.h"
 #include "gfx/texture_file.h"
 #include "vehicle/pot.h"

@@ -4,7 +4,7 @@
 
 #include "world/world_file_reader.h"
 #include "app/command_line.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
 #include "gfx/engine/engine_device.h"
 

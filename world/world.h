@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/binary_file.h"
-#include "app/fixed_math.h"
+#include "base/binary_file.h"
+#include "base/fixed_math.h"
 #include "gfx/colour.h"
 #include "world/light_scheme.h"
 #include "world/track_path.h"

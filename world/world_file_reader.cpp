@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 
 int64_t WorldReader::BytesLeft() const {
   if (file->mode == BF_MEMORY) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "gfx/object3d_write.h"
 #include "platform/files.h"
 #include "vehicle/pot.h"

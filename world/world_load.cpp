@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "gfx/object3d.h"
 #include "gfx/palette.h"
 #include "platform/clock.h"
@@ -23,7 +23,7 @@
 #include "world/world_object.h"
 #include "world/world_object_mesh.h"
 #include "app/command_line.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
 #include "gfx/engine/engine_device.h"
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "platform/clock.h"
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "gfx/camera.h"
 #include "gfx/object3d.h"
 #include "world/tree_object_record.h"
@@ -17,7 +17,7 @@
 #include "world/world_object.h"
 #include "world/world_object_mesh.h"
 #include "app/command_line.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "gfx/camera.h"
 #include "gfx/depth_sort.h"
 #include "gfx/engine/mesh.h"

@@ -2,10 +2,10 @@
 // colour taken from the picture, and its environment picture.
 #include <cstdio>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "app/command_line.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "gfx/engine/material.h"
 #include "gfx/engine/texture.h"
 #include "gfx/palette.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/debug_log.h"
+#include "base/debug_log.h"
 #include "gfx/engine/engine_device.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "gfx/special_textures.h"

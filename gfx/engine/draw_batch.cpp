@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/debug_log.h"
+#include "base/debug_log.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/fog_blend.h"
 #include "gfx/engine/material.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/debug_log.h"
+#include "base/debug_log.h"
 #include "app/main_window.h"
 #include "gfx/font_atlas.h"
 #include "gfx/special_textures.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/debug_log.h"
+#include "base/debug_log.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/light_setup.h"

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/fog_blend.h"
 #include "gfx/engine/light_setup.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/binary_file.h"
-#include "app/debug_log.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/binary_file.h"
+#include "base/debug_log.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "gfx/dds_cube.h"
 #include "gfx/image_decode.h"
 #include "gfx/texture_file.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "gfx/colour.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/flat_mesh_vertex.h"

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/flat_mesh_vertex.h"

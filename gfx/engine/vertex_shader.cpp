@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/material.h"
 #include "gfx/engine/vertex_buffer.h"

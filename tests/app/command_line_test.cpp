@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "app/config.h"
-#include "app/message_list.h"
-#include "app/control_bindings.h"
+#include "base/config.h"
+#include "ui/message_list.h"
+#include "input/control_bindings.h"
 #include "app/frame_loop.h"
-#include "app/music_stream.h"
+#include "sound/music_stream.h"
 #include "app/startup.h"
-#include "app/string_helpers.h"
+#include "base/string_helpers.h"
 #include "gfx/engine/adapters.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/projected_shadow.h"

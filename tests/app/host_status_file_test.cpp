@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "net/multiplayer_state.h"
 #include "race/game_state.h"
 #include "race/race_settings.h"

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/button_list.h"
+#include "ui/button_list.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "app/main_window.h"
-#include "app/message_list.h"
-#include "app/music_stream.h"
-#include "app/screen.h"
+#include "ui/message_list.h"
+#include "sound/music_stream.h"
+#include "ui/screen.h"
 #include "app/startup.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"

@@ -12,15 +12,15 @@
 #include <filesystem>
 #include <string>
 
-#include "app/button_list.h"
+#include "ui/button_list.h"
 #include "app/command_line.h"
-#include "app/config.h"
-#include "app/control_bindings.h"
+#include "base/config.h"
+#include "input/control_bindings.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "app/main_window.h"
-#include "app/message_list.h"
-#include "app/screen.h"
+#include "ui/message_list.h"
+#include "ui/screen.h"
 #include "app/startup.h"
 #include "gfx/engine/display_setup.h"
 #include "platform/message_box.h"

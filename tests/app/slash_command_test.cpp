@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/chat_entry.h"
+#include "ui/chat_entry.h"
 #include "app/command_line.h"
-#include "app/config.h"
-#include "app/message_list.h"
-#include "app/screen.h"
+#include "base/config.h"
+#include "ui/message_list.h"
+#include "ui/screen.h"
 #include "app/startup.h"
 #include "app/window_messages.h"
 #include "gfx/palette.h"

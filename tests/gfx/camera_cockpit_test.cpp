@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "app/config.h"
-#include "app/control_bindings.h"
+#include "base/config.h"
+#include "input/control_bindings.h"
 #include "app/frame_loop.h"
 #include "app/startup.h"
 #include "platform/headtracker.h"

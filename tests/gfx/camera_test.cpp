@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/config.h"
-#include "app/fixed_math.h"
+#include "base/config.h"
+#include "base/fixed_math.h"
 #include "app/frame_loop.h"
 #include "app/main_window.h"
 #include "gfx/camera.h"

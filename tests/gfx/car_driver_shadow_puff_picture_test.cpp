@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/projected_shadow.h"
 #include "gfx/puffs.h"
 #include "gfx/scene_picture_fixture.h"

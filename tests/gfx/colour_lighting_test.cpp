@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/camera.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/flat_mesh_vertex.h"

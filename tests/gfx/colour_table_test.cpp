@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "object3d_fixtures.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/engine/engine_device.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "gfx/special_textures.h"

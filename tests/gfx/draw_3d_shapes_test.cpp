@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../app/fixed_math_ready.h"
+#include "support/fixed_math_ready.h"
 #include "gfx/colour.h"
 #include "gfx/engine/transforms.h"
 #include "gfx/mesh_draw_seam.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../app/fixed_math_ready.h"
+#include "support/fixed_math_ready.h"
 #include "gfx/camera.h"
 #include "gfx/mesh_object.h"
 #include "gfx/mesh_piece.h"

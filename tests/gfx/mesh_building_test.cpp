@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../app/fixed_math_ready.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "support/fixed_math_ready.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "gfx/flat_mesh.h"
 #include "gfx/mesh_object.h"
 #include "gfx/objects_pending.h"

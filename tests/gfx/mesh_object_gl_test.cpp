@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../app/fixed_math_ready.h"
+#include "support/fixed_math_ready.h"
 #include "gfx/camera.h"
 #include "gfx/engine/mesh.h"
 #include "gfx/lit_colour.h"

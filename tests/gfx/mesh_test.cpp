@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/light_setup.h"
 #include "gfx/engine/material.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "gfx/object3d.h"
 
 namespace fixtures {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/binary_file.h"
-#include "app/message_dialog.h"
+#include "base/binary_file.h"
+#include "ui/message_dialog.h"
 #include "gfx/object3d_write.h"
 #include "object3d_fixtures.h"
 #include "support/temp_folder.h"

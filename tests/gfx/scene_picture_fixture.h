@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "../app/fixed_math_ready.h"
-#include "app/config.h"
+#include "support/fixed_math_ready.h"
+#include "base/config.h"
 #include "gfx/camera.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "../app/fixed_math_ready.h"
+#include "support/fixed_math_ready.h"
 #include "gfx/sky_dome.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // fog colour. Pictures go to build/pictures/ ("sky_clear<n>.png").
 #include <string>
 
-#include "../app/fixed_math_ready.h"
-#include "app/config.h"
+#include "support/fixed_math_ready.h"
+#include "base/config.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/fog_blend.h"
 #include "gfx/sky_drawing.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "gfx/engine/material.h"
 #include "gfx/glyph_font.h"
 #include "gfx/number_plate.h"

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/button_list.h"
-#include "app/config.h"
+#include "ui/button_list.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
-#include "app/interface_drawing.h"
-#include "app/message_history.h"
-#include "app/message_list.h"
-#include "app/language_texts.h"
+#include "ui/interface_drawing.h"
+#include "ui/message_history.h"
+#include "ui/message_list.h"
+#include "base/language_texts.h"
 #include "app/window_messages.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/engine/display_setup.h"

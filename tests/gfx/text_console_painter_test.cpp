@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "gfx/glyph_font.h"
 #include "gfx/palette.h"
 #include "gfx/text_drawing.h"

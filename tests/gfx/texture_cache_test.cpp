@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "texture_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "../app/fixed_math_ready.h"
+#include "support/fixed_math_ready.h"
 #include "gfx/camera.h"
 #include "gfx/colour.h"
 #include "gfx/lit_colour.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/camera.h"
 #include "gfx/camera_cockpit.h"
 #include "gfx/display_mode_stack.h"

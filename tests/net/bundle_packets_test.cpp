@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/frame_loop.h"
-#include "app/language.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "app/startup.h"
 #include "net/ai_join.h"
 #include "net/bundle_packets.h"

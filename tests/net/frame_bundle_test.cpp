@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/frame_loop.h"
-#include "app/language.h"
+#include "base/language.h"
 #include "net/bundle_packets.h"
 #include "net/frame_bundle.h"
 #include "net/individual_packets.h"

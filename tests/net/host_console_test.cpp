@@ -8,7 +8,7 @@
 
 #include "../gfx/glyph_font_fixture.h"
 #include "app/main_window.h"
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "gfx/glyph_font.h"
 #include "gfx/palette.h"
 #include "platform/message_box.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "support/temp_folder.h"
 #include "world/track_table.h"
 

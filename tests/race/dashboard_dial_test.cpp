@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/colour.h"
 #include "gfx/glyph_font.h"
 #include "race/dashboard_scales.h"

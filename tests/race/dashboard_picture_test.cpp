@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
-#include "app/language.h"
+#include "base/language.h"
 #include "gfx/colour.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "app/message_dialog.h"
+#include "ui/message_dialog.h"
 #include "app/startup.h"
 #include "race/game_setup_file.h"
 #include "race/race.h"

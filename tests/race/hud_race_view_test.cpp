@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/language.h"
+#include "base/language.h"
 #include "net/network_debug.h"
 #include "race/game_session.h"
 #include "race/race.h"

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/button_list.h"
-#include "app/language.h"
+#include "ui/button_list.h"
+#include "base/language.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race.h"

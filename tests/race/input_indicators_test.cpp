@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/colour.h"
 #include "gfx/engine/display_setup.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/config.h"
-#include "app/crc32.h"
+#include "base/config.h"
+#include "base/crc32.h"
 #include "app/startup.h"
 #include "net/frame_bundle.h"
 #include "net/individual_packets.h"

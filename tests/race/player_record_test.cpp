@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "race/race.h"
 #include "support/temp_folder.h"
 #include "vehicle/helmet.h"

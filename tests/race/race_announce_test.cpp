@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "race/credits.h"
 #include "race/game_state.h"
 #include "race/race.h"

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "app/frame_loop.h"
-#include "app/language.h"
-#include "app/message_list.h"
-#include "app/screen.h"
+#include "base/language.h"
+#include "ui/message_list.h"
+#include "ui/screen.h"
 #include "app/window_messages.h"
 #include "net/bundle_packets.h"
 #include "net/busy_refusal.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/crc32.h"
-#include "app/message_list.h"
+#include "base/crc32.h"
+#include "ui/message_list.h"
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
 #include "race/race.h"

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/config.h"
-#include "app/message_list.h"
+#include "base/config.h"
+#include "ui/message_list.h"
 #include "vehicle/car.h"
 #include "world/ai_driver.h"
 #include "world/layout_checkpoints.h"

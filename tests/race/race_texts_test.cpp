@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
-#include "app/language.h"
+#include "base/language.h"
 #include "gfx/scene_choices.h"
 #include "race/game_session.h"
 #include "race/game_state.h"

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "../app/fixed_math_ready.h"
-#include "app/button_list.h"
-#include "app/config.h"
+#include "support/fixed_math_ready.h"
+#include "ui/button_list.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
-#include "app/interface_drawing.h"
-#include "app/language.h"
+#include "ui/interface_drawing.h"
+#include "base/language.h"
 #include "gfx/camera.h"
 #include "gfx/display_mode_push.h"
 #include "gfx/display_mode_stack.h"

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "app/control_bindings.h"
+#include "input/control_bindings.h"
 #include "app/frame_loop.h"
 #include "gfx/display_mode_stack.h"
 #include "net/frame_bundle.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/control_bindings.h"
+#include "base/config.h"
+#include "input/control_bindings.h"
 #include "app/main_window.h"
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "net/bundle_packets.h"
 #include "net/frame_bundle.h"
 #include "net/multiplayer_state.h"

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "app/config.h"
-#include "app/control_bindings.h"
+#include "base/config.h"
+#include "input/control_bindings.h"
 #include "app/frame_loop.h"
-#include "app/game_controllers.h"
+#include "input/game_controllers.h"
 #include "app/main_window.h"
 #include "app/window_messages.h"
 #include "gfx/engine/display_setup.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/language.h"
+#include "base/language.h"
 #include "net/frame_bundle.h"
 #include "net/multiplayer_state.h"
 #include "race/game_session.h"

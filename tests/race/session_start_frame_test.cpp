@@ -9,14 +9,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/config.h"
-#include "app/head_tracking.h"
+#include "base/config.h"
+#include "input/head_tracking.h"
 #include "app/main_window.h"
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "net/network_debug.h"
 #include "net/outsim.h"
 #include "gfx/scene_choices.h"
-#include "app/screen.h"
+#include "ui/screen.h"
 #include "app/startup.h"
 #include "gfx/camera.h"
 #include "platform/window.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/config.h"
-#include "app/control_bindings.h"
+#include "base/config.h"
+#include "input/control_bindings.h"
 #include "app/frame_loop.h"
-#include "app/language.h"
-#include "app/message_list.h"
-#include "app/screen.h"
+#include "base/language.h"
+#include "ui/message_list.h"
+#include "ui/screen.h"
 #include "app/window_messages.h"
 #include "gfx/scene_choices.h"
 #include "net/bundle_packets.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/language.h"
+#include "base/config.h"
+#include "base/language.h"
 #include "gfx/colour.h"
 #include "gfx/glyph_font.h"
 #include "race/game_state.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app/frame_loop.h"
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "net/busy_refusal.h"
 #include "net/multiplayer_state.h"
 #include "race/game_session.h"

@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <string>
 
-#include "app/config.h"
-#include "app/control_rows.h"
-#include "app/file_picker.h"
-#include "app/language_texts.h"
-#include "app/music_stream.h"
-#include "app/radio_channels.h"
-#include "app/radio_editor.h"
-#include "app/sound_test_support.h"
+#include "base/config.h"
+#include "ui/control_rows.h"
+#include "ui/file_picker.h"
+#include "base/language_texts.h"
+#include "sound/music_stream.h"
+#include "sound/radio_channels.h"
+#include "sound/radio_editor.h"
+#include "support/sound_test_support.h"
 #include "options_test_support.h"
 #include "screens/option_pages.h"
 #include "support/temp_folder.h"

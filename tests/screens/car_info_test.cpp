@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "screens/car_info.h"
 #include "screens/garage_test_rig.h"
 #include "gfx/object3d.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "gfx/objects_pending.h"
 #include "platform/window.h"
 #include "screens/car_selection.h"

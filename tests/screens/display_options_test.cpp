@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "../gfx/recording_engine.h"
-#include "app/config.h"
-#include "app/control_rows.h"
-#include "app/language_texts.h"
+#include "base/config.h"
+#include "ui/control_rows.h"
+#include "base/language_texts.h"
 #include "gfx/special_textures.h"
 #include "option_page_rig.h"
 #include "screens/option_pages.h"

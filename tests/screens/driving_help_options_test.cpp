@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/config.h"
-#include "app/language_texts.h"
+#include "base/config.h"
+#include "base/language_texts.h"
 #include "net/bundle_packets.h"
 #include "net/frame_bundle.h"
 #include "option_page_rig.h"

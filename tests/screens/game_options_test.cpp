@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "app/config.h"
-#include "app/control_rows.h"
-#include "app/dialog_test_support.h"
+#include "base/config.h"
+#include "ui/control_rows.h"
+#include "support/dialog_test_support.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "screens/option_pages.h"
 #include "support/temp_folder.h"
 #include "world/ai_names.h"

@@ -3,7 +3,7 @@
 // of the local player to the host and waits for the answer.
 #include "lobby_test_support.h"
 
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
 #include "screens/garage.h"

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "app/button_list.h"
+#include "ui/button_list.h"
 #include "app/command_line.h"
-#include "app/config.h"
-#include "app/fixed_math_ready.h"
+#include "base/config.h"
+#include "support/fixed_math_ready.h"
 #include "app/frame_loop.h"
-#include "app/interface_drawing.h"
-#include "app/language.h"
+#include "ui/interface_drawing.h"
+#include "base/language.h"
 #include "app/main_window.h"
-#include "app/screen.h"
+#include "ui/screen.h"
 #include "app/startup.h"
 #include "gfx/camera.h"
 #include "gfx/display_mode_stack.h"

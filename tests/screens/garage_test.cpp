@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/language_texts.h"
-#include "app/modal_dialogs.h"
+#include "base/language_texts.h"
+#include "ui/modal_dialogs.h"
 #include "screens/car_info.h"
 #include "screens/garage_test_rig.h"
 #include "vehicle/car.h"

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/button_list.h"
-#include "app/dialog_test_support.h"
+#include "ui/button_list.h"
+#include "support/dialog_test_support.h"
 #include "app/frame_loop.h"
-#include "app/language.h"
-#include "app/message_dialog.h"
-#include "app/screen.h"
+#include "base/language.h"
+#include "ui/message_dialog.h"
+#include "ui/screen.h"
 #include "app/startup.h"
 #include "app/window_messages.h"
 #include "net/host_settings.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/config.h"
-#include "app/dialog_test_support.h"
+#include "base/config.h"
+#include "support/dialog_test_support.h"
 #include "app/frame_loop.h"
-#include "app/message_dialog.h"
+#include "ui/message_dialog.h"
 #include "gfx/engine/adapters.h"
 #include "gfx/projected_shadow.h"
 #include "gfx/recording_engine.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog_test_support.h"
+#include "support/dialog_test_support.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
-#include "app/message_list.h"
+#include "base/language_texts.h"
+#include "ui/message_list.h"
 #include "net/multiplayer_state.h"
 #include "race/game_session.h"
 #include "race/game_state.h"

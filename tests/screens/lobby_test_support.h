@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/button_list.h"
+#include "ui/button_list.h"
 #include "app/command_line.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
-#include "app/message_dialog.h"
-#include "app/screen.h"
+#include "ui/message_dialog.h"
+#include "ui/screen.h"
 #include "app/startup.h"
 #include "net/busy_refusal.h"
 #include "net/frame_bundle.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/dialog_test_support.h"
+#include "base/config.h"
+#include "support/dialog_test_support.h"
 #include "app/frame_loop.h"
-#include "app/language_texts.h"
-#include "app/message_dialog.h"
+#include "base/language_texts.h"
+#include "ui/message_dialog.h"
 #include "gfx/engine/engine_device.h"
 #include "platform/d3d_object.h"
 #include "race/game_state.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/button_list.h"
-#include "app/dialog_test_support.h"
+#include "ui/button_list.h"
+#include "support/dialog_test_support.h"
 #include "app/frame_loop.h"
-#include "app/screen.h"
+#include "ui/screen.h"
 #include "support/temp_folder.h"
 
 namespace option_page_rig {

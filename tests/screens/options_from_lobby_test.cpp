@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/file_picker.h"
-#include "app/language_texts.h"
-#include "app/music_stream.h"
-#include "app/radio_channels.h"
-#include "app/sound_test_support.h"
+#include "ui/file_picker.h"
+#include "base/language_texts.h"
+#include "sound/music_stream.h"
+#include "sound/radio_channels.h"
+#include "support/sound_test_support.h"
 #include "app/window_messages.h"
 #include "lobby_test_support.h"
 #include "options_test_support.h"

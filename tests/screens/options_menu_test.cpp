@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/config.h"
-#include "app/language_texts.h"
+#include "base/config.h"
+#include "base/language_texts.h"
 #include "options_test_support.h"
 #include "race/game_state.h"
 #include "support/temp_folder.h"

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/button_list.h"
-#include "app/dialog_test_support.h"
-#include "app/file_picker.h"
-#include "app/message_list.h"
-#include "app/screen.h"
+#include "ui/button_list.h"
+#include "support/dialog_test_support.h"
+#include "ui/file_picker.h"
+#include "ui/message_list.h"
+#include "ui/screen.h"
 #include "app/window_messages.h"
 
 namespace options_test {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/config.h"
-#include "app/fixed_math_ready.h"
+#include "base/config.h"
+#include "support/fixed_math_ready.h"
 #include "app/frame_loop.h"
-#include "app/language.h"
+#include "base/language.h"
 #include "app/main_window.h"
-#include "app/screen.h"
+#include "ui/screen.h"
 #include "gfx/camera.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/engine/display_setup.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/fixed_math_ready.h"
+#include "base/config.h"
+#include "support/fixed_math_ready.h"
 #include "app/frame_loop.h"
-#include "app/language.h"
-#include "app/screen.h"
+#include "base/language.h"
+#include "ui/screen.h"
 #include "app/startup.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"

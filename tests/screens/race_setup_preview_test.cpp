@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "race/credits.h"
 #include "screens/race_setup_local.h"
 #include "vehicle/car.h"

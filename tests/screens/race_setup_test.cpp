@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "race/game_setup_file.h"
 #include "race/session_end.h"
 #include "screens/race_setup_local.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/dialog_test_support.h"
-#include "app/language_texts.h"
-#include "app/message_dialog.h"
+#include "base/config.h"
+#include "support/dialog_test_support.h"
+#include "base/language_texts.h"
+#include "ui/message_dialog.h"
 #include "app/startup_display_mode.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/engine/adapters.h"

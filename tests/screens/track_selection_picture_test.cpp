@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
-#include "app/language.h"
-#include "app/screen.h"
+#include "base/language.h"
+#include "ui/screen.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/language_texts.h"
+#include "base/language_texts.h"
 #include "gfx/palette.h"
 #include "race/race_results.h"
 #include "screens/track_selection.h"

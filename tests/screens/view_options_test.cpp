@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/language_texts.h"
+#include "base/config.h"
+#include "base/language_texts.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/scene_choices.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/language.h"
+#include "base/language.h"
 #include "race/car_class_presets.h"
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "race/race.h"
 #include "vehicle/car_models.h"
 #include "vehicle/grip_table.h"

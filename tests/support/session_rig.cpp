@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "app/config.h"
-#include "app/control_bindings.h"
+#include "base/config.h"
+#include "input/control_bindings.h"
 #include "app/frame_loop.h"
-#include "app/language.h"
+#include "base/language.h"
 #include "app/main_window.h"
-#include "app/message_list.h"
-#include "app/sim_math.h"
+#include "ui/message_list.h"
+#include "base/sim_math.h"
 #include "gfx/display_mode_stack.h"
 #include "net/frame_bundle.h"
 #include "race/car_class_presets.h"

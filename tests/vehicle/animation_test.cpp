@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/binary_file.h"
-#include "app/fixed_math.h"
-#include "app/message_list.h"
+#include "base/binary_file.h"
+#include "base/fixed_math.h"
+#include "ui/message_list.h"
 #include "gfx/object3d_reader.h"
 #include "human_model_fixture.h"
 #include "support/temp_folder.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/binary_file.h"
-#include "app/sim_math.h"
+#include "base/binary_file.h"
+#include "base/sim_math.h"
 #include "gfx/palette.h"
 #include "vehicle/axle.h"
 #include "vehicle/coloured_shape.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "../app/fixed_math_ready.h"
-#include "app/config.h"
+#include "support/fixed_math_ready.h"
+#include "base/config.h"
 #include "gfx/camera.h"
 #include "gfx/mesh_draw_seam.h"
 #include "support/batch_recording_seam.h"

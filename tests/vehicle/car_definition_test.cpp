@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "car_test_support.h"
 #include "vehicle/car_frame.h"
 

@@ -5,7 +5,7 @@
 // not drawn.
 #include <gtest/gtest.h>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/camera.h"
 #include "gfx/mesh_object.h"
 #include "gfx/object3d.h"

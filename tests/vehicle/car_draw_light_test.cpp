@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "gfx/camera.h"
 #include "race/game_session.h"
 #include "support/session_rig.h"

@@ -10,12 +10,12 @@
 #include <cmath>
 #include <string>
 
-#include "../app/fixed_math_ready.h"
-#include "app/config.h"
+#include "support/fixed_math_ready.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "gfx/camera.h"
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/palette.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/language.h"
-#include "app/sim_math.h"
+#include "base/language.h"
+#include "base/sim_math.h"
 #include "race/game_state.h"
 #include "race/race.h"
 #include "tests/race/race_lent_cars.h"

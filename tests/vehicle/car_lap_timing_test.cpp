@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/language.h"
+#include "base/language.h"
 #include "net/frame_bundle.h"
 #include "net/lap_time_packet.h"
 #include "net/multiplayer_state.h"

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "app/config.h"
-#include "app/language.h"
-#include "app/message_list.h"
-#include "app/sim_math.h"
+#include "base/config.h"
+#include "base/language.h"
+#include "ui/message_list.h"
+#include "base/sim_math.h"
 #include "gfx/scene_choices.h"
 #include "net/multiplayer_state.h"
 #include "physics_test_bodies.h"

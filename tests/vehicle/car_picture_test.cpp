@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "../app/fixed_math_ready.h"
+#include "support/fixed_math_ready.h"
 #include "gfx/camera.h"
 #include "gfx/lit_colour.h"
 #include "gfx/mesh_building.h"

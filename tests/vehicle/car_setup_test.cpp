@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "app/startup.h"
 #include "car_test_support.h"
 #include "gfx/colour_config.h"

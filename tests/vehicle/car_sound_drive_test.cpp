@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/car_sound_synth.h"
-#include "app/sound_output.h"
-#include "app/sound_samples.h"
+#include "sound/car_sound_synth.h"
+#include "sound/sound_output.h"
+#include "sound/sound_samples.h"
 #include "support/driving_harness.h"
 #include "vehicle/car_sound.h"
 #include "vehicle/car_sound_volume.h"

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "app/car_sound_synth.h"
-#include "app/config.h"
-#include "app/sound_output.h"
-#include "app/sound_samples.h"
+#include "sound/car_sound_synth.h"
+#include "base/config.h"
+#include "sound/sound_output.h"
+#include "sound/sound_samples.h"
 #include "gfx/camera.h"
 #include "race/car_class_presets.h"
 #include "vehicle/car.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "support/driving_harness.h"
 #include "race/race.h"
 #include "vehicle/grip_table.h"

@@ -3,8 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "app/language.h"
-#include "app/message_list.h"
+#include "base/language.h"
+#include "ui/message_list.h"
 #include "race/car_class_presets.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/crc32.h"
+#include "base/crc32.h"
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
 #include "race/game_state.h"

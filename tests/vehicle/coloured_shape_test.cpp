@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "support/driving_harness.h"
 #include "support/driving_scripts.h"
 #include "vehicle/car_models.h"

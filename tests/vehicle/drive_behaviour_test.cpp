@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "support/driving_harness.h"
 #include "support/driving_scripts.h"
 #include "vehicle/physics_float_ops.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/binary_file.h"
-#include "app/language_texts.h"
+#include "base/binary_file.h"
+#include "base/language_texts.h"
 #include "vehicle/engine.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/frame_loop.h"
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "race/car_class_presets.h"
 #include "vehicle/engine.h"
 

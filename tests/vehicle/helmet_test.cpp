@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "gfx/mesh_object.h"
 #include "gfx/object3d.h"
 #include "gfx/object3d_write.h"

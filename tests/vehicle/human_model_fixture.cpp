@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "gfx/object3d.h"
 #include "gfx/object3d_write.h"
 

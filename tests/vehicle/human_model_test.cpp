@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/fixed_math.h"
-#include "app/message_list.h"
+#include "base/fixed_math.h"
+#include "ui/message_list.h"
 #include "gfx/mesh_object.h"
 #include "human_model_fixture.h"
 #include "support/temp_folder.h"

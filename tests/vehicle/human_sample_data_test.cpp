@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/fixed_math.h"
-#include "app/message_list.h"
+#include "base/fixed_math.h"
+#include "ui/message_list.h"
 #include "gfx/camera.h"
 #include "gfx/mesh_draw_seam.h"
 #include "gfx/mesh_object.h"

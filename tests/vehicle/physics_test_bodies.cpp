@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "race/race.h"
 #include "vehicle/active_set.h"
 #include "world/layout_checkpoints.h"
@@ -188,7 +188,7 @@ PhysicsScene::~PhysicsScene() {
 
 #include <cstring>
 
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "gfx/palette.h"
 
 void ClearMessageStore() {

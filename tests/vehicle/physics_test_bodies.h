@@ -2,7 +2,7 @@
 #pragma once
 #include <memory>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "vehicle/physics_body.h"
 #include "world/track_surface.h"
 #include "world/world.h"

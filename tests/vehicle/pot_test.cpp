@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/binary_file.h"
-#include "app/fixed_math.h"
+#include "base/binary_file.h"
+#include "base/fixed_math.h"
 #include "gfx/camera.h"
 #include "gfx/mesh_builder.h"
 #include "gfx/mesh_object.h"

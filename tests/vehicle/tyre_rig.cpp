@@ -1,6 +1,6 @@
 #include "tyre_rig.h"
 
-#include "app/sim_math.h"
+#include "base/sim_math.h"
 #include "vehicle/tyre_force.h"
 
 void FillContactTables(Axle* axle) {

@@ -11,7 +11,7 @@
 // the tyre model runs, and the body is pushed by the wheel's force, any
 // extra force and its own weight.
 #pragma once
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "vehicle/axle.h"
 #include "vehicle/wheel.h"
 

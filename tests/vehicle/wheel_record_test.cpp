@@ -4,7 +4,7 @@
 #include <bit>
 #include <string>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "vehicle/wheel.h"
 
 TEST(WheelRecord, NewWheelIsAtRest) {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "race/race.h"
 #include "tests/race/race_lent_cars.h"
 #include "vehicle/active_set.h"

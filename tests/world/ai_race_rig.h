@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/frame_loop.h"
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "support/driving_harness.h"

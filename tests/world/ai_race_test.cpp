@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "ai_race_rig.h"
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "vehicle/grip_table.h"
 #include "world/path_knowledge_file.h"
 #include "world/track_path.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "race/game_session.h"
 #include "race/race.h"
 #include "support/session_rig.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "gfx/object3d.h"
 #include "race/ground_queries.h"
 #include "race/layout_start_pending.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "world/light_scheme.h"
 #include "world/world.h"
 #include "world/world_file_reader.h"

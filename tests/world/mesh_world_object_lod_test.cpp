@@ -4,7 +4,7 @@
 // drawn only from the depth sort.
 #include <gtest/gtest.h>
 
-#include "../app/fixed_math_ready.h"
+#include "support/fixed_math_ready.h"
 #include "app/frame_loop.h"
 #include "gfx/camera.h"
 #include "gfx/depth_sort.h"

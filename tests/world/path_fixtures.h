@@ -4,7 +4,7 @@
 #pragma once
 #include <memory>
 
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "world/track_path.h"
 #include "world/track_texture.h"
 #include "world/world.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "path_fixtures.h"
 
 using namespace path_fixtures;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "path_fixtures.h"
 #include "world/follower.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "path_fixtures.h"
 #include "platform/files.h"
 #include "support/temp_folder.h"

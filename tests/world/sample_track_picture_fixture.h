@@ -2,8 +2,8 @@
 // fixed-point tables and the palette, a field of view of 1.2 on the
 // picture's size and a white sun; the light-map atlas is freed afterwards.
 #pragma once
-#include "../app/fixed_math_ready.h"
-#include "app/config.h"
+#include "support/fixed_math_ready.h"
+#include "base/config.h"
 #include "gfx/camera.h"
 #include "gfx/palette.h"
 #include "gfx/puff_picture_fixture.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/message_dialog.h"
+#include "ui/message_dialog.h"
 #include "support/temp_folder.h"
 #include "world/track_table.h"
 #include "world_fixtures.h"

@@ -2,7 +2,7 @@
 // across vectors, curve cubics, levels of detail and bounds.
 #include <gtest/gtest.h>
 
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "support/temp_folder.h"
 #include "surface_fixtures.h"
 #include "world_fixtures.h"

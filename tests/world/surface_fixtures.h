@@ -4,7 +4,7 @@
 #pragma once
 #include <initializer_list>
 
-#include "app/fixed_math.h"
+#include "base/fixed_math.h"
 #include "world/chain_object_record.h"
 #include "world/surface_object_record.h"
 #include "world/world.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "race/ground_queries.h"
 #include "support/temp_folder.h"
 #include "vehicle/active_set.h"

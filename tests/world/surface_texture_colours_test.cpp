@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message_list.h"
+#include "ui/message_list.h"
 #include "support/temp_folder.h"
 #include "world/track_surface.h"
 #include "world/track_texture.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/message_dialog.h"
+#include "ui/message_dialog.h"
 #include "gfx/mesh_object.h"
 #include "net/multiplayer_state.h"
 #include "race/race.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <type_traits>
 
-#include "app/binary_file.h"
-#include "app/message_list.h"
+#include "base/binary_file.h"
+#include "ui/message_list.h"
 #include "gfx/object3d.h"
 #include "platform/files.h"
 #include "vehicle/pot.h"

@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "support/temp_folder.h"
 #include "app/command_line.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "app/frame_loop.h"
 #include "gfx/engine/engine_device.h"
 #include "world_fixtures.h"

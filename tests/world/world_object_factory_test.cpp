@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "support/temp_folder.h"
 #include "world/world_file_reader.h"
 #include "world/world_object.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/message_dialog.h"
-#include "app/screen.h"
+#include "ui/message_dialog.h"
+#include "ui/screen.h"
 #include "platform/clock.h"
 #include "support/temp_folder.h"
 #include "world/track_table.h"

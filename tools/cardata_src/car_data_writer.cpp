@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "gfx/colour_config.h"
 #include "gfx/colour_table.h"
 #include "gfx/object3d.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "human_model_data.h"
 #include "sample_data.h"
 #include "vehicle/car_models.h"

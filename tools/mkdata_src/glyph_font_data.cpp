@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "glyph_font_shapes.h"
 #include "sample_data.h"
 

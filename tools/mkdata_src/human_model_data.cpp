@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/binary_file.h"
+#include "base/binary_file.h"
 #include "gfx/object3d.h"
 #include "gfx/object3d_write.h"
 #include "sample_data.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/binary_file.h"
-#include "app/radio_channels.h"
+#include "base/binary_file.h"
+#include "sound/radio_channels.h"
 #include "sample_data.h"
 
 namespace {

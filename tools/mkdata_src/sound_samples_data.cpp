@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/binary_file.h"
-#include "app/sound_samples.h"
+#include "base/binary_file.h"
+#include "sound/sound_samples.h"
 #include "sample_data.h"
 
 namespace {

@@ -1,5 +1,0 @@
-#include "app/font_pending.h"
-
-int32_t InSimOptionFlags = 0;
-
-const char* ClientUserName(int) { return ""; }

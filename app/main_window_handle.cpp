@@ -1,8 +1,0 @@
-#include "app/main_window_handle.h"
-
-namespace {
-void* nativeHandle = nullptr;
-}
-
-void* MainWindowNativeHandle() { return nativeHandle; }
-void SetMainWindowNativeHandle(void* handle) { nativeHandle = handle; }

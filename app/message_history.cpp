@@ -1,4 +1,0 @@
-#include "app/message_history.h"
-
-int32_t ShowHistory = 0;
-int32_t HideChat = 0;

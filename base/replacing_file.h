@@ -1,0 +1,23 @@
+// Writing a binary file so that a crash or a failed write never leaves half
+// a file: the body goes to "<path>.tmp" beside it, and only a complete,
+// error-free write is renamed over the old file in one step.
+#pragma once
+#include <string>
+
+#include "base/binary_file.h"
+
+struct ReplacingFile {
+  BinaryFile file;        // write the body through it
+  std::string path;       // the file to replace
+  std::string temporary;  // "<path>.tmp"
+};
+
+// Creates the temporary file with the header (CreateBinaryFile, with its
+// messages on the screen when given). Returns 1 when it is open for writing.
+int BeginReplacingFile(ReplacingFile* r, Screen* screen, const char* path, const char* magic, int extra,
+                       int version);
+
+// Closes the temporary file and renames it over the path. Returns 1 when the
+// file was replaced; on a write, close or rename failure the temporary file
+// is removed, the old file is left as it was, and 0 is returned.
+int FinishReplacingFile(ReplacingFile* r);
