@@ -12,18 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "app/button_list.h"
 #include "app/command_line.h"
-#include "app/config.h"
-#include "app/language_texts.h"
 #include "app/main_window.h"
-#include "app/message_list.h"
 #include "app/startup.h"
+#include "base/config.h"
+#include "base/language_texts.h"
 #include "gfx/engine/display_setup.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
@@ -35,6 +34,8 @@
 #include "screens/race_setup.h"
 #include "support/person_rig.h"
 #include "support/temp_folder.h"
+#include "ui/button_list.h"
+#include "ui/message_list.h"
 #include "vehicle/car.h"
 #include "world/track_path.h"
 #include "world/world.h"
@@ -263,29 +264,25 @@ class E2eNewcomerRace : public ::testing::Test {
         return false;
       }
     }
-    // The laps: the left arrow beside the laps text until it reads two laps.
-    for (int tries = 0; tries < 10 && RaceLaps != kLaps; ++tries) {
+    // The laps: the arrow beside the laps text, towards two laps, until the
+    // text reads "race 2 laps".
+    char wanted[32];
+    std::snprintf(wanted, sizeof wanted, TXT_3a_racexlap, kLaps);
+    for (int tries = 0; tries < 10 && !PersonRig::Shown(wanted); ++tries) {
       const Button* text = nullptr;
-      for (int i = 0; i < Buttons.count; ++i) {
-        const char* t = Buttons.buttons[i].text.Ptr<const char>();
-        if (Buttons.buttons[i].kind == BUTTON_CENTRED_TEXT && t && std::strstr(t, "lap")) text = &Buttons.buttons[i];
-      }
+      for (int i = 0; i < Buttons.count; ++i)
+        if (RaceSetupScreenPtr && Buttons.buttons[i].text.Ptr<const char>() == RaceSetupScreenPtr->lapsText &&
+            Buttons.buttons[i].kind == BUTTON_CENTRED_TEXT)
+          text = &Buttons.buttons[i];
       if (!text) {
         ADD_FAILURE() << "no laps setting is shown";
         return false;
       }
-      int x, y;
-      PersonRig::Centre(*text, &x, &y);
-      int arrowX, arrowY;
+      // The arrows sit on either side of the text: a click just beside it.
       Button arrow = *text;
-      arrow.x1 = text->x0;
-      arrow.x0 = text->x0 - 0.07f;
-      if (RaceLaps < kLaps) {
-        arrow.x0 = text->x1;
-        arrow.x1 = text->x1 + 0.07f;
-      }
-      PersonRig::Centre(arrow, &arrowX, &arrowY);
-      rig.ClickAt(arrowX, arrowY);
+      arrow.x0 = RaceLaps > kLaps ? text->x0 - 0.04f : text->x1 + 0.01f;
+      arrow.x1 = arrow.x0 + 0.03f;
+      rig.Click(arrow);
       rig.Frames(3);
     }
     EXPECT_EQ(RaceLaps, kLaps);

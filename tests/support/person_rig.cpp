@@ -3,12 +3,12 @@
 #include <cstring>
 #include <thread>
 
-#include "app/button_list.h"
 #include "app/frame_loop.h"
 #include "app/win_main.h"
 #include "gfx/engine/display_setup.h"
 #include "platform/window.h"
 #include "support/picture_readback.h"
+#include "ui/button_list.h"
 
 namespace {
 
