@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/frame_loop.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "base/config.h"
@@ -404,19 +405,19 @@ class E2eNewcomerRace : public ::testing::Test {
   }
 
   // Two laps from the green light, with a person's reaction time before
-  // the first press.
+  // the first press: meanwhile the released car keeps its heading and its
+  // steering comes straight, wherever the cursor rests.
   bool DriveTwoLaps() {
     const Car* car = CurrentSession->localCar;
-    const float heading[2] = {car->orientation.m[1], car->orientation.m[4]};
-    double steerAtStart = 0.0;
-    for (int f = 0; f < Seconds(0.4); ++f) {
-      steerAtStart = std::max(steerAtStart, std::fabs(static_cast<double>(car->steerAngle)));
-      if (!rig.NextFrame() || !CurrentSession) return false;
-    }
-    EXPECT_LT(steerAtStart, 0.02) << "the steering is centred at the green light (rad), the mouse at x "
-                                  << rig.mouseX;
-    const float* m = car->orientation.m;
-    EXPECT_GT(heading[0] * m[1] + heading[1] * m[4], 0.999f) << "the car has not turned before the first press";
+    // The heading on the ground (the car's forward axis is its
+    // orientation's second column; on the slope it also points up or down).
+    auto heading = [car] { return std::atan2(car->orientation.m[4], car->orientation.m[1]); };
+    const double startHeading = heading();
+    if (!rig.Frames(Seconds(0.4)) || !CurrentSession) return false;
+    EXPECT_LT(std::fabs(car->steerAngle), 0.02f) << "the steering is straight after the green light (rad), the "
+                                                    "cursor at x " << rig.mouseX << " of " << ScreenWidth;
+    EXPECT_LT(std::fabs(std::remainder(heading() - startHeading, 2.0 * M_PI)), 0.01)
+        << "the car has not turned before the first press (rad)";
 
     int stoppedFrames = 0, neutralFrames = 0, shiftFrames = 0;
     bool shifted = false;
@@ -511,10 +512,16 @@ class E2eNewcomerRace : public ::testing::Test {
       ADD_FAILURE() << "the replay does not start";
       return false;
     }
+    // Watched at four times the speed: F3 twice, as the controls page says.
+    for (int k = 0; k < 2; ++k) {
+      rig.Press(VK_F1 + 2);
+      rig.Frames(2);
+    }
+    EXPECT_EQ(TimeScale, 4.0f) << "the replay runs four times as fast";
     int32_t last = race->raceClock, furthest = last;
     bool halted = false, restarted = false;
     int haltedFrames = 0;
-    const int limit = Seconds(liveEnd / 100.0 + 60.0);
+    const int limit = Seconds(liveEnd / 400.0 + 30.0);
     // A halted replay stays halted: the person looks a few seconds, then gives up.
     for (int f = 0; f < limit && !restarted && haltedFrames < Seconds(3); ++f) {
       if (!rig.NextFrame() || !CurrentSession) {
@@ -528,7 +535,7 @@ class E2eNewcomerRace : public ::testing::Test {
         Picture("replay_oos");
       }
       if (halted) ++haltedFrames;
-      if (f == Seconds(20)) Picture("replay");
+      if (f == Seconds(5)) Picture("replay");
       for (int i = 0; i < Messages.count; ++i)
         if (std::strcmp(Messages.visible[i].text, TXT_3a_rplrstrt) == 0) restarted = true;
       if (race->raceClock < last) restarted = true;
