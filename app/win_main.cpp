@@ -14,7 +14,7 @@ int QuitAfterFrames() { return static_cast<int>(HarnessNumber("DROVENTA_QUIT_AFT
 
 int WinMain(HINSTANCE, HINSTANCE, const char* commandLine, int showCommand) {
   Screen* root = nullptr;
-  if (!StartUp(commandLine, showCommand, &root)) return 0;
+  if (!StartUp(commandLine, showCommand, &root)) return 1;
   if (!QuitRequested) RunFrameLoop(root, QuitAfterFrames());
   ShutDown();
   return 0;

@@ -1,5 +1,4 @@
 // 16.16 transforms: a matrix and a position.
-#include "base/binary_file.h"
 #include "base/fixed_math.h"
 #include "base/fixed_math_local.h"
 #include "base/sim_math.h"

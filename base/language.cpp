@@ -8,14 +8,7 @@
 #include <strings.h>
 
 #include "ui/message_list.h"
-#include "input/control_bindings.h"
-#include "app/frame_loop.h"
-#include "sound/music_stream.h"
-#include "app/startup.h"
 #include "base/string_helpers.h"
-#include "gfx/engine/adapters.h"
-#include "gfx/engine/engine_device.h"
-#include "gfx/projected_shadow.h"
 #include "gfx/palette.h"
 #include "platform/files.h"
 

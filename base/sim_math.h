@@ -29,6 +29,9 @@
 #pragma once
 #include <cstdint>
 
+// Pi as a float, for the float forms of the angles (radians).
+constexpr float kPi = 3.14159265f;
+
 // Angles in radians.
 float SimSin(float radians);
 double SimSin(double radians);

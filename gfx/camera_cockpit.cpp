@@ -22,7 +22,6 @@
 int32_t ViewPointIndex = 0;
 
 namespace {
-constexpr float kPi = 3.14159265f;
 constexpr uint16_t kStaleFrames = 30;
 
 // out = a x b, both 3 x 3 row-major.

@@ -5,7 +5,6 @@
 
 #include "base/binary_file.h"
 #include "base/replacing_file.h"
-#include "platform/files.h"
 
 static_assert(sizeof(ColourConfig) == 48, "ColourConfig is the 48-byte body");
 

@@ -1,10 +1,7 @@
 #include "gfx/depth_sort.h"
 
 #include "world/world_object_mesh.h"
-#include "gfx/camera.h"
-#include "gfx/engine/mesh.h"
 #include "gfx/engine/transforms.h"
-#include "gfx/engine/vertex_shader.h"
 #include "gfx/engine/fog_blend.h"
 #include "gfx/engine/render_state_cache.h"
 

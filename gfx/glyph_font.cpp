@@ -1,4 +1,5 @@
 #include "gfx/glyph_font.h"
+#include "base/sim_math.h"
 
 #include <cmath>
 #include <utility>
@@ -14,7 +15,6 @@ int GlyphJoinSlices = 7;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // Glyph points lie in the 7 x 9 box; anything far outside it (or not a
 // number) is a damaged file.
 constexpr float kPointLimit = 64.0f;

@@ -6,7 +6,6 @@
 #include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/colour.h"
-#include "gfx/lit_colour.h"
 #include "gfx/mesh_object.h"
 #include "gfx/mesh_piece.h"
 #include "gfx/objects_pending.h"

@@ -1,6 +1,5 @@
 // Building world pieces from 3D objects.
 #include "gfx/colour.h"
-#include "gfx/lit_colour.h"
 #include "gfx/mesh_building.h"
 #include "gfx/mesh_object.h"
 #include "gfx/mesh_piece.h"

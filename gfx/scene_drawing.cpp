@@ -22,7 +22,6 @@
 #include "world/world.h"
 
 namespace {
-constexpr float kPi = 3.14159265f;
 
 // Fog of the frame from the current light scheme.
 void SetSceneFog() {

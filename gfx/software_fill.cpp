@@ -4,10 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/config.h"
 #include "gfx/engine/display_setup.h"
-#include "gfx/engine/draw_batch.h"
-#include "gfx/flat_mesh_vertex.h"
 #include "platform/d3d_types.h"
 
 uint16_t* FillPixels = nullptr;

@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-#include "gfx/camera.h"
-#include "gfx/engine/mesh.h"
 #include "gfx/engine/transforms.h"
-#include "gfx/engine/vertex_shader.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/fog_blend.h"
 #include "gfx/engine/material.h"

@@ -6,7 +6,6 @@
 
 #include "base/binary_file.h"
 #include "base/replacing_file.h"
-#include "platform/files.h"
 
 CameraViewSettings CameraViews = {1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 char CameraViewsCode[3];

@@ -13,7 +13,6 @@
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "base/replacing_file.h"
-#include "platform/files.h"
 
 namespace {
 

@@ -9,22 +9,7 @@
 #include "base/binary_file.h"
 #include "base/config.h"
 #include "base/replacing_file.h"
-#include "app/main_window.h"
-#include "app/startup.h"
-#include "app/command_line.h"
 #include "base/config.h"
-#include "base/crc32.h"
-#include "gfx/device_caps.h"
-#include "base/fixed_math.h"
-#include "input/game_controllers.h"
-#include "input/head_tracking.h"
-#include "base/language.h"
-#include "sound/sound_output.h"
-#include "sound/sound_samples.h"
-#include "gfx/engine/display_setup.h"
-#include "gfx/engine/engine_device.h"
-#include "app/window_messages.h"
-#include "platform/files.h"
 
 namespace {
 

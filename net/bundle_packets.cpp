@@ -12,7 +12,6 @@
 #include "net/host_settings.h"
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
-#include "net/track_codes.h"
 #include "race/car_packet.h"
 #include "race/game_state.h"
 #include "race/game_session.h"

@@ -3,7 +3,6 @@
 #include "base/debug_log.h"
 #include "input/head_tracking.h"
 #include "app/startup.h"
-#include "gfx/scene_choices.h"
 #include "race/game_session.h"
 #include "gfx/view_mode_apply.h"
 

@@ -5,6 +5,7 @@
 #include "app/frame_loop.h"
 #include "ui/screen.h"
 #include "base/sim_math.h"
+#include "app/main_window.h"
 #include "app/window_messages.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 // Keys count only while no screen is open over the race.
 int KeysAllowed(const GameSession* s) { return !(s->owner && s->owner->child); }
@@ -109,6 +109,15 @@ uint16_t SamplePedal(GameSession* s, int index, float axis, int control, float d
 }
 
 }  // namespace
+
+void CentreMouseSteering(GameSession* s) {
+  if (!s || CfgControlType != 0 || CfgSteerKB != 0 || GameState != GAME_RACE || MprPlayback) return;
+  CentreCursor();
+  s->steerSmoothed = 0.0f;
+  // The steps left in this frame already hold the controls sampled before
+  // the cursor moved.
+  if (s->localCar) s->localCar->controls.item[CC_STEER] = 0x8000;
+}
 
 float ApplyResponseCurve(float x, float c) { return c == 0.0f ? x : c * x * x * x + (1.0f - c) * x; }
 

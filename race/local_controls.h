@@ -17,6 +17,13 @@ struct GameSession;
 // neutral.
 void SampleLocalControls(GameSession* session);
 
+// Mouse steering starts again from straight ahead: the cursor goes to the
+// window's centre, the smoothed steer to 0 and the local car's steer item
+// to 0x8000. Called when the start lights turn green, so that the car
+// leaves its place straight wherever the cursor rested while it waited.
+// Nothing unless a live race is steered with the mouse.
+void CentreMouseSteering(GameSession* session);
+
 // c x^3 + (1 - c) x; x itself when c is 0.
 float ApplyResponseCurve(float x, float c);
 

@@ -8,13 +8,12 @@
 #include "ui/message_list.h"
 #include "base/sim_math.h"
 #include "sound/sound_samples.h"
-#include "gfx/scene_choices.h"
-#include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/lap_data_pending.h"
 #include "race/layout_start_pending.h"
+#include "race/local_controls.h"
 #include "race/race.h"
 #include "race/session_crowds.h"
 #include "race/session_keys.h"
@@ -253,6 +252,7 @@ void StartCarsOnGreen() {
   if (!race) return;
   for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i)
     if (race->slots[i].car) race->slots[i].car->StartTiming();
+  if (race->HasLocalPlayer()) CentreMouseSteering(CurrentSession);
 }
 
 void PlayObjectHitSound(Car* car) {

@@ -3,13 +3,10 @@
 #include <cstring>
 
 #include "base/config.h"
-#include "sound/sound_samples.h"
 #include "net/bundle_packets.h"
 #include "net/frame_bundle.h"
 #include "net/multiplayer_state.h"
-#include "race/game_session.h"
 #include "race/game_state.h"
-#include "race/object_hit_penalty.h"
 #include "race/player_cars.h"
 #include "race/race.h"
 #include "vehicle/active_set.h"

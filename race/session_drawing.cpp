@@ -29,13 +29,10 @@ float GetTextWidth(const char* text, float size);
 #include "race/session_hud.h"
 #include "race/session_drawing.h"
 #include "race/dashboard_dial.h"
-#include "race/dashboard_scales.h"
 #include "race/input_indicators.h"
 #include "race/race_texts.h"
-#include "race/race_texts_name_label.h"
 #include "race/race_texts_state.h"
 #include "race/timing_panel.h"
-#include "race/session_update.h"
 #include "gfx/camera_cockpit.h"
 #include "gfx/scene_drawing.h"
 #include "gfx/sky_drawing.h"
@@ -117,7 +114,7 @@ void DrawSessionFrame(GameSession* session) {
   int mirrorDrawn = 0;
   // Drawing is graphics only: whatever it draws from the wind's random
   // state is given back, so the race steps the same without graphics.
-  const uint16_t kept = WindSeed;
+  uint16_t kept = WindSeed;
   if (drawing && ProgramMode == MODE_NORMAL && !s->freeView && s->viewedCar) {
     if (ViewMode != 2) {
       ListenerVelocity[0] = s->viewedCar->velocity.x;
@@ -134,7 +131,12 @@ void DrawSessionFrame(GameSession* session) {
   Screen* owner = s->owner;
   if (drawing && ProgramMode == MODE_NORMAL) {
     if (owner && owner->child) {
+      // A screen over the race is not drawing: its choices (the in-race
+      // menu's "Replay") may start the race again, and that start's wind
+      // seed must stay.
+      WindSeed = kept;
       UpdateChildScreen(owner);
+      kept = WindSeed;
       if (DisplayModeStack[DisplayModeDepth] == 1) drawing = 0;
     }
     if (drawing && !s->freeView) {

@@ -2,7 +2,6 @@
 #include "gfx/camera.h"
 #include "race/game_session.h"
 #include "race/race.h"
-#include "race/session_drawing.h"
 #include "vehicle/car.h"
 
 void UpdateCarSounds(GameSession* s, int inCar) {

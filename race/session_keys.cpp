@@ -21,7 +21,6 @@
 #include "sound/sound_samples.h"
 #include "app/startup.h"
 #include "app/window_messages.h"
-#include "gfx/camera.h"
 #include "gfx/palette.h"
 #include "gfx/scene_choices.h"
 #include "gfx/special_textures.h"

@@ -1,5 +1,6 @@
 // StepGameSession and StepLookHeading: one 10 ms step of the session.
 #include "base/config.h"
+#include "base/sim_math.h"
 #include "gfx/puffs.h"
 #include "gfx/scene_choices.h"
 #include "gfx/view_mode_camera_views.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 // Every car's controls that differ from what the replay holds, as one
 // controls packet per slot.

@@ -1,7 +1,6 @@
 // The teardown of a session whose `running` became 0.
 #include <cstdio>
 
-#include "app/command_line.h"
 #include "base/config.h"
 #include "base/debug_log.h"
 #include "app/frame_loop.h"

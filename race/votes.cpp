@@ -12,7 +12,6 @@
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/replay_control.h"
-#include "race/spr_replay.h"
 
 int32_t VoteOutcome = 0;
 int32_t VoteCountdown = 0;

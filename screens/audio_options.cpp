@@ -19,7 +19,6 @@
 #include "app/startup.h"
 #include "base/string_helpers.h"
 #include "gfx/palette.h"
-#include "screens/option_pages.h"
 #include "vehicle/car_sound_volume.h"
 
 namespace {

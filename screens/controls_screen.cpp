@@ -1,4 +1,5 @@
 #include "screens/controls_screen.h"
+#include "base/sim_math.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,14 +19,11 @@
 #include "race/input_indicators.h"
 #include "race/race.h"
 #include "race/replay_recording.h"
-#include "race/replay_control.h"
 #include "race/spr_replay.h"
 #include "screens/controller_axes_page.h"
-#include "screens/option_pages.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kFullLock = kPi / 4.0f;  // radians
 constexpr int32_t kEscape = 27;
 constexpr int32_t kNone = -1;

@@ -10,7 +10,6 @@
 #include "base/language_texts.h"
 #include "gfx/special_textures.h"
 #include "screens/option_page_frame.h"
-#include "screens/option_pages.h"
 #include "world/light_scheme.h"
 #include "world/world.h"
 

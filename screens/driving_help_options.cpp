@@ -11,10 +11,8 @@
 #include "base/language_texts.h"
 #include "race/race.h"
 #include "race/replay_recording.h"
-#include "race/replay_control.h"
 #include "race/spr_replay.h"
 #include "screens/option_page_frame.h"
-#include "screens/option_pages.h"
 
 namespace {
 

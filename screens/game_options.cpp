@@ -15,7 +15,6 @@
 #include "app/startup.h"
 #include "gfx/palette.h"
 #include "screens/option_page_frame.h"
-#include "screens/option_pages.h"
 #include "world/ai_names.h"
 #include "world/fkey_messages.h"
 

@@ -23,7 +23,6 @@
 #include "gfx/palette.h"
 #include "gfx/projected_shadow.h"
 #include "screens/option_page_frame.h"
-#include "screens/option_pages.h"
 #include "world/world.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "base/string_helpers.h"
 #include "gfx/palette.h"
+#include "net/frame_bundle.h"
 #include "race/game_session.h"
 #include "race/session_keys.h"
 #include "race/race_settings.h"
@@ -113,6 +114,10 @@ Screen* CreateIntroScreen(Screen* parent) {
   IntroScreen* intro = new (std::nothrow) IntroScreen{};
   if (!intro) return nullptr;
   InitScreen(&intro->head, parent, UpdateIntro, IntroInput);
+  // The game protocol starts for play on this machine alone, with no race
+  // running: the frame loop then paces the intro and the menus after it at
+  // the menu frame time.
+  ResetFrameBundles();
   if (!SelectedTrack[0]) {
     CopyBounded(SelectedTrack, PlayerChoice.mapName, sizeof SelectedTrack);
     TrackChoice.weather = PlayerChoice.defaultLighting;

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "ui/button_list.h"
-#include "ui/chat_entry.h"
 #include "app/command_line.h"
 #include "base/config.h"
 #include "ui/control_rows.h"

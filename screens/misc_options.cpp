@@ -26,7 +26,6 @@
 #include "race/player_cars.h"
 #include "race/race.h"
 #include "screens/option_page_frame.h"
-#include "screens/option_pages.h"
 
 namespace {
 

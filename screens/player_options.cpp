@@ -21,7 +21,6 @@
 #include "net/bundle_packets.h"
 #include "net/frame_bundle.h"
 #include "race/credits.h"
-#include "screens/option_pages.h"
 #include "vehicle/human_model.h"
 
 PlayerOptions* CurrentPlayerOptions = nullptr;

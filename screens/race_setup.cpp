@@ -3,9 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "base/config.h"
 #include "app/frame_loop.h"
-#include "ui/message_dialog.h"
 #include "app/startup.h"
 #include "base/string_helpers.h"
 #include "net/multiplayer_state.h"

@@ -14,7 +14,6 @@
 #include "race/race_settings.h"
 #include "net/frame_bundle.h"
 #include "race/game_session.h"
-#include "race/session_update.h"
 #include "screens/race_setup.h"
 #include "screens/race_setup_local.h"
 #include "world/ai_names.h"

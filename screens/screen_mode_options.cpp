@@ -23,7 +23,6 @@
 #include "gfx/engine/engine_device.h"
 #include "gfx/palette.h"
 #include "screens/option_page_frame.h"
-#include "screens/option_pages.h"
 #include "world/world.h"
 
 namespace {

@@ -18,7 +18,6 @@
 #include "race/game_session.h"
 #include "race/session_keys.h"
 #include "screens/option_page_frame.h"
-#include "screens/option_pages.h"
 
 namespace {
 

@@ -29,9 +29,13 @@ install_missing() {
   fi
 }
 
+# Configures build/ on the first run, then builds the targets named (all of
+# them when none is named).
 configure_and_build() {
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja "$@"
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja
   fi
-  cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$BUILD_DIR" --parallel "$(nproc)" "${targets[@]}"
 }

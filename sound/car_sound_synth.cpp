@@ -4,10 +4,8 @@
 #include <cstring>
 
 #include "sound/sound_output.h"
-#include "base/config.h"
 #include "base/cubic_segment.h"
 #include "app/frame_loop.h"
-#include "race/game_state.h"
 
 int VoiceActivity = 0;
 float MixGain = 1.0f;

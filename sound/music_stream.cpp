@@ -9,9 +9,6 @@
 #include "ui/message_list.h"
 #include "sound/sound_output.h"
 #include "base/config.h"
-#include "base/cubic_segment.h"
-#include "app/frame_loop.h"
-#include "race/game_state.h"
 #include "platform/files.h"
 #include "platform/text_encoding.h"
 

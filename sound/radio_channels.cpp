@@ -12,11 +12,9 @@
 #include "base/replacing_file.h"
 #include "sound/sound_output.h"
 #include "base/config.h"
-#include "base/cubic_segment.h"
 #include "app/frame_loop.h"
 #include "race/game_state.h"
 #include "gfx/palette.h"
-#include "platform/files.h"
 
 RadioChannels Radio = {{}, {}, 0, 0, 0, 0, -1, {}, 0};
 

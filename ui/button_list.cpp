@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "ui/control_rows.h"
-#include "ui/font_pending.h"
 #include "ui/modal_dialogs.h"
 #include "base/language_texts.h"
 #include "ui/message_dialog.h"

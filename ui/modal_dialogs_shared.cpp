@@ -1,5 +1,3 @@
-#include "ui/modal_dialogs.h"
-#include "ui/modal_dialogs_local.h"
 
 #include "ui/button_list.h"
 #include "ui/screen.h"

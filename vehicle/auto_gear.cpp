@@ -49,6 +49,19 @@ int Car::DecideGearChange() const {
 }
 
 void AutoGear(Car* car) {
+  // The decision never leaves neutral, and a car is put into neutral
+  // whenever it is placed (on the grid, in the pits, back on the track).
+  // So a driver who presses the throttle there, holds no shift button and
+  // selects no gear directly gets first gear, the clutch taking it up over
+  // the shift time as after any automatic change.
+  const uint16_t* item = car->controls.item;
+  if (car->gear == GEAR_NEUTRAL && item[CC_THROTTLE] != 0 && item[CC_SHIFT_UP] == 0 && item[CC_SHIFT_DOWN] == 0 &&
+      item[CC_GEAR] == 255) {
+    car->gear = car->ClampGear(GEAR_FIRST);
+    car->shiftTimer = car->shiftTime;
+    car->requestedGear = car->gear;
+    return;
+  }
   const int d = car->DecideGearChange();
   if (d == 1) {
     car->shiftTimer = car->shiftTime;

@@ -15,6 +15,8 @@ float ShiftPower(const Engine& engine, float w);
 // shift time, takes the gear down one slot and starts the blip; an upshift
 // (2) takes the gear up one slot, starts the throttle cut, opens the clutch
 // and pauses further automatic shifts for 1 s. The requested gear then
-// equals the gear in every case. Called by the car step when automatic
-// shifting is on and the car is not remote.
+// equals the gear in every case. A car in neutral with the throttle
+// pressed, no shift button held and no gear selected directly takes first
+// gear instead, its clutch opened for the shift time. Called by the car
+// step when automatic shifting is on and the car is not remote.
 void AutoGear(Car* car);

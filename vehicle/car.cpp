@@ -1,12 +1,9 @@
 #include "vehicle/car.h"
 
-#include "sound/car_sound_synth.h"
 #include "base/sim_math.h"
 #include "gfx/mesh_object.h"
 #include "vehicle/active_set.h"
 #include "vehicle/physics_float_ops.h"
-#include "world/track_path.h"
-#include "world/world.h"
 
 Car::Car() {
   controls.Reset();
@@ -46,7 +43,6 @@ Car::~Car() {
 
 int Car::GetKind() { return 1; }
 
-
 void Car::PrepareWake() {
   float v = LengthOf(velocity);
   wake.velocity = velocity;
@@ -75,6 +71,13 @@ void Car::ResetRaceState() {
   lapHotLapState = 0;
   for (int32_t& t : splits) t = 0;
   finishText[0] = 0;
+  stopGoFlag = 0;
+  stopGoTimer = 0.0f;
+  // A remote car's packets are counted from the new race's clock; a car
+  // placed during the race (put back, reset) keeps its count.
+  lastPacketStep = 0;
+  stale = 0;
+  packetAge = secondsSincePacket = 0.0f;
   wrongWay = 0;
   engine.ResetRunningState();
   engine.ResetHealth();

@@ -128,14 +128,18 @@ class Car : public PhysicsBody {
   // lap timing 0; the line flag, finish crossed, wrong-way time, lap-time
   // display, lays-rubber byte, lap data frame count and the three
   // distances keep their values. Also the wrong-way counter 0, the finish
-  // text empty, the engine's running state and health reset.
+  // text empty, no stop-go penalty, a remote car's packet count (last
+  // packet step, stale flag, seconds since a packet) from 0, the engine's
+  // running state and health reset.
   void ResetRaceState();
 
-  // Resets motion and transient state, turns the car to the heading
-  // (radians about z), settles it d + 0.05 m above the ground (d the lowest
-  // tyre below the centre of mass) and pushes it clear of walls at its four
-  // corners, in up to 12 passes. Never fails: without ground the car is
-  // placed relative to height 0.
+  // Resets motion and transient state to what a new car has (body motion
+  // and contacts, steering, gears with their latches and timers, filters,
+  // lamps, the wheels' tyre and contact state and the aligning sums), turns
+  // the car to the heading (radians about z), settles it d + 0.05 m above
+  // the ground (d the lowest tyre below the centre of mass) and pushes it
+  // clear of walls at its four corners, in up to 12 passes. Never fails:
+  // without ground the car is placed relative to height 0.
   void PlaceOnGround(float heading, int probeFlag);
 
   // Puts the car back on the track at the node (vehicle/car_path_progress.cpp).

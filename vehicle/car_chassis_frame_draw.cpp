@@ -1,7 +1,6 @@
 // Car::DrawChassisFrame: the rods and joints of the car's frame, drawn as
 // tubes and discs over the body.
 #include "base/config.h"
-#include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/colour.h"
 #include "gfx/draw_3d_shapes.h"

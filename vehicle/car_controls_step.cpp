@@ -17,6 +17,7 @@ constexpr int32_t STALE_STEPS = 200;
 constexpr int32_t GEAR_REVERSE = 0;
 constexpr int32_t GEAR_NEUTRAL = 1;
 constexpr int32_t GEAR_FIRST = 2;
+constexpr int32_t LIGHTS_GREEN = 4;               // start-light state of a race under way
 
 float MoveToward(float value, float target, float most) {
   if (target > value + most) return value + most;
@@ -180,8 +181,11 @@ int Car::StepControls(float dt) {
   // 8. Automatic-shift pause.
   shiftPause -= dt;
   if (shiftPause < 0.0f) shiftPause = 0.0f;
-  // 9. Start hold.
-  const int held = (LayoutCheckpoints.autocrossStart && stepCounter < raceStartStep);
+  // Start hold: every car waits on its place until the lights are green,
+  // and a car at an autocross start until its own start tick.
+  const World* world = CurrentWorld;
+  const int held = (world && !world->IsLoading() && world->lightState != LIGHTS_GREEN) ||
+                   (LayoutCheckpoints.autocrossStart && stepCounter < raceStartStep);
   // 10. Handbrake: a car stopped in neutral keeps it on.
   if (handbrakeFilter != 0.0f && speed < 2.0f && gear == GEAR_NEUTRAL) handbrakeFilter = 1.0f;
   else if (held) handbrakeFilter = 1.0f;

@@ -5,7 +5,6 @@
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "gfx/number_plate.h"
-#include "gfx/physics_hull.h"
 #include "platform/fpu.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"

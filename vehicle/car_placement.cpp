@@ -32,15 +32,35 @@ FixedVec ScaleByFraction(const FixedVec& v, int64_t f) {
 }  // namespace
 
 void Car::PlaceOnGround(float heading, int probeFlag) {
-  // 1. Motion and transient state.
+  // 1. Motion and transient state: everything the last drive left in the
+  // car's step goes back to what a new car has, so that a car placed for a
+  // start drives exactly as one just made.
   disabled = 0;
+  outOfWorld = 0;
   forceFilter = angularVelocityFilter = airVelocity = FloatVec{0.0f, 0.0f, 0.0f};
   airspeed = 0.0f;
+  wake = CarWake{};
   ResetMotion();
+  force = torque = FloatVec{0.0f, 0.0f, 0.0f};
+  stepDistance = 0;
+  lapDisplayCountdown = 0;
   shiftTimer = cutTimer = blipTimer = 0.0f;
+  upLatch = downLatch = 0;
+  brakeCapTimer = shiftPause = 0.0f;
+  displayTimer = 0.0f;
+  displayTimerOn = 0;
   angularVelocityOut = acceleration = gForce = FloatVec{0.0f, 0.0f, 0.0f};
   speed = 0.0f;
   gear = requestedGear = 1;
+  gearboxOutput = 0.0f;
+  // The steering: the first step after the placement sweeps the wheel from
+  // the previous target to the new one, so a target left over from the
+  // last drive would turn the wheels of a car that is told to go straight.
+  steerAngle = steerRate = 0.0f;
+  steerTarget = previousSteerTarget = interpolatedSteerTarget = steerTargetRate = 0.0f;
+  turnDirection = 0;
+  turnRadius = 0.0f;
+  aligningSum = aligningMean = 0.0f;
 
   // 2. Heading about z.
   float c = SimCos(heading);
@@ -100,10 +120,26 @@ void Car::PlaceOnGround(float heading, int probeFlag) {
     viewSmoothing[i] = SmoothValue{};
     viewSmoothing[i].value = viewSmoothing[i].target = viewSmoothing[i].startValue = at[i];
   }
+  lookSmoothing = SmoothValue{};
   steerFilter = brakeFilter = handbrakeFilter = 0.0f;
   controls.Reset();
+  for (int i = 0; i < CAR_LIGHT_COUNT; ++i) SetLight(i, 0);
   lightState = indicatorState = 0;
-  for (int32_t i = 0; i < wheelCount; ++i) wheels[i].Reset();
+  brakeLightsOn = reverseLightsOn = flashOn = headlightsOn = 0;
+  blinkCounter = 0;
+  for (int32_t i = 0; i < wheelCount; ++i) {
+    Wheel& w = wheels[i];
+    w.Reset();
+    // What the wheel's reset keeps of a drive and the next step reads
+    // before it writes it: the slip the shift decision and the driving
+    // aids look at, the anti-roll and differential torques a wheel without
+    // a partner never renews, the contact size and the last tyre mark.
+    w.combinedSlip = 0.0f;
+    w.antiRollForce = 0.0f;
+    w.differentialTorque = 0.0f;
+    w.contactSizeFactor = 0.0f;
+    w.lastMarkPoint = FixedVec{0, 0, 0};
+  }
   pathOffset = 0.0f;
   lane = 0;
   coarseStep = static_cast<uint8_t>(remote);

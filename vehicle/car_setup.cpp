@@ -11,7 +11,6 @@
 #include "ui/message_list.h"
 #include "app/startup.h"
 #include "gfx/colour_config.h"
-#include "platform/files.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // Drawing a seated person: the seam the car drawing calls.
 #include "gfx/mesh_object.h"
-#include "vehicle/driver_animation.h"
 #include "vehicle/helmet.h"
 #include "vehicle/human_model.h"
 

@@ -11,7 +11,6 @@
 #include "vehicle/car_appearance.h"
 #include "gfx/engine/mesh.h"
 #include "gfx/special_textures.h"
-#include "vehicle/helmet_skins.h"
 
 int32_t HelmetMeshCounter = 0;
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kAeroFactor = 2.224908f;
 
 float Clamp(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }

@@ -8,7 +8,6 @@
 #include "base/sim_math.h"
 #include "race/race.h"
 #include "vehicle/car.h"
-#include "vehicle/physics_float_ops.h"
 #include "world/ai_car_terms.h"
 #include "world/racing_line.h"
 #include "world/world.h"
@@ -99,6 +98,13 @@ void AiDriver::Reset() {
   ResetStuckSamples();
   desiredShift = currentShift = 0.0f;
   std::memset(opponents, 0, sizeof opponents);
+  // No traffic yet: the flags and the opponent under view of the last
+  // race's final step do not carry into the next.
+  avoiding = barrierAhead = pullIn = 0;
+  speedCap = AI_FREE_SPEED;
+  opponentIndex = 0;
+  toOpponent[0] = toOpponent[1] = toOpponent[2] = 0.0f;
+  opponentDistance = 0.0f;
 }
 
 void AiDriver::OnLapCompleted() {

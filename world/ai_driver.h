@@ -68,7 +68,7 @@ class AiDriver {
   // Readies the driver for a race: AI_WAIT, follower unknown, targets and
   // measurements 0, predictTime 0.2 s, brakeDecel, downforceRatio and
   // steerRate from the car, the stuck samples reset, shifts and opponents
-  // cleared.
+  // cleared, no traffic (flags 0, speedCap AI_FREE_SPEED).
   void Reset();
 
   // One step of dt seconds: clears the reset request; nothing more for a

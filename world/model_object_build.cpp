@@ -5,7 +5,6 @@
 
 #include "gfx/mesh_building.h"
 #include "gfx/mesh_piece.h"
-#include "gfx/object3d.h"
 #include "vehicle/pot.h"
 #include "world/model_object_record.h"
 #include "world/pot_placement.h"

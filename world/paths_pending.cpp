@@ -1,9 +1,6 @@
 #include "world/paths_pending.h"
 
 #include "gfx/engine/render_state_cache.h"
-#include "world/world.h"
-#include "world/world_object.h"
-
 
 void PrepareTreeSway() {}
 

@@ -1,7 +1,6 @@
 // The start lights (three red lamps and a green one) and the world's fixed
 // step, which walks the wind and runs the light sequence.
 #include "app/command_line.h"
-#include "gfx/mesh_object_node.h"
 #include "net/multiplayer_state.h"
 #include "race/race.h"
 #include "race/race_settings.h"

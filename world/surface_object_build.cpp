@@ -6,7 +6,6 @@
 #include "base/sim_math.h"
 #include "gfx/mesh_builder.h"
 #include "gfx/mesh_piece.h"
-#include "world/chain_object_record.h"
 #include "world/pot_placement.h"
 #include "world/shape_point.h"
 #include "world/surface_fixed.h"

@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "world/world_file_reader.h"
-#include "app/command_line.h"
-#include "base/config.h"
 #include "app/frame_loop.h"
-#include "gfx/engine/engine_device.h"
 
 TreeObject::TreeObject(const FixedVec* p) {
   x = p->x;

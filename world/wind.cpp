@@ -1,5 +1,6 @@
 // The wind's random walk around its base speed and direction.
 #include "world/wind.h"
+#include "base/sim_math.h"
 
 #include <cmath>
 
@@ -9,7 +10,6 @@
 uint16_t WindSeed = 0;
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 }
 
 uint16_t AdvanceWindSeed() {

@@ -11,16 +11,12 @@
 #include "base/language_texts.h"
 #include "ui/message_dialog.h"
 #include "ui/message_list.h"
-#include "gfx/object3d.h"
 #include "gfx/palette.h"
-#include "vehicle/pot.h"
 #include "world/texture_record.h"
 #include "world/track_table.h"
 #include "world/world_object.h"
 #include "world/world_object_mesh.h"
 #include "app/command_line.h"
-#include "base/config.h"
-#include "app/frame_loop.h"
 #include "gfx/engine/engine_device.h"
 
 World* CurrentWorld = nullptr;

@@ -358,7 +358,8 @@ class World {
   // (start places only marked) and lists those inside the grid; a body
   // outside the grid is destroyed at once.
   void CreatePhysicsBodies();
-  // Destroys every model object's body; empties the body list, pool and heads.
+  // Destroys every model object's body and forgets that it was knocked or
+  // taken out; empties the body list, pool and heads.
   void FreePhysicsBodies();
   // Frees and recreates the bodies; empties the physics set and puts the
   // race cars back into it.

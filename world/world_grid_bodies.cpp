@@ -44,7 +44,12 @@ void World::FreePhysicsBodies() {
     if (!objects[i]->HasMesh()) continue;
     MeshWorldObject* mesh = static_cast<MeshWorldObject*>(objects[i]);
     mesh->hidden = mesh->settled = 0;
-    if (objects[i]->IsModel()) static_cast<ModelObject*>(objects[i])->DestroyBody();
+    if (!objects[i]->IsModel()) continue;
+    // A body made again stands at the object's place: what the settle pass
+    // knew of the old one (knocked, taken out) goes with it.
+    ModelObject* model = static_cast<ModelObject*>(objects[i]);
+    model->DestroyBody();
+    model->moved = model->retired = 0;
   }
   ListBodies(nullptr, 0);
 }

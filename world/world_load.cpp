@@ -9,7 +9,6 @@
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "gfx/object3d.h"
-#include "gfx/palette.h"
 #include "platform/clock.h"
 #include "platform/fpu.h"
 #include "vehicle/pot.h"
@@ -17,15 +16,11 @@
 #include "world/cloth_flag_object_record.h"
 #include "world/model_object_record.h"
 #include "world/surface_object_record.h"
-#include "world/tree_object_record.h"
 #include "world/world.h"
 #include "world/world_file_reader.h"
 #include "world/world_object.h"
 #include "world/world_object_mesh.h"
-#include "app/command_line.h"
 #include "base/config.h"
-#include "app/frame_loop.h"
-#include "gfx/engine/engine_device.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "world/world_object_mesh.h"
 #include "app/command_line.h"
 #include "base/config.h"
-#include "app/frame_loop.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/material.h"

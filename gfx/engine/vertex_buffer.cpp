@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "gfx/engine/engine_device.h"
-#include "gfx/engine/material.h"
 
 namespace {
 

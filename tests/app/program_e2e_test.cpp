@@ -32,8 +32,8 @@ class E2eProgram : public ::testing::Test {
   }
 
   // Starts the program with the arguments; frames > 0 ends it after that
-  // many frames. Returns the child's id.
-  pid_t Start(const std::vector<std::string>& args, int frames) {
+  // many frames; video names SDL's video driver. Returns the child's id.
+  pid_t Start(const std::vector<std::string>& args, int frames, const std::string& video = "offscreen") {
     pid_t pid = fork();
     if (pid == 0) {
       int err = open((dir.path() + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -42,7 +42,7 @@ class E2eProgram : public ::testing::Test {
       dup2(null, 1);
       std::string lock = "DROVENTA_INSTANCE_LOCK=" + dir.path() + "/instance.lock";
       std::string quit = "DROVENTA_QUIT_AFTER_FRAMES=" + std::to_string(frames);
-      std::vector<std::string> env = {lock, "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+      std::vector<std::string> env = {lock, "SDL_VIDEODRIVER=" + video, "SDL_AUDIODRIVER=dummy",
                                       "HOME=" + dir.path()};
       if (frames > 0) env.push_back(quit);
       std::vector<char*> argv = {const_cast<char*>(DROVENTA_PROGRAM)};
@@ -76,7 +76,9 @@ class E2eProgram : public ::testing::Test {
     return run;
   }
 
-  ProgramRun RunProgram(const std::vector<std::string>& args, int frames) { return Wait(Start(args, frames)); }
+  ProgramRun RunProgram(const std::vector<std::string>& args, int frames, const std::string& video = "offscreen") {
+    return Wait(Start(args, frames, video));
+  }
 
   bool WaitForLog(const std::string& text, int seconds = 30) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -144,24 +146,30 @@ TEST_F(E2eProgram, SignalsEndTheProgramInOrder) {
   }
 }
 
-TEST_F(E2eProgram, FatalStartTextsGoToTheLogAndTheBoxAndNothingIsShutDown) {
+// A failed start is a failure for the shell too: exit status 1, the text
+// in "deb.log" and on standard error.
+TEST_F(E2eProgram, FatalStartTextsGoToTheLogAndStandardErrorAndTheStatusIsOne) {
   struct Case {
     const char* what;
     const char* breakage;  // what is done to the data folder
     std::vector<std::string> args;
     const char* text;
     const char* lastStep;
+    const char* video = "offscreen";
   } cases[] = {
+      {"no video driver for the graphics", "", {},
+       "Droventa : Could not pre-initialise graphics - OpenGL 3.3 or later is required", "preinit d3d",
+       "no-such-video-driver"},
       {"data folder cannot be written (it is a file)", "data-file", {},
-       "Could not write to data folder - is ZOV correctly installed on a hard drive?", "preinit d3d"},
+       "Could not write to data folder - is Droventa correctly installed on a hard drive?", "preinit d3d"},
       {"a data folder cannot be created (a file is in its place)", "drv-file", {},
-       "Could not create a data folder - is ZOV correctly installed on a hard drive?", "preinit d3d"},
+       "Could not create a data folder - is Droventa correctly installed on a hard drive?", "preinit d3d"},
       {"sky picture missing", "no-sky", {}, "Missing file - you must install patch G before this patch",
        "preinit d3d"},
       {"command line without a slash", "", {"dedicated=invisible"}, "Invalid command line", "get command line"},
       {"unknown option", "", {"/nosuchword=1"}, "Parameter 1 is invalid", "get command line"},
       {"data folder missing in the console host", "no-data", {"/host=X/dedicated=invisible"},
-       "Could not write to data folder - is ZOV correctly installed on a hard drive?", "get command line"},
+       "Could not write to data folder - is Droventa correctly installed on a hard drive?", "get command line"},
   };
   for (const Case& c : cases) {
     std::string breakage = c.breakage;
@@ -177,12 +185,12 @@ TEST_F(E2eProgram, FatalStartTextsGoToTheLogAndTheBoxAndNothingIsShutDown) {
     }
     fs::remove(dir.path() + "/cfg.txt");
 
-    ProgramRun run = RunProgram(c.args, 5);
-    EXPECT_EQ(run.status, 0) << c.what;
+    ProgramRun run = RunProgram(c.args, 5, c.video);
+    EXPECT_EQ(run.status, 1) << c.what;
     std::string tail = std::string(c.lastStep) + "\n" + c.text + "\n";
     ASSERT_GE(run.log.size(), tail.size()) << c.what;
     EXPECT_EQ(run.log.substr(run.log.size() - tail.size()), tail) << c.what;
-    EXPECT_NE(run.errors.find(c.text), std::string::npos) << c.what << ": the error box text";
+    EXPECT_NE(run.errors.find(std::string(c.text) + "\n"), std::string::npos) << c.what << ": on standard error";
     EXPECT_FALSE(fs::exists(dir.path() + "/cfg.txt")) << c.what << ": no shutdown step ran";
 
     // Mend the folder for the next case.

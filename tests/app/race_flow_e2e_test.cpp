@@ -34,46 +34,22 @@
 #include "screens/race_setup_local.h"
 #include "support/picture_readback.h"
 #include "support/session_rig.h"
-#include "support/temp_folder.h"
 #include "vehicle/car.h"
 #include "world/world.h"
+#include "in_process_program.h"
 
 namespace {
 
 constexpr int kFrameMs = 20;  // game ms per frame
 
-class E2eRaceFlow : public ::testing::Test {
+class E2eRaceFlow : public InProcessProgram {
  protected:
   void SetUp() override {
     // The program lives in the build folder; the pictures go next to it.
     buildFolder = std::filesystem::path(DROVENTA_PROGRAM).parent_path();
-    folder = std::make_unique<TempFolder>();
-    SetMessageBoxSilent(true);
-    setenv("DROVENTA_INSTANCE_LOCK", (folder->path() + "/instance.lock").c_str(), 1);
-    setenv("DROVENTA_FIXED_FRAME_MS", std::to_string(kFrameMs).c_str(), 1);
-    std::string command = std::string(DROVENTA_MKDATA) + " " + folder->path() + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
     // The player's own choices: a window, assisted keyboard steering (the
     // arrows) and a name. The pedals go on letter keys below.
-    folder->WriteFile("cfg.txt", "Start Windowed 1\nSteer KB 2\nPly Name Tester\n");
-    std::memset(&Messages, 0, sizeof Messages);
-    ProgramMode = MODE_NORMAL;
-    QuitRequested = 0;
-    MainWindow = nullptr;
-  }
-  void TearDown() override {
-    if (started) ShutDown();
-    unsetenv("DROVENTA_FIXED_FRAME_MS");
-    unsetenv("DROVENTA_INSTANCE_LOCK");
-    SetMessageBoxSilent(false);
-    folder.reset();
-  }
-
-  void Frame() {
-    if (root) root = RunFrame(root);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n && root; ++i) Frame();
+    Prepare("Start Windowed 1\nSteer KB 2\nPly Name Tester\n", kFrameMs);
   }
 
   static void Key(int virtualKey, bool down) {
@@ -127,6 +103,29 @@ class E2eRaceFlow : public ::testing::Test {
     FrameHook = nullptr;
   }
 
+  // The program started, its pedals on letter keys as the player sets them
+  // in the controls; the intro shows the sample track, Escape leads to the
+  // main menu (its picture under the name, when one is given) and "Single
+  // player" to the race setup, which loads the track.
+  void OpenRaceSetup(const char* menuPicture) {
+    ASSERT_TRUE(Start());
+    ASSERT_NE(MainWindow, nullptr);
+    ASSERT_GT(ScreenWidth, 0);
+    Bindings.key[CONTROL_ACCELERATE] = 'A';
+    Bindings.key[CONTROL_BRAKE] = 'Z';
+    Frames(5);
+    Press(VK_ESCAPE, 27);
+    for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();
+    ASSERT_NE(CurrentMainMenu, nullptr);
+    Frame();
+    if (menuPicture) Picture(menuPicture);
+    ASSERT_TRUE(ClickText(TXT_3a_spselect));
+    for (int i = 0; i < 50 && !RaceSetupScreenPtr; ++i) Frame();
+    ASSERT_NE(RaceSetupScreenPtr, nullptr);
+    for (int i = 0; i < 2000 && (!CurrentWorld || CurrentWorld->phase != 0); ++i) Frame();
+    ASSERT_NE(CurrentWorld, nullptr);
+  }
+
   // One frame of driving: the arrows towards a point of the driving path
   // ahead of the car, the throttle key towards a steady speed.
   void DriveFrame() {
@@ -173,9 +172,6 @@ class E2eRaceFlow : public ::testing::Test {
   }
 
   std::filesystem::path buildFolder;
-  std::unique_ptr<TempFolder> folder;
-  Screen* root = nullptr;
-  bool started = false;
   const char* pictureName = "";
   float targetSpeed = 10.0f;  // m/s
   int frames = 0;
@@ -185,27 +181,7 @@ class E2eRaceFlow : public ::testing::Test {
 };
 
 TEST_F(E2eRaceFlow, ThreeLapsAgainstTwoAiDriversFromTheLobbyToTheResults) {
-  ASSERT_EQ(StartUp("", 0, &root), 1);
-  started = true;
-  ASSERT_NE(MainWindow, nullptr);
-  ASSERT_GT(ScreenWidth, 0);
-  // Pedals on letter keys, as the player sets them in the controls.
-  Bindings.key[CONTROL_ACCELERATE] = 'A';
-  Bindings.key[CONTROL_BRAKE] = 'Z';
-
-  // The intro shows the sample track; Escape leads to the main menu and
-  // "Single player" to the race setup.
-  Frames(5);
-  Press(VK_ESCAPE, 27);
-  for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();
-  ASSERT_NE(CurrentMainMenu, nullptr);
-  Frame();
-  Picture("flow_main_menu");
-  ASSERT_TRUE(ClickText(TXT_3a_spselect));
-  for (int i = 0; i < 50 && !RaceSetupScreenPtr; ++i) Frame();
-  ASSERT_NE(RaceSetupScreenPtr, nullptr);
-  for (int i = 0; i < 2000 && (!CurrentWorld || CurrentWorld->phase != 0); ++i) Frame();
-  ASSERT_NE(CurrentWorld, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenRaceSetup("flow_main_menu"));
   EXPECT_STREQ(LoadedTrackName, "HV1");
   Frame();
   for (int i = 0; i < Messages.count; ++i) EXPECT_STRNE(Messages.visible[i].text, "Unknown track");
@@ -263,9 +239,61 @@ TEST_F(E2eRaceFlow, ThreeLapsAgainstTwoAiDriversFromTheLobbyToTheResults) {
   Picture("flow_results");
 }
 
+// A short race against an AI driver from the lobby, then the in-race
+// menu's "Replay" plays the drive again on the same cars, to its end,
+// without the replay falling out of step.
+TEST_F(E2eRaceFlow, ARaceAgainstAnAiDriverPlaysAgainFromTheInRaceMenu) {
+  ASSERT_NO_FATAL_FAILURE(OpenRaceSetup(nullptr));
+  ASSERT_NE(CurrentRace, nullptr);
+  for (int i = 0; i < 20 && CurrentRace->playerCount < 1; ++i) Frame();
+  Frame();
+  ASSERT_TRUE(ClickText(TXT_3a_addaidrv));
+  for (int i = 0; i < 20 && CurrentRace->playerCount < 2; ++i) Frame();
+  ASSERT_EQ(CurrentRace->playerCount, 2);
+  ASSERT_TRUE(ClickText(TXT_3a_capitlgo));
+  for (int i = 0; i < 50 && !CurrentSession; ++i) Frame();
+  ASSERT_NE(CurrentSession, nullptr);
+  ASSERT_EQ(GameState, GAME_RACE);
+
+  // Twenty seconds of driving, the wheel turned this way and that.
+  for (int f = 0; f < 1000 && CurrentSession; ++f) {
+    DriveFrame();
+    if (f == 800) Picture("replay_race");
+  }
+  ASSERT_NE(CurrentSession, nullptr);
+  const int32_t driven = CurrentRace->raceClock;
+  ASSERT_GT(driven, 1500);
+  const int held[] = {VK_LEFT, VK_RIGHT, 'A', 'Z', 'D', VK_SPACE};
+  for (int vk : held) Key(vk, false);
+  leftHeld = rightHeld = throttleHeld = brakeHeld = shiftHeld = resetHeld = false;
+
+  // Escape opens the in-race menu; "Replay" plays the drive from its start.
+  Press(VK_ESCAPE, 27);
+  Frames(2);
+  ASSERT_NE(root->child, nullptr) << "the in-race menu";
+  ASSERT_TRUE(ClickText(TXT_3a_row_rply));
+  ASSERT_NE(CurrentSession, nullptr);
+  EXPECT_EQ(GameState, GAME_REPLAY);
+  EXPECT_EQ(CurrentSession->replayPlaying, 1);
+  EXPECT_LT(CurrentRace->raceClock, 100);
+
+  std::memset(&Messages, 0, sizeof Messages);
+  int32_t reached = 0;
+  for (int f = 0; f < 1200 && CurrentSession && !CurrentSession->replayHalted; ++f) {
+    Frame();
+    if (!CurrentRace) break;
+    if (CurrentRace->raceClock > reached) reached = CurrentRace->raceClock;
+    if (f == 800) Picture("replay_playing");
+    if (reached >= driven - 20 && CurrentRace->raceClock < 100) break;  // it has started again
+  }
+  ASSERT_NE(CurrentSession, nullptr);
+  EXPECT_EQ(CurrentSession->replayHalted, 0) << "halted at race clock " << CurrentRace->raceClock;
+  EXPECT_GE(reached, driven - 20) << "the replay plays the whole drive";
+  for (int i = 0; i < Messages.count; ++i) EXPECT_STRNE(Messages.visible[i].text, TXT_3a_replyoos);
+}
+
 TEST_F(E2eRaceFlow, TheMainMenuAsksBeforeTheCreditsAndTheClosingScreenEndTheProgram) {
-  ASSERT_EQ(StartUp("", 0, &root), 1);
-  started = true;
+  ASSERT_TRUE(Start());
   Frames(5);
   Press(VK_ESCAPE, 27);
   for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();

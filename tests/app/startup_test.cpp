@@ -119,10 +119,10 @@ TEST(StartupDataFolder, FatalTextsOfAFolderThatCannotBeWrittenOrCreated) {
     const char* file;  // a file standing where a folder must be
     const char* text;
   } cases[] = {
-      {"no data folder", nullptr, "Could not write to data folder - is ZOV correctly installed on a hard drive?"},
-      {"data is a file", "data", "Could not write to data folder - is ZOV correctly installed on a hard drive?"},
+      {"no data folder", nullptr, "Could not write to data folder - is Droventa correctly installed on a hard drive?"},
+      {"data is a file", "data", "Could not write to data folder - is Droventa correctly installed on a hard drive?"},
       {"a data folder is a file", "data/settings",
-       "Could not create a data folder - is ZOV correctly installed on a hard drive?"},
+       "Could not create a data folder - is Droventa correctly installed on a hard drive?"},
   };
   for (const Case& c : cases) {
     TempFolder dir;
@@ -180,7 +180,7 @@ TEST_F(StartupInProcess, SecondCopyIsWarnedAndStartsNormally) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(AnotherInstanceFound, 1);
   ASSERT_GE(Messages.count, 1);
-  EXPECT_STREQ(Messages.visible[Messages.count - 1].text, "Warning : another instance of ZOV is running");
+  EXPECT_STREQ(Messages.visible[Messages.count - 1].text, "Warning : another instance of Droventa is running");
   EXPECT_EQ(LogLines(dir).back(), "end of initialisation");
   ShutDown();
   close(other);

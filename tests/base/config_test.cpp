@@ -10,10 +10,6 @@
 
 #include "input/control_bindings.h"
 #include "app/frame_loop.h"
-#include "sound/music_stream.h"
-#include "app/startup.h"
-#include "base/string_helpers.h"
-#include "gfx/engine/adapters.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/projected_shadow.h"
 #include "vehicle/car_sound_volume.h"

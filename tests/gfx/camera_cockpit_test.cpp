@@ -1,6 +1,7 @@
 // The look of the in-car view: the head tracker's stale data, the look
 // axes and held angles.
 #include "gfx/camera_cockpit.h"
+#include "base/sim_math.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 TEST(HeadTrackerLook, AFrozenSignatureStopsTurningTheViewAfterThirtyFrames) {
   uint16_t last = 0, stale = 0;

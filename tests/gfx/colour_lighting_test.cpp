@@ -2,9 +2,6 @@
 
 #include "gfx/camera.h"
 #include "base/config.h"
-#include "gfx/engine/display_setup.h"
-#include "gfx/engine/draw_batch.h"
-#include "gfx/flat_mesh_vertex.h"
 #include "platform/d3d_types.h"
 #include "gfx/lit_colour.h"
 

@@ -6,10 +6,7 @@
 #include "base/config.h"
 #include "app/main_window.h"
 #include "app/startup.h"
-#include "gfx/special_textures.h"
 #include "platform/window.h"
-#include "world/texture_preload.h"
-#include "gfx/engine/render_state_cache.h"
 #include "platform/d3d_states.h"
 #include "recording_engine.h"
 

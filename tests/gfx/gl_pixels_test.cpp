@@ -13,7 +13,6 @@
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/fog_blend.h"
-#include "gfx/engine/light_setup.h"
 #include "gfx/engine/material.h"
 #include "gfx/engine/render_state_cache.h"
 #include "gfx/engine/texture.h"

@@ -15,7 +15,6 @@
 #include "gfx/engine/mesh.h"
 #include "gfx/lit_colour.h"
 #include "gfx/mesh_building.h"
-#include "gfx/mesh_draw_seam.h"
 #include "gfx/mesh_object.h"
 #include "gfx/palette.h"
 #include "object3d_fixtures.h"

@@ -10,7 +10,6 @@
 #include "gfx/engine/light_setup.h"
 #include "gfx/engine/material.h"
 #include "gfx/engine/mesh.h"
-#include "gfx/engine/mesh_passes.h"
 #include "gfx/engine/render_state_cache.h"
 #include "gfx/engine/texture.h"
 #include "gfx/engine/vertex_shader.h"

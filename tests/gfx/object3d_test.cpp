@@ -6,7 +6,6 @@
 #include <string>
 
 #include "base/binary_file.h"
-#include "ui/message_dialog.h"
 #include "gfx/object3d_write.h"
 #include "object3d_fixtures.h"
 #include "support/temp_folder.h"

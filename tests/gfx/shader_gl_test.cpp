@@ -14,7 +14,6 @@
 #include "gfx/engine/fog_blend.h"
 #include "gfx/engine/light_setup.h"
 #include "gfx/engine/render_state_cache.h"
-#include "gfx/engine/texture.h"
 #include "gfx/engine/vertex_buffer.h"
 #include "gfx/engine/vertex_shader.h"
 #include "platform/d3d_object.h"

@@ -14,7 +14,6 @@
 #include "gfx/engine/fog_blend.h"
 #include "gfx/engine/material.h"
 #include "gfx/engine/mesh.h"
-#include "gfx/engine/render_state_cache.h"
 #include "gfx/engine/texture.h"
 #include "gfx/engine/transforms.h"
 #include "gfx/projected_shadow.h"

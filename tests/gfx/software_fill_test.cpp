@@ -5,10 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/config.h"
 #include "gfx/engine/display_setup.h"
-#include "gfx/engine/draw_batch.h"
-#include "gfx/flat_mesh_vertex.h"
 #include "platform/d3d_types.h"
 
 namespace {

@@ -2,7 +2,6 @@
 #include "gfx/camera.h"
 #include "gfx/engine/mesh.h"
 #include "gfx/engine/transforms.h"
-#include "gfx/engine/vertex_shader.h"
 #include "gfx/tyre_marks.h"
 #include "puff_picture_fixture.h"
 

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "gfx/engine/material.h"
 #include "gfx/engine/render_state_cache.h"
 #include "gfx/engine/texture.h"
 #include "gfx/tyre_marks.h"

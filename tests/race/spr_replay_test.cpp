@@ -43,12 +43,6 @@ namespace {
 
 using Trace = std::map<int32_t, uint32_t>;  // race clock -> race check value
 
-bool HasMessage(const char* text) {
-  for (int i = 0; i < Messages.count; ++i)
-    if (std::strstr(Messages.visible[i].text, text)) return true;
-  return false;
-}
-
 class SprReplays : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -150,7 +144,7 @@ TEST_F(SprReplays, AKeptDriveFromTheMenuPassesTheSamePlacesAtTheSameSteps) {
   EXPECT_EQ(differing, 0);
   ASSERT_NE(CurrentSession, nullptr);
   EXPECT_EQ(CurrentSession->replayHalted, 0);
-  EXPECT_FALSE(HasMessage(TXT_3a_replyoos));
+  EXPECT_FALSE(MessageShown(TXT_3a_replyoos));
   const double moved = std::abs(static_cast<double>(first->position.y - start.y)) +
                        std::abs(static_cast<double>(first->position.x - start.x));
   EXPECT_GT(moved / 65536.0, 10.0) << "the replayed car drove off";
@@ -271,11 +265,11 @@ TEST_F(SprReplays, AKeptNameThatExistsGetsANumberAndColourCodesGo) {
   StopSprRecording();
   ASSERT_EQ(BuildSprSaveName(), 1);
   EXPECT_EQ(std::string(SprLastReplayName), first + "_2");
-  EXPECT_TRUE(HasMessage(TXT_3a_savedspr));
+  EXPECT_TRUE(MessageShown(TXT_3a_savedspr));
   // Nothing left to keep: the rename fails and says why.
   EXPECT_EQ(RenameTempSpr("again"), 0);
-  EXPECT_TRUE(HasMessage(TXT_3a_nornmspr));
-  EXPECT_TRUE(HasMessage(TXT_3a_rnnotfnd));
+  EXPECT_TRUE(MessageShown(TXT_3a_nornmspr));
+  EXPECT_TRUE(MessageShown(TXT_3a_rnnotfnd));
 }
 
 TEST_F(SprReplays, ADifferingCheckValueHaltsThePlaybackAndNothingMoreIsApplied) {
@@ -306,10 +300,10 @@ TEST_F(SprReplays, WatchReplayKeepsTheDriveAndPlaysItOrSaysNothingIsRecorded) {
   EXPECT_EQ(GameState, GAME_REPLAY);
   EXPECT_EQ(s->replayPlaying, 1);
   EXPECT_EQ(CurrentRace->raceClock, 0);
-  EXPECT_TRUE(HasMessage(TXT_3a_savedspr));
+  EXPECT_TRUE(MessageShown(TXT_3a_savedspr));
   ClearMessages();
   WatchReplay();  // while it plays: again from the start
-  EXPECT_TRUE(HasMessage(TXT_3a_rplrstrt));
+  EXPECT_TRUE(MessageShown(TXT_3a_rplrstrt));
   EXPECT_EQ(GameState, GAME_REPLAY);
 
   // A live race that records nothing.
@@ -320,7 +314,7 @@ TEST_F(SprReplays, WatchReplayKeepsTheDriveAndPlaysItOrSaysNothingIsRecorded) {
   ASSERT_NE(rig.Start(), nullptr);
   ClearMessages();
   WatchReplay();
-  EXPECT_TRUE(HasMessage(TXT_3a_rplnorec));
+  EXPECT_TRUE(MessageShown(TXT_3a_rplnorec));
 }
 
 TEST_F(SprReplays, AutoSaveKeepsOnlyRacesOfThirtySecondsWithTheSettingTwo) {
@@ -381,7 +375,7 @@ TEST_F(SprReplays, TheSaveKeyAsksForANameAndPlaysTheDriveSavedUnderIt) {
   ClearMessages();
   HandleSessionKey(s, INPUT_KEY, &key);
   EXPECT_EQ(host.head.child, nullptr);
-  EXPECT_TRUE(HasMessage(TXT_3a_rplnorec));
+  EXPECT_TRUE(MessageShown(TXT_3a_rplnorec));
   s->owner = nullptr;
 }
 

@@ -179,7 +179,7 @@ TEST_F(GraphicsPage, ChoicesTheDeviceCannotDrawAreLoweredWithAMessage) {
     int after;
     const char* message;
   } cases[] = {
-      {true, 7, 2, &CfgShadowMode, 0, 0, "Your 3d card cannot draw shadows in ZOV"},
+      {true, 7, 2, &CfgShadowMode, 0, 0, "Your 3d card cannot draw shadows in Droventa"},
       {true, 15, 0, &CfgUse2XTex, 0, 0, "Your 3d card cannot use 2X textures"},
       {true, 16, 0, &CfgUseMultiTex, 0, 0, "Your 3d card cannot use multitexturing"},
       {false, 7, 1, &CfgShadowMode, 0, 1, ""},
@@ -254,16 +254,16 @@ TEST_F(GraphicsPage, CardChoicesShowWhatIsInUseAndOfferOnlyWhatTheDeviceHas) {
   ClickButton(*ValueButton(21, 0));
   EXPECT_EQ(CfgZbdSelect, 2) << "a grey depth cannot be chosen";
   Update();
-  EXPECT_EQ(ClickAndReadMessage(ValueButton(21, 1)), "You must restart ZOV for the Z-buffer change to take effect");
+  EXPECT_EQ(ClickAndReadMessage(ValueButton(21, 1)), "You must restart Droventa for the Z-buffer change to take effect");
   EXPECT_EQ(CfgZbdSelect, 1);
   EXPECT_EQ(ClickAndReadMessage(ValueButton(21, 2)), "") << "back to the depth in use";
   EXPECT_EQ(CfgZbdSelect, 2);
 
-  EXPECT_EQ(ClickAndReadMessage(ValueButton(20, 0)), "You must restart ZOV for the HVS change to take effect");
+  EXPECT_EQ(ClickAndReadMessage(ValueButton(20, 0)), "You must restart Droventa for the HVS change to take effect");
   EXPECT_EQ(CfgUseHvs, 0);
   EXPECT_EQ(ClickAndReadMessage(ValueButton(20, 1)), "");
   EXPECT_EQ(CfgUseHvs, 1);
-  EXPECT_EQ(ClickAndReadMessage(ValueButton(20, 0)), "You must restart ZOV for the HVS change to take effect");
+  EXPECT_EQ(ClickAndReadMessage(ValueButton(20, 0)), "You must restart Droventa for the HVS change to take effect");
   CfgZbdSelect = 1;
   Key(27);
   Update();

@@ -1,6 +1,7 @@
 // The track selection's pictures drawn by the OpenGL device under SDL's
 // offscreen driver from the generated data folder: the picture of the
 // first track fills its place beside the track buttons, sky above ground.
+// The picture goes to build/pictures/ ("track_selection.png") for a look.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,7 +52,7 @@ TEST(TrackSelectionPicture, TheFirstTracksPictureShowsSkyAboveGround) {
   screen = UpdateTrackSelect(screen);
   FlushBatches();
   const std::vector<uint8_t> rgb = ReadBackBufferRgb(kW, kH);
-  SavePicturePng(buildFolder, "track_selection.png", kW, kH, rgb);
+  SavePicturePng(buildFolder, "track_selection", kW, kH, rgb);
   // The first picture spans x 0.35 .. 1.0 and ends at y -0.55; its height
   // is 0.275 x 640 / 480 units.
   const float height = 0.275f * kW / kH;

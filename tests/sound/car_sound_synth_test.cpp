@@ -4,10 +4,8 @@
 
 #include <memory>
 
-#include "base/config.h"
 #include "base/cubic_segment.h"
 #include "app/frame_loop.h"
-#include "race/game_state.h"
 #include "support/sound_test_support.h"
 
 namespace {

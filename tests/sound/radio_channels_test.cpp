@@ -8,7 +8,6 @@
 #include "ui/message_dialog.h"
 #include "ui/screen.h"
 #include "base/config.h"
-#include "base/cubic_segment.h"
 #include "app/frame_loop.h"
 #include "race/game_state.h"
 #include "support/temp_folder.h"

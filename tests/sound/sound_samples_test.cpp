@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "base/binary_file.h"
 #include "support/temp_folder.h"
 #include "support/sound_test_support.h"
 

@@ -11,7 +11,6 @@
 #include "vehicle/tyre_curves.h"
 #include "vehicle/physics_float_ops.h"
 #include "world/layout_checkpoints.h"
-#include "world/world.h"
 
 namespace {
 

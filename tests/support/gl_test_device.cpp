@@ -4,6 +4,7 @@
 
 #include "gfx/engine/engine_device.h"
 #include "platform/d3d_object.h"
+#include "world/light_map_texture.h"
 
 bool GlTestDevice::Open(int width, int height, const char* title, std::string* reason) {
   SetD3DBackend(D3D_BACKEND_GL);
@@ -28,6 +29,10 @@ bool GlTestDevice::Open(int width, int height, const char* title, std::string* r
     *reason = "no OpenGL 3.3 context (see deb.log)";
     return false;
   }
+  // A light map left by an earlier test holds no texture of this device:
+  // it is forgotten, as the program forgets it when it builds its graphics
+  // on a new device.
+  ForgetLightMapTexture();
   return true;
 }
 

@@ -40,7 +40,13 @@ void SavePicturePng(const std::filesystem::path& buildFolder, const char* name, 
   png.width = static_cast<png_uint_32>(width);
   png.height = static_cast<png_uint_32>(height);
   png.format = PNG_FORMAT_RGB;
-  const std::string file = (dir / (std::string(name) + ".png")).string();
+  std::string base(name);
+  const std::string extension = ".png";
+  const bool named = base.size() > extension.size() &&
+                     base.compare(base.size() - extension.size(), extension.size(), extension) == 0;
+  EXPECT_FALSE(named) << base << ": the picture's name is given without its extension";
+  if (named) base.resize(base.size() - extension.size());
+  const std::string file = (dir / (base + extension)).string();
   EXPECT_NE(png_image_write_to_file(&png, file.c_str(), 0, rgb.data(), 0, nullptr), 0) << file;
 }
 

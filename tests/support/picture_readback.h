@@ -12,7 +12,9 @@
 std::vector<uint8_t> ReadBackBufferRgb(int width, int height);
 
 // Writes the pixels as buildFolder/pictures/<name>.png, making the folder;
-// a failed write is a test failure.
+// the name carries no extension of its own (one that ends in ".png" is a
+// test failure and is written as given, not doubled). A failed write is a
+// test failure.
 void SavePicturePng(const std::filesystem::path& buildFolder, const char* name, int width, int height,
                     const std::vector<uint8_t>& rgb);
 

@@ -11,7 +11,6 @@
 #include "base/language.h"
 #include "app/main_window.h"
 #include "ui/message_list.h"
-#include "base/sim_math.h"
 #include "gfx/display_mode_stack.h"
 #include "net/frame_bundle.h"
 #include "race/car_class_presets.h"
@@ -81,6 +80,7 @@ Race* SessionRig::MakeRace(int laps, int hotLap, int model) {
   Race* race = new Race();
   CurrentRace = race;
   race->laps = static_cast<uint8_t>(laps);
+  race->wind = static_cast<uint8_t>(WindLevel);  // as the race setup screen starts a race
   race->hotLapMode = static_cast<uint8_t>(hotLap);
   RaceLaps = laps;
   RacePhase = RP_RACE;
@@ -160,6 +160,12 @@ void SessionRig::HoldStill() {
     Bindings.throttle = 0.0f;
     Bindings.brake = 0.0f;
   };
+}
+
+bool MessageShown(const char* text) {
+  for (int i = 0; i < Messages.count; ++i)
+    if (std::strstr(Messages.visible[i].text, text)) return true;
+  return false;
 }
 
 double AngleToPathAhead(const Car& car, const TrackPath& path) {

@@ -21,6 +21,9 @@ class World;
 
 struct TrackPath;
 
+// True when a line of the message list holds the text.
+bool MessageShown(const char* text);
+
 // The angle (radians, positive to the right) from the car's heading to the
 // point of the driving path a little ahead of the node nearest the car:
 // 4 nodes plus one node for each 2 m/s of speed.

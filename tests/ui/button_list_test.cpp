@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/control_rows.h"
-#include "ui/font_pending.h"
 #include "ui/modal_dialogs.h"
 #include "ui/message_dialog.h"
 #include "ui/screen.h"

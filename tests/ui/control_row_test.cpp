@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "base/language_texts.h"
 #include "ui/modal_dialogs.h"
 #include "support/dialog_test_support.h"
 #include "gfx/glyph_font.h"

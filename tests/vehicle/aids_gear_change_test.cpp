@@ -122,3 +122,36 @@ TEST_F(AidsGearChange, AutoGearSetsTheShiftTimersAndThePause) {
   EXPECT_FLOAT_EQ(car->shiftTimer, car->shiftTime);
   EXPECT_FLOAT_EQ(car->blipTimer, car->blipTime);
 }
+
+TEST_F(AidsGearChange, InNeutralTheThrottleAloneEngagesFirstGear) {
+  // A car placed anywhere stands in neutral, where the decision keeps the
+  // gear; the throttle takes it into first unless the driver is shifting.
+  struct Case {
+    const char* what;
+    uint16_t throttle, up, down, selected;
+    int32_t gear;
+  };
+  const Case cases[] = {
+      {"full throttle", 65535, 0, 0, 255, 2},
+      {"a touch of throttle", 1, 0, 0, 255, 2},
+      {"no throttle", 0, 0, 0, 255, 1},
+      {"shift up held", 65535, 1, 0, 255, 1},
+      {"shift down held", 65535, 0, 1, 255, 1},
+      {"neutral selected directly", 65535, 0, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    car->gear = car->requestedGear = 1;
+    car->shiftTimer = car->cutTimer = car->blipTimer = 0.0f;
+    car->engine.speed = 900.0f;  // at the limiter
+    car->controls.item[CC_THROTTLE] = c.throttle;
+    car->controls.item[CC_SHIFT_UP] = c.up;
+    car->controls.item[CC_SHIFT_DOWN] = c.down;
+    car->controls.item[CC_GEAR] = c.selected;
+    ASSERT_EQ(car->DecideGearChange(), 0) << c.what;  // the shift hint stays silent
+    AutoGear(car);
+    EXPECT_EQ(car->gear, c.gear) << c.what;
+    EXPECT_EQ(car->requestedGear, c.gear) << c.what;
+    EXPECT_FLOAT_EQ(car->shiftTimer, c.gear == 2 ? car->shiftTime : 0.0f) << c.what;
+    EXPECT_FLOAT_EQ(car->cutTimer, 0.0f) << c.what;
+  }
+}

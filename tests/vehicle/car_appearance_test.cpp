@@ -1,10 +1,15 @@
 // The skin check with its fallback and refused names, the colour sets
-// applied to a car object, and the number-plate placement.
+// applied to a car object, and the number-plate placement, on its own and
+// on the built-in cars.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
+#include "car_test_support.h"
 #include "gfx/colour_config.h"
+#include "gfx/mesh_object.h"
 #include "gfx/object3d.h"
 #include "support/temp_folder.h"
 #include "vehicle/car.h"
@@ -151,6 +156,41 @@ TEST(SetPlateTexCoords, PlateSurfacesOfTheObjectAndItsChildrenShowTheirBand) {
   EXPECT_EQ(child.surfaces.items[0].offsetV, 32);
   SetPlateTexCoords(&object, 3);
   EXPECT_EQ(s.offsetV, 0);
+}
+
+using BuiltInPlates = CarTest;
+
+// The plate texture holds the texts from its top row down, band after
+// band (v 0 the top row): a plate shows its band the right way up when the
+// plate's top edge takes the band's top (the smaller v) and its bottom
+// edge the band's bottom.
+TEST_F(BuiltInPlates, EveryPlateShowsItsBandTheRightWayUp) {
+  for (int model = 0; model < CAR_MODEL_COUNT; ++model) {
+    SCOPED_TRACE(CarModelNames[model]);
+    Car car;
+    ASSERT_EQ(LoadModel(&car, model), 1);
+    ASSERT_GE(car.plateHandle, 0);
+    const float bandTop = 0.25f * static_cast<float>(car.plateHandle % 4);
+    const Colour* plate = nullptr;
+    for (int slot = 0; slot < car.body->colours.slots; ++slot) {
+      const ColourTableEntry* e = car.body->colours.Entry(0, slot);
+      if (std::strncmp(e->name, "plate", sizeof e->name) == 0) plate = &e->colour;
+    }
+    ASSERT_NE(plate, nullptr);
+    const MeshObject* m = car.meshObject;
+    Fixed top = INT32_MIN, bottom = INT32_MAX;
+    for (int i = 0; i < m->vertexCount; ++i)
+      if (m->vertices[i].colour == plate) {
+        top = std::max(top, m->vertices[i].position.z);
+        bottom = std::min(bottom, m->vertices[i].position.z);
+      }
+    ASSERT_LT(bottom, top);
+    for (int i = 0; i < m->vertexCount; ++i) {
+      const MeshVertex& v = m->vertices[i];
+      if (v.colour != plate) continue;
+      EXPECT_NEAR(v.v, v.position.z == top ? bandTop : bandTop + 0.25f, 1e-4f) << "vertex " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -68,8 +68,22 @@ TEST_F(CarDrawLevels, TheDriversSeatShowsTheInteriorLevel) {
   ASSERT_EQ(car_->interiorInstance, 0);
   const int outside = car_->meshObject->triangleCount;
   ASSERT_GT(outside, 0);
-  // Nothing of the sample body belongs to the interior: from the seat it
-  // is seen as from outside, at its nearest level.
+  // The sample body's cockpit belongs to no level: the seat shows it.
+  int cockpit = 0;
+  for (int t = 0; t < body->triangleCount; ++t) cockpit += body->triangles[t].level == 0xFF;
+  ASSERT_GT(cockpit, 0);
+  car_->Draw(1);
+  EXPECT_EQ(car_->interiorInstance, 1);
+  EXPECT_EQ(car_->instanceLevel, -1);
+  EXPECT_EQ(car_->meshObject->triangleCount, cockpit);
+  car_->Draw(2);
+  EXPECT_EQ(car_->interiorInstance, 0);
+  EXPECT_EQ(car_->meshObject->triangleCount, outside);
+  // Without its cockpit (those triangles moved to a level that is never
+  // built) the body is seen from the seat as from outside, at its nearest
+  // level.
+  for (int t = 0; t < body->triangleCount; ++t)
+    if (body->triangles[t].level == 0xFF) body->triangles[t].level = 3;
   car_->Draw(1);
   EXPECT_EQ(car_->interiorInstance, 0);
   EXPECT_EQ(car_->instanceLevel, 0);

@@ -69,6 +69,7 @@ TEST(CarLapDrive, AScriptedCarDrivesOneLapOfTheSampleTrackAndFinishes) {
   race.raceClock = 600;
   CurrentRace = &race;
   RacePhase = RP_RACE;
+  world.lightState = 4;  // the race is on: green lights release the car
   car->ResetRaceState();
   car->StartTiming();
   rig.Run(100);

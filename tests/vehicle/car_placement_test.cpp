@@ -1,4 +1,5 @@
 #include <cmath>
+#include "base/sim_math.h"
 #include <memory>
 
 #include "car_test_support.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 float Metres(int32_t fixed) { return static_cast<float>(fixed) / 65536.0f; }
 

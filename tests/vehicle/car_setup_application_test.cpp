@@ -1,11 +1,11 @@
 #include <cmath>
+#include "base/sim_math.h"
 
 #include "car_test_support.h"
 #include "vehicle/physics_float_ops.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 class SetupApplication : public CarTest {
  protected:

@@ -4,6 +4,7 @@
 
 #include "race/car_class_presets.h"
 #include "support/driving_harness.h"
+#include "world/world.h"
 
 namespace {
 
@@ -196,6 +197,46 @@ TEST_F(CarStepControls, HandbrakeHoldsAStoppedCarInNeutral) {
   EXPECT_FLOAT_EQ(car->handbrakeFilter, 1.0f);  // stopped in neutral: kept on
   car->speed = 3.0f;
   Release(CC_HANDBRAKE);
+  EXPECT_FLOAT_EQ(car->handbrakeFilter, 0.0f);
+}
+
+TEST_F(CarStepControls, TheStartCountdownHoldsTheCarInFirstWithTheHandbrakeOn) {
+  World world;
+  struct Current {
+    explicit Current(World* w) { CurrentWorld = w; }
+    ~Current() { CurrentWorld = nullptr; }
+  } current(&world);
+  car->speed = 0.0f;
+  // Every light state before green, a shift press among them.
+  for (int lights = 0; lights <= 3; ++lights) {
+    world.lightState = lights;
+    car->gear = car->requestedGear = 1;
+    car->controls.item[CC_SHIFT_UP] = lights == 2 ? 1 : 0;
+    Release(CC_HANDBRAKE);
+    EXPECT_EQ(car->gear, 2) << lights;
+    EXPECT_EQ(car->requestedGear, 2) << lights;
+    EXPECT_FLOAT_EQ(car->handbrakeFilter, 1.0f) << lights;
+    EXPECT_FLOAT_EQ(car->shiftTimer, car->shiftTime) << lights;  // the clutch stays open
+  }
+  car->controls.item[CC_SHIFT_UP] = 0;
+  // Green: the car goes in first, the handbrake as the driver holds it.
+  world.lightState = 4;
+  Press(CC_HANDBRAKE, Pedal(0.3f));
+  EXPECT_EQ(car->gear, 2);
+  EXPECT_NEAR(car->handbrakeFilter, 0.3f, 1e-4f);
+  Release(CC_HANDBRAKE);
+  EXPECT_FLOAT_EQ(car->handbrakeFilter, 0.0f);
+  // A world still loading holds nothing, and neither does no world.
+  world.lightState = 0;
+  world.phase = 3;
+  car->gear = car->requestedGear = 3;
+  Release(CC_HANDBRAKE);
+  EXPECT_EQ(car->gear, 3);
+  EXPECT_FLOAT_EQ(car->handbrakeFilter, 0.0f);
+  world.phase = 0;
+  CurrentWorld = nullptr;
+  Release(CC_HANDBRAKE);
+  EXPECT_EQ(car->gear, 3);
   EXPECT_FLOAT_EQ(car->handbrakeFilter, 0.0f);
 }
 

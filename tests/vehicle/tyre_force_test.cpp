@@ -2,6 +2,7 @@
 // contact, the slip curves and their blend, spin and suspension, the coarse
 // mode against the fine mode, and repeatability.
 #include <gtest/gtest.h>
+#include "base/sim_math.h"
 
 #include <bit>
 #include <cmath>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 class TyreForceTest : public ::testing::Test {
  protected:

@@ -1,5 +1,6 @@
 // The places of a start grid along its straight or curved line.
 #include <gtest/gtest.h>
+#include "base/sim_math.h"
 
 #include <cmath>
 #include <memory>
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr int32_t M = 65536;
-constexpr float kPi = 3.14159265358979f;
 
 struct Place {
   double x, y;  // metres

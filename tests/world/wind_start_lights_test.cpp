@@ -1,5 +1,6 @@
 // The wind's walk and the start-light sequence of the world's fixed step.
 #include <gtest/gtest.h>
+#include "base/sim_math.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,7 +22,6 @@ using namespace world_fixtures;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 // A race of the given laps and wind level exists while the guard lives.
 class RaceGuard {

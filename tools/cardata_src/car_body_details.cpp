@@ -26,6 +26,7 @@ enum Slot {
   kIndRL, kIndFL, kIndRR, kIndFR, kRevL, kRevR,
   kGlowL, kGlowR, kPlate, kSlots
 };
+static_assert(kM1 == BODY_SLOT_PAINT && kM2 == BODY_SLOT_TRIM && kM3 == BODY_SLOT_PANEL && kPlate == BODY_SLOT_WHITE);
 struct SlotValue {
   const char* name;
   Colour colour;
@@ -43,6 +44,7 @@ const SlotValue kSlotValues[kSlots] = {
 // Surfaces and mappings of the detailed body: paint (the skin), the number
 // plate, the lamp glass and the glows.
 enum Surface { kPaint, kPlateSurface, kLamp, kGlow, kSurfaces };
+static_assert(kPaint == BODY_PAINT_MAPPING_SLOT);
 
 struct Quad {
   float x0, x1, z0, z1;  // m
@@ -130,10 +132,13 @@ void AddBodyDetails(Object3D* o, const char* skinName) {
     m.kind = 2;  // (x, z)
     m.frontSurface = m.backSurface = i;
     if (i == kPlateSurface) {
+      // t runs up the plate: the texture's v falls from its lower edge to
+      // its upper one, so the top row of the plate's band, where its text
+      // begins, lies at the plate's top.
       m.sMin = ToFixed(plate.x0);
       m.sMax = ToFixed(plate.x1);
-      m.tMin = ToFixed(plate.z1);
-      m.tMax = ToFixed(plate.z0);
+      m.tMin = ToFixed(plate.z0);
+      m.tMax = ToFixed(plate.z1);
     } else {
       m.sMin = ToFixed(-half);
       m.sMax = ToFixed(half);
@@ -198,15 +203,20 @@ void AddBodyDetails(Object3D* o, const char* skinName) {
       }
     }
   }
-  delete[] o->points;
-  delete[] o->triangles;
-  o->points = newPoints;
-  o->triangles = newTriangles;
-  o->pointCount = static_cast<uint16_t>(points);
-  o->triangleCount = static_cast<uint16_t>(triangles);
+  SetObjectGeometry(o, newPoints, points, newTriangles, triangles);
   o->lodCount = 3;
   o->lodDistance[0] = 40 * M;
   o->lodDistance[1] = 160 * M;
   o->lodDistance[2] = 1000 * M;
   o->lodDistance[3] = 1000 * M;
+}
+
+void SetObjectGeometry(Object3D* o, ObjectPoint* points, int pointCount, ObjectTriangle* triangles,
+                       int triangleCount) {
+  delete[] o->points;
+  delete[] o->triangles;
+  o->points = points;
+  o->triangles = triangles;
+  o->pointCount = static_cast<uint16_t>(pointCount);
+  o->triangleCount = static_cast<uint16_t>(triangleCount);
 }

@@ -12,6 +12,7 @@
 #include "gfx/object3d_write.h"
 #include "platform/files.h"
 #include "tools/cardata_src/car_body_details.h"
+#include "tools/cardata_src/car_cockpit.h"
 #include "vehicle/car_models.h"
 #include "vehicle/car_setup.h"
 
@@ -104,8 +105,9 @@ struct ModelValues {
 };
 
 const ModelValues kModels[CAR_MODEL_COUNT] = {
-    // ARC: a small front-driven hatchback, transverse engine, four seats.
-    {0x40 | 0x100 | 0x400 | 0x4, 2, 2, 18.0f,
+    // ARC: a small front-driven hatchback, transverse engine, four seats,
+    // the wheels under its wings out of the driver's sight.
+    {0x40 | 0x100 | 0x400 | 0x4 | 0x20, 2, 2, 18.0f,
      0, 1598.0f, 4, 0, 1.0f, 1.0f, 0.7f, 1.0f,
      1150.0f, 0.7f, 0.56f, 0.1f, 0.02f, 0.2f, 0.3f,
      {3.25f, 1.9f, 1.35f, 1.05f, 0.85f, 0.72f},
@@ -122,8 +124,9 @@ const ModelValues kModels[CAR_MODEL_COUNT] = {
      {0.73f, -1.25f, 0.3f}, {0.74f, 1.3f, 0.3f},
      {0.195f, 0.55f, 0.1905f, 0.1651f, 0.42f, 1}, {0.195f, 0.55f, 0.1905f, 0.1651f, 0.42f, 0}},
     // BOLT: a two-seat roadster, the engine behind the front axle driving
-    // the rear wheels through a limited-slip differential.
-    {0x102, 1, 1, 15.0f,
+    // the rear wheels through a limited-slip differential; its wheels under
+    // the wings.
+    {0x102 | 0x20, 1, 1, 15.0f,
      0, 1998.0f, 4, 0, 1.0f, 1.0f, 0.7f, 1.0f,
      1300.0f, 0.7f, 0.55f, 0.12f, 0.02f, 0.18f, 0.3f,
      {3.3f, 2.05f, 1.48f, 1.18f, 1.0f, 0.84f},
@@ -158,8 +161,8 @@ const ModelValues kModels[CAR_MODEL_COUNT] = {
      {0.72f, -0.95f, 0.33f}, {0.70f, 1.25f, 0.31f},
      {0.215f, 0.65f, 0.1905f, 0.1651f, 0.51f, 1}, {0.185f, 0.65f, 0.1905f, 0.1397f, 0.49f, 0}},
     // DUNE: a front-engined grand tourer, the gearbox at the rear axle,
-    // a little downforce and traction control.
-    {0x100, 5, 1, 16.0f,
+    // a little downforce and traction control; its wheels under the wings.
+    {0x100 | 0x20, 5, 1, 16.0f,
      0, 3600.0f, 6, 2, 1.0f, 1.0f, 0.68f, 1.0f,
      2000.0f, 0.6f, 0.5f, 0.12f, 0.015f, 0.15f, 0.4f,
      {3.1f, 2.05f, 1.5f, 1.18f, 0.97f, 0.8f},
@@ -523,6 +526,22 @@ void WriteBody(BinaryFile* f, const ModelValues& m) {
   // The lamps, plate, skin and levels of detail; the skin named after the
   // first built-in colour set.
   AddBodyDetails(&o, kDefaultSkin);
+  // The cockpit the driver's view shows instead of the body.
+  CockpitValues cockpit{};
+  for (int k = 0; k < 3; ++k) cockpit.eye[k] = m.driverPos[k];
+  // The floor just over the frame's side rails, which run through the
+  // footwell (their tubes sqrt(density) / 100 m thick, as the setup sizes
+  // them), or over the body's floor when that lies higher.
+  const float railRadius = std::sqrt(12.0f * m.frame.densityScale) * 0.01f;
+  cockpit.floorZ = std::fmax(b.sillZ + 0.02f, m.frame.z + railRadius + 0.01f);
+  cockpit.bodyFloorZ = b.sillZ;
+  cockpit.innerHalfWidth = std::fmin(b.beltHalfWidth, b.sillHalfWidth) - 0.06f;
+  cockpit.noseY = std::fmin(b.beltFront, b.sillFront) - 0.05f;
+  cockpit.closed = !open;
+  cockpit.roofFrontY = b.roofFront;
+  cockpit.roofFrontZ = b.roofZFront;
+  cockpit.roofHalfWidth = b.roofHalfWidth;
+  AddCockpit(&o, cockpit);
   WriteObject3D(&o, f);
 }
 

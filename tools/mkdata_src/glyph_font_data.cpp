@@ -4,6 +4,7 @@
 // by half a stroke at both ends so that joints close; the coverage bitmap
 // of each glyph is sampled from the same triangles.
 #include <algorithm>
+#include "base/sim_math.h"
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -20,7 +21,6 @@ constexpr float kHalfStroke = 0.5f;  // glyph units
 // The recipes are drawn on a roomy grid; the font is narrowed to this share
 // of it so that all 224 glyphs fit into the five atlases.
 constexpr float kNarrow = 0.64f;
-constexpr float kPi = 3.14159265f;
 
 struct Pt {
   float x, y;
