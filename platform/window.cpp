@@ -153,6 +153,19 @@ WPARAM ButtonBits(Uint32 buttons) {
   return bits;
 }
 
+// The modifier bit of a modifier key itself; 0 for the other keys.
+Uint16 ModifierOfKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LALT: return KMOD_LALT;
+    case SDLK_RALT: return KMOD_RALT;
+    case SDLK_LCTRL: return KMOD_LCTRL;
+    case SDLK_RCTRL: return KMOD_RCTRL;
+    case SDLK_LSHIFT: return KMOD_LSHIFT;
+    case SDLK_RSHIFT: return KMOD_RSHIFT;
+    default: return 0;
+  }
+}
+
 void TranslateEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -163,8 +176,7 @@ void TranslateEvent(const SDL_Event& e) {
       SDL_Keycode key = e.key.keysym.sym;
       Uint16 mod = e.key.keysym.mod;
       bool down = e.type == SDL_KEYDOWN;
-      Uint16 own = key == SDLK_LALT ? KMOD_LALT : key == SDLK_RALT ? KMOD_RALT : key == SDLK_LCTRL ? KMOD_LCTRL
-                 : key == SDLK_RCTRL ? KMOD_RCTRL : key == SDLK_LSHIFT ? KMOD_LSHIFT : key == SDLK_RSHIFT ? KMOD_RSHIFT : 0;
+      Uint16 own = ModifierOfKey(key);
       mod = down ? (mod | own) : (mod & ~own);
       keyMods = mod;
       bool alt = (mod & KMOD_ALT) != 0 || own == KMOD_LALT || own == KMOD_RALT;
@@ -507,15 +519,6 @@ Uint16 pushedMods = 0;
 Uint32 pushedButtons = 0;
 
 Uint32 PushedWindowId() { return theWindow ? SDL_GetWindowID(theWindow) : 0; }
-
-Uint16 ModifierOfKey(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_LSHIFT: return KMOD_LSHIFT;
-    case SDLK_LCTRL: return KMOD_LCTRL;
-    case SDLK_LALT: return KMOD_LALT;
-    default: return 0;
-  }
-}
 
 Uint8 SdlButton(int button) {
   return button == 1 ? SDL_BUTTON_LEFT : button == 2 ? SDL_BUTTON_RIGHT : button == 3 ? SDL_BUTTON_MIDDLE : 0;

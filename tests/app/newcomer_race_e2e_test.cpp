@@ -15,17 +15,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <filesystem>
+#include <functional>
 #include <string>
 
-#include "app/command_line.h"
 #include "app/frame_loop.h"
-#include "app/main_window.h"
 #include "app/startup.h"
 #include "base/config.h"
 #include "base/language_texts.h"
 #include "gfx/engine/display_setup.h"
-#include "platform/message_box.h"
 #include "platform/window.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
@@ -34,12 +32,12 @@
 #include "screens/main_menu.h"
 #include "screens/race_setup.h"
 #include "support/person_rig.h"
-#include "support/temp_folder.h"
 #include "ui/button_list.h"
 #include "ui/message_list.h"
 #include "vehicle/car.h"
 #include "world/track_path.h"
 #include "world/world.h"
+#include "in_process_program.h"
 
 namespace {
 
@@ -99,7 +97,8 @@ class PathDriver {
     const double dx = tx - x, dy = ty - y;
     const double ahead = dx * m[1] + dy * m[4], right = dx * m[0] + dy * m[3];
     const double distance = std::hypot(ahead, right);
-    const double wheelbase = car.axleOffsets[1] - car.axleOffsets[0] > 0.5f ? car.axleOffsets[1] - car.axleOffsets[0] : 2.5;
+    const double axles = car.axleOffsets[1] - car.axleOffsets[0];
+    const double wheelbase = axles > 0.5 ? axles : 2.5;  // m
     DrivePlan plan;
     plan.steer = distance > 0.1 ? -std::atan(2.0 * wheelbase * (right / distance) / distance) : 0.0;
 
@@ -163,28 +162,20 @@ class PathDriver {
 
 enum class Steering { kKeyboard, kMouse };
 
-class E2eNewcomerRace : public ::testing::Test {
+// The program is started by the person (WinMain), not by the fixture, so
+// the fixture's own start-up and shutdown stay unused.
+class E2eNewcomerRace : public InProcessProgram {
  protected:
   void SetUp() override {
-    folder = std::make_unique<TempFolder>();
-    SetMessageBoxSilent(true);
-    setenv("DROVENTA_INSTANCE_LOCK", (folder->path() + "/instance.lock").c_str(), 1);
-    setenv("DROVENTA_FIXED_FRAME_MS", std::to_string(kFrameMs).c_str(), 1);
+    Prepare("", kFrameMs);
+    // A newcomer has no settings file yet.
+    std::filesystem::remove(folder->path() + "/cfg.txt");
     // A bound on the whole run, should the person be stuck somewhere.
     setenv("DROVENTA_QUIT_AFTER_FRAMES", std::to_string(Seconds(20 * 60)).c_str(), 1);
-    std::string command = std::string(DROVENTA_MKDATA) + " " + folder->path() + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::memset(&Messages, 0, sizeof Messages);
-    ProgramMode = MODE_NORMAL;
-    QuitRequested = 0;
-    MainWindow = nullptr;
   }
   void TearDown() override {
     unsetenv("DROVENTA_QUIT_AFTER_FRAMES");
-    unsetenv("DROVENTA_FIXED_FRAME_MS");
-    unsetenv("DROVENTA_INSTANCE_LOCK");
-    SetMessageBoxSilent(false);
-    folder.reset();
+    InProcessProgram::TearDown();
   }
 
   void Picture(const char* what) {
@@ -192,13 +183,22 @@ class E2eNewcomerRace : public ::testing::Test {
     rig.Picture(name.c_str());
   }
 
+  // Frames until done() holds; after maxFrames a failure that says what
+  // did not come.
+  bool Await(const std::function<bool()>& done, int maxFrames, const std::string& what) {
+    if (rig.WaitFor(done, maxFrames)) return true;
+    ADD_FAILURE() << what;
+    return false;
+  }
+  bool AwaitShown(const char* text, int maxFrames = Seconds(5)) {
+    return Await([text] { return PersonRig::Shown(text) != nullptr; }, maxFrames,
+                 std::string("\"") + text + "\" is not shown");
+  }
+
   // Clicks the shown button with the text, waiting a little for it to be
   // shown; then lets two frames pass for the click to be handled.
-  bool ClickWhenShown(const char* text, int maxFrames = Seconds(5)) {
-    if (!rig.WaitFor([&] { return PersonRig::Shown(text) != nullptr; }, maxFrames)) {
-      ADD_FAILURE() << "\"" << text << "\" is not shown";
-      return false;
-    }
+  bool ClickWhenShown(const char* text) {
+    if (!AwaitShown(text)) return false;
     rig.Click(text);
     return rig.Frames(2);
   }
@@ -209,10 +209,7 @@ class E2eNewcomerRace : public ::testing::Test {
   bool SkipTheIntro() {
     if (!rig.Frames(10)) return false;
     rig.Press(VK_ESCAPE);
-    if (!rig.WaitFor(MainMenuOnTop, Seconds(30))) {
-      ADD_FAILURE() << "the main menu does not come after the intro";
-      return false;
-    }
+    if (!Await(MainMenuOnTop, Seconds(30), "the main menu does not come after the intro")) return false;
     rig.Frames(2);
     Picture("main_menu");
     return rig.NextFrame();
@@ -224,17 +221,11 @@ class E2eNewcomerRace : public ::testing::Test {
     if (!ClickWhenShown(TXT_3a_opselect)) return false;
     if (!PersonRig::Shown(TXT_3e_kbt_mous) && !ClickWhenShown(TXT_3a_sel_cont)) return false;
     if (!ClickWhenShown(TXT_3e_kbt_mous)) return false;
-    if (!rig.WaitFor([] { return PersonRig::Shown(TXT_3e_kbt_nohe) != nullptr; }, Seconds(2))) {
-      ADD_FAILURE() << "the steering row does not show keyboard steering";
-      return false;
-    }
+    if (!AwaitShown(TXT_3e_kbt_nohe, Seconds(2))) return false;
     Picture("controls");
     rig.NextFrame();
     if (!ClickWhenShown(TXT_3a_capitlok)) return false;
-    if (!rig.WaitFor(MainMenuOnTop, Seconds(5))) {
-      ADD_FAILURE() << "the options do not close";
-      return false;
-    }
+    if (!Await(MainMenuOnTop, Seconds(5), "the options do not close")) return false;
     EXPECT_EQ(CfgControlType, 0) << "mouse and keyboard";
     EXPECT_EQ(CfgSteerKB, 1) << "keyboard steering without help";
     return true;
@@ -243,16 +234,13 @@ class E2eNewcomerRace : public ::testing::Test {
   // "Single player", the sample track loaded, the player on the grid.
   bool OpenTheRaceSetup() {
     if (!ClickWhenShown(TXT_3a_spselect)) return false;
-    bool ready = rig.WaitFor(
+    const bool ready = Await(
         [] {
           return RaceSetupScreenPtr && CurrentWorld && CurrentWorld->phase == 0 && CurrentRace &&
                  CurrentRace->playerCount >= 1 && PersonRig::Shown(TXT_3a_addaidrv);
         },
-        Seconds(60));
-    if (!ready) {
-      ADD_FAILURE() << "the race setup screen does not get ready with the player on the grid";
-      return false;
-    }
+        Seconds(60), "the race setup screen does not get ready with the player on the grid");
+    if (!ready) return false;
     EXPECT_STREQ(LoadedTrackName, "HV1");
     return true;
   }
@@ -260,10 +248,9 @@ class E2eNewcomerRace : public ::testing::Test {
   bool AddThreeAiDriversAndTwoLaps() {
     for (int k = 1; k <= kAiDrivers; ++k) {
       if (!ClickWhenShown(TXT_3a_addaidrv)) return false;
-      if (!rig.WaitFor([k] { return CurrentRace && CurrentRace->playerCount == 1 + k; }, Seconds(2))) {
-        ADD_FAILURE() << "AI driver " << k << " does not join";
+      if (!Await([k] { return CurrentRace && CurrentRace->playerCount == 1 + k; }, Seconds(2),
+                 "AI driver " + std::to_string(k) + " does not join"))
         return false;
-      }
     }
     // The laps: the arrow beside the laps text, towards two laps, until the
     // text reads "race 2 laps".
@@ -294,11 +281,9 @@ class E2eNewcomerRace : public ::testing::Test {
 
   bool PressGo() {
     if (!ClickWhenShown(TXT_3a_capitlgo)) return false;
-    if (!rig.WaitFor([] { return CurrentSession && CurrentSession->localCar && GameState == GAME_RACE; },
-                     Seconds(30))) {
-      ADD_FAILURE() << "GO does not start the race";
+    if (!Await([] { return CurrentSession && CurrentSession->localCar && GameState == GAME_RACE; }, Seconds(30),
+               "GO does not start the race"))
       return false;
-    }
     race = CurrentRace;
     EXPECT_EQ(race->laps, kLaps);
     return true;
@@ -507,11 +492,9 @@ class E2eNewcomerRace : public ::testing::Test {
     const int32_t liveEnd = race->raceClock;
     rig.Press(VK_ESCAPE);
     if (!ClickWhenShown(TXT_3a_row_rply)) return false;
-    if (!rig.WaitFor([] { return CurrentSession && CurrentSession->replayPlaying && GameState == GAME_REPLAY; },
-                     Seconds(5))) {
-      ADD_FAILURE() << "the replay does not start";
+    if (!Await([] { return CurrentSession && CurrentSession->replayPlaying && GameState == GAME_REPLAY; }, Seconds(5),
+               "the replay does not start"))
       return false;
-    }
     // Watched at four times the speed: F3 twice, as the controls page says.
     for (int k = 0; k < 2; ++k) {
       rig.Press(VK_F1 + 2);
@@ -553,28 +536,18 @@ class E2eNewcomerRace : public ::testing::Test {
   bool LeaveTheProgram() {
     rig.Press(VK_ESCAPE);
     if (!ClickWhenShown(TXT_3a_row_endr)) return false;
-    if (!rig.WaitFor([] { return !CurrentSession && PersonRig::Shown(TXT_3a_backbutt); }, Seconds(10))) {
-      ADD_FAILURE() << "ending the race does not lead back to the race setup screen";
+    if (!Await([] { return !CurrentSession && PersonRig::Shown(TXT_3a_backbutt); }, Seconds(10),
+               "ending the race does not lead back to the race setup screen"))
       return false;
-    }
     if (!ClickWhenShown(TXT_3a_backbutt)) return false;
-    if (!rig.WaitFor(MainMenuOnTop, Seconds(5))) {
-      ADD_FAILURE() << "the race setup screen does not close";
-      return false;
-    }
+    if (!Await(MainMenuOnTop, Seconds(5), "the race setup screen does not close")) return false;
     if (!ClickWhenShown(TXT_3a_exit_btn)) return false;
     if (!ClickWhenShown(TXT_3a_smallyes)) return false;
-    if (!rig.WaitFor([] { return PersonRig::Shown(TXT_3a_crdevtem) != nullptr; }, Seconds(5))) {
-      ADD_FAILURE() << "no credits";
-      return false;
-    }
+    if (!AwaitShown(TXT_3a_crdevtem)) return false;
     Picture("credits");
     rig.Frames(2);
     rig.Press(VK_SPACE, " ");
-    if (!rig.WaitFor([] { return PersonRig::Shown(TXT_3a_closinfo) != nullptr; }, Seconds(5))) {
-      ADD_FAILURE() << "no closing screen";
-      return false;
-    }
+    if (!AwaitShown(TXT_3a_closinfo)) return false;
     Picture("closing");
     rig.Frames(2);
     rig.Press(VK_SPACE, " ");
@@ -602,7 +575,6 @@ class E2eNewcomerRace : public ::testing::Test {
     EXPECT_EQ(status, 0) << "the program's exit status";
   }
 
-  std::unique_ptr<TempFolder> folder;
   PersonRig rig;
   Steering steering = Steering::kKeyboard;
   PathDriver driver;
