@@ -5,10 +5,11 @@
 // run) picks keyboard steering on the controls page, opens "Single player",
 // adds three AI drivers, sets two laps and presses GO; waits for the green
 // light, drives two laps of the sample track on the road the whole way,
-// sees the results table, watches the in-race replay to its end, and leaves
-// through the menu, the credits and the closing screen. The person reads
-// the car, the track's path and what is shown to decide what to press;
-// pictures of each screen are written under the build folder.
+// sees the results table, watches the in-race replay (fast forward) to its
+// end, and leaves through the menu, the credits and the closing screen.
+// The person reads the car, the track's path and what is shown to decide
+// what to press; pictures of each screen are written under the build
+// folder.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,7 +47,8 @@ constexpr int kLaps = 2;
 constexpr int kAiDrivers = 3;
 constexpr int kGreen = 4;     // the world's light state at the green light
 
-int Seconds(double s) { return static_cast<int>(s * 1000.0 / kFrameMs); }
+// The frames of so many seconds of game time.
+int FramesIn(double seconds) { return static_cast<int>(seconds * 1000.0 / kFrameMs); }
 
 // The mouse buttons of the default pedals.
 constexpr int kThrottleButton = 1, kBrakeButton = 2;
@@ -126,8 +128,8 @@ class PathDriver {
     return plan;
   }
 
-  // Across the road from the centre line at the nearest node (metres,
-  // positive to the right) of a point; the node's road edges.
+  // How far a point lies across the road from the node's centre (metres,
+  // positive to the right), as the node's road edges are measured.
   static double Across(const TrackPath& path, int node, double px, double py) {
     const PathNode& c = path.nodes[node];
     return (px - c.centre.x / 65536.0) * c.direction[1] - (py - c.centre.y / 65536.0) * c.direction[0];
@@ -171,7 +173,7 @@ class E2eNewcomerRace : public InProcessProgram {
     // A newcomer has no settings file yet.
     std::filesystem::remove(folder->path() + "/cfg.txt");
     // A bound on the whole run, should the person be stuck somewhere.
-    setenv("DROVENTA_QUIT_AFTER_FRAMES", std::to_string(Seconds(20 * 60)).c_str(), 1);
+    setenv("DROVENTA_QUIT_AFTER_FRAMES", std::to_string(FramesIn(20 * 60)).c_str(), 1);
   }
   void TearDown() override {
     unsetenv("DROVENTA_QUIT_AFTER_FRAMES");
@@ -190,7 +192,7 @@ class E2eNewcomerRace : public InProcessProgram {
     ADD_FAILURE() << what;
     return false;
   }
-  bool AwaitShown(const char* text, int maxFrames = Seconds(5)) {
+  bool AwaitShown(const char* text, int maxFrames = FramesIn(5)) {
     return Await([text] { return PersonRig::Shown(text) != nullptr; }, maxFrames,
                  std::string("\"") + text + "\" is not shown");
   }
@@ -209,7 +211,7 @@ class E2eNewcomerRace : public InProcessProgram {
   bool SkipTheIntro() {
     if (!rig.Frames(10)) return false;
     rig.Press(VK_ESCAPE);
-    if (!Await(MainMenuOnTop, Seconds(30), "the main menu does not come after the intro")) return false;
+    if (!Await(MainMenuOnTop, FramesIn(30), "the main menu does not come after the intro")) return false;
     rig.Frames(2);
     Picture("main_menu");
     return rig.NextFrame();
@@ -221,11 +223,11 @@ class E2eNewcomerRace : public InProcessProgram {
     if (!ClickWhenShown(TXT_3a_opselect)) return false;
     if (!PersonRig::Shown(TXT_3e_kbt_mous) && !ClickWhenShown(TXT_3a_sel_cont)) return false;
     if (!ClickWhenShown(TXT_3e_kbt_mous)) return false;
-    if (!AwaitShown(TXT_3e_kbt_nohe, Seconds(2))) return false;
+    if (!AwaitShown(TXT_3e_kbt_nohe, FramesIn(2))) return false;
     Picture("controls");
     rig.NextFrame();
     if (!ClickWhenShown(TXT_3a_capitlok)) return false;
-    if (!Await(MainMenuOnTop, Seconds(5), "the options do not close")) return false;
+    if (!Await(MainMenuOnTop, FramesIn(5), "the options do not close")) return false;
     EXPECT_EQ(CfgControlType, 0) << "mouse and keyboard";
     EXPECT_EQ(CfgSteerKB, 1) << "keyboard steering without help";
     return true;
@@ -239,7 +241,7 @@ class E2eNewcomerRace : public InProcessProgram {
           return RaceSetupScreenPtr && CurrentWorld && CurrentWorld->phase == 0 && CurrentRace &&
                  CurrentRace->playerCount >= 1 && PersonRig::Shown(TXT_3a_addaidrv);
         },
-        Seconds(60), "the race setup screen does not get ready with the player on the grid");
+        FramesIn(60), "the race setup screen does not get ready with the player on the grid");
     if (!ready) return false;
     EXPECT_STREQ(LoadedTrackName, "HV1");
     return true;
@@ -248,7 +250,7 @@ class E2eNewcomerRace : public InProcessProgram {
   bool AddThreeAiDriversAndTwoLaps() {
     for (int k = 1; k <= kAiDrivers; ++k) {
       if (!ClickWhenShown(TXT_3a_addaidrv)) return false;
-      if (!Await([k] { return CurrentRace && CurrentRace->playerCount == 1 + k; }, Seconds(2),
+      if (!Await([k] { return CurrentRace && CurrentRace->playerCount == 1 + k; }, FramesIn(2),
                  "AI driver " + std::to_string(k) + " does not join"))
         return false;
     }
@@ -281,7 +283,7 @@ class E2eNewcomerRace : public InProcessProgram {
 
   bool PressGo() {
     if (!ClickWhenShown(TXT_3a_capitlgo)) return false;
-    if (!Await([] { return CurrentSession && CurrentSession->localCar && GameState == GAME_RACE; }, Seconds(30),
+    if (!Await([] { return CurrentSession && CurrentSession->localCar && GameState == GAME_RACE; }, FramesIn(30),
                "GO does not start the race"))
       return false;
     race = CurrentRace;
@@ -300,10 +302,10 @@ class E2eNewcomerRace : public InProcessProgram {
           if (!CurrentSession || !CurrentWorld) return true;
           const Car* c = CurrentSession->localCar;
           moved = std::max(moved, std::hypot(c->position.x / 65536.0 - x0, c->position.y / 65536.0 - y0));
-          if (++frames == Seconds(2)) Picture("grid");
+          if (++frames == FramesIn(2)) Picture("grid");
           return CurrentWorld->lightState == kGreen;
         },
-        Seconds(30));
+        FramesIn(30));
     if (!green || !CurrentSession) {
       ADD_FAILURE() << "no green light";
       return false;
@@ -351,8 +353,8 @@ class E2eNewcomerRace : public InProcessProgram {
     brakeHeld = brake;
   }
 
-  void SetHeld(int vk, bool want, bool& held) {
-    if (want != held) rig.Hold(vk, want);
+  void SetHeld(int vk, bool want, bool& held, const char* text = nullptr) {
+    if (want != held) rig.Hold(vk, want, text);
     held = want;
   }
 
@@ -398,7 +400,7 @@ class E2eNewcomerRace : public InProcessProgram {
     // orientation's second column; on the slope it also points up or down).
     auto heading = [car] { return std::atan2(car->orientation.m[4], car->orientation.m[1]); };
     const double startHeading = heading();
-    if (!rig.Frames(Seconds(0.4)) || !CurrentSession) return false;
+    if (!rig.Frames(FramesIn(0.4)) || !CurrentSession) return false;
     EXPECT_LT(std::fabs(car->steerAngle), 0.02f) << "the steering is straight after the green light (rad), the "
                                                     "cursor at x " << rig.mouseX << " of " << ScreenWidth;
     EXPECT_LT(std::fabs(std::remainder(heading() - startHeading, 2.0 * M_PI)), 0.01)
@@ -406,29 +408,29 @@ class E2eNewcomerRace : public InProcessProgram {
 
     int stoppedFrames = 0, neutralFrames = 0, shiftFrames = 0;
     bool shifted = false;
-    const int limit = Seconds(kLaps * 120);
+    const int limit = FramesIn(kLaps * 120);
     for (int f = 0; f < limit; ++f) {
       if (!CurrentSession || CurrentSession->localCar != car) {
         ADD_FAILURE() << "the race ended under the driver";
         return false;
       }
       if (car->lapsDone >= kLaps) break;
-      if (f == Seconds(20)) Picture("race");
+      if (f == FramesIn(20)) Picture("race");
       DriveFrame(1e9);
-      // A car that will not move in neutral: the shift-up key, as a person
-      // who reads N on the dashboard would press it.
-      // The key is held a few frames, as a finger holds it.
+      // A car that will not move in neutral: the shift-up key, held a few
+      // frames as a finger holds it, as a person who reads N on the
+      // dashboard would press it.
       neutralFrames = car->gear == 1 && throttleHeld ? neutralFrames + 1 : 0;
-      if (neutralFrames > Seconds(1)) {
+      if (neutralFrames > FramesIn(1)) {
         if (!shifted) ADD_FAILURE() << "the automatic gearbox leaves the car in neutral under full throttle";
         shifted = true;
         shiftFrames = 5;
         neutralFrames = 0;
       }
-      SetHeld('D', shiftFrames > 0, shiftHeld);
+      SetHeld('D', shiftFrames > 0, shiftHeld, "d");
       if (shiftFrames > 0) --shiftFrames;
       stoppedFrames = car->speed < 0.5f ? stoppedFrames + 1 : 0;
-      if (stoppedFrames > Seconds(15)) {
+      if (stoppedFrames > FramesIn(15)) {
         ADD_FAILURE() << "the car has stood still for 15 s at node " << driver.nearest() << ", gear " << car->gear;
         return false;
       }
@@ -440,16 +442,16 @@ class E2eNewcomerRace : public InProcessProgram {
   }
 
   // After the flag: on round slowly until every AI driver is in (or a
-  // minute has gone), then stop. The results table lists the player with a
+  // minute and a half has gone), then stop. The results table lists the player with a
   // lap time.
   bool SeeTheResults() {
     const Car* car = CurrentSession->localCar;
-    for (int f = 0; f < Seconds(90) && race->resultCount < 1 + kAiDrivers; ++f) {
+    for (int f = 0; f < FramesIn(90) && race->resultCount < 1 + kAiDrivers; ++f) {
       DriveFrame(8.0);
       if (!rig.NextFrame() || !CurrentSession) return false;
     }
     EXPECT_EQ(race->resultCount, 1 + kAiDrivers) << "every driver is classified";
-    for (int f = 0; f < Seconds(10) && car->speed > 0.3f; ++f) {
+    for (int f = 0; f < FramesIn(10) && car->speed > 0.3f; ++f) {
       Steer(*car, driver.Plan(*car, *CurrentWorld->drivingPath).steer);
       Pedals(false, true);
       if (!rig.NextFrame() || !CurrentSession) return false;
@@ -492,7 +494,7 @@ class E2eNewcomerRace : public InProcessProgram {
     const int32_t liveEnd = race->raceClock;
     rig.Press(VK_ESCAPE);
     if (!ClickWhenShown(TXT_3a_row_rply)) return false;
-    if (!Await([] { return CurrentSession && CurrentSession->replayPlaying && GameState == GAME_REPLAY; }, Seconds(5),
+    if (!Await([] { return CurrentSession && CurrentSession->replayPlaying && GameState == GAME_REPLAY; }, FramesIn(5),
                "the replay does not start"))
       return false;
     // Watched at four times the speed: F3 twice, as the controls page says.
@@ -504,9 +506,9 @@ class E2eNewcomerRace : public InProcessProgram {
     int32_t last = race->raceClock, furthest = last;
     bool halted = false, restarted = false;
     int haltedFrames = 0;
-    const int limit = Seconds(liveEnd / 400.0 + 30.0);
+    const int limit = FramesIn(liveEnd / 400.0 + 30.0);
     // A halted replay stays halted: the person looks a few seconds, then gives up.
-    for (int f = 0; f < limit && !restarted && haltedFrames < Seconds(3); ++f) {
+    for (int f = 0; f < limit && !restarted && haltedFrames < FramesIn(3); ++f) {
       if (!rig.NextFrame() || !CurrentSession) {
         ADD_FAILURE() << "the replay ends the session";
         return false;
@@ -518,7 +520,7 @@ class E2eNewcomerRace : public InProcessProgram {
         Picture("replay_oos");
       }
       if (halted) ++haltedFrames;
-      if (f == Seconds(5)) Picture("replay");
+      if (f == FramesIn(5)) Picture("replay");
       for (int i = 0; i < Messages.count; ++i)
         if (std::strcmp(Messages.visible[i].text, TXT_3a_rplrstrt) == 0) restarted = true;
       if (race->raceClock < last) restarted = true;
@@ -536,11 +538,11 @@ class E2eNewcomerRace : public InProcessProgram {
   bool LeaveTheProgram() {
     rig.Press(VK_ESCAPE);
     if (!ClickWhenShown(TXT_3a_row_endr)) return false;
-    if (!Await([] { return !CurrentSession && PersonRig::Shown(TXT_3a_backbutt); }, Seconds(10),
+    if (!Await([] { return !CurrentSession && PersonRig::Shown(TXT_3a_backbutt); }, FramesIn(10),
                "ending the race does not lead back to the race setup screen"))
       return false;
     if (!ClickWhenShown(TXT_3a_backbutt)) return false;
-    if (!Await(MainMenuOnTop, Seconds(5), "the race setup screen does not close")) return false;
+    if (!Await(MainMenuOnTop, FramesIn(5), "the race setup screen does not close")) return false;
     if (!ClickWhenShown(TXT_3a_exit_btn)) return false;
     if (!ClickWhenShown(TXT_3a_smallyes)) return false;
     if (!AwaitShown(TXT_3a_crdevtem)) return false;

@@ -135,7 +135,10 @@ void PersonRig::Press(int virtualKey, const char* text) {
   PushKeyEvent(virtualKey, false);
 }
 
-void PersonRig::Hold(int virtualKey, bool down) { PushKeyEvent(virtualKey, down); }
+void PersonRig::Hold(int virtualKey, bool down, const char* text) {
+  PushKeyEvent(virtualKey, down);
+  if (down && text) PushTextEvent(text);
+}
 
 void PersonRig::MoveMouse(int x, int y) {
   if (x == mouseX && y == mouseY) return;

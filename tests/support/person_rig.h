@@ -38,8 +38,8 @@ class PersonRig {
   // A key pressed and let go within one frame (enough for the keys the
   // screens read as typed keys); with text, the text it types comes between.
   void Press(int virtualKey, const char* text = nullptr);
-  // A key held down or let go.
-  void Hold(int virtualKey, bool down);
+  // A key held down or let go; with text, the text it types as it goes down.
+  void Hold(int virtualKey, bool down, const char* text = nullptr);
   // The mouse moved to the client pixel.
   void MoveMouse(int x, int y);
   // A mouse button (1 left, 2 right) pressed or let go where the mouse is.
