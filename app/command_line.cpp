@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "race/race_settings.h"
 #include "vehicle/car_models.h"
+#include "world/track_table.h"
 
 int32_t CommandLineState = CL_NONE;
 int32_t ProgramMode = MODE_NORMAL;
@@ -151,12 +152,17 @@ int Apply(int option, const char* value, Parse* parse) {
       if (length > 5) return Refuse("%s", TXT_3c_portlong);
       CopyBounded(CfgGamePort, value, sizeof CfgGamePort);
       return 1;
-    case OPT_TRACK:
+    case OPT_TRACK: {
       if (length > 15) return Refuse("%s", TXT_3c_trcklong);
-      CopyBounded(SelectedTrack, value, sizeof SelectedTrack);
-      SanitiseFileName(SelectedTrack);  // it names "data\wld\<track>.wld"
-      CopyBounded(PlayerChoice.mapName, SelectedTrack, sizeof PlayerChoice.mapName);
+      // The name picks "data\wld\<track>.wld": one that is not in the
+      // track table, or whose world file cannot be opened, leaves the
+      // selection as it was (the refusal goes to the message lines).
+      const TrackTableEntry* entry = FindTrack(value);
+      if (!CanOpenTrack(value, nullptr)) return 1;
+      CopyBounded(SelectedTrack, entry->name, sizeof SelectedTrack);
+      CopyBounded(PlayerChoice.mapName, entry->name, sizeof PlayerChoice.mapName);
       return 1;
+    }
     case OPT_CONFIG:
       if (!ReadNumber(value, 1, 15, &n)) return Refuse("%s", TXT_3c_trkcfgob);
       TrackChoice.config = static_cast<int32_t>(n);

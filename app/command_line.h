@@ -7,7 +7,9 @@
 // the information parameters follow. The values override the settings read
 // from "cfg.txt" for this run (and are saved with them at shutdown). A bad
 // word or value refuses the whole line with a message, which start-up turns
-// into a fatal error.
+// into a fatal error; only a "track" that names no track of the track table
+// or one whose world file cannot be opened is passed over, the selected
+// track kept, with its refusal in the message lines.
 #pragma once
 #include <cstdint>
 

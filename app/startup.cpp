@@ -12,6 +12,7 @@
 #include "app/startup_data_folder.h"
 #include "app/startup_display_mode.h"
 #include "app/command_line.h"
+#include "app/floor_plugs.h"
 #include "base/config.h"
 #include "input/control_bindings.h"
 #include "base/crc32.h"
@@ -123,6 +124,7 @@ void InitDefaultCameras() {
 
 int StartUp(const char* commandLine, int showCommand, Screen** root) {
   *root = nullptr;
+  PlugHigherFloors();
   AnotherInstanceFound = AcquireInstanceLock() ? 0 : 1;
   int desktopWidth = 0, desktopHeight = 0;
   GetDesktopSize(&desktopWidth, &desktopHeight);

@@ -51,6 +51,9 @@ void BuildMeshPiece(Object3D* object, MeshPiece* piece, const FixedTransform* pl
     const MeshTriangle& tri = mesh.triangles[t];
     MeshTriangle turned = tri;
     MulMatrixVec(rotation, &tri.normal, &turned.normal);
-    PieceTriangleInit(&piece->triangles[t], &turned, tri.v[0], tri.v[1], tri.v[2]);
+    // A piece holds its corners anticlockwise about the normal, as the
+    // mesh builder makes them (it is drawn and combined as 0, 2, 1); the
+    // mesh object's triangles run the other way round.
+    PieceTriangleInit(&piece->triangles[t], &turned, tri.v[0], tri.v[2], tri.v[1]);
   }
 }

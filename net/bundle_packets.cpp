@@ -11,7 +11,9 @@
 #include "net/frame_bundle.h"
 #include "net/host_settings.h"
 #include "net/individual_packets.h"
+#include "net/lobby_calls.h"
 #include "net/multiplayer_state.h"
+#include "net/track_change_request.h"
 #include "race/car_packet.h"
 #include "race/game_state.h"
 #include "race/game_session.h"
@@ -19,7 +21,6 @@
 #include "race/race_commands.h"
 #include "race/race.h"
 #include "race/race_settings.h"
-#include "screens/race_setup.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
 #include "vehicle/human_model.h"
@@ -91,7 +92,7 @@ void OnPit(int client) {
   } else {
     return;
   }
-  if (client == OwnConnection) OpenGarageFromRaceSetup();
+  if (client == OwnConnection) LobbyOpenGarage();
 }
 
 void OnTimePenalty(const uint8_t* p) {
@@ -189,28 +190,6 @@ void OnUpdateCar(int client, const uint8_t* p) {
   AddPlayerCar(slot);
 }
 
-void OnChangeTrack(const uint8_t* p) {
-  if ((CurrentWorld && CurrentWorld->IsLoading()) || !RaceIdle()) return;
-  PostponeSync();
-  char track[sizeof SelectedTrack];
-  std::memcpy(track, p + 4, sizeof track);
-  track[sizeof track - 1] = 0;
-  const bool different = strcasecmp(track, SelectedTrack) != 0 || p[1] != TrackChoice.config;
-  const char* fourth = TrackTableEntryAt(BUILT_IN_TRACK_COUNT - 1)->name;
-  const bool hotLap = CurrentRace && CurrentRace->hotLapMode;
-  if (!hotLap && strcasecmp(SelectedTrack, fourth) == 0 && strcasecmp(track, fourth) != 0) RaceLaps = 5;
-  std::memcpy(SelectedTrack, track, sizeof SelectedTrack);
-  TrackChoice.config = p[1];
-  TrackChoice.reversed = p[2];
-  TrackChoice.weather = p[3];
-  ApplyTrackSelection();
-  ClearReadyFlags();
-  if (different && CurrentRace) {
-    CurrentRace->FreePlayerSlots();
-    CurrentRace->playerCount = 0;
-  }
-}
-
 void OnRemovePlayer(const uint8_t* p) {
   Race* race = CurrentRace;
   if (!race || !RaceIdle()) return;
@@ -229,7 +208,7 @@ void OnRemovePlayer(const uint8_t* p) {
 void OnSetReady(int client, const uint8_t* p) {
   if (!RaceIdle() || client < 0 || client >= MAX_CLIENTS) return;
   ClientInfo[client].ready = p[1] ? 1 : 0;
-  if (ClientInfo[client].ready && RaceSetupScreenPtr) TryStartRace();
+  if (ClientInfo[client].ready && LobbyOpen()) LobbyTryStartRace();
   PostponeSync();
 }
 
@@ -333,7 +312,7 @@ void ReadGamePackets(int client, int length, const uint8_t* data) {
     switch (type) {
       case PKT_UPDATE_PLAYER: OnUpdatePlayer(p); break;
       case PKT_UPDATE_CAR: OnUpdateCar(client, p); break;
-      case PKT_CHANGE_TRACK: OnChangeTrack(p); break;
+      case PKT_CHANGE_TRACK: ReadTrackChangeRequest(p); break;
       case PKT_REMOVE_PLAYER: OnRemovePlayer(p); break;
       case PKT_SET_READY: OnSetReady(client, p); break;
       case PKT_CHANGE_QUAL: OnChangeQualifying(p); break;

@@ -15,13 +15,7 @@
 #include "race/race.h"
 #include "race/race_results.h"
 
-int32_t StepTarget = 0;
-int32_t StepClockOrigin = 0;
-int32_t ProcessedFrame = 0;
-int32_t FrameLag = 0;
-int32_t StepDelay = 0;
 int32_t FrameBase = 0;
-int32_t LastBundleFrame = 0;
 int32_t LastBundleStep = 0;
 int32_t NextSyncFrame = 0;
 uint8_t OutBundle[OUT_BUNDLE_SIZE] = {OUT_BUNDLE_EMPTY};
@@ -149,3 +143,16 @@ void CheckResultsDue() {
 }
 
 void PostponeSync() { NextSyncFrame = ProcessedFrame + 200; }
+
+void PlugFrameBundlesIntoRace() {
+  FrameStream stream;
+  stream.addPacket = AddFramePacket;
+  stream.sendFrame = SendFrameBundle;
+  stream.framesReady = AreBundlesReady;
+  stream.processFrame = ProcessFrameBundles;
+  stream.updateStepTarget = UpdateStepTarget;
+  stream.postponeSync = PostponeSync;
+  stream.clearReadyFlags = ClearReadyFlags;
+  stream.clearVotes = ClearVotes;
+  PlugFrameStream(stream);
+}

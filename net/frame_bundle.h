@@ -13,18 +13,15 @@
 #pragma once
 #include <cstdint>
 
+#include "race/frame_stream.h"
+
 constexpr int OUT_BUNDLE_SIZE = 256;
 constexpr int OUT_BUNDLE_EMPTY = 6;    // write offset of an empty bundle
 constexpr int OUT_BUNDLE_LIMIT = 253;  // the write offset never passes this
 
-// ---- Lock-step state: cleared by ResetFrameBundles (at every new game).
-extern int32_t StepTarget;       // the step due now: (GameClockMs - StepClockOrigin) / 10
-extern int32_t StepClockOrigin;  // game clock (ms) of step 0
-extern int32_t ProcessedFrame;   // frames processed; the next frame to process
-extern int32_t FrameLag;         // 0..100: frames by which processing trails StepTarget
-extern int32_t StepDelay;        // steps by which the race clock trails StepTarget in a lock-step race
+// ---- Lock-step state: cleared by ResetFrameBundles (at every new game);
+// the counters the race reads are declared with its side of the stream.
 extern int32_t FrameBase;        // lead of the queues over the stamped frame numbers (50 in a network session)
-extern int32_t LastBundleFrame;  // own queue count after the last bundle sent
 extern int32_t LastBundleStep;   // StepTarget stamped on the last bundle sent
 extern int32_t NextSyncFrame;    // host: frame from which the next synchronisation request may go
 
@@ -76,3 +73,6 @@ void CheckResultsDue();
 // NextSyncFrame = ProcessedFrame + 200: every handler that changes shared
 // state puts the next synchronisation check off.
 void PostponeSync();
+
+// Plugs these functions into the race's side of the stream.
+void PlugFrameBundlesIntoRace();

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "net/frame_bundle_queue.h"
+#include "race/frame_stream.h"  // ConnectionCount, InMultiplayer, ServerSide
 
 constexpr int MAX_CLIENTS = 16;
 
@@ -28,9 +29,6 @@ struct IPClientInfo {
 constexpr int32_t VOTE_LIFETIME_FRAMES = 2000;
 extern IPClientInfo ClientInfo[MAX_CLIENTS];
 
-extern int32_t ConnectionCount;  // records in use (1 = only this machine)
-extern int32_t InMultiplayer;    // 1 while a multiplayer game or its replay runs
-extern int32_t ServerSide;       // 1 on a host or with no guest session, 0 on a guest
 extern char JoinedHostName[32];  // the host this guest joined
 extern int32_t RaceStartRequested;  // 1 asks the race setup screen to start the race once the track is ready
 extern int32_t HostFlags;           // the session's host flags: bit 0 guests may vote to kick or ban, bit 1 guests may select the track

@@ -1,4 +1,4 @@
-// Asking for a track change from the track selection.
+// Asking for a track change from the track selection, and taking one in.
 #pragma once
 #include <cstdint>
 
@@ -7,3 +7,15 @@
 // accepted at once and goes into the frame bundle, so that every machine
 // changes the track at the same frame.
 void SendTrackChangeRequest(const uint8_t packet[36]);
+
+// A track change request out of the frame bundle (u8 10, configuration,
+// reversed, weather, track name[32]). Nothing happens while the world
+// loads or a race runs, nor for a track other than the selected one that
+// cannot be opened (not in the track table, or its world file missing or
+// refused: CanLoadTrack shows why); the set-up, the grid and the ready
+// flags then stay as they were. Otherwise the selected track (as the table
+// spells it), configuration, reversed flag and light scheme are set and
+// applied; every ready flag is cleared; a different track or configuration
+// empties the race, and leaving the fourth built-in track outside hot-lap
+// mode sets 5 laps.
+void ReadTrackChangeRequest(const uint8_t* p);

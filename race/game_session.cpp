@@ -16,10 +16,9 @@
 #include "gfx/puffs.h"
 #include "gfx/scene_choices.h"
 #include "gfx/tyre_marks.h"
-#include "net/bundle_packets.h"
-#include "net/frame_bundle.h"
+#include "race/game_packets.h"
+#include "race/frame_stream.h"
 #include "net/individual_packets.h"
-#include "net/multiplayer_state.h"
 #include "net/network_debug.h"
 #include "net/outsim.h"
 #include "platform/fpu.h"
@@ -219,7 +218,7 @@ void StartRace(GameSession* session, int replay, int inProgress, int32_t startCl
     uint8_t packet[PKT_WIND_SIZE] = {PKT_WIND, 0, static_cast<uint8_t>(RandomSeed), static_cast<uint8_t>(RandomSeed >> 8)};
     std::memcpy(packet + 4, &speed, 4);
     std::memcpy(packet + 8, &direction, 4);
-    AddFramePacket(packet, sizeof packet);
+    AddRacePacket(packet, sizeof packet);
   }
   session->replayPlaying = (replay || MprPlayback) ? 1 : 0;
   if (!session->replayPlaying) TimeScale = 1.0f;

@@ -71,25 +71,22 @@ int LoadGameSetup(Race* race, const char* path, Screen* screen) {
   World* world = CurrentWorld;
   if (!world) return Refuse(&f, screen, TXT_3a_racenomp);
 
-  race->qualifyMinutes = static_cast<uint8_t>(ReadByte(&f));
-  ReadBytes(&f, race->spare, 3);
-  race->laps = static_cast<uint8_t>(ReadByte(&f));
-  race->aiSkill = static_cast<uint8_t>(ReadByte(&f));
-  race->wind = static_cast<uint8_t>(ReadByte(&f));
-  race->hotLapMode = static_cast<uint8_t>(ReadByte(&f));
-  ReadBytes(&f, race->trackName, TRACK_NAME_FIELD);
-  race->trackName[TRACK_NAME_FIELD - 1] = 0;
-  if (strcasecmp(race->trackName, world->trackName) != 0) return Refuse(&f, screen, TXT_3a_trknmtch);
+  // The header is checked whole before the race takes any of it, so that
+  // a set-up of another track (or of none in the track table) leaves the
+  // race as it was.
+  uint8_t header[8];
+  ReadBytes(&f, header, sizeof header);
+  char trackName[TRACK_NAME_FIELD];
+  ReadBytes(&f, trackName, TRACK_NAME_FIELD);
+  trackName[TRACK_NAME_FIELD - 1] = 0;
+  if (strcasecmp(trackName, world->trackName) != 0) return Refuse(&f, screen, TXT_3a_trknmtch);
 
   int config = ReadByte(&f);
   if (config < 1 || config > world->configCount) return Refuse(&f, screen, TXT_3a_cfgoutbd);
-  race->config = config;
   int reversed = ReadByte(&f);
   if (reversed != 0 && reversed != 1) return Refuse(&f, screen, TXT_3a_corruptf);
-  race->reversed = reversed;
   int weather = ReadByte(&f);
   if (weather >= world->schemeCount) return Refuse(&f, screen, TXT_3a_lghtoutb);
-  race->weather = weather;
 
   // More than 16 records would run past the race's slots; a file that ends
   // inside its records is damaged. Both are refused before any slot changes.
@@ -102,6 +99,17 @@ int LoadGameSetup(Race* race, const char* path, Screen* screen) {
   if (count < 0 || count > RACE_MAX_PLAYERS || BytesLeft(&f) < static_cast<long>(count) * recordSize)
     return Refuse(&f, screen, TXT_3a_corruptf);
 
+  race->qualifyMinutes = header[0];
+  std::memcpy(race->spare, header + 1, 3);
+  race->laps = header[4];
+  race->aiSkill = header[5];
+  race->wind = header[6];
+  race->hotLapMode = header[7];
+  // The loaded world's own spelling of the name.
+  std::snprintf(race->trackName, sizeof race->trackName, "%s", world->trackName);
+  race->config = config;
+  race->reversed = reversed;
+  race->weather = weather;
   race->FreePlayerSlots();
   race->playerCount = count;
   world->SelectConfig(config, reversed);

@@ -25,8 +25,8 @@ int SaveGameSetup(const Race* race, const char* path, Screen* screen);
 
 // Reads the set-up at the path into the race, checked against the loaded
 // world (CurrentWorld). Every refusal opens a message box on the screen
-// (only logged without one) and returns 0; fields read before it stay in
-// the race. Refusals: "race load : NO MAP" without a world, "Track name
+// (only logged without one) and returns 0, and leaves the race as it was.
+// Refusals: "race load : NO MAP" without a world, "Track name
 // doesn't match" (compared without regard to case), "Config out of bounds"
 // (outside 1 .. the world's count), "Corrupted file" for a reversed flag
 // other than 0 or 1, more than 16 players or a file that ends inside the

@@ -9,9 +9,8 @@
 #include "app/window_messages.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
-#include "net/bundle_packets.h"
-#include "net/frame_bundle.h"
-#include "net/multiplayer_state.h"
+#include "race/game_packets.h"
+#include "race/frame_stream.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "vehicle/car.h"
@@ -255,13 +254,13 @@ void SampleLocalControls(GameSession* s) {
   if (InMultiplayer && !MprPlayback) {
     if (item[CC_HORN] != s->hornSent) {
       const uint8_t packet[PKT_HORN_SIZE] = {PKT_HORN, static_cast<uint8_t>(item[CC_HORN]), 0, 0};
-      AddFramePacket(packet, sizeof packet);
+      AddRacePacket(packet, sizeof packet);
       s->hornSent = item[CC_HORN];
       s->hornChanged = 1;
     }
     if (item[CC_FLASH] != s->flashSent) {
       const uint8_t packet[PKT_CAR_SWITCH_SIZE] = {PKT_CAR_SWITCH, static_cast<uint8_t>(item[CC_FLASH]), 0, 0};
-      AddFramePacket(packet, sizeof packet);
+      AddRacePacket(packet, sizeof packet);
       s->flashSent = item[CC_FLASH];
       s->flashChanged = 1;
     }

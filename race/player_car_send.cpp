@@ -5,9 +5,8 @@
 
 #include "base/crc32.h"
 #include "app/startup.h"
-#include "net/bundle_packets.h"
-#include "net/frame_bundle.h"
-#include "net/multiplayer_state.h"
+#include "race/game_packets.h"
+#include "race/frame_stream.h"
 #include "race/car_packet.h"
 #include "race/race.h"
 #include "vehicle/car_models.h"
@@ -46,8 +45,8 @@ int PlayerSlot::SendCar(int aiIndex) {
   uint8_t packet[CAR_PACKET_SIZE];
   PackCar(packet, checkWord);
   carSent = 1;
-  AddFramePacket(packet, CAR_PACKET_SIZE);
-  SendFrameBundle();  // the car goes out at once
+  AddRacePacket(packet, CAR_PACKET_SIZE);
+  SendRaceFrame();  // the car goes out at once
   return 1;
 }
 
@@ -59,5 +58,5 @@ void Race::SendLocalPlayerInfo() {
   fresh.id = slot->info.id;
   uint8_t packet[BUNDLE_UPDATE_PLAYER_SIZE] = {PKT_UPDATE_PLAYER};
   fresh.Write(packet + 4);
-  AddFramePacket(packet, BUNDLE_UPDATE_PLAYER_SIZE);
+  AddRacePacket(packet, BUNDLE_UPDATE_PLAYER_SIZE);
 }

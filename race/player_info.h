@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "gfx/colour.h"
+#include "world/driver_kind.h"
 
 constexpr int PLAYER_INFO_SIZE = 60;
 constexpr int PLAYER_NAME_FIELD = 24;   // bytes of the name
@@ -17,11 +18,7 @@ constexpr int PLAYER_PLATE_FIELD = 8;   // bytes of the plate
 constexpr int PLAYER_NAME_SIZE = 32;    // name and plate together
 constexpr int HELMET_SKIN_SIZE = 16;
 
-// Slot kinds (the kind byte).
-constexpr uint8_t PK_LOCAL = 0;      // human at this computer
-constexpr uint8_t PK_REMOTE = 1;     // human elsewhere
-constexpr uint8_t PK_AI_LOCAL = 2;   // AI run here
-constexpr uint8_t PK_AI_REMOTE = 3;  // AI run elsewhere
+// Slot kinds (the kind byte): PK_LOCAL, PK_REMOTE, PK_AI_LOCAL, PK_AI_REMOTE.
 
 // Player flags (16 bits).
 constexpr uint16_t PIF_SWAP_SIDE = 0x0001;

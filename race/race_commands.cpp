@@ -4,14 +4,13 @@
 
 #include "base/language_texts.h"
 #include "ui/message_list.h"
-#include "net/multiplayer_state.h"
 #include "race/player_cars.h"
 #include "race/race.h"
 #include "race/votes.h"
 #include "vehicle/car.h"
 
 #include "net/busy_refusal.h"
-#include "net/frame_bundle.h"
+#include "race/frame_stream.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/session_keys.h"
@@ -42,7 +41,7 @@ void JoinSpectators(int connection) {
 
 void ReadRaceCommand(GameSession* session, int connection, const uint8_t* packet) {
   if (!packet) return;
-  PostponeSync();
+  PostponeRaceSync();
   if (PlayerConnecting || !session) return;
   switch (packet[1]) {
     case RACE_COMMAND_VOTE_END:
@@ -55,8 +54,8 @@ void ReadRaceCommand(GameSession* session, int connection, const uint8_t* packet
       break;
     case RACE_COMMAND_CANCEL_VOTE:
       AddSystemMessage(TXT_3a_votecncl);
-      ClearReadyFlags();
-      ClearVotes();
+      ClearReadyToStart();
+      ClearRaceVotes();
       break;
     case RACE_COMMAND_PAUSE:
       // The free view hears of it once it exists.

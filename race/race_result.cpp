@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "net/frame_bundle.h"
+#include "race/frame_stream.h"
 #include "race/race.h"
 
 namespace {

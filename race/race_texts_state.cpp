@@ -3,8 +3,8 @@
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race.h"
+#include "race/race_menus.h"
 #include "race/votes.h"
-#include "screens/options_menu.h"
 #include "vehicle/car.h"
 #include "world/layout_checkpoints.h"
 
@@ -13,7 +13,7 @@ RaceTextState GatherRaceTextState(const GameSession* session) {
   state.viewedCar = session ? session->viewedCar : nullptr;
   state.replayHalted = session ? session->replayHalted : 0;
   state.hudVisible = HudVisible;
-  state.optionsPage = OpenOptionsPage;
+  state.optionsPage = OptionsPageShown();
   state.voteOutcome = VoteOutcome;
   state.voteCountdown = VoteCountdown;
   state.carsLoaded = CurrentRace ? CurrentRace->carsLoaded : 1;

@@ -6,7 +6,7 @@
 #include "ui/message_list.h"
 #include "ui/screen.h"
 #include "net/insim.h"
-#include "net/multiplayer_state.h"
+#include "race/frame_stream.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race.h"

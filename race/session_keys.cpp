@@ -24,10 +24,9 @@
 #include "gfx/palette.h"
 #include "gfx/scene_choices.h"
 #include "gfx/special_textures.h"
-#include "net/bundle_packets.h"
+#include "race/game_packets.h"
 #include "net/busy_refusal.h"
-#include "net/frame_bundle.h"
-#include "net/multiplayer_state.h"
+#include "race/frame_stream.h"
 #include "net/race_votes.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
@@ -40,8 +39,7 @@
 #include "race/spr_replay.h"
 #include "race/time_rate.h"
 #include "race/votes.h"
-#include "screens/in_race_menu.h"
-#include "screens/options_menu.h"
+#include "race/race_menus.h"
 #include "vehicle/car.h"
 #include "world/world.h"
 
@@ -153,7 +151,7 @@ void ToPits(GameSession* s) {
   }
   CloseSpr();
   const uint8_t packet[4] = {PKT_PIT, 0, 0, 0};
-  AddFramePacket(packet, 4);
+  AddRacePacket(packet, 4);
 }
 
 void ToggleAutoShift(GameSession* s) {
@@ -166,7 +164,7 @@ void ToggleAutoShift(GameSession* s) {
 }
 
 void OpenInRaceMenu(GameSession* s, int mode) {
-  if (s->owner) OpenChildScreen(s->owner, CreateInRaceMenu(s->owner, mode));
+  if (s->owner) OpenChildScreen(s->owner, MakeInRaceMenu(s->owner, mode));
 }
 
 void Escape(GameSession* s) {
@@ -221,7 +219,7 @@ void RaceKeys(GameSession* s, int32_t key) {
         return;
       case 'K': StopMusic(); return;
       case 'O':
-        if (s->owner) OpenChildScreen(s->owner, CreateOptionsMenu(s->owner, 0));
+        if (s->owner) OpenChildScreen(s->owner, MakeOptionsMenu(s->owner, 0));
         return;
       case 'Q':
       case 'R':
@@ -281,7 +279,7 @@ void MouseEvent(GameSession* s, MouseState* mouse) {
 
 void SendRaceCommand(int32_t action) {
   const uint8_t packet[4] = {PKT_PLAYER_ACTION, static_cast<uint8_t>(action), 0, 0};
-  AddFramePacket(packet, 4);
+  AddRacePacket(packet, 4);
 }
 
 void HandleSessionKey(GameSession* s, int32_t type, void* data) {

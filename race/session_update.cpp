@@ -15,8 +15,7 @@
 #include "gfx/display_mode_push.h"
 #include "gfx/scene_choices.h"
 #include "gfx/special_textures.h"
-#include "net/frame_bundle.h"
-#include "net/multiplayer_state.h"
+#include "race/frame_stream.h"
 #include "net/outsim.h"
 #include "platform/fpu.h"
 #include "platform/window.h"
@@ -76,14 +75,14 @@ void UpdateLookDirection(GameSession* s) {
 void RunNormalLoop(GameSession* s) {
   if (LastBundleFrame < StepTarget) {
     if (GameState == GAME_RACE && s->localCar) s->localCar->controls = s->controls;
-    SendFrameBundle();
+    SendRaceFrame();
   }
   FpuReset();
-  bool more = ProcessedFrame < StepTarget - FrameLag && AreBundlesReady();
+  bool more = ProcessedFrame < StepTarget - FrameLag && AreRaceFramesReady();
   while (more) {
-    ProcessFrameBundles();
+    ProcessRaceFrame();
     ProcessVotes(s);
-    more = ProcessedFrame < StepTarget - FrameLag && AreBundlesReady();
+    more = ProcessedFrame < StepTarget - FrameLag && AreRaceFramesReady();
     if (!GamePaused && CurrentRace) StepGameSession(s, more ? 0 : 1);
     else StepLookHeading(s);
   }
@@ -110,8 +109,8 @@ void RunLockStepLoop(GameSession* s) {
     if (GameState == GAME_RACE && s->localCar) s->localCar->controls = s->controls;
     FpuReset();
     while (ProcessedFrame < StepTarget - FrameLag) {
-      if (!AreBundlesReady()) break;
-      ProcessFrameBundles();
+      if (!AreRaceFramesReady()) break;
+      ProcessRaceFrame();
       ProcessVotes(s);
     }
   }
@@ -133,7 +132,7 @@ void RunLockStepLoop(GameSession* s) {
     }
     StepGameSession(s, race->raceClock == StepTarget - StepDelay - 1 ? 1 : 0);
   }
-  if (!MprPlayback && (LastBundleFrame < StepTarget || s->hornChanged || s->flashChanged)) SendFrameBundle();
+  if (!MprPlayback && (LastBundleFrame < StepTarget || s->hornChanged || s->flashChanged)) SendRaceFrame();
 }
 
 // The viewed car's motion to the outside program when its interval has
@@ -225,7 +224,7 @@ void UpdateGameSession(GameSession* s) {
   std::memmove(FrameTimes, FrameTimes + 1, sizeof FrameTimes - sizeof FrameTimes[0]);
   FrameTimes[FRAME_TIME_COUNT - 1] = ElapsedMs;
   if (GamePaused && MprPlayback) StepClockOrigin += FrameMs;
-  UpdateStepTarget();
+  UpdateRaceStep();
 
   SampleLocalControls(s);
   UpdateLookDirection(s);

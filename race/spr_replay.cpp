@@ -471,7 +471,9 @@ int OpenSpr(Screen* screen, const char* name, int newRace) {
   TrackChoice.reversed = Reader.reversed;
   TrackChoice.weather = Reader.weather;
   if (!CurrentWorld || strcasecmp(CurrentWorld->trackName, SelectedTrack) != 0) {
-    LoadSelectedTrack();
+    // A track that cannot be opened keeps the world there was: the replay
+    // is refused rather than played on it.
+    if (!LoadSelectedTrack()) return RefuseOpen(screen, TXT_3a_cnocolon, track);
   } else {
     CurrentWorld->SelectConfig(Reader.config, Reader.reversed);
     CurrentWorld->SelectLightScheme(Reader.weather);

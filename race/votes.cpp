@@ -6,7 +6,7 @@
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "net/busy_refusal.h"
-#include "net/frame_bundle.h"
+#include "race/frame_stream.h"
 #include "net/multiplayer_state.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
@@ -73,7 +73,7 @@ void CarryOutVote(GameSession* session, int outcome) {
   switch (outcome) {
     case VOTE_END_RACE:
       session->physics.AddRaceCars();
-      ClearReadyFlags();
+      ClearReadyToStart();
       session->running = 0;
       GameState = GAME_IDLE;
       RacePhase = RP_NONE;
@@ -82,12 +82,12 @@ void CarryOutVote(GameSession* session, int outcome) {
     case VOTE_QUALIFY:
       RacePhase = outcome == VOTE_RESTART ? RP_RACE : RP_QUALIFY;
       if (race) race->carsLoaded = 1;
-      ClearVotes();
+      ClearRaceVotes();
       StartRace(session, 0, 0, 0);
       break;
     default: break;
   }
-  PostponeSync();
+  PostponeRaceSync();
 }
 
 void ProcessVotes(GameSession* session) {
@@ -120,7 +120,7 @@ void ProcessVotes(GameSession* session) {
   const int need = (voters + 1) / 2;
   for (int kind = VOTE_QUALIFY; kind >= VOTE_END_RACE; --kind) {
     if (votes[kind] > 0 && votes[kind] >= need) {
-      PostponeSync();
+      PostponeRaceSync();
       VoteOutcome = kind;
       VoteCountdown = kVoteDelayFrames;
       return;

@@ -1,5 +1,6 @@
 #include "screens/credits_screen.h"
 
+#include <algorithm>
 #include <new>
 
 #include "ui/button_list.h"
@@ -55,30 +56,54 @@ const CreditsLine kCredits[] = {
 };
 
 constexpr float kCreditsHeight = 0.05f;
+constexpr float kFirstRow = -0.1f;     // where the first heading's row starts, band permitting
+constexpr float kRowPitch = 0.048f;    // rows within a section
+constexpr float kSectionGap = 0.075f;  // from a section's last row to the next heading
+constexpr float kBandGap = 0.01f;      // between the title band and the first row
+constexpr float kLowestEnd = 0.98f;    // the last row ends above the screen's bottom edge
 
 void Label(const char* text, float x, float y, int colour) {
   AddButton(nullptr, x, y, x + 0.9f, y + kCreditsHeight, 0, text, 0, 0, BUTTON_LABEL, &Palette[colour], nullptr);
 }
 
-// A heading shares its row with the section's first entry; rows within a
-// section are 0.048 apart and the next heading starts 0.075 below the
-// section's last row.
-void DrawCredits() {
-  float y = -0.1f;
+// Walks the credits top to bottom from y with the two spacings scaled by
+// k: a heading shares its row with the section's first entry; rows within
+// a section are kRowPitch apart and the next heading starts kSectionGap
+// below the section's last row. Calls row(line, y) for every line and
+// returns the last row's y.
+template <typename Row>
+float WalkCredits(float y, float k, Row row) {
   bool sectionStarted = false;
   for (const CreditsLine& line : kCredits) {
     if (line.heading) {
-      if (sectionStarted) y += 0.075f;
-      Label(*line.heading, -0.85f, y, 21);
+      if (sectionStarted) y += kSectionGap * k;
       sectionStarted = false;
-      continue;
+    } else {
+      if (sectionStarted) y += kRowPitch * k;
+      sectionStarted = true;
     }
-    if (sectionStarted) y += 0.048f;
+    row(line, y);
+  }
+  return y;
+}
+
+// The credits start at y = -0.1, or just below the title band where the
+// screen's shape brings the band lower; when they would then run past the
+// bottom of the screen their spacing closes up to fit.
+void DrawCredits() {
+  const float start = std::max(kFirstRow, TitleBandBottom(TITLE_BAND_ONLY) + kBandGap);
+  const float natural = WalkCredits(0.0f, 1.0f, [](const CreditsLine&, float) {}) + kCreditsHeight;
+  const float room = kLowestEnd - start;
+  const float k = natural > room && natural > kCreditsHeight ? (room - kCreditsHeight) / (natural - kCreditsHeight) : 1.0f;
+  WalkCredits(start, k, [](const CreditsLine& line, float y) {
+    if (line.heading) {
+      Label(*line.heading, -0.85f, y, 21);
+      return;
+    }
     Label(line.name, -0.55f, y, 7);
     if (line.role) Label(line.role, -0.1f, y, 17);
     if (line.address) Label(line.address, 0.3f, y, 7);
-    sectionStarted = true;
-  }
+  });
 }
 
 Screen* UpdateCreditsScreen(Screen* screen) {
@@ -115,7 +140,8 @@ Screen* UpdateClosingScreen(Screen* screen) {
   if (screen->child || NoRender) return screen;
   DrawTitleOverlay(0xFFFFFFFFu, TITLE_CLOSING);
   DrawClosingPictures(closing);
-  AddButton(nullptr, -1.0f, -0.05f, 1.0f, 0.01f, 0, TXT_3a_closinfo, 0, 0, BUTTON_CENTRED_TEXT, &Palette[18],
+  // No text cursor (-1) in the centred line.
+  AddButton(nullptr, -1.0f, -0.05f, 1.0f, 0.01f, 0, TXT_3a_closinfo, -1, 0, BUTTON_CENTRED_TEXT, &Palette[18],
             nullptr);
   return screen;
 }

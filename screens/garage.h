@@ -22,6 +22,7 @@
 #include "base/file_list.h"
 #include "ui/screen.h"
 #include "gfx/colour_config.h"
+#include "screens/car_preview_frame.h"
 #include "vehicle/car_setup.h"
 
 class Car;
@@ -61,6 +62,10 @@ extern GarageScreen* CurrentGarage;
 
 // The garage's "Force" choice, read by the car drawing; 0 once the garage closes.
 extern int32_t ForceDrawFlag;
+
+// Where the turning car shows whole, at every angle: between the colour
+// column and the information panel's tabs, above the panel's text.
+extern const ScreenFrame GarageCarFrame;
 
 // Creates the garage as the parent's child (firstStartMode non-zero for the
 // first-start sequence), pushes display mode 1, reads the chosen setup and

@@ -165,6 +165,13 @@ void AddInfoPanel(GarageScreen* g) {
   BuildCarInfoScreen(panel);
 }
 
+// The camera: 6 degrees down at the car with a view-plane scale of 1,
+// from far enough for the longest built-in car, turned across, to stay
+// within its frame.
+constexpr float kCarDistance = 10.0f;      // m
+constexpr float kCarDistanceWide = 30.0f;  // m: the interface holds a third of a wide screen
+constexpr float kCarFovScale = 1.0f;
+
 // The car lit by the settings' sky and ground; the light globals, the
 // preview camera and the view are put back afterwards.
 void DrawGarageCar(GarageScreen* g) {
@@ -181,8 +188,10 @@ void DrawGarageCar(GarageScreen* g) {
   const int32_t lowResWheels = CfgLowResWheels;
   LodScale = wide ? 0.333f : 1.0f;
   CfgLowResWheels = 0;
-  const Fixed distance = static_cast<Fixed>((wide ? 21.0f : 7.0f) * 65536.0f);
-  DrawCarPreview(g->car, g->viewAngle, g->viewAngle2, 0, 0, static_cast<Fixed>(0.6f * 65536.0f), distance, 1.0f);
+  const float distance = wide ? kCarDistanceWide : kCarDistance;
+  const FixedVec target = PreviewTargetInFrame(*g->car, g->viewAngle, distance, kCarFovScale, GarageCarFrame);
+  DrawCarPreview(g->car, g->viewAngle, g->viewAngle2, target.x, target.y, target.z,
+                 static_cast<Fixed>(distance * 65536.0f), kCarFovScale);
   LodScale = lodScale;
   CfgLowResWheels = lowResWheels;
   PreviewCamera = savedPreview;
@@ -211,6 +220,8 @@ Screen* CloseGarage(GarageScreen* g) {
 }
 
 }  // namespace
+
+const ScreenFrame GarageCarFrame = {-0.72f, -0.9f, 0.52f, 0.08f};
 
 Screen* UpdateGarage(Screen* screen) {
   GarageScreen* g = reinterpret_cast<GarageScreen*>(screen);

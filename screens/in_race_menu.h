@@ -7,13 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "race/race_menus.h"  // InRaceMenuMode
 #include "ui/screen.h"
-
-enum InRaceMenuMode : int32_t {
-  IM_ESCAPE = 0,  // "Escape Menu", in a live race
-  IM_REPLAY = 1,  // "Replay Menu (in-game)", a replay playing in a live session
-  IM_LOADED = 2,  // "Replay Menu (loaded)", a replay started from the replay screen
-};
 
 // The row ids.
 enum InRaceMenuRow : int32_t {

@@ -257,7 +257,10 @@ void OpenRaceSetupFromMenu() {
 
 void ReloadMainMenuPicture() {
   if (!CurrentMainMenu) return;
-  DeleteMaterial(&CurrentMainMenu->picture);
+  // Called once the graphics are rebuilt: after a full release the old
+  // material went with every other one, after a device reset it is still
+  // the library's. It is forgotten, never deleted here.
+  CurrentMainMenu->picture = nullptr;
   PickMenuPicture(CurrentMainMenu);
 }
 

@@ -93,9 +93,17 @@ bool IsRaceSetupIdle();
 // world when they differ, reading the world's values back.
 void ApplyTrackSelection();
 
+// 1 when the track would open (CanOpenTrack); else 0, its refusal shown
+// in a message box over the race setup screen's top child (in the message
+// lines without the screen).
+int CanLoadTrack(const char* name);
+
 // LoadedTrackName (and the race's track) = SelectedTrack; the world is
-// replaced by a new one opened with TrackChoice; a failed open leaves none.
-void LoadSelectedTrack();
+// replaced by a new one opened with TrackChoice, and 1 is returned. A
+// track that cannot be opened (CanLoadTrack) leaves the world, the loaded
+// track and the race as they were, SelectedTrack and TrackChoice back on
+// the loaded world's, and returns 0.
+int LoadSelectedTrack();
 
 // Starts the race when every player's computer is ready: returns the slot
 // of a player whose computer is not ready (nothing starts), -1 otherwise.

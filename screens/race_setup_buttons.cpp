@@ -21,8 +21,6 @@
 #include "race/race_settings.h"
 #include "net/ai_join.h"
 #include "net/join_request.h"
-#include "race/game_session.h"
-#include "race/game_state.h"
 #include "race/session_keys.h"
 #include "screens/garage.h"
 #include "screens/options_menu.h"
@@ -73,7 +71,8 @@ void SettingRow(Screen* owner, float x0, float x1, float y, const char* text, in
   float a = 0.07f;
   AddButton(owner, x0, y, x0 + a, y + kRowH, setting * 2, SymbolText[0], 0, 0, BUTTON_PLAIN, LightGrey(),
             StepRaceSetting);
-  AddButton(nullptr, x0 + a, y, x1 - a, y + kRowH, 0, text, 0, 0, BUTTON_CENTRED_TEXT, LightGrey(), nullptr);
+  // A centred text shows a text cursor at the index in a: -1 shows none.
+  AddButton(nullptr, x0 + a, y, x1 - a, y + kRowH, 0, text, -1, 0, BUTTON_CENTRED_TEXT, LightGrey(), nullptr);
   AddButton(owner, x1 - a, y, x1, y + kRowH, setting * 2 + 1, SymbolText[1], 0, 0, BUTTON_PLAIN, LightGrey(),
             StepRaceSetting);
 }

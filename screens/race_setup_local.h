@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/car_preview_frame.h"
+
 struct RaceSetupScreen;
 struct Screen;
 
@@ -49,9 +51,17 @@ void ReadyClicked(Screen* owner, int32_t, intptr_t value);
 // the second built-in car is chosen and every local human slot is removed
 // (packet 11).
 void UpdateRacePreview(RaceSetupScreen* rs);
+// Where the preview car shows whole, at every angle it turns to: right of
+// the start grid's names, above the track map and the race settings.
+extern const ScreenFrame LobbyCarFrame;
+// Where the track map shows whole, turned as it is: right of the car's
+// frame's lower half, above the race settings.
+extern const ScreenFrame LobbyMapFrame;
 // Draws the track map of the loaded, idle world turned by start place 0's
-// heading and the preview car turning by 4 x ElapsedMs per frame (camera
-// distance 2.7 m, 6 m on wide screens). Nothing while nothing is drawn.
+// heading (stride 2) inside LobbyMapFrame, and the preview car turning by
+// 4 x ElapsedMs per frame, its centre at the middle of LobbyCarFrame, seen
+// from a fixed distance at level-of-detail scale 1 (0.333 on wide
+// screens). Nothing while nothing is drawn.
 void DrawRacePreview(RaceSetupScreen* rs);
 // Frees PreviewCar (null afterwards).
 void FreePreviewCar();

@@ -1,5 +1,6 @@
 // The race setup screen's preview: the shown player's car turning in front
 // of the track map, and the credits check of the local player's car.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -17,8 +18,10 @@
 #include "vehicle/car_drawing.h"
 #include "vehicle/car_models.h"
 #include "world/model_object_record.h"
+#include "world/track_path.h"
 #include "world/world.h"
 #include "base/sim_math.h"
+#include "gfx/engine/engine_device.h"
 
 Car* PreviewCar = nullptr;
 
@@ -48,7 +51,9 @@ ShownPlayer PickShownPlayer() {
   return p;
 }
 
-// A new preview car from the car's definition, loaded with no world.
+// A new preview car from the car's definition, loaded with no world. The
+// car keeps pointers to the setup and colours it is loaded with, so it is
+// loaded with the screen's own copies, which live as long as the car.
 void ReloadPreviewCar(RaceSetupScreen* rs, ShownPlayer& p) {
   FreePreviewCar();
   if (p.choice.carCode[0] == 0) {
@@ -63,11 +68,13 @@ void ReloadPreviewCar(RaceSetupScreen* rs, ShownPlayer& p) {
                           static_cast<uint32_t>(p.info.helmetColour.g) << 8 |
                           static_cast<uint32_t>(p.info.helmetColour.b) << 16 |
                           static_cast<uint32_t>(p.info.helmetColour.flags) << 24;
+  rs->previewSetup = p.choice.setup;
+  rs->previewColours = p.choice.colours;
   Car* car = new Car();
   World* world = CurrentWorld;
   CurrentWorld = nullptr;  // the car loads without a world
   const int loaded = car->Load(path, p.choice.carCode, p.info.flags & PIF_SWAP_SIDE, p.info.model, -1,
-                               &p.choice.setup, -1, &p.choice.colours, plate, 0, helmet, p.info.helmetSkin);
+                               &rs->previewSetup, -1, &rs->previewColours, plate, 0, helmet, p.info.helmetSkin);
   CurrentWorld = world;
   // What was asked for is kept even when the car cannot be loaded, so that
   // a missing car is not tried again every frame.
@@ -77,8 +84,6 @@ void ReloadPreviewCar(RaceSetupScreen* rs, ShownPlayer& p) {
     delete car;
   CopyBounded(rs->previewCarCode, p.choice.carCode, sizeof rs->previewCarCode);
   rs->previewFlags = p.info.flags;
-  rs->previewSetup = p.choice.setup;
-  rs->previewColours = p.choice.colours;
 }
 
 // The local player cannot afford the shown car: the default car is chosen
@@ -94,7 +99,34 @@ void EnforceCredits(RaceSetupScreen* rs) {
   rs->previewDirty = 1;
 }
 
+// The preview's camera: the eye looks 6 degrees down at the car from a
+// fixed distance with a view-plane scale of 1, the map and the car each in
+// a frame of its own (screen units).
+constexpr float kCarDistance = 12.0f;      // m
+constexpr float kCarDistanceWide = 36.0f;  // m: the interface holds a third of a wide screen
+constexpr float kCarFovScale = 1.0f;
+constexpr float kMapSize = 0.2f;  // the map's half width, where the frame has room
+constexpr uint32_t kMapColour = 0x80FFFFFFu;
+constexpr int kMapStride = 2;
+
+// The map square at the middle of its frame, its half width 0.2 unless the
+// frame's height (the square's height grows with the screen's shape) or the
+// outline's reach beyond the square calls for less.
+void DrawMapInFrame(TrackPath& path, float axesR, float axesS) {
+  const ScreenFrame& f = LobbyMapFrame;
+  float aspect = EngineHeight > 0 ? static_cast<float>(EngineWidth) / static_cast<float>(EngineHeight) : 4.0f / 3.0f;
+  if (WideScreen) aspect /= 3.0f;
+  float half = std::min({kMapSize, (f.x1 - f.x0) * 0.5f, (f.y1 - f.y0) * 0.5f / aspect});
+  const float reach = path.MapReach(axesR, axesS, kMapStride);
+  if (reach > 1.0f) half /= reach;
+  const float cx = (f.x0 + f.x1) * 0.5f, cy = (f.y0 + f.y1) * 0.5f;
+  path.DrawMap(axesR, axesS, cx - half, cy - aspect * half, half, kMapColour, kMapStride);
+}
+
 }  // namespace
+
+const ScreenFrame LobbyCarFrame = {-0.15f, -0.6f, 0.95f, -0.04f};
+const ScreenFrame LobbyMapFrame = {0.6f, 0.0f, 1.0f, 0.48f};
 
 void FreePreviewCar() {
   delete PreviewCar;
@@ -122,17 +154,21 @@ void DrawRacePreview(RaceSetupScreen* rs) {
   if (PreviewCar && world && !world->IsLoading())
     rs->previewAngle = static_cast<uint16_t>(rs->previewAngle + 4 * ElapsedMs);
   if (NoRender) return;
-  const bool wide = IsWideScreen();
   if (world && !world->IsLoading() && world->phase == 0 && world->currentPath) {
     float axesR = 1.0f, axesS = 0.0f;
     if (const ModelObject* place = world->startPlaces[0]) {
       axesR = SimCos(place->heading);
       axesS = SimSin(place->heading);
     }
-    world->currentPath->DrawMap(axesR, axesS, 0.45f, 0.1f, 0.45f, 0x60FFFFFFu, 2);
+    DrawMapInFrame(*world->currentPath, axesR, axesS);
   }
   if (!PreviewCar) return;
-  const Fixed distance = static_cast<Fixed>((wide ? 6.0f : 2.7f) * 65536.0f);
-  DrawCarPreview(PreviewCar, rs->previewAngle, 0, 0, 0, 0, distance,
-                 wide ? 0.333f : 1.0f);
+  const bool wide = IsWideScreen();
+  const float distance = wide ? kCarDistanceWide : kCarDistance;
+  const FixedVec target = PreviewTargetInFrame(*PreviewCar, rs->previewAngle, distance, kCarFovScale, LobbyCarFrame);
+  const float lodScale = LodScale;
+  LodScale = wide ? 0.333f : 1.0f;
+  DrawCarPreview(PreviewCar, rs->previewAngle, 0, target.x, target.y, target.z,
+                 static_cast<Fixed>(distance * 65536.0f), kCarFovScale);
+  LodScale = lodScale;
 }

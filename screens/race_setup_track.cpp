@@ -17,6 +17,7 @@
 #include "screens/race_setup.h"
 #include "screens/race_setup_local.h"
 #include "world/ai_names.h"
+#include "world/track_table.h"
 #include "world/world.h"
 
 namespace {
@@ -30,22 +31,39 @@ bool NameInRace(const char* name) {
 
 bool IsLocalSlot(const PlayerSlot& slot) { return slot.info.kind == PK_LOCAL || slot.info.kind == PK_AI_LOCAL; }
 
+// A refusal goes to the screen on top (the track selection while it is
+// open), so that the box does not take an open child's place.
+Screen* MessageScreen() {
+  Screen* screen = RaceSetupScreenPtr ? &RaceSetupScreenPtr->head : nullptr;
+  while (screen && screen->child) screen = screen->child;
+  return screen;
+}
+
 }  // namespace
 
-void LoadSelectedTrack() {
+int CanLoadTrack(const char* name) { return CanOpenTrack(name, MessageScreen()); }
+
+int LoadSelectedTrack() {
+  // The track is tried before anything is given up, so that one which
+  // cannot be opened leaves the loaded world, its grid and its drivers.
+  if (!CanLoadTrack(SelectedTrack)) {
+    CopyBounded(SelectedTrack, LoadedTrackName, sizeof SelectedTrack);
+    if (CurrentWorld && CurrentWorld->phase == 0)
+      TrackChoice = {CurrentWorld->config, CurrentWorld->reversed, CurrentWorld->scheme};
+    return 0;
+  }
   CopyBounded(LoadedTrackName, SelectedTrack, sizeof LoadedTrackName);
   if (CurrentRace) CopyBounded(CurrentRace->trackName, SelectedTrack, sizeof CurrentRace->trackName);
   delete CurrentWorld;
   CurrentWorld = nullptr;
   World* world = new World;
   char code[4] = {SelectedTrack[0], SelectedTrack[0] ? SelectedTrack[1] : '\0', 0, 0};
-  // A refusal goes to the screen on top (the track selection while it is
-  // open), so that the box does not take an open child's place.
-  Screen* screen = RaceSetupScreenPtr ? &RaceSetupScreenPtr->head : nullptr;
-  while (screen && screen->child) screen = screen->child;
-  if (!world->Open(SelectedTrack, screen, code, 1, 0, TrackChoice.config, TrackChoice.reversed,
-                   TrackChoice.weather))
+  if (!world->Open(SelectedTrack, MessageScreen(), code, 1, 0, TrackChoice.config, TrackChoice.reversed,
+                   TrackChoice.weather)) {
     delete world;
+    return 0;
+  }
+  return 1;
 }
 
 void ApplyTrackSelection() {
@@ -64,7 +82,13 @@ void ApplyTrackSelection() {
   if (weather > world->schemeCount - 1) weather = world->schemeCount > 0 ? world->schemeCount - 1 : 0;
   if (config != world->config || reversed != world->reversed || weather != world->scheme) {
     if (config != world->config || reversed != world->reversed) world->SelectConfig(config, reversed);
-    if (weather != world->scheme) world->SelectLightScheme(weather);
+    if (weather != world->scheme) {
+      // Another light scheme frees every mesh and material: the preview
+      // car gives its own up first and is built again under the new light.
+      if (RaceSetupScreenPtr) RaceSetupScreenPtr->previewDirty = 1;
+      FreePreviewCar();
+      world->SelectLightScheme(weather);
+    }
   }
   TrackChoice = {world->config, world->reversed, world->scheme};
 }

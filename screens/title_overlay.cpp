@@ -30,6 +30,11 @@ void TitleBandExtent(int mode, float* top, float* bottom) {
 
 }  // namespace
 
+float TitleBandBottom(int mode) {
+  float top, bottom;
+  TitleBandExtent(mode, &top, &bottom);
+  return bottom;
+}
 
 void DrawTitleOverlay(uint32_t colour, int mode) {
   float top, bottom;

@@ -15,3 +15,7 @@ constexpr int TITLE_MAIN_MENU = 4;    // band at the top, the title line shifted
 // The band's half-height follows the screen's shape; at the top its upper
 // edge is at y = -0.95 and its lower edge never below y = 0.
 void DrawTitleOverlay(uint32_t colour, int mode);
+
+// The band's lower edge for the mode at the current screen size (screen
+// units): what is drawn under the band starts below it.
+float TitleBandBottom(int mode);

@@ -213,7 +213,9 @@ void PickWeather(Screen*, int32_t, intptr_t index) {
 }
 
 void ReloadTrackThumbnails() {
-  if (!TrackSelectScreenPtr) return;
-  FreePictures(TrackSelectScreenPtr);
-  LoadPictures(TrackSelectScreenPtr);
+  // Called once the graphics are rebuilt: after a full release the old
+  // materials are gone with every other, after a device reset they are
+  // still the library's. Either way the pictures are fetched by name again
+  // (the same materials when they survived), never deleted here.
+  if (TrackSelectScreenPtr) LoadPictures(TrackSelectScreenPtr);
 }

@@ -47,6 +47,6 @@ void PickTrack(Screen* screen, int32_t ignored, intptr_t index);
 void PickConfiguration(Screen* screen, int32_t ignored, intptr_t value);
 void PickWeather(Screen* screen, int32_t ignored, intptr_t index);
 
-// After a graphics device reset: the track pictures of an open screen are
-// loaded again.
+// After the graphics are rebuilt (a device reset, or every material freed
+// and made again): the track pictures of an open screen are fetched again.
 void ReloadTrackThumbnails();

@@ -3,6 +3,7 @@
 
 #include "base/binary_file.h"
 #include "base/sim_math.h"
+#include "gfx/mesh_object.h"
 #include "gfx/palette.h"
 #include "vehicle/coloured_shape.h"
 

@@ -1,6 +1,7 @@
 #include "vehicle/car.h"
 
 #include "base/sim_math.h"
+#include "sound/car_sound_synth.h"
 #include "gfx/mesh_object.h"
 #include "vehicle/active_set.h"
 #include "vehicle/physics_float_ops.h"

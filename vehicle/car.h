@@ -686,6 +686,13 @@ class Car : public PhysicsBody {
   // 60 m horizontally, else 1 beyond 7.5 x (8 - n) m with n the cars of the
   // race (not the viewed one, this one included) within 60 m, at most 7.
   uint8_t CoarseStepFrom(const Car* viewed) const;
+  // A preview car with no world (vehicle/car_alone.cpp): its own clock
+  // grows by FrameMs; the car is stepped in 10 ms steps (BeginStep, the
+  // collision pass, Step with the world's gravity or -9.81) until its
+  // stepped time reaches the clock, catching up at most 100 ms of lag.
+  void SimulateAlone();
+  int32_t aloneClock = 0;         // ms of frame time the preview car has seen
+  int32_t aloneSteppedTime = 0;   // ms the preview car has been stepped to
   uint8_t lastPacket[64] = {};    // copy of the last applied position packet
   float secondsSincePacket = 0.0f;  // s
   int32_t forceSimulation = 0;    // the next packet simulates the car

@@ -517,6 +517,11 @@ void DrawCarPreview(Car* car, int heading, int lightHeadingOffset, Fixed targetX
   const float savedFov = FovScale;
   const FixedVec savedSun = PreviewCamera.sunDirection;
   CurrentWorld = nullptr;
+  // The track's light map belongs to the world: a car shown alone is lit by
+  // the preview camera only.
+  LightMapAtlas* savedAtlas = LightMapTexture;
+  LightMapTexture = nullptr;
+  car->SimulateAlone();
   CurrentView = &PreviewCamera;
   PreviewCamera.zoom = distance;
   FixedMatrix turn;
@@ -540,5 +545,6 @@ void DrawCarPreview(Car* car, int heading, int lightHeadingOffset, Fixed targetX
   AmbientRed = savedAmbient[0], AmbientGreen = savedAmbient[1], AmbientBlue = savedAmbient[2];
   PreviewCamera.sunDirection = savedSun;
   CurrentWorld = savedWorld;
+  LightMapTexture = savedAtlas;
   CurrentView = savedView;
 }

@@ -31,13 +31,15 @@ class Car;
 // and sets it back to 0 every frame.
 extern int32_t DetailCounter;
 
-// Draws a car alone for the garage and car screens: no World for the call;
+// Draws a car alone for the garage and car screens: no World (nor the
+// track's light map) for the call; the car is first stepped by itself to
+// the frame time (Car::SimulateAlone);
 // the preview camera becomes the current view, zoom = distance (16.16),
 // dir = RotationZX(heading, 6 degrees) x (0, 1, 0), position = target +
 // dir x distance (the eye looks 6 degrees down at the target), sun
 // direction = RotationZX(heading + light heading offset, 60 degrees) x
 // (0, 1, 0), FovScale the given scale; then Car::Draw(2). The previous
-// FovScale, the preview camera's sun, the World and the current view are
-// put back. Angles in 1/65536 of a turn, positions 16.16 m.
+// FovScale, the preview camera's sun, the World, the light map and the
+// current view are put back. Angles in 1/65536 of a turn, positions 16.16 m.
 void DrawCarPreview(Car* car, int heading, int lightHeadingOffset, Fixed targetX, Fixed targetY, Fixed targetZ,
                     Fixed distance, float fovScale);

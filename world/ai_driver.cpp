@@ -6,7 +6,7 @@
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "base/sim_math.h"
-#include "race/race.h"
+#include "world/race_reader.h"
 #include "vehicle/car.h"
 #include "world/ai_car_terms.h"
 #include "world/racing_line.h"
@@ -18,8 +18,6 @@ constexpr float PI = 3.14159265f;
 constexpr int32_t GEAR_REVERSE = 0;
 constexpr int32_t GEAR_FIRST = 2;
 constexpr uint16_t FULL = 65535;
-
-int32_t RaceClock() { return CurrentRace ? CurrentRace->raceClock : 0; }
 
 // Writes 1 when the request reads 0, else 0: a held request is released
 // every other step.
@@ -44,8 +42,8 @@ uint16_t Pedal(float v) {
 }  // namespace
 
 int AiRaceSkill() {
-  if (!CurrentRace) return AI_SKILL_LEVELS - 1;
-  int s = CurrentRace->aiSkill;
+  if (!RaceRunning()) return AI_SKILL_LEVELS - 1;
+  int s = CurrentRaceAiSkill();
   return s >= AI_SKILL_LEVELS ? AI_SKILL_LEVELS - 1 : s;
 }
 
@@ -177,8 +175,8 @@ void AiDriver::WaitForStart() {
   } else {
     throttleTarget = 0.0f;
   }
-  const int laps = CurrentRace ? CurrentRace->laps : 0;
-  if (laps != 0 ? lights == 4 : RaceClock() >= 100) {
+  const int laps = CurrentRaceLaps();
+  if (laps != 0 ? lights == 4 : CurrentRaceClock() >= 100) {
     state = AI_DRIVE;
     aligned = 0;
   }
@@ -219,7 +217,7 @@ void AiDriver::ReverseOut() {
     return;
   }
   const PathNode& node = path->nodes[n];
-  if ((RaceClock() & (AI_STUCK_INTERVAL - 1)) == 0) {
+  if ((CurrentRaceClock() & (AI_STUCK_INTERVAL - 1)) == 0) {
     if (IsStuck()) {
       BeginDrive();
       return;

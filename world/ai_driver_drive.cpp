@@ -6,7 +6,7 @@
 #include "ui/message_list.h"
 #include "base/sim_math.h"
 #include "gfx/palette.h"
-#include "race/race.h"
+#include "world/race_reader.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_float_ops.h"
 #include "world/ai_car_terms.h"
@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int32_t GEAR_FIRST = 2;
-
-int32_t RaceClock() { return CurrentRace ? CurrentRace->raceClock : 0; }
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -254,7 +252,7 @@ void AiDriverDrive(AiDriver* d, float /*dt*/) {
     return;
   }
   // 4. Stuck: reverse out, or ask for the car to be reset.
-  if ((RaceClock() & (AI_STUCK_INTERVAL - 1)) == 0 && d->IsStuck()) {
+  if ((CurrentRaceClock() & (AI_STUCK_INTERVAL - 1)) == 0 && d->IsStuck()) {
     if (car->follower.node >= 0 && car->follower.node < path->nodeCount) d->follower.node = car->follower.node;
     if (AiCarUp(car).z < 0.5f || AiCarNoReverse(car)) {
       car->controls.item[CC_RESET] = 1;

@@ -3,7 +3,7 @@
 // the driver shifts its lateral offset or holds its speed behind a car it
 // cannot get by.
 #include "base/sim_math.h"
-#include "race/race.h"
+#include "world/race_reader.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_float_ops.h"
 #include "world/ai_car_terms.h"
@@ -168,17 +168,16 @@ void AiDriver::UpdateTraffic() {
   avoiding = barrierAhead = 0;
   speedCap = AI_FREE_SPEED;
   Corridor A, B;
-  Race* race = CurrentRace;
   const TrackPath* path = DrivingPath();
   const int n = path ? path->nodeCount : 0;
   const FloatVec fwd = AiCarForward(this->car);
   const float fl = SimSqrt(fwd.x * fwd.x + fwd.y * fwd.y);
   const int ownNode = CarNode(this);
-  if (race) {
-    for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS && i < AI_OPPONENT_SLOTS; ++i) {
-      PlayerSlot& slot = race->slots[i];
-      Car* other = slot.car;
-      if (slot.ai == this || !other || other == car) continue;
+  if (RaceRunning()) {
+    for (int i = 0; i < RacePlayerCount() && i < AI_OPPONENT_SLOTS; ++i) {
+      const RacePlayerView player = RacePlayer(i);
+      Car* other = player.car;
+      if (player.ai == this || !other || other == car) continue;
       opponentIndex = i;
       if (n > 0 && other->follower.node >= 0 && Neighbours(ownNode, other->follower.node, n)) {
         const FloatVec rel = FixedDifference(other->position, car->position);

@@ -1,11 +1,9 @@
-#include "race/race.h"
 #include "world/ai_driver.h"
+#include "world/race_reader.h"
 
 void SaveAiDriverKnowledge() {
-  Race* race = CurrentRace;
-  if (!race) return;
-  for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i) {
-    AiDriver* d = race->slots[i].ai;
+  for (int i = 0; i < RacePlayerCount(); ++i) {
+    AiDriver* d = RacePlayer(i).ai;
     if (!d || !d->knowledgeChanged || d->knowledge.count <= 0) continue;
     d->SaveParams();
     d->SaveKnowledge();

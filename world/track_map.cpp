@@ -1,12 +1,13 @@
 // The two drawings of a path: the flat track map of the race and set-up
 // screens, and the rubber strip laid over the road along the slots.
 #include <algorithm>
+#include <cmath>
 
 #include "gfx/camera.h"
 #include "gfx/engine/draw_batch.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/render_state_cache.h"
-#include "race/race.h"
+#include "world/race_reader.h"
 #include "vehicle/car.h"
 #include "world/paths_pending.h"
 #include "world/track_path.h"
@@ -27,6 +28,15 @@ uint32_t CarDotColour(int kind) {
 
 // Where a point of the world (16.16 m) lies on the map.
 struct MapProjection {
+  // The projection of the path with the turn (r, s) for a map of half width
+  // size whose corner is (x, y): centre (x + size, y + aspect x size),
+  // scaled by 1 / max(radius, 10 m).
+  static MapProjection Of(const TrackPath* path, float r, float s, float x, float y, float size, float aspect) {
+    const float metres = std::max(static_cast<float>(path->radius) * (1.0f / 65536.0f), SMALLEST_MAP_RADIUS);
+    const float scale = 1.0f / metres;
+    return MapProjection{path, r, s, x + size, y + aspect * size, scale * size, -scale * aspect * size};
+  }
+
   const TrackPath* path;
   float r, s;                  // the map's turn
   float centreX, centreY;      // screen units
@@ -69,6 +79,20 @@ void JoinPairs(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
   AddScreenTriangle(a, d, c);
 }
 
+// Calls visit(i) for the nodes the outline joins, in order: node 0, every
+// step-th node after it and, on an open path, the last node when the
+// stride passes it by.
+template <typename Visit>
+void ForEachOutlineNode(const TrackPath& path, int step, Visit visit) {
+  int last = 0;
+  visit(0);
+  for (int i = step; i < path.nodeCount; i += step) {
+    visit(i);
+    last = i;
+  }
+  if (!(path.flags & PATH_CLOSED) && last != path.nodeCount - 1) visit(path.nodeCount - 1);
+}
+
 // The view position of a world point (16.16 m), in metres.
 void ViewPoint(const FixedVec& p, float* out) {
   FixedVec v = p;
@@ -100,48 +124,59 @@ uint32_t MapNodeColour(uint32_t colour, const TrackPath* path, int node) {
   return colour;
 }
 
+float TrackPath::MapReach(float axesR, float axesS, int step) const {
+  if (step < 1) step = 1;
+  if (nodeCount <= 0 || !nodes) return 0.0f;
+  // A map of half width 1 and a square shape, centred on (1, 1).
+  const MapProjection m = MapProjection::Of(this, axesR, axesS, 0.0f, 0.0f, 1.0f, 1.0f);
+  float reach = 0.0f;
+  auto measure = [&](const PathNode& n) {
+    for (float across : {n.outerLow, n.outerHigh}) {
+      float px, py;
+      m.Place(n.AcrossPoint(across), &px, &py);
+      reach = std::max(reach, std::max(std::fabs(px - 1.0f), std::fabs(py - 1.0f)));
+    }
+  };
+  ForEachOutlineNode(*this, step, [&](int i) { measure(nodes[i]); });
+  return reach;
+}
+
 void TrackPath::DrawMap(float axesR, float axesS, float x, float y, float size, uint32_t colour, int step) {
   if (step < 1) step = 1;
   float aspect = EngineHeight > 0 ? static_cast<float>(EngineWidth) / static_cast<float>(EngineHeight) : 4.0f / 3.0f;
   if (WideScreen) aspect /= 3.0f;
-  float metres = std::max(static_cast<float>(radius) * (1.0f / 65536.0f), SMALLEST_MAP_RADIUS);
-  float scale = 1.0f / metres;
-  MapProjection m{this, axesR, axesS, x + size, y + aspect * size, scale * size, -scale * aspect * size};
+  const MapProjection m = MapProjection::Of(this, axesR, axesS, x, y, size, aspect);
   bool highlight = CurrentWorld && CurrentWorld->drivingPath && step == 1;
 
   SetRenderStateCached(D3DRS_ALPHABLENDENABLE, 1);
   BeginBatch2D(nullptr);
   if (nodeCount > 0 && nodes) {
     ScreenPoint firstLow, firstHigh, low, high;
-    AddNodePair(m, nodes[0], highlight ? MapNodeColour(colour, this, 0) : colour, &firstLow, &firstHigh);
-    low = firstLow;
-    high = firstHigh;
-    int last = 0;
-    auto addNode = [&](int i) {
+    int last = -1;
+    ForEachOutlineNode(*this, step, [&](int i) {
       ScreenPoint nextLow, nextHigh;
       AddNodePair(m, nodes[i], highlight ? MapNodeColour(colour, this, i) : colour, &nextLow, &nextHigh);
-      JoinPairs(low, high, nextLow, nextHigh);
+      if (last < 0) {
+        firstLow = nextLow;
+        firstHigh = nextHigh;
+      } else {
+        JoinPairs(low, high, nextLow, nextHigh);
+      }
       low = nextLow;
       high = nextHigh;
       last = i;
-    };
-    for (int i = step; i < nodeCount; i += step) addNode(i);
-    if (flags & PATH_CLOSED) {
-      if (last != 0) JoinPairs(low, high, firstLow, firstHigh);
-    } else if (last != nodeCount - 1) {
-      addNode(nodeCount - 1);
-    }
+    });
+    if ((flags & PATH_CLOSED) && last != 0) JoinPairs(low, high, firstLow, firstHigh);
   }
 
-  Race* race = CurrentRace;
-  if (race) {
+  if (RaceRunning()) {
     float half = CAR_DOT_HALF_SIZE;
     for (int kind = 3; kind >= 0; --kind) {
-      for (int i = 0; i < std::min(race->playerCount, RACE_MAX_PLAYERS); ++i) {
-        const PlayerSlot& slot = race->slots[i];
-        if (slot.info.kind != kind || !slot.car) continue;
+      for (int i = 0; i < RacePlayerCount(); ++i) {
+        const RacePlayerView player = RacePlayer(i);
+        if (player.kind != kind || !player.car) continue;
         float cx, cy;
-        m.Place(slot.car->position, &cx, &cy);
+        m.Place(player.car->position, &cx, &cy);
         uint32_t c = CarDotColour(kind);
         ScreenPoint p[4] = {{cx - half, cy - aspect * half, 0},
                             {cx + half, cy - aspect * half, 0},

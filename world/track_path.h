@@ -119,6 +119,13 @@ struct TrackPath {
   // take MapNodeColour. Alpha blending is on while it draws.
   void DrawMap(float axesR, float axesS, float x, float y, float size, uint32_t colour, int step);
 
+  // How far the outline DrawMap draws with the same turn and step reaches
+  // from the map's centre, in map half widths: the largest offset across or
+  // down of any outer limit drawn. The outer limits lie beyond the node
+  // centres that set the scale, and a turned map reaches into the corners,
+  // so the reach can pass 1; 0 without nodes.
+  float MapReach(float axesR, float axesS, int step) const;
+
   // Draws the rubber strip from node start to node end (wrapping after the
   // last node) through the 3D batch: three vertices per node at its slots'
   // positions, coloured by their shade, four triangles between two nodes.

@@ -21,3 +21,21 @@ const TrackTableEntry* FindTrack(const char* name, int* index = nullptr);
 // 0 .. count - 1.
 int TrackTableCount();
 const TrackTableEntry* TrackTableEntryAt(int i);
+
+struct BinaryFile;
+struct Screen;
+
+// Opens the track's world file "data\wld\<name>.wld" (the name as the
+// table spells it, whatever case was asked for) the way the world loader
+// reads it: magic "KVWORL", version 247 only. A refusal goes to the screen
+// as a message box, or without one to the message lines: "Unknown track"
+// for a name the table does not hold (before any file is touched), "Track
+// not found" when the file is missing or the file layer refuses it, the
+// file layer's later-version message, "Obsolete track" below 247. Returns
+// the track's entry with the file open and *version set, or null with the
+// file closed.
+const TrackTableEntry* OpenTrackFile(const char* name, Screen* screen, BinaryFile* file, int* version);
+
+// 1 when the track would open (OpenTrackFile, the file closed again), else
+// 0 with the refusal shown as OpenTrackFile shows it.
+int CanOpenTrack(const char* name, Screen* screen);

@@ -92,63 +92,19 @@ void World::Clear() {
   pitCount = 0;
 }
 
-namespace {
-
-void Report(Screen* screen, const char* text) {
-  if (screen) {
-    ShowMessage(screen, text);
-  } else {
-    AddErrorMessage(text);
-  }
-}
-
-}  // namespace
-
 int World::Open(const char* name, Screen* screen, const char* code, int rebuild, int rebuildLight, int cfg,
                 int rev, int sch) {
   std::snprintf(trackCode, sizeof trackCode, "%s", code ? code : "");
-  const TrackTableEntry* entry = FindTrack(name);
-  if (!entry) {
-    Report(screen, TXT_3a_trckunkn);
-    return 0;
-  }
+  int fileVersion = 0;
+  const TrackTableEntry* entry = OpenTrackFile(name, screen, &worldFile, &fileVersion);
+  if (!entry) return 0;
   // The code names the light file: only letters and digits may reach the
   // path, else the table's own code is used.
   bool plain = trackCode[0] != 0;
   for (const char* c = trackCode; *c; ++c)
     if (!std::isalnum(static_cast<unsigned char>(*c))) plain = false;
   if (!plain) std::snprintf(trackCode, sizeof trackCode, "%s", entry->shortCode);
-  // File names on disk keep the table's case, whatever case was asked for.
   std::snprintf(trackName, sizeof trackName, "%s", entry->name);
-  char path[96];
-  std::snprintf(path, sizeof path, "data\\wld\\%s.wld", entry->name);
-  int extra = 0;
-  int fileVersion = 0;
-  if (!FileExists(path)) {
-    Report(screen, TXT_3a_trcknofn);
-    return 0;
-  }
-  // The version is checked here rather than by the file layer so that a
-  // load without a screen reports it in the message lines too.
-  OpenBinaryFile(&worldFile, screen, path, "KVWORL", &extra, &fileVersion, 255);
-  if (!worldFile.file) {
-    if (!screen) AddErrorMessage(TXT_3a_trcknofn);
-    return 0;
-  }
-  if (fileVersion > 247) {
-    CloseBinaryFile(&worldFile);
-    if (screen) {
-      ShowMessageWithName(screen, TXT_3a_latervfl, path);
-    } else {
-      AddMessagePair(TXT_3a_latervfl, path, &Palette[9]);
-    }
-    return 0;
-  }
-  if (fileVersion < 247) {
-    CloseBinaryFile(&worldFile);
-    Report(screen, TXT_3a_trckobso);
-    return 0;
-  }
   version = fileVersion;
   rebuildAfterLoad = ProgramMode < MODE_NOGFX ? rebuild : 0;
   rebuildLightMap = rebuildLight;

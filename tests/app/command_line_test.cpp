@@ -124,9 +124,10 @@ TEST_F(CommandLine, HostWithEmptyPasswordAndLaps) {
 }
 
 TEST_F(CommandLine, EveryInformationWordSetsItsValue) {
+  ASSERT_EQ(std::system((std::string(DROVENTA_MKDATA) + " . > /dev/null").c_str()), 0);
   const char* line =
       "/HOST=Night Race   /Cars=ACh/maxguests=7/carsmax=12/carshost=0/carsguest=2/pps=6/qual=10"
-      "/wind=2/vote=yes/select=no/autokick=BAN/start=random/windowed=yes/track=Brack\\water"
+      "/wind=2/vote=yes/select=no/autokick=BAN/start=random/windowed=yes/track=coastLINE"
       "/config=2/reversed=yes/weather=3/usemaster=hidden/ip=10.0.0.1/port=29999/admin=adm/pass=pw"
       "/dedicated=NoGfx";
   EXPECT_EQ(ParseCommandLine(line), CL_HOST);
@@ -144,8 +145,8 @@ TEST_F(CommandLine, EveryInformationWordSetsItsValue) {
   EXPECT_EQ(CfgAutoKick, 2);
   EXPECT_EQ(CfgRaceStart, 3);
   EXPECT_EQ(CfgStartWindowed, 1);
-  EXPECT_STREQ(SelectedTrack, "Brackwater");  // no path characters
-  EXPECT_STREQ(PlayerChoice.mapName, "Brackwater");
+  EXPECT_STREQ(SelectedTrack, "Coastline");  // as the track table spells it
+  EXPECT_STREQ(PlayerChoice.mapName, "Coastline");
   EXPECT_EQ(TrackChoice.config, 2);
   EXPECT_EQ(TrackChoice.reversed, 1);
   EXPECT_EQ(TrackChoice.weather, 2);
@@ -155,6 +156,34 @@ TEST_F(CommandLine, EveryInformationWordSetsItsValue) {
   EXPECT_STREQ(CfgGameAdmin, "adm");
   EXPECT_STREQ(CfgGamePass, "pw");
   EXPECT_EQ(ProgramMode, MODE_NOGFX);
+}
+
+// A track name that is not in the track table, or whose world file is not
+// in the data folder, leaves the selected track and the map name as they
+// were; the line is not refused for it.
+TEST_F(CommandLine, ATrackThatCannotBeOpenedLeavesTheSelection) {
+  ASSERT_EQ(std::system((std::string(DROVENTA_MKDATA) + " . > /dev/null").c_str()), 0);
+  ASSERT_EQ(std::remove("data/wld/Greenmoor.wld"), 0);
+  struct Case {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"Nowhere", "Unknown track"},
+      {"Brack\\water", "Unknown track"},
+      {"..\\wld\\HV1", "Unknown track"},
+      {"Greenmoor", "Track not found"},
+  };
+  for (const Case& c : cases) {
+    std::strcpy(SelectedTrack, "HV1");
+    std::strcpy(PlayerChoice.mapName, "HV1");
+    Messages.count = 0;
+    EXPECT_EQ(ParseCommandLine(("/host=x/track=" + std::string(c.name) + "/laps=4").c_str()), CL_HOST) << c.name;
+    EXPECT_STREQ(SelectedTrack, "HV1") << c.name;
+    EXPECT_STREQ(PlayerChoice.mapName, "HV1") << c.name;
+    EXPECT_EQ(RaceLaps, 4) << c.name << ": the words after it are read";
+    ASSERT_GT(Messages.count, 0) << c.name;
+    EXPECT_STREQ(Messages.visible[Messages.count - 1].text, c.message) << c.name;
+  }
 }
 
 TEST_F(CommandLine, JoinTakesPasswordsForTheServer) {

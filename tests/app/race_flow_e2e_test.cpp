@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ui/button_list.h"
 #include "app/command_line.h"
@@ -80,6 +81,14 @@ class E2eRaceFlow : public InProcessProgram {
     PostWindowMessage(MainWindow, WM_LBUTTONDOWN, 1, at);
     PostWindowMessage(MainWindow, WM_LBUTTONUP, 0, at);
   }
+  // Start-up, and Escape from the intro to the main menu.
+  void StartToMainMenu() {
+    ASSERT_TRUE(Start());
+    Frames(5);
+    Press(VK_ESCAPE, 27);
+    for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();
+    ASSERT_NE(CurrentMainMenu, nullptr);
+  }
   // Builds this frame's buttons and clicks the one with the text.
   bool ClickText(const char* text) {
     const Button* b = Find(text);
@@ -108,15 +117,11 @@ class E2eRaceFlow : public InProcessProgram {
   // main menu (its picture under the name, when one is given) and "Single
   // player" to the race setup, which loads the track.
   void OpenRaceSetup(const char* menuPicture) {
-    ASSERT_TRUE(Start());
+    ASSERT_NO_FATAL_FAILURE(StartToMainMenu());
     ASSERT_NE(MainWindow, nullptr);
     ASSERT_GT(ScreenWidth, 0);
     Bindings.key[CONTROL_ACCELERATE] = 'A';
     Bindings.key[CONTROL_BRAKE] = 'Z';
-    Frames(5);
-    Press(VK_ESCAPE, 27);
-    for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();
-    ASSERT_NE(CurrentMainMenu, nullptr);
     Frame();
     if (menuPicture) Picture(menuPicture);
     ASSERT_TRUE(ClickText(TXT_3a_spselect));
@@ -292,12 +297,64 @@ TEST_F(E2eRaceFlow, ARaceAgainstAnAiDriverPlaysAgainFromTheInRaceMenu) {
   for (int i = 0; i < Messages.count; ++i) EXPECT_STRNE(Messages.visible[i].text, TXT_3a_replyoos);
 }
 
+// Another track and its other weather, picked in the track selection with
+// the mouse: the lobby names them, and from the grid of the race the
+// gantry's lamps are seen lighting up.
+TEST_F(E2eRaceFlow, ATrackAndItsWeatherFromTheTrackSelectionToTheGrid) {
+  ASSERT_NO_FATAL_FAILURE(StartToMainMenu());
+  Frame();
+  ASSERT_TRUE(ClickText(TXT_3a_spselect));
+  for (int i = 0; i < 2000 && (!RaceSetupScreenPtr || !CurrentWorld || CurrentWorld->phase != 0); ++i) Frame();
+  ASSERT_NE(CurrentWorld, nullptr);
+  for (int i = 0; i < 20 && (!CurrentRace || CurrentRace->playerCount < 1); ++i) Frame();
+
+  ASSERT_TRUE(ClickText(TXT_3a_trackbtn));
+  ASSERT_TRUE(ClickText("Greenmoor"));
+  for (int i = 0; i < 4000 && (std::strcmp(LoadedTrackName, "Greenmoor") != 0 || CurrentWorld->phase != 0); ++i)
+    Frame();
+  ASSERT_STREQ(CurrentWorld->trackName, "Greenmoor");
+  Frame();
+  ASSERT_TRUE(ClickText("Overcast"));
+  for (int i = 0; i < 4000 && (CurrentWorld->scheme != 1 || CurrentWorld->phase != 0); ++i) Frame();
+  ASSERT_EQ(CurrentWorld->scheme, 1);
+  Frame();
+  Picture("flow_track_selection");
+  Press(VK_ESCAPE, 27);  // back to the lobby
+  Frames(3);
+  EXPECT_NE(Find("Greenmoor (Overcast)"), nullptr) << "the lobby's track line";
+  // Another track starts an empty grid: the player joins it again.
+  ASSERT_TRUE(ClickText(TXT_3a_joinrace));
+  for (int i = 0; i < 20 && CurrentRace->playerCount < 1; ++i) Frame();
+  ASSERT_EQ(CurrentRace->playerCount, 1) << "the player on the grid of the new track";
+  ASSERT_TRUE(ClickText(TXT_3a_addaidrv));
+  for (int i = 0; i < 20 && CurrentRace->playerCount < 2; ++i) Frame();
+  Picture("flow_lobby_greenmoor");
+
+  ASSERT_TRUE(ClickText(TXT_3a_capitlgo));
+  for (int i = 0; i < 50 && !CurrentSession; ++i) Frame();
+  ASSERT_NE(CurrentSession, nullptr);
+  Key('Z', true);  // the brake held on the grid
+  for (int i = 0; i < 2000 && CurrentWorld->lightState < 3; ++i) Frame();
+  ASSERT_EQ(CurrentWorld->lightState, 3);
+  static int redLamps;
+  redLamps = 0;
+  FrameHook = [](void*) {
+    const std::vector<uint8_t> rgb = ReadBackBufferRgb(ScreenWidth, ScreenHeight);
+    for (int y = ScreenHeight / 20; y < ScreenHeight * 2 / 5; ++y)
+      for (int x = ScreenWidth / 5; x < ScreenWidth * 4 / 5; ++x) {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * ScreenWidth + x) * 3];
+        if (p[0] > 170 && p[1] < 110 && p[2] < 110) ++redLamps;
+      }
+  };
+  Frame();
+  FrameHook = nullptr;
+  Picture("flow_greenmoor_grid");
+  EXPECT_GT(redLamps, 60) << "three red lamps in sight from the grid";
+  Key('Z', false);
+}
+
 TEST_F(E2eRaceFlow, TheMainMenuAsksBeforeTheCreditsAndTheClosingScreenEndTheProgram) {
-  ASSERT_TRUE(Start());
-  Frames(5);
-  Press(VK_ESCAPE, 27);
-  for (int i = 0; i < 50 && !CurrentMainMenu; ++i) Frame();
-  ASSERT_NE(CurrentMainMenu, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartToMainMenu());
   Screen* menu = root;
   ASSERT_EQ(menu, &CurrentMainMenu->head) << "the menu is the root once the intro has gone";
 

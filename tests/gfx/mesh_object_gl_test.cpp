@@ -16,6 +16,7 @@
 #include "gfx/lit_colour.h"
 #include "gfx/mesh_building.h"
 #include "gfx/mesh_object.h"
+#include "gfx/mesh_piece.h"
 #include "gfx/palette.h"
 #include "object3d_fixtures.h"
 #include "puff_picture_fixture.h"
@@ -136,6 +137,30 @@ TEST_F(MeshObjectPicture, CubeDrawnThroughTheBatchMatchesItsPicture) {
   EXPECT_EQ(Covered(turned, 0, kH / 2, left - 1, kH / 2 + 1), 0) << "left of the cube";
   EXPECT_EQ(Covered(turned, right + 2, kH / 2, kW, kH / 2 + 1), 0) << "right of the cube";
   EXPECT_EQ(Covered(turned, left + 2, kH / 2, right - 1, kH / 2 + 1), right - left - 3) << "across the cube";
+}
+
+// The cube built as a world piece (world-space vertices, as a model object
+// of the track holds it) 5 m ahead of the eye: the device keeps the faces
+// that look at the eye, so the near face's square is drawn.
+TEST_F(MeshObjectPicture, CubeBuiltAsAWorldPieceShowsItsNearFace) {
+  Object3D cube;
+  fixtures::MakeCube(&cube);
+  AmbientRed = AmbientGreen = AmbientBlue = 128;
+  FixedTransform at = IdentityTransform;
+  at.position = {0, 5 * M, 0};
+  MeshPiece piece;
+  BuildMeshPiece(&cube, &piece, &at, &IdentityMatrix, 0, 0);
+  ASSERT_EQ(piece.triangleCount, 12);
+  // The view matrix of the camera at the origin, over the whole buffer.
+  camera_.position = {0, 0, 0};
+  const int savedWidth = ScreenWidth, savedHeight = ScreenHeight;
+  ScreenWidth = kW, ScreenHeight = kH;
+  UpdateCameraMatrix();
+  piece.Draw();
+  ScreenWidth = savedWidth, ScreenHeight = savedHeight;
+  std::vector<uint8_t> rgb = ReadBack();
+  Save(rgb, "cube_world_piece");
+  ExpectFrontSquare(rgb);
 }
 
 TEST_F(MeshObjectPicture, CubeCopiedIntoAnEngineMeshRendersItsColour) {

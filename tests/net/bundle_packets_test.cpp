@@ -26,6 +26,7 @@
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_settings.h"
+#include "screens/race_setup.h"
 #include "world/track_path.h"
 #include "world/world.h"
 
@@ -332,6 +333,7 @@ TEST_F(BundlePackets, NewPlayerIdsSkipThoseInUseAndWrapAfter255) {
 }
 
 TEST_F(BundlePackets, AnotherConfigurationEmptiesTheRaceAndClearsEveryReadyFlag) {
+  std::strcpy(LoadedTrackName, "HV1");
   std::strcpy(SelectedTrack, "HV1");
   TrackChoice = {1, 0, 0};
   CurrentRace->AddPlayer(Player("Tester", 0, 1));

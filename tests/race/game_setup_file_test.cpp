@@ -99,11 +99,12 @@ TEST_F(GameSetupFile, DamagedOrForeignFilesAreRefusedWithTheirMessage) {
     bool truncate;
     const char* message;
   } cases[] = {
-      {16, std::string("XX9\0", 4), false, "Track name doesn't match"},
+      {16, std::string("XX9\0", 4), false, "Track name doesn't match"},           // no track of the table
+      {16, std::string("Greenmoor\0", 10), false, "Track name doesn't match"},    // not the loaded one
       {48, std::string(1, '\0'), false, "Config out of bounds"},
       {48, std::string(1, '\2'), false, "Config out of bounds"},
       {49, std::string(1, '\2'), false, "Corrupted file"},
-      {50, std::string(1, '\1'), false, "Lighting out of bounds"},
+      {50, std::string(1, '\2'), false, "Lighting out of bounds"},  // the track has two light schemes
       {51, std::string(1, '\21'), false, "Corrupted file"},  // 17 players: more than the race holds
       {51, std::string(1, '\2'), true, "Corrupted file"},    // the file ends inside the records
   };
@@ -112,11 +113,26 @@ TEST_F(GameSetupFile, DamagedOrForeignFilesAreRefusedWithTheirMessage) {
     bytes.replace(static_cast<size_t>(c.offset), c.bytes.size(), c.bytes);
     if (c.truncate) bytes.resize(56 + 292 + 100);
     folder.WriteFile(PATH, bytes);
+    // The race holds a set-up of its own, which a refused file leaves as
+    // it was.
     Race race;
+    race.qualifyMinutes = 1;
+    race.laps = 9;
+    race.aiSkill = 0;
+    race.wind = 1;
+    std::strcpy(race.trackName, "HV1");
+    race.config = 1;
     ShowMessage(nullptr, "");
     EXPECT_EQ(LoadGameSetup(&race, PATH, nullptr), 0) << c.message;
     EXPECT_STREQ(LastDialogMessage(), c.message);
     EXPECT_EQ(race.playerCount, 0) << c.message << ": the players stay as they were";
+    EXPECT_EQ(race.qualifyMinutes, 1) << c.message;
+    EXPECT_EQ(race.laps, 9) << c.message;
+    EXPECT_EQ(race.aiSkill, 0) << c.message;
+    EXPECT_EQ(race.wind, 1) << c.message;
+    EXPECT_STREQ(race.trackName, "HV1") << c.message;
+    EXPECT_EQ(race.config, 1) << c.message;
+    EXPECT_EQ(race.weather, 0) << c.message;
   }
 }
 

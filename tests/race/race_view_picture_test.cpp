@@ -48,6 +48,19 @@ void ExpectPanelLamps(const std::vector<uint8_t>& rgb, const char* name) {
     }
 }
 
+// Pixels of the rectangle that show a lit start lamp: bright red (channel
+// 0) or bright green (channel 1), the other two channels low.
+int LampPixels(const std::vector<uint8_t>& rgb, int channel, float x0, float y0, float x1, float y1) {
+  int n = 0;
+  for (int y = PY(y0); y < PY(y1); ++y)
+    for (int x = PX(x0); x < PX(x1); ++x) {
+      const uint8_t* p = &rgb[(y * kW + x) * 3];
+      const int other = channel == 0 ? 1 : 0;
+      if (p[channel] > 170 && p[other] < 110 && p[2] < 110) ++n;
+    }
+  return n;
+}
+
 class E2eRaceViewPictures : public RaceViewFixture {};
 
 TEST_F(E2eRaceViewPictures, StartLightsChaseViewAndResults) {
@@ -110,6 +123,37 @@ TEST_F(E2eRaceViewPictures, StartLightsChaseViewAndResults) {
   const std::vector<uint8_t> results = Shoot("race_results");
   EXPECT_GT(WhitePixels(results, 0.35f, -0.7f, 1.0f, -0.7f + 2 * CfgTextSize * 0.07f), 10);
   EXPECT_EQ(race->results[0].bestLap, car->bestLap);
+}
+
+// From the pole place, in the view a race starts in (the driver's view,
+// no start-light panel), the gantry's lamps are in sight: dark before the
+// sequence, then one, two and three red lamps, then the green one alone.
+TEST_F(E2eRaceViewPictures, TheGantrysLightsCountDownInTheDriversView) {
+  rig_->MakeRace(2);
+  ASSERT_TRUE(rig_->LoadWorld());
+  CurrentWorld->ApplyLightScheme(1);
+  ASSERT_EQ(CfgEditorOptions & 0x10, 0) << "the start-light panel is off by default";
+  GameSession* session = rig_->Start();
+  ASSERT_NE(session, nullptr);
+  ASSERT_EQ(ViewMode, 3) << "a race starts in the driver's view";
+  rig_->HoldStill();
+  ASSERT_TRUE(rig_->RunUntil([session] { return !session->startHold; }, 1000));
+  const char* names[5] = {"gantry_dark", "gantry_red1", "gantry_red2", "gantry_red3", "gantry_green"};
+  int red[5] = {}, green[5] = {};
+  for (int state = 0; state <= 4; ++state) {
+    ASSERT_TRUE(rig_->RunUntil([state] { return CurrentWorld->lightState == state; }, 1000)) << state;
+    const std::vector<uint8_t> rgb = Shoot(names[state]);
+    // Above the horizon, right of the track map in the corner.
+    red[state] = LampPixels(rgb, 0, -0.6f, -0.9f, 0.6f, -0.15f);
+    green[state] = LampPixels(rgb, 1, -0.6f, -0.9f, 0.6f, -0.15f);
+  }
+  EXPECT_LT(red[0], 5) << "no lamp lit before the sequence";
+  EXPECT_LT(green[0], 5);
+  EXPECT_GT(red[1], 40) << "one red lamp seen from the grid";
+  for (int state = 2; state <= 3; ++state) EXPECT_GT(red[state], red[state - 1] + 30) << "lamp " << state;
+  EXPECT_LT(green[3], 5);
+  EXPECT_LT(red[4], 5) << "green switches the red lamps off";
+  EXPECT_GT(green[4], 40) << "the green lamp seen from the grid";
 }
 
 }  // namespace

@@ -211,7 +211,12 @@ TEST_F(SprReplays, DamagedFilesAreRefusedWithTheirMessageAndLoseNothing) {
     std::string bytes;
     std::string message;
   };
-  std::string later = good, obsolete = good, moved = good, crowded = good;
+  std::string later = good, obsolete = good, moved = good, crowded = good, elsewhere = good;
+  // Driven on a track whose world file is not in the data folder.
+  ASSERT_EQ(std::remove("data/wld/Greenmoor.wld"), 0);
+  const size_t track = elsewhere.find(std::string("HV1\0", 4));
+  ASSERT_NE(track, std::string::npos);
+  elsewhere.replace(track, 10, std::string("Greenmoor\0", 10));
   later[8] = 3;
   obsolete[8] = 0;
   moved[208] = static_cast<char>(moved[208] + 1);  // one unit off the track's start place
@@ -223,6 +228,7 @@ TEST_F(SprReplays, DamagedFilesAreRefusedWithTheirMessageAndLoseNothing) {
       {"too many players", crowded, TXT_3a_corruptf},
       {"cut in the records", good.substr(0, 400), TXT_3a_corruptf},
       {"cut in the header", good.substr(0, 5), std::string(TXT_3a_filenohc) + " data\\spr\\bad.spr"},
+      {"track not found", elsewhere, std::string(TXT_3a_cnocolon) + " Greenmoor"},
   };
   for (const Case& c : cases) {
     rig.folder.WriteFile("data/spr/bad.spr", c.bytes);
@@ -233,6 +239,8 @@ TEST_F(SprReplays, DamagedFilesAreRefusedWithTheirMessageAndLoseNothing) {
     EXPECT_EQ(std::string(LastDialogMessage()), c.message) << c.what;
     EXPECT_EQ(CurrentMainMenu->replayState, 0) << c.what;
     EXPECT_EQ(rig.folder.ReadFile(path), good) << c.what;
+    ASSERT_NE(CurrentWorld, nullptr) << c.what << ": the loaded track stays";
+    EXPECT_STREQ(CurrentWorld->trackName, "HV1") << c.what;
     root->child->alive = 0;
     FrameOfMenu();
     CurrentMainMenu = nullptr;

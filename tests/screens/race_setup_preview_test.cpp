@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "base/language_texts.h"
+#include "race/car_class_presets.h"
 #include "race/credits.h"
+#include "race/race.h"
 #include "screens/race_setup_local.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
@@ -12,6 +14,7 @@
 class LobbyPreviewTest : public LobbyTest {
  protected:
   void SetUp() override {
+    InitCarClasses();  // as at program start: the cars' setups are held to their class
     savedCredits = Credits;
     Credits = MAX_CREDITS;
     LobbyTest::SetUp();
@@ -46,6 +49,17 @@ TEST_F(LobbyPreviewTest, ShowsTheChosenCarAndFollowsTheSelectedSlot) {
   Frame();
   Frame();
   EXPECT_STREQ(RaceSetupScreenPtr->previewCarCode, "ARC") << "back to the local options when the timer ran out";
+}
+
+TEST_F(LobbyPreviewTest, ThePreviewCarKeepsTheShownPlayersSetupAndColours) {
+  Open();
+  ASSERT_NE(PreviewCar, nullptr);
+  const int local = CurrentRace->FindLocalPlayerIndex();
+  ASSERT_GE(local, 0);
+  for (int i = 0; i < 5; ++i) Frame();
+  const CarChoice& shown = CurrentRace->slots[local].carChoice;
+  EXPECT_EQ(CarSetup::Differs(PreviewCar->setup, &shown.setup), 0) << "the setup the car was loaded with";
+  EXPECT_EQ(std::memcmp(PreviewCar->colours, &shown.colours, sizeof shown.colours), 0);
 }
 
 TEST_F(LobbyPreviewTest, ReloadAfterADeviceResetRebuildsTheCar) {

@@ -23,7 +23,7 @@ TEST_F(LobbyTest, OpensOfflineWithTheLocalPlayerOnThreeLaps) {
   EXPECT_EQ(RaceLaps, 3);
   EXPECT_NE(Find(TXT_3a_tit_sply), nullptr);
   EXPECT_NE(Find("race 3 laps"), nullptr);
-  EXPECT_NE(Find("HV1"), nullptr) << "the track line";
+  EXPECT_NE(Find("HV1 (Day)"), nullptr) << "the track line, with the weather of a track that has several";
   EXPECT_NE(Find(TXT_3a_trackbtn), nullptr);
   EXPECT_NE(Find(TXT_3a_capitlgo), nullptr);
 }
@@ -73,6 +73,18 @@ TEST_F(LobbyTest, SkillArrowsStayWithinTheFiveLevels) {
   EXPECT_EQ(CfgSkillLevel, 4);
   Frame();
   EXPECT_NE(Find(TXT_3a_rsk_prof), nullptr);
+}
+
+TEST_F(LobbyTest, TheSettingValuesBetweenTheirArrowsShowNoTextCursor) {
+  Open();
+  Frame();
+  const char* values[] = {RaceSetupScreenPtr->lapsText, RaceSetupScreenPtr->windText, TXT_3a_rsk_noob};
+  for (const char* text : values) {
+    const Button* b = Find(text);
+    ASSERT_NE(b, nullptr) << text;
+    ASSERT_EQ(b->kind, BUTTON_CENTRED_TEXT) << text;
+    EXPECT_LT(b->a.Int(), 0) << text << ": a centred text's cursor index";
+  }
 }
 
 TEST_F(LobbyTest, AiDriversTakeTheNextFreeNames) {

@@ -119,9 +119,10 @@ int SessionRig::AddAiPlayer(int model) {
   return static_cast<int>(slot - race->slots);
 }
 
-bool SessionRig::LoadWorld(int rebuild) {
+bool SessionRig::LoadWorld(int rebuild, const char* track) {
   world = new World();
-  if (!world->Open("HV1", nullptr, "HV", rebuild, 0, 1, 0, 0)) return false;
+  const char code[3] = {track[0], track[0] ? track[1] : '\0', 0};
+  if (!world->Open(track, nullptr, code, rebuild, 0, 1, 0, 0)) return false;
   for (int n = 0; n < 100000; ++n) {
     if (world->LoadStep() == 1) return true;
     if (world->loadFailed) return false;

@@ -43,11 +43,13 @@ class SessionRig {
   Race* MakeRace(int laps, int hotLap = 0, int model = 0);
   // Adds a local AI player driving the same car; its slot index.
   int AddAiPlayer(int model = 0);
-  // Opens "HV1" and runs World::LoadStep until it is ready; false when it
-  // fails. With rebuild 1 the load ends with the rebuild the race setup
-  // screen asks for: with the device open and a current view, the track's
-  // combined meshes, which draw the cars' shadows.
-  bool LoadWorld(int rebuild = 0);
+  // Opens the track ("HV1" by default, its code the first two letters of
+  // the name as the race setup screen gives it) and runs World::LoadStep
+  // until it is ready; false when it fails. With rebuild 1 the load ends
+  // with the rebuild the race setup screen asks for: with the device open
+  // and a current view, the track's combined meshes, which draw the cars'
+  // shadows.
+  bool LoadWorld(int rebuild = 0, const char* track = "HV1");
   // StartGameSession (live, not in progress) for the owner screen (none
   // by default); the session.
   GameSession* Start(Screen* owner = nullptr);

@@ -117,7 +117,7 @@ TEST_F(CombinedMesh, EveryLevelOfTheModelsAndSurfacesIsOneGroupOfAWorldMesh) {
     EXPECT_EQ(m->piece, nullptr) << "a combined object drops its own piece";
     ++combined;
   });
-  EXPECT_EQ(lamps, 4);
+  EXPECT_EQ(lamps, 1) << "the start-light gantry";
   EXPECT_GT(combined, 10);
   // Freeing the meshes leaves every level outside them.
   world_->FreeWorldMeshes();

@@ -153,13 +153,13 @@ TEST(ModelObject, TheSampleTracksPlacesAreHiddenAndBodiesTakeTheirEntrysValues) 
   World w;
   ASSERT_EQ(LoadToEnd(&w), 1);
   w.CreatePhysicsBodies();
-  int places = 0, withBodyEntry = 0, bodies = 0;
+  int places = 0, pits = 0, withBodyEntry = 0, bodies = 0;
   for (int i = 0; i < w.objectCount; ++i) {
     if (!w.objects[i]->IsModel()) continue;
     auto* m = static_cast<ModelObject*>(w.objects[i]);
     if (m->flags & MF_PLACE) {
-      // A start place is hidden and has no body.
-      ++places;
+      // A start or pit place is hidden and has no body.
+      ++(m->flags & MF_PIT ? pits : places);
       EXPECT_EQ(m->body, nullptr);
       EXPECT_EQ(m->hidden, 1);
       continue;
@@ -182,6 +182,7 @@ TEST(ModelObject, TheSampleTracksPlacesAreHiddenAndBodiesTakeTheirEntrysValues) 
     EXPECT_NEAR(m->body->position.y, m->y, 20 * M);
   }
   EXPECT_EQ(places, 16);
+  EXPECT_EQ(pits, 4);
   // Every 3D-object model whose entry asks for a body gets one (the tyre
   // stacks).
   EXPECT_GT(withBodyEntry, 0);

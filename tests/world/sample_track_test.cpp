@@ -54,24 +54,29 @@ TEST_F(SampleTrack, WhatIsReadIsWhatWasWritten) {
 TEST_F(SampleTrack, HoldsWhatATrackNeeds) {
   ASSERT_EQ(world.configCount, 1);
   EXPECT_STREQ(world.GetConfigName(), "Circuit");
-  EXPECT_EQ(world.schemeCount, 1);
+  ASSERT_EQ(world.schemeCount, 2);
   EXPECT_STREQ(world.GetLightScheme()->name, "Day");
+  EXPECT_STREQ(world.schemes[1].name, "Evening");
   // Every texture picture and the sky with its environment picture exist.
   for (int i = 0; i < world.textures.count; ++i)
     EXPECT_TRUE(FileExists(("data\\pic\\" + std::string(world.textures.records[i].textureName) + ".raw").c_str()))
         << world.textures.records[i].textureName;
-  std::string sky = world.GetLightScheme()->skyName;
-  EXPECT_TRUE(FileExists(("data\\pic\\" + sky + ".raw").c_str()));
-  EXPECT_TRUE(FileExists(("data\\pic\\" + sky + "_E.raw").c_str()));
-  // Sixteen start places, numbered 1 to 16, and one start grid of 16.
-  std::set<int> places;
+  for (int s = 0; s < world.schemeCount; ++s) {
+    std::string sky = world.schemes[s].skyName;
+    EXPECT_TRUE(FileExists(("data\\pic\\" + sky + ".raw").c_str())) << sky;
+    EXPECT_TRUE(FileExists(("data\\pic\\" + sky + "_E.raw").c_str())) << sky;
+  }
+  // Sixteen start places, numbered 1 to 16, four pit places and one start
+  // grid of 16.
+  std::set<int> places, pits;
   int grids = 0, lamps = 0;
   std::set<int> checkpoints;
   for (int i = 0; i < world.objectCount; ++i) {
     WorldObject* o = world.objects[i];
     if (o->GetType() == OBJ_MODEL) {
       auto* m = static_cast<ModelObject*>(o);
-      if (m->flags & MF_PLACE) places.insert(m->placeNumber);
+      if ((m->flags & (MF_PLACE | MF_PIT)) == MF_PLACE) places.insert(m->placeNumber);
+      if ((m->flags & (MF_PLACE | MF_PIT)) == (MF_PLACE | MF_PIT)) pits.insert(m->placeNumber);
       if (m->flags & MF_START_LAMP) ++lamps;
     }
     if (o->GetType() == OBJ_START_GRID) {
@@ -85,8 +90,9 @@ TEST_F(SampleTrack, HoldsWhatATrackNeeds) {
   EXPECT_EQ(places.size(), 16u);
   EXPECT_EQ(*places.begin(), 1);
   EXPECT_EQ(*places.rbegin(), 16);
+  EXPECT_EQ(pits, (std::set<int>{1, 2, 3, 4}));
   EXPECT_EQ(grids, 1);
-  EXPECT_EQ(lamps, 4);
+  EXPECT_EQ(lamps, 1) << "one start-light gantry";
   EXPECT_EQ(checkpoints, (std::set<int>{1, 2, 3}));
 }
 

@@ -55,7 +55,9 @@ TEST_F(SampleTrackGround, CountsThreeCheckpointsAndSixteenPlaces) {
   EXPECT_EQ(world.startCount, 16);
   EXPECT_NE(world.startGrid, nullptr);
   EXPECT_EQ(world.GetStartPositionCount(), 16);
-  EXPECT_EQ(world.lampObjectCount, 4);
+  EXPECT_EQ(world.pitCount, 4);
+  EXPECT_EQ(world.lampObjectCount, 1) << "the start-light gantry";
+  for (const LampColour& lamp : world.lamps) EXPECT_NE(lamp.target, nullptr) << "each lamp drives a colour of the gantry";
   // The grid lies over the track, in cells of at least 10 m.
   EXPECT_GE(world.cellWidth, 10 * M);
   EXPECT_GE(world.cellHeight, 10 * M);

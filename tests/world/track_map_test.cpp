@@ -234,3 +234,26 @@ TEST_F(TrackMap_, TheRubberStripJoinsTheSlotsOfEveryNodeFromStartToEnd) {
   LastDraw(&vertices, &triangles);
   EXPECT_EQ(triangles, 0u);
 }
+
+TEST(TrackMapReach, TheOutlinePassesTheSquareByItsLimitsAndMoreWhenTurned) {
+  PathWorld w;
+  struct Case {
+    float r, s;     // the map's turn
+    int step;
+    int32_t radius; // 16.16 m
+    float reach;    // in map half widths
+  } cases[] = {
+      {1.0f, 0.0f, 1, 20 * M, 22.0f / 20.0f},            // a node 20 m out, its limit 2 m further
+      {0.0f, 1.0f, 1, 20 * M, 22.0f / 20.0f},            // a quarter turn keeps the square
+      {0.70710677f, 0.70710677f, 1, 20 * M, 37.0f * 0.70710677f / 20.0f},  // into the corners
+      {1.0f, 0.0f, 2, 20 * M, 20.0f / 20.0f},            // nodes 0 and 2 only
+      {1.0f, 0.0f, 1, 40 * M, 22.0f / 40.0f},            // well inside a larger square
+  };
+  for (const Case& c : cases) {
+    TrackPath& p = Rectangle(&w, PATH_CLOSED);
+    p.radius = c.radius;
+    EXPECT_NEAR(p.MapReach(c.r, c.s, c.step), c.reach, 1e-4f) << c.r << " " << c.s << " step " << c.step;
+  }
+  TrackPath empty;
+  EXPECT_EQ(empty.MapReach(1.0f, 0.0f, 1), 0.0f);
+}

@@ -14,6 +14,7 @@
 #include "race/ground_queries.h"
 #include "sample_track_picture_fixture.h"
 #include "world/light_scheme.h"
+#include "world/model_object_record.h"
 #include "world/world.h"
 #include "world/world_object_mesh.h"
 
@@ -58,6 +59,9 @@ class WorldGraphicsRebuild : public SampleTrackPicture {
       WorldObject* o = world_->objects[i];
       if (!o->HasMesh()) continue;
       auto* m = static_cast<MeshWorldObject*>(o);
+      // A start or pit place in view keeps the empty stand-in piece of an
+      // object without a model: it holds no materials.
+      if (o->IsModel() && static_cast<ModelObject*>(o)->modelIndex == -1) continue;
       EXPECT_EQ(m->piece, nullptr) << "object " << i << " kept a mesh built on freed materials";
       for (const LodEntry& lod : m->lods) EXPECT_EQ(lod.meshIndex, -1);
     }

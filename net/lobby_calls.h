@@ -1,0 +1,18 @@
+// What the game packets ask of the race setup screen (the lobby), which
+// belongs to the screens floor: it plugs these in at start-up. With nothing
+// plugged in there is no lobby to ask.
+#pragma once
+
+struct LobbyCalls {
+  bool (*open)() = nullptr;          // the race setup screen exists
+  void (*tryStartRace)() = nullptr;  // starts the race when everything is ready for it
+  void (*openGarage)() = nullptr;    // the garage over the race setup screen, for this machine's player
+  void (*applyTrackSelection)() = nullptr;  // the selected track, configuration and weather take effect
+};
+
+void PlugLobbyCalls(const LobbyCalls& calls);
+
+bool LobbyOpen();
+void LobbyTryStartRace();
+void LobbyOpenGarage();
+void LobbyApplyTrackSelection();

@@ -1,0 +1,32 @@
+#include "race/race_world_reader.h"
+
+#include <algorithm>
+
+#include "race/race.h"
+#include "world/race_reader.h"
+
+namespace {
+
+bool Running() { return CurrentRace != nullptr; }
+int32_t Clock() { return CurrentRace->raceClock; }
+int Laps() { return CurrentRace->laps; }
+int AiSkill() { return CurrentRace->aiSkill; }
+int PlayerCount() { return std::clamp(CurrentRace->playerCount, 0, RACE_MAX_PLAYERS); }
+
+RacePlayerView Player(int index) {
+  const PlayerSlot& slot = CurrentRace->slots[index];
+  return {slot.car, slot.ai, slot.info.kind};
+}
+
+}  // namespace
+
+void PlugRaceIntoWorld() {
+  RaceReader reader;
+  reader.running = Running;
+  reader.clock = Clock;
+  reader.laps = Laps;
+  reader.aiSkill = AiSkill;
+  reader.playerCount = PlayerCount;
+  reader.player = Player;
+  PlugRaceReader(reader);
+}
