@@ -10,6 +10,7 @@
 #include "gfx/engine/engine_device.h"
 #include "app/window_messages.h"
 #include "gfx/camera.h"
+#include "gfx/mesh_object.h"
 #include "gfx/special_textures.h"
 #include "platform/window.h"
 #include "race/game_state.h"

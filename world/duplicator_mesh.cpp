@@ -3,6 +3,7 @@
 #include "gfx/camera.h"
 #include "gfx/mesh_building.h"
 #include "gfx/mesh_object.h"
+#include "gfx/object3d.h"
 #include "vehicle/physics_body.h"
 #include "vehicle/pot.h"
 #include "world/model_object_record.h"

@@ -1,5 +1,6 @@
 #include "world/world_object_mesh.h"
 
+#include "gfx/mesh_piece.h"
 #include "world/world.h"
 #include "world/world_file_reader.h"
 
