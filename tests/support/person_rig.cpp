@@ -49,11 +49,13 @@ int PersonRig::Run(const char* commandLine, const Script& script) {
   buildFolder_ = std::filesystem::path(DROVENTA_PROGRAM).parent_path();
   SetMessageReadHook(OnMessages, this);
   std::thread person([this, &script] {
+    bool started;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       turn_.wait(lock, [this] { return scriptTurn_ || ended_; });
+      started = !ended_;
     }
-    if (!ended_) script(*this);
+    if (started) script(*this);
     std::lock_guard<std::mutex> lock(mutex_);
     scriptDone_ = true;
     scriptTurn_ = false;
