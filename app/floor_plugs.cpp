@@ -7,6 +7,7 @@
 void PlugHigherFloors() {
   PlugFrameBundlesIntoRace();
   PlugRaceIntoWorld();
+  PlugRaceIntoCars();
   PlugScreensIntoRace();
   PlugLobbyIntoNetwork();
 }

@@ -78,7 +78,7 @@ void StartClocks() {
 
 namespace {
 
-// The frame's pacing sleep in milliseconds (step 3 of the frame).
+// The frame's pacing sleep in milliseconds, taken before the frame's work.
 int32_t PacingSleep() {
   int32_t minFrame = CfgMinFrameTime < 10 ? 10 : CfgMinFrameTime > 100 ? 100 : CfgMinFrameTime;
   int32_t limit = (CfgGameLimitFps || ProgramMode != MODE_NORMAL) ? minFrame : 0;

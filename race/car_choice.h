@@ -20,16 +20,15 @@ struct CarChoice {
   // The local player's choice: car code ChosenCar, the colours and setup
   // of the chosen files (LoadSelectedColours, LoadSelectedSetup: zeros on
   // failure); a built-in setup or colour set (index not -1) is copied from
-  // the car's built-in definition, loaded into a temporary car with no
-  // current world; an index beyond the car's entries becomes 0, in the
-  // selection as well.
+  // the car's built-in definition, read into a temporary car; an index
+  // beyond the car's entries becomes 0, in the selection as well.
   void LoadLocal();
   // The choice of computer driver aiIndex named aiName: with "AI Use Ply
   // Setup" off, built-in setup 0 (1 on a rallycross world); colours from
   // "data\settings\<car>_<aiName>.col" when it exists and the name is
   // shorter than 16 characters, otherwise built-in colour set aiIndex
-  // unless "AI Use Ply Colours" is on; then LoadLocal. The local
-  // selection is the same afterwards.
+  // unless "AI Use Ply Colours" is on; then loaded as LoadLocal loads,
+  // from a copy of the local selection, which stays as it is.
   void LoadForAiName(int aiIndex, const char* aiName);
 
   // The 228 bytes: the car code field, the colour name and eight colours

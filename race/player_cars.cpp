@@ -40,6 +40,11 @@ int SlotIndexOf(const Race* race, const PlayerSlot* slot) {
 
 bool ReplayPlays() { return GameState == GAME_REPLAY || MprPlayback; }
 
+// The car drives its own copy of the slot's setup; the slot keeps what the
+// car made of it (held to the car's limits, the gears filled in), so that
+// what the slot sends and records is what the car drives.
+void KeepSlotSetup(PlayerSlot* slot, const Car* car) { slot->carChoice.setup = car->setup; }
+
 }  // namespace
 
 void CreatePlayerCar(GameSession*, PlayerSlot* slot) {
@@ -62,6 +67,7 @@ void CreatePlayerCar(GameSession*, PlayerSlot* slot) {
   const int loaded = car->Load(path, slot->carChoice.carCode, slot->info.flags & PIF_SWAP_SIDE, slot->info.model, -1,
                                &slot->carChoice.setup, -1, &slot->carChoice.colours, plate, 0, helmet, skin);
   CurrentWorld = world;
+  if (loaded) KeepSlotSetup(slot, car);
   if (!loaded) {
     char name[PLAYER_NAME_FIELD + 1] = {};
     std::memcpy(name, slot->info.name, PLAYER_NAME_FIELD);
@@ -77,6 +83,7 @@ void CreatePlayerCar(GameSession*, PlayerSlot* slot) {
   const bool localAi = slot->info.kind == PK_AI_LOCAL;
   car->ApplyPlayerFlags(localAi ? static_cast<uint16_t>(slot->info.flags | DRIVE_AUTO_SHIFT | DRIVE_AUTO_CLUTCH)
                                 : slot->info.flags);
+  KeepSlotSetup(slot, car);
   slot->car = car;
   if (localAi && !car->remote && GameState != GAME_REPLAY) {
     AiDriver* ai = new AiDriver();
@@ -166,6 +173,7 @@ void PlaceCarAtStart(GameSession* session, int slotIndex, int pit) {
   if (pit) GetPitPlace(session, &position, &heading, slot.info.startIndex, car);
   else GetGridPlace(session, &position, &heading, slot.info.startIndex, car);
   car->ApplyPlayerFlags(slot.info.flags);
+  KeepSlotSetup(&slot, car);
   FinishLapDataFile(car);
   car->ResetRaceState();
   car->SetPosition(&position);

@@ -171,7 +171,7 @@ struct Race {
   void ResetForStart(int keepResults);
   // selectTimer 0, selectedPlayer the last PK_LOCAL slot or -1.
   void ResetLocalIndex();
-  // Points every car's setup and colours into its slot.
+  // Points every car's colours into its slot (a car holds its own setup).
   void RelinkCars();
   // Zeroes hotLapDone, hotLapSplitCount and hotLapSplits.
   void ClearHotLapTimes();

@@ -13,8 +13,10 @@
 #include "net/multiplayer_state.h"
 #include "net/unique_id_recycle.h"
 #include "race/race.h"
+#include "race/race_world_reader.h"
 #include "world/layout_checkpoints.h"
 #include "vehicle/car.h"
+#include "vehicle/car_step_hooks.h"
 #include "world/ai_driver.h"
 
 namespace {
@@ -111,6 +113,17 @@ PlayerSlot* Race::AddPlayer(const PlayerInfo& info) {
   return slot;
 }
 
+namespace {
+
+// A car that leaves the track loses the hot lap being checked.
+void LoseCheckedHotLap(Car*) {
+  if (CurrentRace && CurrentRace->hotLapCheck) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_GROUND);
+}
+
+}  // namespace
+
+void PlugRaceIntoCars() { CarLeftTrackHandler = LoseCheckedHotLap; }
+
 void Race::UpdatePlayer(const PlayerInfo& info) {
   int known = info.id ? FindPlayerIndexById(info.id) : -1;
   if (known >= 0) {
@@ -177,7 +190,6 @@ void Race::RelinkCars() {
   for (int i = 0; i < playerCount && i < RACE_MAX_PLAYERS; ++i) {
     Car* car = slots[i].car;
     if (!car) continue;
-    car->setup = &slots[i].carChoice.setup;
     car->colours = &slots[i].carChoice.colours;
   }
 }

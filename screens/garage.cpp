@@ -60,6 +60,17 @@ void ScanPersonal(FileList* list, const char* extension) {
   }
 }
 
+// The car drives its own copy of the setup: while the player's own setup
+// is chosen (index -1) the garage's edited copy goes into the car and comes
+// back held to the car's limits; a built-in setup is applied as it is.
+void ApplyOwnSetup(GarageScreen* g) {
+  Car* car = g->car;
+  const bool own = car->setupIndex == -1;
+  if (own) car->setup = g->setup;
+  car->ApplySetup();
+  if (own) g->setup = car->setup;
+}
+
 void RebuildModel(Car* car) {
   car->FreeModel();
   car->BuildModel();
@@ -73,7 +84,7 @@ void ScanGarageFiles(GarageScreen* g) {
 }
 
 void ApplyGarageSetup(GarageScreen* g) {
-  LoadSelectedSetup(&g->setup);
+  LoadSelectedSetup(&g->setup, PlayerChoice.selectedCar, PlayerChoice.setupName, &PlayerChoice.setupIndex);
   Car* car = g->car;
   if (!car) return;
   car->driverFigure = DriverFigure(g);
@@ -84,16 +95,15 @@ void ApplyGarageSetup(GarageScreen* g) {
     PlayerChoice.setupIndex = index;
     if (car->setupCount <= 0) return;
     car->setupIndex = index;
-    car->setup = &car->setups[index].setup;
+    car->setup = car->setups[index].setup;
     car->ApplySetup();
-    g->setup = *car->setup;
+    g->setup = car->setup;
     return;
   }
   car->setupIndex = -1;
-  car->setup = &g->setup;
   const bool gearsUnset = g->setup.gears[0] == SETUP_GEARS_UNSET;
   if (gearsUnset) std::memcpy(g->setup.gears, car->setups[0].setup.gears, sizeof g->setup.gears);
-  car->ApplySetup();
+  ApplyOwnSetup(g);
   if (gearsUnset) {
     char path[160];
     PersonalPath(path, sizeof path, PlayerChoice.setupName, "set");
@@ -103,7 +113,7 @@ void ApplyGarageSetup(GarageScreen* g) {
 }
 
 void ApplyGarageColours(GarageScreen* g) {
-  LoadSelectedColours(&g->colours);
+  LoadSelectedColours(&g->colours, PlayerChoice.selectedCar, PlayerChoice.coloursName, &PlayerChoice.coloursIndex);
   Car* car = g->car;
   if (!car) return;
   if (PlayerChoice.coloursIndex < 0 && car->colourCount > 0) {
@@ -143,13 +153,13 @@ void LoadGarageCar(GarageScreen* g, const char* carCode) {
   g->car = nullptr;
   g->setupScroll = 0;
   g->coloursScroll = 0;
-  if (!loaded || !car->setup || !car->colours) {
+  if (!loaded || !car->hasSetup || !car->colours) {
     delete car;
     return;
   }
   g->car = car;
   PlayerChoice.setupIndex = car->setupIndex;
-  if (car->setup != &g->setup) g->setup = *car->setup;
+  g->setup = car->setup;
   if (car->colours != &g->colours) g->colours = *car->colours;
   ScanGarageFiles(g);
 }
@@ -438,7 +448,7 @@ void SetDriverShown(Screen* screen, int32_t, intptr_t shown) {
   g->driverShown = value;
   if (!g->car) return;
   g->car->driverFigure = DriverFigure(g);
-  g->car->ApplySetup();
+  ApplyOwnSetup(g);
 }
 
 void SetForceDraw(Screen*, int32_t, intptr_t on) { ForceDrawFlag = on ? 1 : 0; }
@@ -446,11 +456,8 @@ void SetForceDraw(Screen*, int32_t, intptr_t on) { ForceDrawFlag = on ? 1 : 0; }
 void DropGarageCar(Screen* screen, int32_t, intptr_t) {
   GarageScreen* g = reinterpret_cast<GarageScreen*>(screen);
   if (!g->car) return;
-  World* world = CurrentWorld;
-  CurrentWorld = nullptr;
   g->car->SetPosition(&ZeroVector);
-  g->car->PlaceOnGround(0.0f, 0);
-  CurrentWorld = world;
+  g->car->PlaceOnNoGround(0.0f);
 }
 
 // --- The car information panel's callbacks ------------------------------------
@@ -464,12 +471,12 @@ void OnSetupEdited(Screen* screen, int32_t, intptr_t) {
   if (!g->car) return;
   if (PlayerChoice.setupIndex != -1) {
     RefuseBuiltinSetupEdit(g);
-    g->setup = *g->car->setup;
+    g->setup = g->car->setup;
     return;
   }
   g->setupDirty = 1;
   g->setupChanged = 1;
-  g->car->ApplySetup();
+  ApplyOwnSetup(g);
 }
 
 namespace {
@@ -514,7 +521,7 @@ void StepTyreType(Screen* screen, int32_t, intptr_t which) {
   axle.tyreType = type;
   g->setupDirty = 1;
   g->setupChanged = 1;
-  g->car->ApplySetup();
+  ApplyOwnSetup(g);
 }
 
 void SetPassenger(Screen* screen, int32_t, intptr_t code) {
@@ -529,7 +536,7 @@ void SetPassenger(Screen* screen, int32_t, intptr_t code) {
   g->setupDirty = 1;
   g->setupChanged = 1;
   g->car->FreeOccupantAnims();
-  g->car->ApplySetup();
+  ApplyOwnSetup(g);
 }
 
 void SelectSkin(Screen* screen, int32_t, intptr_t) {

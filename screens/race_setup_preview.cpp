@@ -84,6 +84,7 @@ void ReloadPreviewCar(RaceSetupScreen* rs, ShownPlayer& p) {
     delete car;
   CopyBounded(rs->previewCarCode, p.choice.carCode, sizeof rs->previewCarCode);
   rs->previewFlags = p.info.flags;
+  if (loaded) rs->previewSetup = PreviewCar->setup;  // what the car made of it
 }
 
 // The local player cannot afford the shown car: the default car is chosen

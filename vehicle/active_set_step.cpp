@@ -133,7 +133,7 @@ void SettlePass(ActiveSet* set) {
 }  // namespace
 
 void ActiveSet::Step(int lastStepOfFrame) {
-  // 1. Begin: car resets and wakes, then every body predicts its pose.
+  // Begin: car resets and wakes, then every body predicts its pose.
   for (int32_t i = 0; i < count; ++i) {
     PhysicsBody* body = bodies[i];
     if (Car* car = AsCar(body)) {
@@ -147,7 +147,7 @@ void ActiveSet::Step(int lastStepOfFrame) {
   BroadPhase(this);
   if (count <= ACTIVE_SET_REARM) warningArmed = 1;
 
-  // 4. World collision.
+  // World collision.
   for (int32_t i = 0; i < count; ++i) {
     PhysicsBody* body = bodies[i];
     SteppingCar = AsCar(body);
@@ -171,10 +171,10 @@ void ActiveSet::Step(int lastStepOfFrame) {
     }
   }
 
-  // 7. Settle and restore knocked world objects once per race second.
+  // Settle and restore knocked world objects once per race second.
   SettlePass(this);
 
-  // 8. Asleep bodies, and world bodies outside the height band, leave.
+  // Asleep bodies, and world bodies outside the height band, leave.
   for (int32_t i = 0; i < count;) {
     PhysicsBody* body = bodies[i];
     bool leaves = !body->awake;

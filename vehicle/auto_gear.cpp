@@ -19,11 +19,11 @@ int Car::DecideGearChange() const {
   const Engine& e = engine;
   const float w = e.speed;
   const int32_t g = gear;
-  // 1. A bogging engine in third or above shifts down under throttle.
+  // A bogging engine in third or above shifts down under throttle.
   if (w < STALL_SPEED && g > GEAR_FIRST && e.throttle > 0.5f) return 1;
-  // 2. Neutral or a slipping clutch: keep.
+  // Neutral or a slipping clutch: keep.
   if (g == GEAR_NEUTRAL || e.clutchEngagement != 1.0f) return 0;
-  // 3. A driven wheel sliding or in the air: keep.
+  // A driven wheel sliding or in the air: keep.
   for (int32_t i = 0; i < wheelCount; ++i) {
     const Wheel& wh = wheels[i];
     if (!wh.driven) continue;
@@ -34,12 +34,12 @@ int Car::DecideGearChange() const {
   // 4.
   const float p0 = ShiftPower(e, w);
   const float q = 1.0f / gearRatios[g];
-  // 5. Upshift past the maximum-power speed when the next gear gives more.
+  // Upshift past the maximum-power speed when the next gear gives more.
   if (g > GEAR_NEUTRAL && g < gearSlotCount - 1 && w > e.maximumPowerSpeed)
     return p0 < ShiftPower(e, w * q * gearRatios[g + 1]) ? 2 : 0;
   // 6.
   if (shiftPause > 0.0f || g < 3 || w >= e.maximumPowerSpeed) return 0;
-  // 7. Downshift when the gear below gives clearly more power.
+  // Downshift when the gear below gives clearly more power.
   const float p1 = ShiftPower(e, w * q * gearRatios[g - 1]);
   if (p1 > p0) {
     if (e.throttle > 0.95f) return p1 > 1.05f * p0 ? 1 : 0;

@@ -1,10 +1,12 @@
 // Car: the player car of a race, a PhysicsBody of kind 1.
 //
-// One record carries everything one car needs: its definition values (read
-// from the built-in car data by Car::Load), its current setup and the
-// values the setup application derives from it, controls, engine, wheels
-// and axles, lamps, the wake and air of the slipstream, lap timing and the
-// follower on the track path.
+// The car is composed of plain records by concern, each in its own header:
+// CarDefinition (what the built-in definition fixes), CarPhysicsState (what
+// the driving step carries), CarTiming (laps, splits and path progress) and
+// CarLooks (plate, model and drawing state); the car's own members here are
+// the setup and what the setup application derives from it, engine, wheels
+// and axles, the mass model, the occupants, the sound and the follower on
+// the track path.
 //
 // Life: constructed, filled once by Car::Load, placed with PlaceOnGround,
 // stepped by the physics world while it is in the ActiveSet, reset for a new
@@ -18,6 +20,10 @@
 #include "gfx/colour_config.h"
 #include "gfx/object3d.h"
 #include "vehicle/car_controls.h"
+#include "vehicle/car_definition.h"
+#include "vehicle/car_looks.h"
+#include "vehicle/car_physics_state.h"
+#include "vehicle/car_timing.h"
 #include "vehicle/car_frame.h"
 #include "vehicle/car_light.h"
 #include "vehicle/car_mass.h"
@@ -41,66 +47,12 @@ struct PositionPacket;
 struct Mesh;
 class Material;
 
-// The car's wake, refreshed every step from its motion.
-struct CarWake {
-  FloatVec velocity;   // copy of the car's velocity, m/s
-  float halfWidth;     // m
-  float halfLength;    // m
-  float offset;        // backward offset of the wake's centre, m
-};
-
-constexpr int CAR_NEARBY_MAX = 64;
-constexpr int CAR_LIGHT_COUNT = 15;        // lamp records; the first 8 take lit colours from the definition
-constexpr int CAR_DEFINED_LIGHTS = 8;
-constexpr int CAR_VIEW_POINTS = 4;         // extra in-car view points
-constexpr int CAR_GEAR_SLOTS = 8;          // reverse, neutral, six forward gears
-constexpr int CAR_CODE_SIZE = 4;           // two characters and zeros
-constexpr int CAR_PLATE_SIZE = 8;
-constexpr int CAR_HELMET_SKIN_SIZE = 16;
-
-// Definition flags.
-constexpr int32_t CARDEF_INTERIOR_CHILDREN = 0x2;
-constexpr int32_t CARDEF_SPARE_WHEEL_MASS = 0x4;
-constexpr int32_t CARDEF_SPARE_WHEEL_DRAWN = 0x8;
-constexpr int32_t CARDEF_WHEELS_NOT_RESCALED = 0x10;
-constexpr int32_t CARDEF_NO_INCAR_WHEELS = 0x20;
-constexpr int32_t CARDEF_TRANSVERSE_ENGINE = 0x40;
-constexpr int32_t CARDEF_ENGINE_TURNING = 0x80;
-constexpr int32_t CARDEF_FRONT_PASSENGER = 0x100;
-constexpr int32_t CARDEF_FRAME_FLAGGED = 0x200;  // a frame member with flag bit 0 meets a node
-constexpr int32_t CARDEF_REAR_SEATS = 0x400;
-constexpr int32_t CARDEF_FRAME_FRONT_ANCHOR = 0x800;  // a frame member ends at a front axle anchor (-1, -2, -5)
-constexpr int32_t CARDEF_FRAME_REAR_ANCHOR = 0x1000;  // a frame member ends at a rear axle anchor (-3, -4, -6)
-
-// Driving option flags (stored as their masked bits).
-constexpr int32_t DRIVE_GEAR_CUT = 0x2;
-constexpr int32_t DRIVE_BLIP = 0x4;
-constexpr int32_t DRIVE_AUTO_SHIFT = 0x8;
-constexpr int32_t DRIVE_FLEXIBLE_STEER = 0x10;
-constexpr int32_t DRIVE_BRAKE_HELP = 0x40;
-constexpr int32_t DRIVE_TRACTION_HELP = 0x80;
-constexpr int32_t DRIVE_AUTO_CLUTCH = 0x200;
-
 // Definition flags of the seats.
 constexpr int32_t CAR_FRONT_PASSENGER_SEAT = 0x100;
 constexpr int32_t CAR_REAR_SEATS = 0x400;
 constexpr int CAR_PASSENGER_PLACES = 4;
 
-// Lap timing: the split times of a lap (splits 1 to 3 and the lap time).
-constexpr int CAR_SPLIT_COUNT = 4;
-// The lap data output of a car.
-constexpr int32_t LAP_DATA_OFF = 0;
-constexpr int32_t LAP_DATA_ARMED = 1;    // the output starts at the next lap line
-constexpr int32_t LAP_DATA_WRITING = 2;
-// Results of Car::CrossCheckpoint.
-constexpr int CROSSING_NOTHING = 0;
-constexpr int CROSSING_TIMED = 1;
-constexpr int CROSSING_FINISHED = 2;
-// The lap-time display countdown while a time is shown.
-constexpr int32_t LAP_TIME_DISPLAY = 4000;
-constexpr int CAR_FINISH_TEXT_SIZE = 32;
-
-class Car : public PhysicsBody {
+class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, public CarTiming, public CarLooks {
  public:
   // A car with the member defaults (mass 1200 kg, gear 1 = neutral, plate
   // handle -1, ...). Unusable until Load has read a definition into it.
@@ -133,6 +85,11 @@ class Car : public PhysicsBody {
   // running state and health reset.
   void ResetRaceState();
 
+  // The same placement for a car that stands on no track (a car just
+  // loaded): settled relative to height 0, with no walls to push it.
+  void PlaceOnNoGround(float heading);
+  // The placement of both: onGround 0 finds no ground and no walls.
+  void Place(float heading, int probeFlag, int onGround);
   // Resets motion and transient state to what a new car has (body motion
   // and contacts, steering, gears with their latches and timers, filters,
   // lamps, the wheels' tyre and contact state and the aligning sums), turns
@@ -173,19 +130,22 @@ class Car : public PhysicsBody {
   // --- Definition ------------------------------------------------------------
 
   // Loads the built-in definition of the name ("data\veh\<model>.veh",
-  // compared without case). Returns 1 when loaded, 0 when the name is not
+  // compared without case); the car is placed with PlaceOnNoGround. The
+  // model takes the sky of the current world, so a car meant for any track
+  // is loaded with none current. Returns 1 when loaded, 0 when the name is not
   // in the table (the car is then left unloaded). A code shorter than two
   // characters gives the car code "XX". Setup index -1 uses the caller's
   // setup, colour index -1 the caller's colour set; an index out of range
   // uses entry 0 with "Using default settings" / "Using default colour
-  // config". definitionOnly stops after the setups and colour sets.
+  // config". The setup is copied into the car; a caller that keeps the
+  // setup reads back from the car what the loading held to its limits. definitionOnly stops after the setups and colour sets.
   int Load(const char* definitionName, const char* code, int sideSwap, int driverFigure, int setupIndex,
-           CarSetup* callerSetup, int colourIndex, ColourConfig* callerColours, const char* plateText,
+           const CarSetup* callerSetup, int colourIndex, ColourConfig* callerColours, const char* plateText,
            int definitionOnly, uint32_t helmetColour, const char* helmetSkin);
 
   // Reads the definition body from the reader (see Load).
   void ReadDefinition(BinaryFile* file, int version, int sideSwap, int driverFigure, int setupIndex,
-                      CarSetup* callerSetup, int colourIndex, ColourConfig* callerColours, const char* plateText,
+                      const CarSetup* callerSetup, int colourIndex, ColourConfig* callerColours, const char* plateText,
                       int definitionOnly);
 
   // The chassis frame: node count and nodes, member count and members
@@ -264,89 +224,19 @@ class Car : public PhysicsBody {
 
   // --- Members -------------------------------------------------------------------
 
-  int32_t carClass = 0;          // index into CarClassPresets
   int32_t disabled = 0;          // 1 stops the car's step early
   char carCode[CAR_CODE_SIZE] = {'X', 'X', 0, 0};
-  int32_t definitionFlags = 0;   // CARDEF_*
   int32_t remote = 0;            // moved by position packets
   uint8_t graphicsLost = 0;      // the car's model lost its device objects and waits to be built again
   float packetAge = 0.0f;        // s since the last position packet
-  int32_t plateHandle = -1;      // number-plate handle, -1 none
-  char plateText[CAR_PLATE_SIZE] = {};
   int32_t modelFlag = 0;
-  FloatVec forceFilter{};        // smoothed force, N
-  FloatVec angularVelocityFilter{};  // smoothed angular velocity, rad/s
-  FloatVec airVelocity{};        // air velocity drag is measured against, m/s
-  float airspeed = 0.0f;         // m/s
   FloatVec engineAxis{};         // engine crank axis, body frame
-  CarWake wake{};
 
-  // Lap timing (vehicle/car_lap_timing.cpp). Times and steps are counts
-  // of 10 ms physics steps; ResetRaceState gives the values of a new race.
-  int32_t firstCrossing = 0;     // 1 until the first finish-line crossing after a reset or race start
-  int32_t lapDataState = 0;      // LAP_DATA_OFF, LAP_DATA_ARMED or LAP_DATA_WRITING
-  int32_t nextCheckpoint = 0;    // 1 the finish line; 2..N the splits; N + 1 the finish completes a lap
-  int32_t lineFlag = 0;          // 1 while behind the next layout checkpoint line; set at each time taken
-  int32_t lapCounted = 0;        // 1 while the lap being driven may become the best lap
-  int32_t timingFlag = 0;        // 1 until qualifying is over for the car
-  int32_t bestLap = -1;          // steps, -1 none
-  int32_t lastTime = 0;          // the latest split or lap time, steps
-  int32_t timePenalty = 0;       // penalty given to the car, steps
-  int32_t remoteTimeState = 0;   // 2 local, 0 remote after a reset (read and set by the network code)
-  int32_t remoteTimeBase = 0;    // steps (network code)
-  int32_t raceTime = 0;          // steps from the race start to the last crossing
-  int32_t finishCrossed = 0;     // 1 when the last crossing was the finish line
-  int32_t lapStartStep = 0;      // step counter at the start of the current lap
-  int32_t raceStartStep = 0;     // step counter at the race start (also when an autocross start releases the car)
-  int32_t finishStep = 0;        // step counter when the car finished the race
-  int32_t wrongWayTime = 0;      // steps spent moving backwards along the path facing backwards
-  int32_t lapDisplayCountdown = 0;  // 4000 when a time is shown, lowered by 10 per step
-  int32_t lapsDone = 0;          // completed laps
-  uint8_t laysRubber = 1;        // the car lays path rubber (cleared on an open path)
-  uint8_t finished = 0;          // no more timing
-  uint8_t retired = 0;           // the car has retired from the race; its controls no longer count
-  int32_t lapDataFrames = 0;     // frames written by the lap data output
-  int32_t lapHotLapState = 0;    // the race's hot-lap state copied at the lap line (HOT_LAP_*)
-  int32_t splits[CAR_SPLIT_COUNT] = {};  // the current lap: splits 1 to 3 and the lap, steps
-  float lastLapDistance = 0.0f;  // m driven in the last completed lap
-  float lapDistance = 0.0f;      // m driven since the last lap line (grows once the first crossing is past)
-  float pathDistance = 0.0f;     // m along the lap
   Follower follower;
-  float pathOffset = 0.0f;       // lateral offset on the path, m, positive to the right
-  int32_t lane = 0;              // 0..7, left to right across the road
-  int32_t wrongWay = 0;          // wrong-way counter
 
   Engine engine;
 
-  // Definition values, body frame, m.
-  FloatVec enginePosition{0.0f, 1.5f, 0.0f};
-  FloatVec driverPosition{};     // driver's seat and in-car eye point
-  FloatVec rearPassengerPosition{};
-  FloatVec gearboxPosition{0.0f, -1.5f, 0.0f};
-  FloatVec blockPosition{};
-  float blockMass = 0.0f;        // kg
-  FloatVec spareWheelPosition{0.0f, -2.0f, 0.0f};
-  float spareWheelAngle = 0.0f;  // radians
-  float steeringWheelTurn = 6.2831855f;   // radians at full lock
-  float steeringWheelAngle = 0.0f;        // radians
-  float steeringWheelTilt = 0.78539819f;  // radians
-  int32_t viewCount = 1;         // extra in-car view points
-  FloatVec viewPoints[CAR_VIEW_POINTS] = {{0, 0, 0.8f}, {0, 0, 0.8f}, {0, 0, 0.8f}, {0, 0, 0.8f}};
 
-  // Step state.
-  int32_t stepCounter = 0;       // physics steps taken
-  float steeringInertia = 1.0f;
-  float steeringDamping = 1.0f;
-  float steeringStiffness = 1.0f;
-  float shiftTime = 0.6f;        // s
-  float upshiftCutTime = 0.6f;   // s
-  float blipTime = 0.2f;         // s
-  int32_t tractionControl = 0;
-  float tractionValues[2] = {0.05f, 10.0f};
-  float shiftTimer = 0.0f;       // s
-  float cutTimer = 0.0f;         // s
-  float blipTimer = 0.0f;        // s
-  CarControls controls{};
 
   // Body data.
   uint8_t lampsOn = 1;
@@ -363,7 +253,8 @@ class Car : public PhysicsBody {
   int32_t setupCount = 0;
   NamedSetup* setups = nullptr;  // built-in setups
   int32_t setupIndex = 0;        // -1 the caller's
-  CarSetup* setup = nullptr;     // the current setup
+  CarSetup setup{};              // the current setup, the car's own copy
+  uint8_t hasSetup = 0;          // 0: no setup (none given and none built in)
   int32_t colourCount = 0;
   ColourConfig* colourSets = nullptr;  // built-in colour sets
   int32_t colourIndex = 0;       // -1 the caller's
@@ -386,22 +277,7 @@ class Car : public PhysicsBody {
   float soundValues[3] = {0.0001f, 0.45f, 0.1f};
   int32_t creditPrice = 0;
 
-  // Model.
-  Object3D* body = nullptr;      // body object for drawing and the hull
-  MeshObject* meshObject = nullptr;  // the car's mesh object, made with the car
-  CarLight lights[CAR_LIGHT_COUNT] = {};
-  uint32_t helmetColour = 0;
-  char helmetSkin[CAR_HELMET_SKIN_SIZE] = {};
 
-  // Motion outputs.
-  float speed = 0.0f;            // |velocity|, m/s
-  FloatVec angularVelocityOut{}; // world, rad/s
-  FloatVec acceleration{};       // smoothed, m/s^2
-  FloatVec gForce{};
-  int32_t gear = 1;              // slot, 1 neutral
-  int32_t requestedGear = 1;
-  int32_t lightState = 0;
-  int32_t indicatorState = 0;
 
   // View smoothing: x, y, z of the car (m), followed with the "Camera
   // Delay", and the driver's look angle (radians), moved each step by
@@ -551,23 +427,6 @@ class Car : public PhysicsBody {
   // from the centre line.
   FloatVec PassengerSeat(int place) const;
 
-  Fixed modelRadius = 0;          // 16.16 m, the instance's radius
-  Mesh* carMesh = nullptr;        // the engine mesh "Car%d"; owned by the mesh library
-  int32_t shinyCount = 0;
-  Material* shinyMaterials[8] = {};  // the environment-mapped materials of the last build
-  MeshObject* wheelParts[2][6] = {}; // children of the instance: [set][3 x front + side]
-  uint8_t missingTexture = 0;     // a texture failed to load in the last tracked build
-  int32_t interiorInstance = 0;   // the instance holds the interior (level -1)
-  int32_t instanceLevel = 0;      // the level the instance holds
-  FixedTransform viewTransform{}; // the model in view space, this frame
-  int32_t drawn = 0;              // got past the frustum test this frame
-  int32_t shadowRequest[2] = {};  // shadow casters asked for: from the sun, from above
-  FixedVec shadowPosition[2] = {};
-  float shadowStrength[2] = {};
-  int32_t shadowLevel = 0;        // level of the caster meshes
-  EnvLightSetup envLight;
-  Matrix4 worldMatrix{};          // orientation and model origin, world
-  int32_t nearFlag = 0;           // multiplayer: within the draw distance
 
   // --- Driver and passengers (vehicle/driver_animation.cpp) ---------------
 
@@ -699,39 +558,6 @@ class Car : public PhysicsBody {
   uint8_t lapTimingState = 0;     // the lap-timing state byte of the packets
   uint8_t progressSetUp = 0;      // the first packet reset the follower and started the view smoothing
 
-  // Gears and clutch.
-  int32_t upLatch = 0;            // shift up held since its change
-  int32_t downLatch = 0;          // shift down held since its change
-  float brakeCapTimer = 0.0f;     // s
-  float shiftPause = 0.0f;        // s, pause after an automatic shift
-  float displayTimer = 0.0f;      // s
-  int32_t displayTimerOn = 0;
-  // Lights.
-  uint8_t lightOn[CAR_LIGHT_COUNT] = {};
-  int32_t brakeLightsOn = 0;
-  int32_t reverseLightsOn = 0;
-  int32_t flashOn = 0;
-  int32_t headlightsOn = 0;
-  int32_t blinkCounter = 0;       // ms of race time within the 1 s blink period
-  // Remote bookkeeping.
-  int32_t lastPacketStep = 0;
-  int32_t stale = 0;
-  int32_t outOfWorld = 0;         // 1: the car left the world and is no longer stepped
-  // Steering, radians and radians per second.
-  float previousSteerTarget = 0.0f;
-  float steerTarget = 0.0f;
-  float interpolatedSteerTarget = 0.0f;
-  float steerTargetRate = 0.0f;
-  float steerAngle = 0.0f;
-  float steerRate = 0.0f;
-  float aligningSum = 0.0f;       // N m, of the present sub-step
-  float aligningMean = 0.0f;      // N m, mean over the step
-  int32_t turnDirection = 0;      // 0 straight, 1 left, 2 right
-  float turnRadius = 0.0f;        // m
-  float gearboxOutput = 0.0f;     // rad/s of the gearbox output shaft
-  // Distances.
-  int32_t stepDistance = 0;       // 1/65536 m driven in this step
-  int32_t odometer = 0;           // 1/65536 m, wraps at 2048 m
 
   // --- Path progress and lap timing ---------------------------------------------
 
@@ -782,9 +608,6 @@ class Car : public PhysicsBody {
   // shows time gaps then.
   bool IsInTimingWindow() const;
 
-  // Text the race display shows for a finished car ("QUALIFYING OVER"),
-  // empty when none.
-  char finishText[CAR_FINISH_TEXT_SIZE] = {};
 
   // --- Sound (vehicle/car_sound.cpp) -------------------------------------------
 
@@ -798,8 +621,4 @@ class Car : public PhysicsBody {
   CarSound* sound = nullptr;      // the car's voices, owned; null until the first UpdateSound
   int32_t hornVoice = 0;          // the horn voice chosen last (1 to 5), 0 none yet
 
-  // Stop-go penalty of a penalty surface: the flag and the seconds since it
-  // was given (the race display shows "STOP-GO PENALTY" while it is set).
-  uint8_t stopGoFlag = 0;
-  float stopGoTimer = 0.0f;       // s
 };

@@ -35,7 +35,7 @@ void Car::SetLight(int index, int on) {
 }
 
 float Car::SteerAngleFromControl(uint16_t steer) const {
-  const float lock = setup ? setup->maxLock : maxLock;
+  const float lock = hasSetup ? setup.maxLock : maxLock;
   return -((static_cast<float>(steer) - 32768.0f) * 3.0517578e-05f) * lock;
 }
 
@@ -70,7 +70,7 @@ int Car::StepControls(float dt) {
       return 0;
     }
   }
-  // 3. Display timer.
+  // Display timer.
   if (displayTimerOn) {
     displayTimer += dt;
     if (displayTimer > 3.0f) {
@@ -78,7 +78,7 @@ int Car::StepControls(float dt) {
       displayTimer = 0.0f;
     }
   }
-  // 4. Indicators blink with a 1 s period, on for its second half.
+  // Indicators blink with a 1 s period, on for its second half.
   if (indicatorState) {
     blinkCounter += 10;
     if (blinkCounter == 500) {
@@ -90,11 +90,11 @@ int Car::StepControls(float dt) {
       blinkCounter = 0;
     }
   }
-  // 5. Drive ratio of the present gear.
+  // Drive ratio of the present gear.
   gear = ClampGear(gear);
   engine.driveRatio = gearRatios[gear] * finalDrive;
 
-  // 6. Gear selection.
+  // Gear selection.
   const int autoClutch = (drivingOptions & DRIVE_AUTO_CLUTCH) != 0;
   if (!remote) {
     const int neutralBetween = GetCarClass(carClass).noReverse != 0;
@@ -169,7 +169,7 @@ int Car::StepControls(float dt) {
       }
     }
   }
-  // 7. Clutch engagement.
+  // Clutch engagement.
   float engagement = 1.0f;
   if (shiftTimer != 0.0f && shiftTime > 0.0f) {
     engagement = (shiftTime - shiftTimer) / shiftTime;
@@ -178,7 +178,7 @@ int Car::StepControls(float dt) {
   }
   const float pedalOpen = 1.0f - Fraction(item[CC_CLUTCH]);
   engine.clutchEngagement = engagement < pedalOpen ? engagement : pedalOpen;
-  // 8. Automatic-shift pause.
+  // Automatic-shift pause.
   shiftPause -= dt;
   if (shiftPause < 0.0f) shiftPause = 0.0f;
   // Start hold: every car waits on its place until the lights are green,
@@ -186,11 +186,11 @@ int Car::StepControls(float dt) {
   const World* world = CurrentWorld;
   const int held = (world && !world->IsLoading() && world->lightState != LIGHTS_GREEN) ||
                    (LayoutCheckpoints.autocrossStart && stepCounter < raceStartStep);
-  // 10. Handbrake: a car stopped in neutral keeps it on.
+  // Handbrake: a car stopped in neutral keeps it on.
   if (handbrakeFilter != 0.0f && speed < 2.0f && gear == GEAR_NEUTRAL) handbrakeFilter = 1.0f;
   else if (held) handbrakeFilter = 1.0f;
   else handbrakeFilter = Fraction(item[CC_HANDBRAKE]);
-  // 11. Switches, consumed here.
+  // Switches, consumed here.
   if (item[CC_IGNITION]) {
     if (engine.running) engine.Stop();
     else engine.Start();
@@ -214,7 +214,7 @@ int Car::StepControls(float dt) {
     default: break;
   }
   item[CC_INDICATORS] = 0;
-  // 12. A car out of the world goes no further.
+  // A car out of the world goes no further.
   if (outOfWorld == 1) return 0;
   // 13, 14. Pedals; the idle floor keeps the engine turning.
   float t = Fraction(item[CC_THROTTLE]);
@@ -232,16 +232,16 @@ int Car::StepControls(float dt) {
   if (t > 1.0f) t = 1.0f;
   if (t < 0.0f) t = 0.0f;
   engine.throttle = MoveToward(engine.throttle, t, 10.0f * dt);
-  // 15. Anti-stall: the clutch opens for the next step.
+  // Anti-stall: the clutch opens for the next step.
   if (w < STALL_SPEED) shiftTimer = shiftTime;
-  // 16. Held at the start in first gear.
+  // Held at the start in first gear.
   if (held) {
     gear = requestedGear = GEAR_FIRST < gearSlotCount ? GEAR_FIRST : gearSlotCount - 1;
     shiftTimer = shiftTime;
   }
-  // 17. Automatic shifting.
+  // Automatic shifting.
   if ((drivingOptions & DRIVE_AUTO_SHIFT) && !remote) AutoGear(this);
-  // 18. Throttle cut after an upshift.
+  // Throttle cut after an upshift.
   if (cutTimer != 0.0f) {
     if (upshiftCutTime > 0.0f) {
       const float most = 1.0f - cutTimer / upshiftCutTime;
@@ -250,7 +250,7 @@ int Car::StepControls(float dt) {
     cutTimer -= dt;
     if (cutTimer < 0.0f) cutTimer = 0.0f;
   }
-  // 19. Throttle blip after a downshift.
+  // Throttle blip after a downshift.
   if (blipTimer != 0.0f) {
     if (blipTime > 0.0f) {
       const float least = blipTimer / blipTime * 0.5f;
@@ -259,16 +259,16 @@ int Car::StepControls(float dt) {
     blipTimer -= dt;
     if (blipTimer < 0.0f) blipTimer = 0.0f;
   }
-  // 20. Brake cap of the brake help.
+  // Brake cap of the brake help.
   if (brakeCapTimer != 0.0f) {
     const float most = brakeCapTimer * 0.666f / 0.2f + 0.333f;
     if (b > most) b = most;
     brakeCapTimer -= dt;
     if (brakeCapTimer < 0.0f) brakeCapTimer = 0.0f;
   }
-  // 21. Smoothed brake.
+  // Smoothed brake.
   brakeFilter = MoveToward(brakeFilter, b, 10.0f * dt);
-  // 22. Traction control.
+  // Traction control.
   if (tractionControl && speed > 1.0f) {
     const float threshold = (tractionValues[1] / speed + 1.0f) * tractionValues[0] + 1.0f;
     float front = 0.0f, rear = 0.0f;
@@ -280,7 +280,7 @@ int Car::StepControls(float dt) {
     const float other = (driveType & 2) ? rear : front;
     if (other > 0.001f && driven / other > threshold) engine.throttle = 0.0f;
   }
-  // 23 - 25. Brake, reverse and flash lights, changed on transitions only.
+  // Brake, reverse and flash lights, changed on transitions only.
   const int brakeLit = brakeFilter >= 0.05f;
   if (!brakeLit) brakeFilter = 0.0f;
   if (brakeLit != brakeLightsOn) {
@@ -297,7 +297,7 @@ int Car::StepControls(float dt) {
     flashOn = flash;
     SetLight(1, flash || headlightsOn);
   }
-  // 27. Steering target.
+  // Steering target.
   previousSteerTarget = steerTarget;
   steerTarget = SteerAngleFromControl(item[CC_STEER]);
   return 1;

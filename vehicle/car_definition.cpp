@@ -28,7 +28,7 @@ int32_t ReadCount(BinaryFile* f) {
 }  // namespace
 
 int Car::Load(const char* definitionName, const char* code, int swap, int figure, int chosenSetup,
-              CarSetup* callerSetup, int chosenColours, ColourConfig* callerColours, const char* plate,
+              const CarSetup* callerSetup, int chosenColours, ColourConfig* callerColours, const char* plate,
               int definitionOnly, uint32_t colour, const char* skin) {
   std::memset(carCode, 0, sizeof(carCode));
   if (code && code[0] && code[1]) {
@@ -52,7 +52,7 @@ int Car::Load(const char* definitionName, const char* code, int swap, int figure
   return 1;
 }
 
-void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int chosenSetup, CarSetup* callerSetup,
+void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int chosenSetup, const CarSetup* callerSetup,
                          int chosenColours, ColourConfig* callerColours, const char* plate, int definitionOnly) {
   FpuReset();
   if (!definitionOnly) {
@@ -64,7 +64,7 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
     driverFigure = figure;
   }
 
-  // Items 1 to 11: flags, class, view points, drive, density, engine,
+  // The head of the definition: flags, class, view points, drive, density, engine,
   // built-in setups and colour sets.
   definitionFlags = ReadInt(f);
   carClass = ReadInt(f);
@@ -87,7 +87,7 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
   for (int32_t i = 0; i < colourCount; ++i) colourSets[i].Read(f, version);
   if (definitionOnly) return;
 
-  // Items 12 to 25: positions, transmission timings, sound values, price.
+  // Then positions, transmission timings, sound values, price.
   enginePosition = ReadVec(f);
   driverPosition = ReadVec(f);
   rearPassengerPosition = definitionFlags & CARDEF_REAR_SEATS ? ReadVec(f) : FloatVec{0.0f, 0.0f, 0.0f};
@@ -115,25 +115,28 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
   gearRatios[0] = ReadFloat(f);
   ReadBytes(f, codeText, sizeof(codeText));
 
-  // Item 26: the body object, which gives the model and the hull.
+  // The body object, which gives the model and the hull.
   FreeModelData();
   Object3D* object = new Object3D;
   InitObject3D(object);
   ReadObject3D(object, f, version, 1, 0);
 
-  // Item 27: lamp colours; every lamp is self-lit.
+  // Lamp colours; every lamp is self-lit.
   for (int i = 0; i < CAR_DEFINED_LIGHTS; ++i) lights[i].ReadLitColour(f);
   for (CarLight& light : lights) light.litColour.flags |= 1;
 
   // Setup and colour choice.
   if (chosenSetup == -1 && callerSetup) {
-    setup = callerSetup;
+    setup = *callerSetup;
+    hasSetup = 1;
   } else if (chosenSetup >= 0 && chosenSetup < setupCount) {
-    setup = &setups[chosenSetup].setup;
+    setup = setups[chosenSetup].setup;
+    hasSetup = 1;
   } else {
     AddErrorMessage(TXT_3a_usedefst);
     chosenSetup = 0;
-    setup = setupCount ? &setups[0].setup : nullptr;
+    hasSetup = setupCount ? 1 : 0;
+    setup = setupCount ? setups[0].setup : CarSetup{};
   }
   setupIndex = chosenSetup;
   if (chosenColours == -1 && callerColours) {
@@ -150,17 +153,17 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
   // The model and the hull from the body.
   AttachModel(object);
 
-  // Items 28 to 32: a word not kept, then the frame.
+  // A word not kept, then the frame.
   ReadInt(f);
   ReadFrame(f, version);
 
-  // Items 33 and 34: wheels.
+  // Wheels.
   delete[] wheels;
   wheelCount = ReadCount(f);
   wheels = wheelCount ? new Wheel[wheelCount] : nullptr;
   for (int32_t i = 0; i < wheelCount; ++i) wheels[i].Read(f);
 
-  // Items 35 to 39: axles, lathe count, wheel object, coloured shape.
+  // Axles, lathe count, wheel object, coloured shape.
   axles[0].Read(f);
   axles[1].Read(f);
   latheCount = ReadInt(f);
@@ -168,8 +171,8 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
   ReadObject3D(&wheelObject, f, version, 1, 0);
   colouredShape->Read(f, version);
 
-  if (setup) ApplySetupLimits();
-  PlaceOnGround(0.0f, 0);
+  if (hasSetup) ApplySetupLimits();
+  PlaceOnNoGround(0.0f);
 }
 
 void Car::ReadFrame(BinaryFile* f, int version) {

@@ -413,7 +413,7 @@ void Car::Draw(int mode) {
           case CHILD_STEERING_WHEEL:
             show = forces || interiorFlag || (mode == 1 && CfgInternalShow < 2);
             if (show) {
-              const float lock = setup && setup->maxLock != 0.0f ? setup->maxLock : 1.0f;
+              const float lock = hasSetup && setup.maxLock != 0.0f ? setup.maxLock : 1.0f;
               FixedMatrix a, b, t;
               RotationZ(&a, Angle(steeringWheelAngle) & 0xffff);
               RotationX(&b, Angle(steeringWheelTilt) & 0xffff);
@@ -427,10 +427,10 @@ void Car::Draw(int mode) {
             show = interiorFlag || mode == 1;
             break;
           case CHILD_REAR_WING:
-            show = mode != 0 && setup && setup->rearWing != 0;
+            show = mode != 0 && hasSetup && setup.rearWing != 0;
             break;
           case CHILD_FRONT_WING:
-            show = mode != 0 && setup && setup->frontWing != 0;
+            show = mode != 0 && hasSetup && setup.frontWing != 0;
             break;
           default:
             show = false;  // the wheel parts go with the wheels

@@ -163,7 +163,7 @@ void AddOccupant(MassModel* model, float x, float y, float z) {
 }
 
 void ComputeCarMassModel(const CarMassInputs& in, int pass, MassModel* model, CarMassResult* out) {
-  // 1. Reset. The seat total is counted by pass 1 only, so only pass 1
+  // Reset. The seat total is counted by pass 1 only, so only pass 1
   // clears it (clearing it again in pass 2 would leave it 0).
   model->pass = pass;
   if (pass == 1) {
@@ -182,7 +182,7 @@ void ComputeCarMassModel(const CarMassInputs& in, int pass, MassModel* model, Ca
 
   MassElement element;
 
-  // 2. Frame: a member between two nodes and its mirror image; a member
+  // Frame: a member between two nodes and its mirror image; a member
   // from a node to itself runs across the car to the node's mirror.
   for (int32_t i = 0; i < in.frameMemberCount; ++i) {
     MassFrameMember* member = &in.frameMembers[i];
@@ -200,7 +200,7 @@ void ComputeCarMassModel(const CarMassInputs& in, int pass, MassModel* model, Ca
     if (pass == 1) member->mass = m;
   }
 
-  // 3. Wings present in the setup.
+  // Wings present in the setup.
   if (in.aeroScale != 0.0f) {
     for (int32_t i = 0; i < in.wingPartCount; ++i) {
       const MassWingPart& part = in.wingParts[i];
@@ -212,7 +212,7 @@ void ComputeCarMassModel(const CarMassInputs& in, int pass, MassModel* model, Ca
     }
   }
 
-  // 4. Engine and 5. gearbox.
+  // Engine and 5. gearbox.
   const float engineMass = in.engine ? in.engine->GetMass() : 0.0f;
   float half[3] = {0.0f, 0.0f, 0.0f};
   if (in.engine) in.engine->GetBlockSize(half, (in.definitionFlags & CAR_FLAG_TRANSVERSE_ENGINE) ? 1 : 0);
@@ -223,7 +223,7 @@ void ComputeCarMassModel(const CarMassInputs& in, int pass, MassModel* model, Ca
   element.Set(gearboxMass, in.gearboxPosition, FloatVec{1.1f * g, 0.7f * g, 0.5f * g});
   AddMassBox(model, element);
 
-  // 6. Seats.
+  // Seats.
   FloatVec driver = in.driverPosition;
   if (in.sideSwap) driver.x = -driver.x;
   const float sideX = Abs(driver.x);
@@ -231,7 +231,7 @@ void ComputeCarMassModel(const CarMassInputs& in, int pass, MassModel* model, Ca
   if (in.frontSeat) AddSeat(model, -driver.x, driver.y, driver.z, 0.2f);
   if (in.rearSeats) AddSeat(model, 0.0f, in.rearY, in.rearZ, sideX + 0.2f);
 
-  // 7. Ballast block as a cube of density 2500 kg/m^3.
+  // Ballast block as a cube of density 2500 kg/m^3.
   if (in.blockMass != 0.0f) {
     const float side = 0.5f * SimCbrt(0.0004f * in.blockMass);
     FloatVec p = in.blockPosition;
@@ -240,7 +240,7 @@ void ComputeCarMassModel(const CarMassInputs& in, int pass, MassModel* model, Ca
     AddMassBox(model, element);
   }
 
-  // 8. Spare wheel, sized as the first wheel.
+  // Spare wheel, sized as the first wheel.
   if ((in.definitionFlags & CAR_FLAG_SPARE_WHEEL) && in.wheelCount > 0 && in.axles) {
     const Wheel& w = in.wheels[0];
     const Axle& axle = in.axles[w.axleIndex == WHEEL_FRONT_AXLE ? 1 : 0];
@@ -249,7 +249,7 @@ void ComputeCarMassModel(const CarMassInputs& in, int pass, MassModel* model, Ca
     AddMassBox(model, element);
   }
 
-  // 9. Hubs, each moved inwards by its size.
+  // Hubs, each moved inwards by its size.
   for (int32_t i = 0; i < in.wheelCount; ++i) {
     const Wheel& w = in.wheels[i];
     const float hubMass = in.hubMassFactor * engineMass;
@@ -262,17 +262,17 @@ void ComputeCarMassModel(const CarMassInputs& in, int pass, MassModel* model, Ca
     AddMassBox(model, element);
   }
 
-  // 10. Body shell.
+  // Body shell.
   for (int32_t t = 0; t < in.shellTriangleCount; ++t) {
     const int32_t* tri = &in.shellTriangles[t * 3];
     AddShellTriangle(model, in.shellVertices[tri[0]], in.shellVertices[tri[1]], in.shellVertices[tri[2]],
                      in.bodyDensity);
   }
 
-  // 11. The car's own mass: no occupants, no wheels yet.
+  // The car's own mass: no occupants, no wheels yet.
   if (pass == 1) out->carMass = model->mass;
 
-  // 12. Occupants: the driver, then the passengers by their bits.
+  // Occupants: the driver, then the passengers by their bits.
   FloatVec poses[4] = {
       FloatVec{-driver.x, driver.y, driver.z},
       FloatVec{-sideX, in.rearY, in.rearZ},
@@ -289,11 +289,11 @@ void ComputeCarMassModel(const CarMassInputs& in, int pass, MassModel* model, Ca
     }
   }
 
-  // 13. Sprung-mass centre.
+  // Sprung-mass centre.
   FloatVec sprung{};
   if (pass == 1 && model->mass > 0.0f) sprung = model->centreSum * (1.0f / model->mass);
 
-  // 14. Wheels.
+  // Wheels.
   for (int32_t i = 0; i < in.wheelCount; ++i) {
     const Wheel& w = in.wheels[i];
     const float r = in.axles ? in.axles[w.axleIndex == WHEEL_FRONT_AXLE ? 1 : 0].tyreRadius : 0.0f;
@@ -303,7 +303,7 @@ void ComputeCarMassModel(const CarMassInputs& in, int pass, MassModel* model, Ca
     out->wheelMass += w.mass;
   }
 
-  // 15. Results.
+  // Results.
   out->engineMass = engineMass;
   out->gearboxMass = gearboxMass;
   out->seatMass = model->seatMass;

@@ -55,8 +55,8 @@ void Car::ComputeMassModel(int pass) {
   // The wing parts belong to the car's drawn mesh; a car without them
   // carries no wing mass.
   in.aeroScale = ClassAeroScale(c);
-  in.rearWing = setup ? setup->rearWing : 0;
-  in.frontWing = setup ? setup->frontWing : 0;
+  in.rearWing = hasSetup ? setup.rearWing : 0;
+  in.frontWing = hasSetup ? setup.frontWing : 0;
 
   in.engine = &engine;
   in.definitionFlags = static_cast<uint32_t>(definitionFlags);
@@ -72,7 +72,7 @@ void Car::ComputeMassModel(int pass) {
   in.rearY = rearPassengerPosition.y;
   in.rearZ = rearPassengerPosition.z;
   in.driverFigure = driverFigure >= 0 ? 1 : 0;
-  in.passengers = setup ? setup->passengers : 0;
+  in.passengers = hasSetup ? setup.passengers : 0;
 
   in.blockMass = blockMass;
   in.blockPosition = blockPosition;

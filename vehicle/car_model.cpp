@@ -350,7 +350,7 @@ void Car::BuildModel() {
   ApplyCarColours(body, colours, fallback);
   BuildModelMeshes();
   FreeOccupantAnims();
-  if (setup) ApplyWheelGeometry();
+  if (hasSetup) ApplyWheelGeometry();
 }
 
 void Car::FreeModel() {

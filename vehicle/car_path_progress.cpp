@@ -91,7 +91,7 @@ void Car::UpdatePathProgress(float dt) {
   const float aheadX = velocity.x * X->direction[0] + velocity.y * X->direction[1];
   const float aheadC = velocity.x * C->direction[0] + velocity.y * C->direction[1];
   if (aheadX > 0.0f) {
-    // 3. Forwards.
+    // Forwards.
     wrongWayTime = 0;
     if (b > 0.0f) {
       if (wrongWay > 0) --wrongWay;
@@ -109,7 +109,7 @@ void Car::UpdatePathProgress(float dt) {
     }
     if (laysRubber && !(b > 0.0f) && !finished) LayRubber();
   } else if (aheadC < 0.0f) {
-    // 4. Backwards.
+    // Backwards.
     const float facing = orientation.m[1] * C->direction[0] + orientation.m[4] * C->direction[1];
     if ((path->flags & PATH_DRIVING) && facing < 0.0f)
       ++wrongWayTime;
@@ -126,7 +126,7 @@ void Car::UpdatePathProgress(float dt) {
     }
   }
 
-  // 5. The line of the layout checkpoint expected next.
+  // The line of the layout checkpoint expected next.
   const int n = LayoutCheckpoints.checkpointCount;
   if (n > 0 && n <= LAYOUT_CHECKPOINT_MAX) {
     const int k = nextCheckpoint == n + 1 ? 0 : nextCheckpoint - 1;
@@ -145,13 +145,13 @@ void Car::UpdatePathProgress(float dt) {
     }
   }
 
-  // 6. Not between the two nodes: nothing more this step.
+  // Not between the two nodes: nothing more this step.
   if (b > 0.0f || a < 0.0f) {
     wrongWay = 0;
     return;
   }
 
-  // 7. Distance along the lap.
+  // Distance along the lap.
   float f = 0.0f;
   if (std::fabs(a - b) > 0.001f) {
     f = a / (a - b);
@@ -163,7 +163,7 @@ void Car::UpdatePathProgress(float dt) {
   else
     pathDistance = C->distance + (X->distance - C->distance) * f;
 
-  // 8. Lateral place and lane; a car far off the road goes back onto it.
+  // Lateral place and lane; a car far off the road goes back onto it.
   PathNode here;
   PathNode::Interpolate(*C, *X, f, &here);
   const float l = Across(position, here);

@@ -31,8 +31,12 @@ FixedVec ScaleByFraction(const FixedVec& v, int64_t f) {
 
 }  // namespace
 
-void Car::PlaceOnGround(float heading, int probeFlag) {
-  // 1. Motion and transient state: everything the last drive left in the
+void Car::PlaceOnGround(float heading, int probeFlag) { Place(heading, probeFlag, 1); }
+
+void Car::PlaceOnNoGround(float heading) { Place(heading, 0, 0); }
+
+void Car::Place(float heading, int probeFlag, int onGround) {
+  // Motion and transient state: everything the last drive left in the
   // car's step goes back to what a new car has, so that a car placed for a
   // start drives exactly as one just made.
   disabled = 0;
@@ -62,13 +66,13 @@ void Car::PlaceOnGround(float heading, int probeFlag) {
   turnRadius = 0.0f;
   aligningSum = aligningMean = 0.0f;
 
-  // 2. Heading about z.
+  // Heading about z.
   float c = SimCos(heading);
   float s = SimSin(heading);
   orientation = FloatMatrix{{c, -s, 0.0f, s, c, 0.0f, 0.0f, 0.0f, 1.0f}};
   engine.ResetRunningState();
 
-  // 3. The lowest tyre below the centre of mass.
+  // The lowest tyre below the centre of mass.
   float d = 0.0f;
   for (int32_t i = 0; i < wheelCount; ++i) {
     const Axle& axle = axles[wheels[i].axleIndex ? 1 : 0];
@@ -77,14 +81,14 @@ void Car::PlaceOnGround(float heading, int probeFlag) {
   }
   const Fixed lift = SimRound((d + 0.05f) * 65536.0f);
 
-  // 4. Settle on the ground and push clear of walls.
+  // Settle on the ground and push clear of walls.
   for (int pass = 0; pass < kPlacementPasses; ++pass) {
-    position.z = GetGroundHeight(position.x, position.y, position.z, probeFlag) + lift;
+    position.z = (onGround ? GetGroundHeight(position.x, position.y, position.z, probeFlag) : 0) + lift;
 
     FixedVec point{position.x, position.y, position.z - kTwoMetres};
     FixedVec down{0, 0, -2 * kTwoMetres};
     ContactHit hit{};
-    if (IntersectWorldObjects(&point, &down, &hit)) {
+    if (onGround && IntersectWorldObjects(&point, &down, &hit)) {
       FloatVec n{hit.normal[0], hit.normal[1], hit.normal[2]};
       FloatVec forward{orientation.m[1], orientation.m[4], orientation.m[7]};
       FloatVec right = Normalised(Cross(forward, n));
@@ -99,7 +103,7 @@ void Car::PlaceOnGround(float heading, int probeFlag) {
       FixedVec offset = ToFixed(MulVec(orientation, local));
       FixedVec at{position.x + offset.x, position.y + offset.y, position.z + offset.z};
       ContactHit wall{};
-      if (!IntersectWorldObjects(&at, &offset, &wall)) continue;
+      if (!onGround || !IntersectWorldObjects(&at, &offset, &wall)) continue;
       ++hits;
       int64_t f = wall.depth;
       FixedVec back = ScaleByFraction(offset, f + f / 16);
@@ -113,7 +117,7 @@ void Car::PlaceOnGround(float heading, int probeFlag) {
   predictedOrientation = orientation;
   predictedPosition = position;
 
-  // 5. The rest of the state.
+  // The rest of the state.
   const FloatVec metres = ToMetres(position);
   const float at[3] = {metres.x, metres.y, metres.z};
   for (int i = 0; i < 3; ++i) {

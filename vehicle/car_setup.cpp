@@ -9,7 +9,6 @@
 #include "base/replacing_file.h"
 #include "base/language_texts.h"
 #include "ui/message_list.h"
-#include "app/startup.h"
 #include "gfx/colour_config.h"
 
 namespace {
@@ -178,27 +177,27 @@ void SetupFilePath(char* out, int size, const char* carCode, const char* setupNa
   std::snprintf(out, size, "data\\settings\\%s_%s.set", carCode, setupName);
 }
 
-void LoadSelectedSetup(CarSetup* out) {
-  if (PlayerChoice.setupIndex == -1 && PlayerChoice.selectedCar[0]) {
+void LoadSelectedSetup(CarSetup* out, const char* carCode, char (&setupName)[SETUP_NAME_SIZE], int32_t* setupIndex) {
+  if (*setupIndex == -1 && carCode[0]) {
     char path[96];
-    SetupFilePath(path, sizeof(path), PlayerChoice.selectedCar, PlayerChoice.setupName);
+    SetupFilePath(path, sizeof(path), carCode, setupName);
     if (CarSetup::Load(out, path)) return;
     AddErrorMessage(TXT_3a_cnlsetdf);
   }
-  if (PlayerChoice.setupIndex == -1) PlayerChoice.setupIndex = 0;
-  PlayerChoice.setupName[0] = 0;
+  if (*setupIndex == -1) *setupIndex = 0;
+  setupName[0] = 0;
   std::memset(out, 0, sizeof(CarSetup));
 }
 
-void LoadSelectedColours(ColourConfig* out) {
-  if (PlayerChoice.coloursIndex == -1 && PlayerChoice.selectedCar[0]) {
+void LoadSelectedColours(ColourConfig* out, const char* carCode, char (&coloursName)[SETUP_NAME_SIZE],
+                         int32_t* coloursIndex) {
+  if (*coloursIndex == -1 && carCode[0]) {
     char path[96];
-    std::snprintf(path, sizeof(path), "data\\settings\\%s_%s.col", PlayerChoice.selectedCar,
-                  PlayerChoice.coloursName);
+    std::snprintf(path, sizeof(path), "data\\settings\\%s_%s.col", carCode, coloursName);
     if (out->Load(path)) return;
     AddErrorMessage(TXT_3a_cnlcoldf);
   }
-  if (PlayerChoice.coloursIndex == -1) PlayerChoice.coloursIndex = 0;
-  PlayerChoice.coloursName[0] = 0;
+  if (*coloursIndex == -1) *coloursIndex = 0;
+  coloursName[0] = 0;
   std::memset(out, 0, sizeof(ColourConfig));
 }

@@ -99,13 +99,16 @@ struct NamedSetup {
 // "data\settings\<code>_<name>.set".
 void SetupFilePath(char* out, int size, const char* carCode, const char* setupName);
 
-// The player's setup at the start of a race: when the setup choice is -1
-// the setup file of the chosen car and setup name is loaded; on failure
-// "Could not load settings - using default" is shown. Without a file, or
-// after a failure, the setup choice becomes 0, the setup name is emptied
-// and the setup cleared to zero (the car then uses built-in setup 0).
-void LoadSelectedSetup(CarSetup* out);
+// The player's setup at the start of a race, from the player's selection:
+// the chosen car code, the setup name and the setup choice (-1 a setup
+// file, else a built-in index). When the setup choice is -1 the setup file
+// of the car and setup name is loaded; on failure "Could not load settings
+// - using default" is shown. Without a file, or after a failure, the setup
+// choice becomes 0, the setup name is emptied and the setup cleared to zero
+// (the car then uses built-in setup 0).
+void LoadSelectedSetup(CarSetup* out, const char* carCode, char (&setupName)[SETUP_NAME_SIZE], int32_t* setupIndex);
 
 // The same for the colours: "data\settings\<code>_<name>.col", "Could not
 // load colours - using default", a colour set cleared to zero.
-void LoadSelectedColours(ColourConfig* out);
+void LoadSelectedColours(ColourConfig* out, const char* carCode, char (&coloursName)[SETUP_NAME_SIZE],
+                         int32_t* coloursIndex);

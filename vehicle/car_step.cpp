@@ -4,8 +4,8 @@
 // integration of the body, and the test for a car that left the world.
 #include "base/sim_math.h"
 #include "race/car_class_presets.h"
-#include "race/race.h"
 #include "vehicle/car.h"
+#include "vehicle/car_step_hooks.h"
 #include "vehicle/physics_float_ops.h"
 #include "vehicle/surface_table.h"
 #include "vehicle/tyre_force.h"
@@ -63,7 +63,7 @@ bool Finite(float v) { return v == v && v - v == 0.0f; }
 }  // namespace
 
 void Car::StepSteering(float h) {
-  const float lock = setup ? setup->maxLock : maxLock;
+  const float lock = hasSetup ? setup.maxLock : maxLock;
   if ((drivingOptions & DRIVE_FLEXIBLE_STEER) && steeringInertia > 0.0f) {
     steerRate += ((interpolatedSteerTarget - steerAngle) * steeringStiffness -
                   (steerRate - steerTargetRate) * steeringDamping + aligningSum) /
@@ -118,7 +118,7 @@ void Car::StepWheels(float h, int coarse, float gravity) {
     int a, b;
     AxleWheels(*this, axle, &a, &b);
     if (a < 0 || b < 0) continue;
-    const SetupAxle* sa = setup ? (axle ? &setup->front : &setup->rear) : nullptr;
+    const SetupAxle* sa = hasSetup ? (axle ? &setup.front : &setup.rear) : nullptr;
     const float antiRoll = sa ? sa->antiRoll : 0.0f;
     const float coupling = sa ? sa->diffSlipLimit : 0.0f;
     const float F = (wheels[b].compression - wheels[a].compression) * antiRoll;
@@ -131,15 +131,15 @@ void Car::StepWheels(float h, int coarse, float gravity) {
     }
     axleMean[axle] = 0.5f * (wheels[a].angularVelocity + wheels[b].angularVelocity);
   }
-  const float centreCoupling = setup ? setup->centreDiffSlipLimit : 0.0f;
+  const float centreCoupling = hasSetup ? setup.centreDiffSlipLimit : 0.0f;
   if (driveType == 3 && centreCoupling > 0.0f) {
     const float C = (axleMean[1] - axleMean[0]) * centreCoupling * 0.5f;
     for (int32_t i = 0; i < wheelCount; ++i) wheels[i].differentialTorque += wheels[i].axleIndex ? -C : C;
   }
-  const float lock = setup ? setup->maxLock : maxLock;
+  const float lock = hasSetup ? setup.maxLock : maxLock;
   (void)lock;
-  const float parallel = setup ? setup->parallelSteer : 0.0f;
-  const float handbrakePerWheel = setup ? setup->handbrakeTorque : handbrakeTorque;
+  const float parallel = hasSetup ? setup.parallelSteer : 0.0f;
+  const float handbrakePerWheel = hasSetup ? setup.handbrakeTorque : handbrakeTorque;
   const float heatScale = mass > 0.0f ? h * 50.0f / mass : 0.0f;
   const float invH = 1.0f / h;
   float turn = 0.0f;
@@ -326,21 +326,21 @@ void Car::StepMotion(float dt, float gravity) {
     aligningMean *= SUB_STEP_FRACTION;
   }
 
-  // 12. Fold the displacement into the position.
+  // Fold the displacement into the position.
   ApplyDisplacement();
-  // 14. Re-orthonormalise the orientation.
+  // Re-orthonormalise the orientation.
   {
     const FloatVec f = Normalised(Column(orientation, 1));
     const FloatVec u = Normalised(Cross(Column(orientation, 0), f));
     const FloatVec r = Cross(f, u);
     orientation = FloatMatrix{{r.x, f.x, u.x, r.y, f.y, u.y, r.z, f.z, u.z}};
   }
-  // 15 - 17. Outputs.
+  // Outputs.
   acceleration = acceleration * 0.94f + force * (0.06f * invMass);
   const float g = mass > 0.0f ? 1.0f / (mass * 9.81f) : 0.0f;
   gForce = MulTransposedVec(orientation, forceFilter) * g;
   speed = LengthOf(velocity);
-  // 18. A car that left the world, or whose state is no longer finite,
+  // A car that left the world, or whose state is no longer finite,
   // stops: without a path to put it back on, it is out of the world.
   const bool finite = Finite(speed) && Finite(orientation.m[0] + orientation.m[4] + orientation.m[8]) &&
                       Finite(LengthOf(angularMomentum));
@@ -357,8 +357,11 @@ void Car::StepMotion(float dt, float gravity) {
       outOfWorld = 1;
     }
   }
-  // 19. Where the car now is on the track.
+  // Where the car now is on the track.
   if (!ResimulatingRemoteCar) UpdatePathProgress(dt);
-  // 20. A checked hot lap is lost with three wheels on grass or gravel.
-  if (CurrentRace && CurrentRace->hotLapCheck && !IsOnTrack()) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_GROUND);
+  // Three wheels on grass or gravel are told to the race, which loses a
+  // checked hot lap then.
+  if (CarLeftTrackHandler && !IsOnTrack()) CarLeftTrackHandler(this);
 }
+
+void (*CarLeftTrackHandler)(Car* car) = nullptr;

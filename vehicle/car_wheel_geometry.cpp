@@ -15,10 +15,10 @@ void Car::ApplyWheelGeometry() {
   for (int32_t i = 0; i < wheelCount; ++i) {
     Wheel& wheel = wheels[i];
     wheel.axleIndex = wheel.position.y > 0.0f ? WHEEL_FRONT_AXLE : WHEEL_REAR_AXLE;
-    if (!setup) continue;
+    if (!hasSetup) continue;
     const bool front = wheel.axleIndex == WHEEL_FRONT_AXLE;
     const Axle& axle = axles[front ? 1 : 0];
-    const SetupAxle& sa = front ? setup->front : setup->rear;
+    const SetupAxle& sa = front ? setup.front : setup.rear;
     const float g = front ? steeringOffset : 0.0f;
 
     // Across the car: half the track from the centre line, less the pivot

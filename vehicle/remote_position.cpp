@@ -73,7 +73,7 @@ void Car::ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, 
   if (!packet) return;
   const DecodedPosition p = DecodePosition(*packet);
   const bool graphics = ProgramMode == MODE_NORMAL;
-  // 1-3. Stale, or decide whether the car is simulated.
+  // Stale, or decide whether the car is simulated.
   const int32_t behind = stepCounter - packetStep;
   if (behind > STALE_STEPS) {
     stale = 1;
@@ -89,10 +89,10 @@ void Car::ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, 
       if (forceSimulation || isViewedCar || IsCameraDetached() || NearALocalCar(this)) collides = 1;
       forceSimulation = 0;
     }
-    // 4. Coarse step.
+    // Coarse step.
     coarseStep = (graphics && !IsFreeViewActive()) ? CoarseStepFrom(GetViewedCar()) : 0;
   }
-  // 5. Gear, kept within the car's slots.
+  // Gear, kept within the car's slots.
   int32_t g = p.gear;
   if (g >= gearSlotCount) g = gearSlotCount - 1;
   if (g != gear) {
@@ -104,13 +104,13 @@ void Car::ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, 
     }
     gear = requestedGear = g;
   }
-  // 6. Indicators.
+  // Indicators.
   if (p.indicatorMode == 0 && indicatorState != 0) {
     SetLight(3, 0);
     SetLight(4, 0);
   }
   indicatorState = p.indicatorMode;
-  // 7. Controls.
+  // Controls.
   controls.item[CC_STEER] = p.steer;
   controls.item[CC_THROTTLE] = static_cast<uint16_t>(p.throttle * 256);
   controls.item[CC_BRAKE] = static_cast<uint16_t>(p.brake * 256);
@@ -120,13 +120,13 @@ void Car::ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, 
   outOfWorld = p.outOfWorld;
   lapTimingState = p.timingState;
   if (p.timingState == 0 && !lineFlag) lineFlag = 1;
-  // 8. Headlights.
+  // Headlights.
   if (p.headlights != headlightsOn) {
     headlightsOn = p.headlights;
     SetLight(1, headlightsOn);
     SetLight(2, headlightsOn);
   }
-  // 9. Steering.
+  // Steering.
   if (!graphics) {
     steerRate = steerTarget = previousSteerTarget = interpolatedSteerTarget = steerAngle = 0.0f;
   } else {
@@ -136,10 +136,10 @@ void Car::ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, 
       steerRate = 0.0f;
     }
   }
-  // 10. Engine and turbo.
+  // Engine and turbo.
   engine.speed = p.engineSpeed;
   engine.turboSpeed = p.turboSpeed;
-  // 11. Pose.
+  // Pose.
   bool corrected = false;
   const bool parked = std::abs(position.x - p.position.x) <= PARKED_OFFSET &&
                       std::abs(position.y - p.position.y) <= PARKED_OFFSET &&
@@ -174,7 +174,7 @@ void Car::ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, 
   // 12.
   lastPacketStep = stepCounter;
   for (int i = 0; i < POSITION_PACKET_SIZE; ++i) lastPacket[i] = packet->bytes[i];
-  // 13. Catch up from the packet's step to the present.
+  // Catch up from the packet's step to the present.
   if (behind > 0) {
     secondsSincePacket = static_cast<float>(behind) * 0.01f;
     if (corrected && collides) {
@@ -202,7 +202,7 @@ void Car::ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, 
   } else {
     secondsSincePacket = 0.0f;
   }
-  // 14. The first packet starts path progress from where the car now is.
+  // The first packet starts path progress from where the car now is.
   if (!progressSetUp) {
     follower.Reset();
     progressSetUp = 1;

@@ -114,23 +114,23 @@ void Car::ApplySetup() {
 }
 
 void Car::ApplySetupLimits() {
-  if (!setup) return;
-  CarSetup& s = *setup;
+  if (!hasSetup) return;
+  CarSetup& s = setup;
   const CarClass& c = GetCarClass(carClass);
 
-  // 1. Gears: filled once from the present ratios, then non-increasing.
+  // Gears: filled once from the present ratios, then non-increasing.
   if (s.gears[0] == SETUP_GEARS_UNSET)
     for (int i = 0; i < SETUP_GEAR_COUNT; ++i) s.gears[i] = RatioToUnits(gearRatios[2 + i]);
   for (int i = 1; i < SETUP_GEAR_COUNT; ++i)
     if (s.gears[i] > s.gears[i - 1]) s.gears[i] = s.gears[i - 1];
   for (int i = 0; i < SETUP_GEAR_COUNT; ++i) gearRatios[2 + i] = UnitsToRatio(s.gears[i]);
 
-  // 2. Class values.
+  // Class values.
   isKart = c.isKart;
   stiffness = ClassContactStiffness(c);
   damping = ClassContactDamping(c);
 
-  // 3. A caller's setup is held to the car's limits.
+  // A caller's setup is held to the car's limits.
   if (setupIndex == -1) {
     s.undertray = ClampUnits(s.undertray);
     s.rearWing = ClampUnits(s.rearWing);
@@ -157,11 +157,11 @@ void Car::ApplySetupLimits() {
   axles[1].tyreType = s.front.tyreType;
   axles[1].tyrePressure = s.front.tyrePressure;
 
-  // 6. Steering offset at the ground.
+  // Steering offset at the ground.
   const Axle& front = axles[1];
   steeringOffset = (front.tyreWidth * front.aspectRatio + front.rimRadius) * SimSin(s.inclination - SimSin(s.front.camber)) + s.scrubRadius;
 
-  // 7. Driving options from the settings.
+  // Driving options from the settings.
   drivingOptions &= ~(DRIVE_GEAR_CUT | DRIVE_BLIP | DRIVE_AUTO_SHIFT | DRIVE_AUTO_CLUTCH | DRIVE_FLEXIBLE_STEER);
   if (CfgGearChangeCut) drivingOptions |= DRIVE_GEAR_CUT;
   if (CfgGearChangeBlip) drivingOptions |= DRIVE_BLIP;
@@ -169,7 +169,7 @@ void Car::ApplySetupLimits() {
   if (CfgAutoClutch) drivingOptions |= DRIVE_AUTO_CLUTCH;
   if (CfgFlexibleSteer) drivingOptions |= DRIVE_FLEXIBLE_STEER;
 
-  // 8. Rear wheels the size of the front ones.
+  // Rear wheels the size of the front ones.
   if (definitionFlags & CARDEF_WHEELS_NOT_RESCALED) {
     axles[0].tyreWidth = axles[1].tyreWidth;
     axles[0].aspectRatio = axles[1].aspectRatio;
@@ -178,7 +178,7 @@ void Car::ApplySetupLimits() {
   }
   ApplyWheelGeometry();
 
-  // 9. Frame sizes and flags.
+  // Frame sizes and flags.
   definitionFlags &= ~(CARDEF_FRAME_FLAGGED | CARDEF_FRAME_REAR_ANCHOR | CARDEF_FRAME_FRONT_ANCHOR);
   for (int32_t i = 0; i < frameNodeCount; ++i) {
     frameNodes[i].size = 0.0f;
@@ -199,16 +199,16 @@ void Car::ApplySetupLimits() {
     }
   }
 
-  // 10. Engine.
+  // Engine.
   engine.ApplyClassLimits(carClass);
 
-  // 11. Differentials: active when the axle has more than one wheel.
+  // Differentials: active when the axle has more than one wheel.
   int perAxle[2] = {0, 0};
   for (int32_t i = 0; i < wheelCount; ++i) ++perAxle[wheels[i].axleIndex ? 1 : 0];
   differentialActive[0] = perAxle[0] > 1;
   differentialActive[1] = perAxle[1] > 1;
 
-  // 12. Drive.
+  // Drive.
   if (driveType == 3) {
     rearTorqueFactor = 2.0f * (1.0f - torqueSplit);
     frontTorqueFactor = 2.0f * torqueSplit;
@@ -217,7 +217,7 @@ void Car::ApplySetupLimits() {
   }
   if (ClassDriveType(c) != 4) driveType = ClassDriveType(c);
 
-  // 13. Drivetrain efficiency.
+  // Drivetrain efficiency.
   if (isKart) {
     drivetrainEfficiency = 0.9f;
     s.rear.toeIn = 0.0f;
@@ -227,11 +227,11 @@ void Car::ApplySetupLimits() {
     drivetrainEfficiency = driveType == 3 ? 0.8f : 0.85f;
   }
 
-  // 14. Gear slots within the class.
+  // Gear slots within the class.
   if (gearSlotCount < ClassLowestGearSlots(c)) gearSlotCount = ClassLowestGearSlots(c);
   if (gearSlotCount > ClassHighestGearSlots(c)) gearSlotCount = ClassHighestGearSlots(c);
 
-  // 15. Wheels.
+  // Wheels.
   drivenWheelCount = 0;
   steeringInertia = 0.0f;
   for (int32_t i = 0; i < wheelCount; ++i) {
@@ -245,7 +245,7 @@ void Car::ApplySetupLimits() {
     w.rotationalInertia = 0.5f * w.mass * r * r;
     w.rideHeight = sa.rideHeight;
     // The spring and the two dampings start from 0: a kart keeps them so,
-    // every other car takes its axle's values in step 20.
+    // every other car takes its axle's values with the suspension below.
     w.suspensionStiffness = w.bumpDamping = w.reboundDamping = 0.0f;
     w.toeAngle = sa.toeIn;
     w.maximumTravel = axle.suspensionTop - w.rideHeight;
@@ -266,16 +266,16 @@ void Car::ApplySetupLimits() {
     w.suspensionDirection = axle.kind == 4 ? w.steeringAxis : FloatVec{0.0f, 0.0f, 1.0f};
   }
 
-  // 16. Tyre tables.
+  // Tyre tables.
   BuildTyreTables(&axles[0], s.rear.tyrePressure);
   BuildTyreTables(&axles[1], s.front.tyrePressure);
 
-  // 17. Mass properties.
+  // Mass properties.
   ComputeMassModel(1);
   ComputeMassModel(2);
   UpdateSteeringFeel();
 
-  // 18. Offsets from the centre of mass and the hull's extents.
+  // Offsets from the centre of mass and the hull's extents.
   for (int32_t i = 0; i < wheelCount; ++i) {
     wheels[i].centreOfMassOffset = wheels[i].position - centre;
     axleOffsets[wheels[i].axleIndex ? 1 : 0] = wheels[i].centreOfMassOffset.y;
@@ -293,7 +293,7 @@ void Car::ApplySetupLimits() {
   }
   wheelbase = axleOffsets[1] - axleOffsets[0];
 
-  // 19. Brakes.
+  // Brakes.
   float low, high;
   GetBrakeTorqueRange(&low, &high);
   s.brakeTorque = Clamp(s.brakeTorque, low, high);
@@ -306,7 +306,7 @@ void Car::ApplySetupLimits() {
   for (int32_t i = 0; i < wheelCount; ++i)
     wheels[i].maximumBrakeTorque = wheels[i].axleIndex ? frontBrakeTorque : rearBrakeTorque;
 
-  // 20. Suspension.
+  // Suspension.
   if (!isKart) {
     float springLow, springHigh, dampLow, dampHigh, antiRollHigh;
     GetSuspensionRanges(&springLow, &springHigh, &dampLow, &dampHigh, &antiRollHigh);
@@ -324,7 +324,7 @@ void Car::ApplySetupLimits() {
     }
   }
 
-  // 21. Aerodynamics.
+  // Aerodynamics.
   const float aero = ClassAeroScale(c);
   if (aero == 0.0f) {
     undertrayCoefficient = rearWingCoefficient = frontWingCoefficient = 0.0f;
@@ -339,11 +339,11 @@ void Car::ApplySetupLimits() {
     drag = ClassBaseDrag(c) + 0.5f * downforce;
   }
 
-  // 22. Engine axis in the body frame.
+  // Engine axis in the body frame.
   const float sign = definitionFlags & CARDEF_ENGINE_TURNING ? 1.0f : -1.0f;
   engineAxis = definitionFlags & CARDEF_TRANSVERSE_ENGINE ? FloatVec{sign, 0.0f, 0.0f} : FloatVec{0.0f, sign, 0.0f};
 
-  // 23. Estimated top speed.
+  // Estimated top speed.
   topSpeed = drag > 0.0f ? SimPow(engine.maximumPower * drivetrainEfficiency / drag, 1.0f / 3.0f) : 200.0f;
   if (!(topSpeed <= 200.0f)) topSpeed = 200.0f;
 }

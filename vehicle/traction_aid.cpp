@@ -59,18 +59,18 @@ void TractionAid(Car* car, float s, float* /*brake*/, float* throttle, int32_t b
 void Car::AiTractionAid(float s, float* brake, float* throttle, FloatVec direction) {
   const float entryThrottle = *throttle;
   const AxleSlipFlags f = ComputeAxleSlipFlags(this, s);
-  // 2. Travel direction.
+  // Travel direction.
   const FloatVec forward{orientation.m[1], orientation.m[4], orientation.m[7]};
   FloatVec v = forward;
   if (speed > 0.01f) v = FloatVec{velocity.x / speed, velocity.y / speed, velocity.z / speed};
-  // 3. Brake eased while sliding, most when travelling along the car.
+  // Brake eased while sliding, most when travelling along the car.
   if ((f.sliding[0] || f.sliding[1]) && speed > HELP_SPEED) {
     float k = 1.0f - Dot(forward, v);
     if (k < 0.5f) k = 0.5f;
     if (k > 1.0f) k = 1.0f;
     *brake *= k;
   }
-  // 4. The launch ends once the engine passes its maximum-power speed.
+  // The launch ends once the engine passes its maximum-power speed.
   const float w = engine.speed;
   if (w > engine.maximumPowerSpeed) aiLaunch = 0;
   // 5.
@@ -112,7 +112,7 @@ void Car::AiTractionAid(float s, float* brake, float* throttle, FloatVec directi
       if (limitedSlides(true)) *throttle = 0.0f;
     }
   }
-  // 6. Launch: both shift buttons held with the throttle of entry.
+  // Launch: both shift buttons held with the throttle of entry.
   if (aiLaunch) {
     controls.item[CC_SHIFT_UP] = 1;
     controls.item[CC_SHIFT_DOWN] = 1;

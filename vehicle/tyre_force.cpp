@@ -50,7 +50,7 @@ TreadResult Blend(const TreadResult& slip, const TreadResult& sticky, float t) {
 void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatVec& pivot, float torque,
               float* aligningSum, int independent, int advanceAngle, float h, float invH, float gravity,
               int remote, float heatScale, bool coarse) {
-  // 1. Steered wheel orientation and the tyre's base point.
+  // Steered wheel orientation and the tyre's base point.
   FloatMatrix S;
   AxisAngleMatrix(&S, wheel->steeringAxis.x, wheel->steeringAxis.y, wheel->steeringAxis.z, wheel->steerAngle);
   const FloatMatrix W = MulMatrices(R, S);
@@ -64,7 +64,7 @@ void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatV
   const FloatVec n = wheel->normals[2];
   const float grip = wheel->weights[2];
 
-  // 3. Penetration of the tyre below the blended ground plane; a tread
+  // Penetration of the tyre below the blended ground plane; a tread
   // deflected sideways presses in less (and at a higher pressure, below).
   float p = 0.0f;
   float bulge = rimGap;
@@ -77,7 +77,7 @@ void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatV
   float netTorque = torque;
   float heatInput = 0.0f;
   if (!(p > 0.0f)) {
-    // 2. No contact.
+    // No contact.
     wheel->contactSizeFactor = axle->tyrePressure;
     wheel->lateralDeflection = 0.0f;
     wheel->penetration = 0.0f;
@@ -103,18 +103,18 @@ void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatV
     float springLoad;
     float load;
     if (!coarse) {
-      // 4. Load damping from the change of penetration.
+      // Load damping from the change of penetration.
       const float dampingLoad =
           (wheel->penetration == 0.0f || remote != 0) ? 0.0f : (p - wheel->penetration) * ct * invH;
       wheel->penetration = p;
-      // 5. Contact pressure, raised as the tyre bulges.
+      // Contact pressure, raised as the tyre bulges.
       const float x = p / d;
       const float pressure = TableAt(axle->contactPressure, axle->tyrePressure, x);
       const float b = bulge > kSlipFloor ? bulge : kSlipFloor;
       wheel->contactSizeFactor = pressure * (rimGap / b + 1.0f) * 0.5f;
-      // 6. The contact centre and its ground travel.
+      // The contact centre and its ground travel.
       wheel->contactCentre = C + n * p;
-      // 7. Spring load from the contact area.
+      // Spring load from the contact area.
       springLoad = TableAt(axle->contactArea, 0.0f, x) * wheel->contactSizeFactor;
       load = dampingLoad + springLoad;
     } else {
@@ -136,7 +136,7 @@ void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatV
     wheel->loadGripFactor = mu;
     wheel->force = n * load;
 
-    // 8. Ground axes of the wheel.
+    // Ground axes of the wheel.
     const FloatVec spin = MulVec(W, wheel->spinAxis);
     const FloatVec L = Cross(n, spin);
     const FloatVec T = Cross(L, n);
@@ -150,7 +150,7 @@ void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatV
     const float w = wheel->angularVelocity;
     const float speed = w < 0.0f ? -w : w;
 
-    // 9. Sticky contact.
+    // Sticky contact.
     TreadResult sticky{};
     if (speed < TyreHighWheelSpeed) {
       const float theta = r > 0.0f ? u / r : 0.0f;
@@ -179,7 +179,7 @@ void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatV
       }
     }
 
-    // 10. Slip model.
+    // Slip model.
     TreadResult slip{};
     if (speed >= TyreLowWheelSpeed) {
       const bool backwards = u < 0.0f;
@@ -215,7 +215,7 @@ void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatV
       if (backwards) slip.longitudinal = -slip.longitudinal;
     }
 
-    // 11. Blend.
+    // Blend.
     TreadResult tread;
     if (speed < TyreLowWheelSpeed) {
       tread = sticky;
@@ -228,7 +228,7 @@ void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatV
     wheel->normalisedForce = tread.normalisedForce;
     heatInput = tread.heat;
 
-    // 12. Tread force.
+    // Tread force.
     const FloatVec deflection = L * tread.longitudinal + T * tread.lateral;
     wheel->anchorPoint = wheel->contactCentre + deflection;
     FloatVec tf = deflection * k;
@@ -248,7 +248,7 @@ void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatV
     wheel->inContact = 1;
   }
 
-  // 13. Suspension of an independent wheel.
+  // Suspension of an independent wheel.
   if (independent != 0) {
     const FloatVec us = MulVec(R, wheel->suspensionDirection);
     const float rate = wheel->compressionRate;
@@ -268,15 +268,15 @@ void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatV
     wheel->force -= us * fn;
   }
 
-  // 14. The wheel's own weight.
+  // The wheel's own weight.
   wheel->force.z += gravity * wheel->mass;
 
-  // 15. Aligning torque of a front wheel about the steering axis.
+  // Aligning torque of a front wheel about the steering axis.
   if (!coarse && wheel->axleIndex != 0 && aligningSum != nullptr) {
     *aligningSum += Dot(Cross(wheel->contactCentre - pivot, wheel->force), MulVec(R, wheel->steeringAxis));
   }
 
-  // 16. Spin; a wheel passing through 0 stops there.
+  // Spin; a wheel passing through 0 stops there.
   const float w = wheel->angularVelocity;
   const float speed = w < 0.0f ? -w : w;
   if (coarse && speed < TyreHighWheelSpeed) netTorque *= speed / TyreHighWheelSpeed;
@@ -284,7 +284,7 @@ void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatV
   if ((w > 0.0f && next < 0.0f) || (w < 0.0f && next > 0.0f)) next = 0.0f;
   wheel->angularVelocity = next;
 
-  // 17. Rotation angle.
+  // Rotation angle.
   if (advanceAngle != 0) {
     float angle = wheel->rotationAngle + h * next;
     if (angle > kSpinLimit) angle -= kSpinWrap;
@@ -292,7 +292,7 @@ void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatV
     wheel->rotationAngle = angle;
   }
 
-  // 18. Tyre heat: the input, cooling towards 20.
+  // Tyre heat: the input, cooling towards 20.
   wheel->tyreHeat += heatInput - (wheel->tyreHeat - 20.0f) * h * 0.5f;
 }
 

@@ -214,7 +214,7 @@ void Measure(AiDriver* d, const PathInfoNode& S) {
 void AiDriverDrive(AiDriver* d, float /*dt*/) {
   Car* car = d->car;
   World* w = CurrentWorld;
-  // 1. Knowledge and the driver's place, while that place is unknown.
+  // Knowledge and the driver's place, while that place is unknown.
   if (d->follower.node < 0 && !d->follower.failed) {
     TrackPath* path = w ? w->drivingPath : nullptr;
     if (!path) {
@@ -251,7 +251,7 @@ void AiDriverDrive(AiDriver* d, float /*dt*/) {
     StopHere(d);
     return;
   }
-  // 4. Stuck: reverse out, or ask for the car to be reset.
+  // Stuck: reverse out, or ask for the car to be reset.
   if ((CurrentRaceClock() & (AI_STUCK_INTERVAL - 1)) == 0 && d->IsStuck()) {
     if (car->follower.node >= 0 && car->follower.node < path->nodeCount) d->follower.node = car->follower.node;
     if (AiCarUp(car).z < 0.5f || AiCarNoReverse(car)) {
@@ -261,7 +261,7 @@ void AiDriverDrive(AiDriver* d, float /*dt*/) {
     d->BeginReverseOut();
     return;
   }
-  // 5. Out of reverse and neutral.
+  // Out of reverse and neutral.
   car->controls.item[CC_SHIFT_UP] = 0;
   if (car->gear < GEAR_FIRST) {
     if (!AiCarNoReverse(car)) {
@@ -275,13 +275,13 @@ void AiDriverDrive(AiDriver* d, float /*dt*/) {
   if (!(path->flags & PATH_NO_TRAFFIC)) d->UpdateTraffic();
   car->controls.item[CC_HANDBRAKE] = 0;
   d->throttleTarget = 0.0f;
-  // 8. The predicted position.
+  // The predicted position.
   const float T = d->predictTime;
   const FloatVec a = car->velocity + car->acceleration * (0.5f * T);
   FixedVec P = car->position;
   P.x += SimRound(a.x * T * 65536.0f);
   P.y += SimRound(a.y * T * 65536.0f);
-  // 9. The driver's node follows the predicted position one node a step.
+  // The driver's node follows the predicted position one node a step.
   const bool closed = (path->flags & PATH_CLOSED) != 0;
   Follower& f = d->follower;
   if (Past(P, path->nodes[f.GetNextNode()]) > 0.0f) {
@@ -299,14 +299,14 @@ void AiDriverDrive(AiDriver* d, float /*dt*/) {
     }
     f.MoveBack();
   }
-  // 10. The line sample at the predicted position.
+  // The line sample at the predicted position.
   const int N = f.node, N1 = f.GetNextNode();
   const float dN = Past(P, path->nodes[N]), dN1 = Past(P, path->nodes[N1]);
   const float span = dN - dN1;
   float frac = (span > 0.001f || span < -0.001f) ? Clamp(dN / span, 0.0f, 1.0f) : 0.0f;
   PathInfoNode S;
   PathInfoNode::Interpolate(d->knowledge.nodes[N], d->knowledge.nodes[N1], frac, &S);
-  // 11. The direction of travel.
+  // The direction of travel.
   FloatVec u = a;
   const float al = LengthOf(a);
   if (al > 0.001f)

@@ -40,7 +40,7 @@ void SurfaceObject::ComputeBounds() {
     minZ = maxZ = 0;
     return;
   }
-  // 1. A copied section takes the heading and the points of section 0.
+  // A copied section takes the heading and the points of section 0.
   if (flags & SF_COPY_SECTION) {
     if (s1->IsLinked()) {
       flags &= ~SF_COPY_SECTION;
@@ -56,7 +56,7 @@ void SurfaceObject::ComputeBounds() {
   const float h0 = s0->GetSideHeading(sides[0]), h1 = s1->GetSideHeading(sides[1]);
   startDirection = {SimRound(std::cos(h0) * 65536.0f), SimRound(std::sin(h0) * 65536.0f), 0};
   endDirection = {-SimRound(std::cos(h1) * 65536.0f), -SimRound(std::sin(h1) * 65536.0f), 0};
-  // 4. The lateral extremes of the curves at both sections.
+  // The lateral extremes of the curves at both sections.
   auto lat0 = [&](int c) { return s0->GetPointAcross(sides[0], curves[c].from); };
   auto lat1 = [&](int c) { return -s1->GetPointAcross(sides[1], curves[c].to); };
   int64_t min0 = 0, max0 = 0, min1 = 0, max1 = 0;
@@ -65,7 +65,7 @@ void SurfaceObject::ComputeBounds() {
     min0 = std::min<int64_t>(min0, lat0(c)), max0 = std::max<int64_t>(max0, lat0(c));
     min1 = std::min<int64_t>(min1, lat1(c)), max1 = std::max<int64_t>(max1, lat1(c));
   }
-  // 5. Without an edge curve on an edge the surface reaches 1 m further.
+  // Without an edge curve on an edge the surface reaches 1 m further.
   bool onMin = false, onMax = false;
   for (int c = 0; c < curveCount; ++c) {
     if (curves[c].kind != 2) continue;
@@ -94,11 +94,11 @@ void SurfaceObject::ComputeBounds() {
   } else {
     startPoint = minA, endPoint = minB, ref0 = min0, ref1 = min1;
   }
-  // 8. The across vectors span the full width of each section.
+  // The across vectors span the full width of each section.
   const int64_t width0 = max0 - min0, width1 = max1 - min1;
   startAcross = {SurfMul(startDirection.x, width0), SurfMul(startDirection.y, width0), 0};
   endAcross = {SurfMul(endDirection.x, width1), SurfMul(endDirection.y, width1), 0};
-  // 9. The curves.
+  // The curves.
   const float cos0 = std::cos(h0), sin0 = std::sin(h0), cos1 = std::cos(h1), sin1 = std::sin(h1);
   for (int c = 0; c < curveCount; ++c) {
     SurfaceCurve& k = curves[c];
@@ -142,7 +142,7 @@ void SurfaceObject::ComputeBounds() {
       Hermite(k.height, z0, z1, std::llround(d * slope0), std::llround(d * slope1));
     }
   }
-  // 10. Levels of detail.
+  // Levels of detail.
   int rings = SimRound(length / 65536.0f / segmentLength);
   if (rings < 1) rings = 1;
   lodCount = 0;
@@ -160,7 +160,7 @@ void SurfaceObject::ComputeBounds() {
   last.distance = 4096 * METRE;
   last.rings = 1;
   last.marks[0] = 0, last.marks[1] = 1;
-  // 11. Bounds and radius from the finest rings.
+  // Bounds and radius from the finest rings.
   if (curveCount == 0) {
     BoundsAtPosition();
     centre = {x, y, 0};

@@ -60,9 +60,9 @@ bool SurfaceObject::IsNear(Fixed px, Fixed py, Fixed r) {
 int SurfaceObject::FindContact(const FixedVec* X, const FixedVec* V, ContactHit* hit, int32_t* bumpKey,
                                int32_t* bumpBlend, int32_t* bumpHeight) {
   if (curveCount <= 0 || curveCount > MAX_V || length <= 0) return 0;
-  // 1. Between the end lines, within 1 cm.
+  // Between the end lines, within 1 cm.
   if (!IsNear(X->x, X->y, 655)) return 0;
-  // 2. t of the ring through X, solved in metres.
+  // T of the ring through X, solved in metres.
   const double m = 1.0 / 65536.0;
   const double rx = (int64_t{X->x} - startPoint.x) * m, ry = (int64_t{X->y} - startPoint.y) * m;
   const double Gx = (int64_t{endPoint.x} - startPoint.x) * m, Gy = (int64_t{endPoint.y} - startPoint.y) * m;
@@ -101,13 +101,13 @@ int SurfaceObject::FindContact(const FixedVec* X, const FixedVec* V, ContactHit*
     any = true;
   }
   if (!any) return 0;
-  // 5. The lateral coordinate of X, in the larger component of A.
+  // The lateral coordinate of X, in the larger component of A.
   const bool useX = std::fabs(Ax) > std::fabs(Ay);
   const double den = useX ? Ax + t * dBx : Ay + t * dBy;
   const double num = useX ? rx - t * Gx : ry - t * Gy;
   if (std::fabs(den) < 0.001) return 0;
   const int64_t sX = std::llround(num / den * 65536.0);
-  // 6. Within the margin beside the outermost curves.
+  // Within the margin beside the outermost curves.
   const int64_t Dx = startAcross.x + int64_t{SurfMul(T, int64_t{endAcross.x} - startAcross.x)};
   const int64_t Dy = startAcross.y + int64_t{SurfMul(T, int64_t{endAcross.y} - startAcross.y)};
   const int64_t G_x = int64_t{endPoint.x} - startPoint.x, G_y = int64_t{endPoint.y} - startPoint.y;
@@ -116,7 +116,7 @@ int SurfaceObject::FindContact(const FixedVec* X, const FixedVec* V, ContactHit*
     const int64_t margin = (int64_t{1} << 32) / k;
     if (sX < lowS - margin || sX > highS + margin) return 0;
   }
-  // 7. The unit across direction.
+  // The unit across direction.
   const Fixed w = Length2(Dx, Dy);
   if (w < 256) return 0;
   const Fixed ux = SurfDiv(Dx, w), uy = SurfDiv(Dy, w);
@@ -124,7 +124,7 @@ int SurfaceObject::FindContact(const FixedVec* X, const FixedVec* V, ContactHit*
   const int64_t bump = bumpKey && bumpHeight ? *bumpHeight : 0;
   const int64_t Xz = int64_t{X->z} - bump;
   int result = 0;
-  // 9. Every solid edge; the deepest crossing wins.
+  // Every solid edge; the deepest crossing wins.
   for (int e = 0; e < edgeCount; ++e) {
     const ShapeEdge& edge = edges[e];
     if (!edge.solid || edge.from < 0 || edge.from >= curveCount || edge.to < 0 || edge.to >= curveCount) continue;

@@ -1,6 +1,7 @@
 #include "world/world_object_mesh.h"
 
 #include "gfx/mesh_piece.h"
+
 #include "world/world.h"
 #include "world/world_file_reader.h"
 

@@ -96,7 +96,6 @@ TEST_F(PlayersTest, RemoveKeepsTheSelectionAndRepointsMovedCars) {
   EXPECT_EQ(race.selectedPlayer, 1);
   EXPECT_STREQ(race.slots[1].info.name, "C");
   EXPECT_EQ(race.slots[2].car, car);
-  EXPECT_EQ(car->setup, &race.slots[2].carChoice.setup);
   EXPECT_EQ(car->colours, &race.slots[2].carChoice.colours);
   EXPECT_EQ(race.slots[3].car, nullptr);
   race.RemovePlayer(7);  // past the end

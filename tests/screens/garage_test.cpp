@@ -66,12 +66,13 @@ TEST_F(GarageTest, ANewSetupIsWrittenChosenAndThenSavedWhenEdited) {
   EXPECT_EQ(G()->infoPage, CI_BRAKES) << "the first setup page";
   ASSERT_EQ(G()->setupFiles.count, 1);
   EXPECT_STREQ(G()->setupFiles.entries[0].name, "fast") << "listed without the car code";
-  EXPECT_EQ(G()->car->setup, &G()->setup);
+  EXPECT_EQ(G()->car->setupIndex, -1) << "the car drives the garage's own setup";
   EXPECT_NE(Find(TXT_3a_grgdelbt), nullptr);
   // An edit marks it dirty; OK saves it.
   G()->setup.brakeTorque = 1234.0f;
   OnSetupEdited(garage, 0, 0);
   EXPECT_EQ(G()->setupDirty, 1);
+  EXPECT_FLOAT_EQ(G()->car->setup.brakeTorque, 1234.0f) << "the edit reaches the car's own copy";
   Frame();
   EXPECT_NE(Find(TXT_3a_grgundob), nullptr);
   ClickText("OK");

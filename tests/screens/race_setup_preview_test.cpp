@@ -58,7 +58,7 @@ TEST_F(LobbyPreviewTest, ThePreviewCarKeepsTheShownPlayersSetupAndColours) {
   ASSERT_GE(local, 0);
   for (int i = 0; i < 5; ++i) Frame();
   const CarChoice& shown = CurrentRace->slots[local].carChoice;
-  EXPECT_EQ(CarSetup::Differs(PreviewCar->setup, &shown.setup), 0) << "the setup the car was loaded with";
+  EXPECT_EQ(CarSetup::Differs(&PreviewCar->setup, &shown.setup), 0) << "the setup the car was loaded with";
   EXPECT_EQ(std::memcmp(PreviewCar->colours, &shown.colours, sizeof shown.colours), 0);
 }
 

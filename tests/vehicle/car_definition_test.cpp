@@ -68,7 +68,8 @@ TEST_F(CarLoad, CallersSetupIsUsedSilentlyAndAnIndexOutOfRangeFallsBackToSetupZe
 
   Car withOwn;
   ASSERT_EQ(LoadModel(&withOwn, 0, -1, &own), 1);
-  EXPECT_EQ(withOwn.setup, &own);
+  EXPECT_EQ(withOwn.hasSetup, 1);
+  EXPECT_EQ(std::memcmp(&withOwn.setup, &own, sizeof own), 0) << "the car drives a copy of the caller's setup";
   EXPECT_EQ(withOwn.setupIndex, -1);
   EXPECT_EQ(Messages.count, 0);
 
@@ -76,14 +77,14 @@ TEST_F(CarLoad, CallersSetupIsUsedSilentlyAndAnIndexOutOfRangeFallsBackToSetupZe
   Car outOfRange;
   ASSERT_EQ(LoadModel(&outOfRange, 0, reference.setupCount), 1);
   EXPECT_EQ(outOfRange.setupIndex, 0);
-  EXPECT_EQ(outOfRange.setup, &outOfRange.setups[0].setup);
+  EXPECT_EQ(std::memcmp(&outOfRange.setup, &outOfRange.setups[0].setup, sizeof(CarSetup)), 0);
   ASSERT_EQ(Messages.count, 1);
   EXPECT_STREQ(Messages.visible[0].text, "Using default settings");
 
   ClearMessages();
   Car second;
   ASSERT_EQ(LoadModel(&second, 0, 1), 1);
-  EXPECT_EQ(second.setup, &second.setups[1].setup);
+  EXPECT_EQ(std::memcmp(&second.setup, &second.setups[1].setup, sizeof(CarSetup)), 0);
   EXPECT_EQ(Messages.count, 0);
 }
 

@@ -15,9 +15,10 @@ class SetupApplication : public CarTest {
   }
   // Applies the caller's setup s to the car, as a garage or a packet does.
   void ApplyOwn(CarSetup* s) {
-    car.setup = s;
+    car.setup = *s;
     car.setupIndex = -1;
     car.ApplySetupLimits();
+    *s = car.setup;
   }
   Car car;
 };
@@ -56,9 +57,9 @@ TEST_F(SetupApplication, UnsetGearsAreFilledOnceFromThePresentRatios) {
 TEST_F(SetupApplication, OnlyACallersSetupIsClampedToTheCarsLimits) {
   car.setups[0].setup.maxLock = 1.0f;
   car.setupIndex = 0;
-  car.setup = &car.setups[0].setup;
+  car.setup = car.setups[0].setup;
   car.ApplySetupLimits();
-  EXPECT_EQ(car.setups[0].setup.maxLock, 1.0f);
+  EXPECT_EQ(car.setup.maxLock, 1.0f);
 
   CarSetup s = car.setups[0].setup;
   s.caster = 1.0f;
@@ -134,7 +135,7 @@ TEST_F(SetupApplication, SteeringAxesLeanWithInclinationExceptNearTheCentre) {
 
 TEST_F(SetupApplication, TyreTablesRiseWithDeflectionAndStayFinite) {
   const Axle& a = car.axles[1];
-  EXPECT_FLOAT_EQ(a.contactPressure[0], car.setup->front.tyrePressure);
+  EXPECT_FLOAT_EQ(a.contactPressure[0], car.setup.front.tyrePressure);
   for (int k = 1; k < AXLE_CONTACT_STEPS; ++k) {
     EXPECT_GT(a.contactArea[k], a.contactArea[k - 1]) << k;
     EXPECT_GE(a.contactPressure[k], a.contactPressure[k - 1]) << k;
@@ -174,10 +175,10 @@ TEST_F(KartSetup, AKartTakesItsClassValuesAndLosesItsRearGeometry) {
   EXPECT_EQ(kart.stiffness, 75000.0f);
   EXPECT_EQ(kart.damping, 3750.0f);
   EXPECT_FLOAT_EQ(kart.drivetrainEfficiency, 0.9f);
-  EXPECT_EQ(kart.setup->rear.toeIn, 0.0f);
-  EXPECT_EQ(kart.setup->rear.camber, 0.0f);
-  EXPECT_EQ(kart.setup->rear.diffSlipLimit, 0.0f);
-  EXPECT_EQ(kart.setup->brakeBalance, 0);  // no balance in this class: rear brakes only
+  EXPECT_EQ(kart.setup.rear.toeIn, 0.0f);
+  EXPECT_EQ(kart.setup.rear.camber, 0.0f);
+  EXPECT_EQ(kart.setup.rear.diffSlipLimit, 0.0f);
+  EXPECT_EQ(kart.setup.brakeBalance, 0);  // no balance in this class: rear brakes only
   EXPECT_EQ(kart.frontBrakeTorque, 0.0f);
   EXPECT_EQ(kart.gearSlotCount, 3);
 }
@@ -189,7 +190,7 @@ TEST_F(KartSetup, WingsGiveDownforceAndDragInAClassWithAero) {
   s.undertray = 65534;
   s.rearWing = 32767;
   s.frontWing = 0;
-  car.setup = &s;
+  car.setup = s;
   car.setupIndex = -1;
   car.ApplySetupLimits();
   const float full = 2.224908f * 0.333f;

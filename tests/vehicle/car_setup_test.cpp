@@ -220,13 +220,13 @@ TEST_F(SelectedSetup, AFileChoiceLoadsTheFileOrFallsBackToBuiltInZero) {
   ASSERT_EQ(CarSetup::Save(&s, "data\\settings\\AR_race.set"), 1);
   PlayerChoice.setupIndex = -1;
   CarSetup out{};
-  LoadSelectedSetup(&out);
+  LoadSelectedSetup(&out, PlayerChoice.selectedCar, PlayerChoice.setupName, &PlayerChoice.setupIndex);
   EXPECT_EQ(CarSetup::Differs(&s, &out), 0);
   EXPECT_EQ(PlayerChoice.setupIndex, -1);
   EXPECT_EQ(Messages.count, 0);
 
   std::strcpy(PlayerChoice.setupName, "gone");
-  LoadSelectedSetup(&out);
+  LoadSelectedSetup(&out, PlayerChoice.selectedCar, PlayerChoice.setupName, &PlayerChoice.setupIndex);
   EXPECT_EQ(PlayerChoice.setupIndex, 0);
   EXPECT_STREQ(PlayerChoice.setupName, "");
   const CarSetup zero{};
@@ -240,7 +240,7 @@ TEST_F(SelectedSetup, AMissingColourFileFallsBackWithAMessage) {
   PlayerChoice.coloursIndex = -1;
   ColourConfig out;
   std::memset(&out, 0x55, sizeof out);
-  LoadSelectedColours(&out);
+  LoadSelectedColours(&out, PlayerChoice.selectedCar, PlayerChoice.coloursName, &PlayerChoice.coloursIndex);
   EXPECT_EQ(PlayerChoice.coloursIndex, 0);
   const ColourConfig zero{};
   EXPECT_EQ(out.Differs(zero), 0);

@@ -241,7 +241,7 @@ TEST_F(CarStepControls, TheStartCountdownHoldsTheCarInFirstWithTheHandbrakeOn) {
 }
 
 TEST_F(CarStepControls, SteeringTargetFromTheSteerItem) {
-  const float lock = car->setup->maxLock;
+  const float lock = car->setup.maxLock;
   struct Case {
     uint16_t steer;
     float angle;

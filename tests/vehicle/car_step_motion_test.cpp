@@ -207,7 +207,7 @@ TEST(CarStepMotion, FrontWheelsFollowAckermannOrTheSteeringAngleByParallelSteer)
     DrivingHarness rig;
     Car* car = rig.AddCar(0);
     ASSERT_NE(car, nullptr);
-    car->setup->parallelSteer = c.parallel;
+    car->setup.parallelSteer = c.parallel;
     for (int32_t i = 0; i < car->wheelCount; ++i) car->wheels[i].toeAngle = 0.0f;
     const float angle = c.direction == 1 ? 0.2f : -0.2f;
     car->interpolatedSteerTarget = angle;
