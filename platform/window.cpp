@@ -51,54 +51,52 @@ void Post(UINT message, WPARAM wParam, LPARAM lParam) {
   queue.push_back(MSG{static_cast<HWND>(theWindow), message, wParam, lParam});
 }
 
+// The keys with a virtual-key code of their own, outside the runs of
+// letters, digits, function keys and keypad digits. Where two keys share a
+// code (the two Enter keys, left and right SHIFT ...) the main one comes first.
+struct NamedKey {
+  SDL_Keycode key;
+  int virtualKey;
+};
+const NamedKey kNamedKeys[] = {
+    {SDLK_BACKSPACE, VK_BACK},      {SDLK_TAB, VK_TAB},           {SDLK_RETURN, VK_RETURN},
+    {SDLK_KP_ENTER, VK_RETURN},     {SDLK_LSHIFT, VK_SHIFT},      {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL},       {SDLK_RCTRL, VK_CONTROL},     {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},           {SDLK_PAUSE, VK_PAUSE},       {SDLK_CAPSLOCK, VK_CAPITAL},
+    {SDLK_ESCAPE, VK_ESCAPE},       {SDLK_SPACE, VK_SPACE},       {SDLK_PAGEUP, VK_PRIOR},
+    {SDLK_PAGEDOWN, VK_NEXT},       {SDLK_END, VK_END},           {SDLK_HOME, VK_HOME},
+    {SDLK_LEFT, VK_LEFT},           {SDLK_UP, VK_UP},             {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},           {SDLK_INSERT, VK_INSERT},     {SDLK_DELETE, VK_DELETE},
+    {SDLK_KP_0, VK_NUMPAD0},        {SDLK_KP_MULTIPLY, VK_MULTIPLY}, {SDLK_KP_PLUS, VK_ADD},
+    {SDLK_KP_MINUS, VK_SUBTRACT},   {SDLK_KP_PERIOD, VK_DECIMAL}, {SDLK_KP_DIVIDE, VK_DIVIDE},
+    {SDLK_NUMLOCKCLEAR, VK_NUMLOCK}, {SDLK_SCROLLLOCK, VK_SCROLL}, {SDLK_SEMICOLON, VK_OEM_1},
+    {SDLK_EQUALS, VK_OEM_PLUS},     {SDLK_COMMA, VK_OEM_COMMA},   {SDLK_MINUS, VK_OEM_MINUS},
+    {SDLK_PERIOD, VK_OEM_PERIOD},   {SDLK_SLASH, VK_OEM_2},       {SDLK_BACKQUOTE, VK_OEM_3},
+    {SDLK_LEFTBRACKET, VK_OEM_4},   {SDLK_BACKSLASH, VK_OEM_5},   {SDLK_RIGHTBRACKET, VK_OEM_6},
+    {SDLK_QUOTE, VK_OEM_7},
+};
+
 // SDL key to Windows virtual-key code; 0 for keys the program has no code for.
 int VirtualKey(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
   if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
   if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
   if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VK_NUMPAD0 + 1 + (key - SDLK_KP_1);
-  switch (key) {
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
-    case SDLK_PAUSE: return VK_PAUSE;
-    case SDLK_CAPSLOCK: return VK_CAPITAL;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_END: return VK_END;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
-    case SDLK_KP_PLUS: return VK_ADD;
-    case SDLK_KP_MINUS: return VK_SUBTRACT;
-    case SDLK_KP_PERIOD: return VK_DECIMAL;
-    case SDLK_KP_DIVIDE: return VK_DIVIDE;
-    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
-    case SDLK_SCROLLLOCK: return VK_SCROLL;
-    case SDLK_SEMICOLON: return VK_OEM_1;
-    case SDLK_EQUALS: return VK_OEM_PLUS;
-    case SDLK_COMMA: return VK_OEM_COMMA;
-    case SDLK_MINUS: return VK_OEM_MINUS;
-    case SDLK_PERIOD: return VK_OEM_PERIOD;
-    case SDLK_SLASH: return VK_OEM_2;
-    case SDLK_BACKQUOTE: return VK_OEM_3;
-    case SDLK_LEFTBRACKET: return VK_OEM_4;
-    case SDLK_BACKSLASH: return VK_OEM_5;
-    case SDLK_RIGHTBRACKET: return VK_OEM_6;
-    case SDLK_QUOTE: return VK_OEM_7;
-    default: return 0;
-  }
+  for (const NamedKey& k : kNamedKeys)
+    if (k.key == key) return k.virtualKey;
+  return 0;
+}
+
+// The SDL key that gives the virtual-key code (the main one of a shared
+// code); SDLK_UNKNOWN for a code no key gives.
+SDL_Keycode KeyOfVirtualKey(int virtualKey) {
+  if (virtualKey >= 'A' && virtualKey <= 'Z') return SDLK_a + (virtualKey - 'A');
+  if (virtualKey >= '0' && virtualKey <= '9') return SDLK_0 + (virtualKey - '0');
+  if (virtualKey >= VK_F1 && virtualKey <= VK_F12) return SDLK_F1 + (virtualKey - VK_F1);
+  if (virtualKey >= VK_NUMPAD0 + 1 && virtualKey <= VK_NUMPAD0 + 9) return SDLK_KP_1 + (virtualKey - VK_NUMPAD0 - 1);
+  for (const NamedKey& k : kNamedKeys)
+    if (k.virtualKey == virtualKey) return k.key;
+  return SDLK_UNKNOWN;
 }
 
 // The digit a key types while ALT is held (top row or keypad), or -1.
@@ -155,6 +153,19 @@ WPARAM ButtonBits(Uint32 buttons) {
   return bits;
 }
 
+// The modifier bit of a modifier key itself; 0 for the other keys.
+Uint16 ModifierOfKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LALT: return KMOD_LALT;
+    case SDLK_RALT: return KMOD_RALT;
+    case SDLK_LCTRL: return KMOD_LCTRL;
+    case SDLK_RCTRL: return KMOD_RCTRL;
+    case SDLK_LSHIFT: return KMOD_LSHIFT;
+    case SDLK_RSHIFT: return KMOD_RSHIFT;
+    default: return 0;
+  }
+}
+
 void TranslateEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -165,8 +176,7 @@ void TranslateEvent(const SDL_Event& e) {
       SDL_Keycode key = e.key.keysym.sym;
       Uint16 mod = e.key.keysym.mod;
       bool down = e.type == SDL_KEYDOWN;
-      Uint16 own = key == SDLK_LALT ? KMOD_LALT : key == SDLK_RALT ? KMOD_RALT : key == SDLK_LCTRL ? KMOD_LCTRL
-                 : key == SDLK_RCTRL ? KMOD_RCTRL : key == SDLK_LSHIFT ? KMOD_LSHIFT : key == SDLK_RSHIFT ? KMOD_RSHIFT : 0;
+      Uint16 own = ModifierOfKey(key);
       mod = down ? (mod | own) : (mod & ~own);
       keyMods = mod;
       bool alt = (mod & KMOD_ALT) != 0 || own == KMOD_LALT || own == KMOD_RALT;
@@ -337,7 +347,22 @@ void GetDesktopSize(int* width, int* height) {
   }
 }
 
+namespace {
+void (*messageReadHook)(void* argument) = nullptr;
+void* messageReadHookArgument = nullptr;
+bool readingMessages = false;  // between the first peek of a round and the one that finds the queue empty
+}  // namespace
+
+void SetMessageReadHook(void (*hook)(void* argument), void* argument) {
+  messageReadHook = hook;
+  messageReadHookArgument = argument;
+}
+
 int PeekWindowMessage(MSG* out) {
+  if (!readingMessages) {
+    readingMessages = true;
+    if (messageReadHook) messageReadHook(messageReadHookArgument);
+  }
   if (quitSignal && !quitSignalPosted) {
     quitSignalPosted = true;
     queue.push_back(MSG{nullptr, WM_QUIT, 0, 0});
@@ -346,7 +371,10 @@ int PeekWindowMessage(MSG* out) {
     SDL_Event e;
     while (queue.empty() && SDL_PollEvent(&e)) TranslateEvent(e);
   }
-  if (queue.empty()) return 0;
+  if (queue.empty()) {
+    readingMessages = false;
+    return 0;
+  }
   *out = queue.front();
   queue.pop_front();
   return 1;
@@ -481,4 +509,71 @@ uint32_t GetWindowPixel(HWND window, int x, int y) {
 
 void ShowWindowSurface(HWND window) {
   if (ConsoleSurface(window)) SDL_UpdateWindowSurface(Sdl(window));
+}
+
+namespace {
+
+// What the pushed events have held down so far, so that each event carries
+// the modifier and button state a real one would.
+Uint16 pushedMods = 0;
+Uint32 pushedButtons = 0;
+
+Uint32 PushedWindowId() { return theWindow ? SDL_GetWindowID(theWindow) : 0; }
+
+Uint8 SdlButton(int button) {
+  return button == 1 ? SDL_BUTTON_LEFT : button == 2 ? SDL_BUTTON_RIGHT : button == 3 ? SDL_BUTTON_MIDDLE : 0;
+}
+
+}  // namespace
+
+int PushKeyEvent(int virtualKey, bool down) {
+  SDL_Keycode key = KeyOfVirtualKey(virtualKey);
+  if (key == SDLK_UNKNOWN || !SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+  Uint16 own = ModifierOfKey(key);
+  pushedMods = down ? (pushedMods | own) : (pushedMods & ~own);
+  SDL_Event e = {};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = PushedWindowId();
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = key;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  e.key.keysym.mod = pushedMods;
+  return SDL_PushEvent(&e) == 1 ? 1 : 0;
+}
+
+int PushTextEvent(const char* utf8) {
+  if (!utf8 || !SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+  SDL_Event e = {};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = PushedWindowId();
+  SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+  return SDL_PushEvent(&e) == 1 ? 1 : 0;
+}
+
+int PushMouseMotionEvent(int x, int y, int dx, int dy) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+  SDL_Event e = {};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = PushedWindowId();
+  e.motion.state = pushedButtons;
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.xrel = dx;
+  e.motion.yrel = dy;
+  return SDL_PushEvent(&e) == 1 ? 1 : 0;
+}
+
+int PushMouseButtonEvent(int button, bool down, int x, int y) {
+  Uint8 b = SdlButton(button);
+  if (!b || !SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+  pushedButtons = down ? (pushedButtons | SDL_BUTTON(b)) : (pushedButtons & ~SDL_BUTTON(b));
+  SDL_Event e = {};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = PushedWindowId();
+  e.button.button = b;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  return SDL_PushEvent(&e) == 1 ? 1 : 0;
 }

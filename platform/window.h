@@ -177,6 +177,26 @@ void InstallQuitSignals();
 int AcquireInstanceLock();
 void ReleaseInstanceLock();
 
+// Input as the operating system gives it, for harnesses that use the
+// program as a person does: each call puts one event into the queue that
+// the window's events come from, so it is translated like a pressed key, a
+// typed text or a moved mouse (virtual-key code, WM_CHAR, button bits).
+// The modifier keys and mouse buttons held by earlier pushes go with each
+// event. Positions are client pixels. 1 when queued; 0 without the video
+// system or for a virtual-key code no key gives.
+int PushKeyEvent(int virtualKey, bool down);
+int PushTextEvent(const char* utf8);
+// dx, dy: the movement since the previous position, in pixels.
+int PushMouseMotionEvent(int x, int y, int dx, int dy);
+// button: 1 left, 2 right, 3 middle.
+int PushMouseButtonEvent(int button, bool down, int x, int y);
+
+// For the same harnesses: the hook runs each time the program begins a
+// round of reading its messages (the first PeekWindowMessage after one
+// that found the queue empty), before anything is taken; what it pushes is
+// read in that round. Null removes it.
+void SetMessageReadHook(void (*hook)(void* argument), void* argument);
+
 // The console window's software surface: fills its client area with one
 // colour and shows it. Nothing for an OpenGL window.
 void FillWindowSurface(HWND window, int r, int g, int b);

@@ -294,6 +294,87 @@ TEST_F(WindowEvents, PostedMessagesComeFirstInOrder) {
   EXPECT_EQ(m.lParam, 4);
 }
 
+// The harness's own pushes travel the road of real events: every virtual-key
+// code comes back as itself, typed text as characters, and the keys and
+// buttons still held go with the later events.
+TEST_F(WindowEvents, PushedInputComesBackAsTheMessagesOfARealKeyboardAndMouse) {
+  const int codes[] = {'A', 'Z', '0', '9', VK_F1, VK_F12, VK_NUMPAD0 + 1, VK_NUMPAD0 + 9, VK_NUMPAD0,
+                       VK_RETURN, VK_ESCAPE, VK_SPACE, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_SHIFT,
+                       VK_CONTROL, VK_DELETE, VK_OEM_2, VK_OEM_7};
+  for (int vk : codes) {
+    ASSERT_EQ(PushKeyEvent(vk, true), 1) << vk;
+    ASSERT_EQ(PushKeyEvent(vk, false), 1) << vk;
+    std::vector<MSG> keys;
+    for (const MSG& m : DrainInput())
+      if (m.message == WM_KEYDOWN || m.message == WM_KEYUP) keys.push_back(m);
+    ASSERT_EQ(keys.size(), 2u) << vk;
+    EXPECT_EQ(keys[0].message, WM_KEYDOWN) << vk;
+    EXPECT_EQ(keys[0].wParam, static_cast<WPARAM>(vk));
+    EXPECT_EQ(keys[1].message, WM_KEYUP) << vk;
+    EXPECT_EQ(keys[1].wParam, static_cast<WPARAM>(vk));
+  }
+  EXPECT_EQ(PushKeyEvent(0xE0, true), 0) << "no key gives that code";
+
+  // Escape types its character; a letter's character is its text.
+  PushKeyEvent(VK_ESCAPE, true);
+  PushKeyEvent('Q', true);
+  PushTextEvent("q");
+  std::vector<WPARAM> chars;
+  for (const MSG& m : DrainInput())
+    if (m.message == WM_CHAR) chars.push_back(m.wParam);
+  EXPECT_EQ(chars, (std::vector<WPARAM>{27, 'q'}));
+  PushKeyEvent('Q', false);
+  PushKeyEvent(VK_ESCAPE, false);
+
+  // SHIFT held, the left button down: the click and the drag carry both.
+  PushKeyEvent(VK_SHIFT, true);
+  PushMouseButtonEvent(1, true, 30, 40);
+  PushMouseMotionEvent(35, 41, 5, 1);
+  PushMouseButtonEvent(1, false, 35, 41);
+  PushKeyEvent(VK_SHIFT, false);
+  PushMouseMotionEvent(36, 42, 1, 1);
+  PushMouseButtonEvent(2, true, 36, 42);
+  PushMouseButtonEvent(2, false, 36, 42);
+  std::vector<MSG> mouse;
+  for (const MSG& m : DrainInput())
+    if (m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONUP) mouse.push_back(m);
+  ASSERT_EQ(mouse.size(), 6u);
+  EXPECT_EQ(mouse[0].message, WM_LBUTTONDOWN);
+  EXPECT_EQ(mouse[0].wParam, MK_LBUTTON | MK_SHIFT);
+  EXPECT_EQ(LowSigned(mouse[0].lParam), 30);
+  EXPECT_EQ(HighSigned(mouse[0].lParam), 40);
+  EXPECT_EQ(mouse[1].message, WM_MOUSEMOVE);
+  EXPECT_EQ(mouse[1].wParam, MK_LBUTTON | MK_SHIFT);
+  EXPECT_EQ(LowSigned(mouse[1].lParam), 35);
+  EXPECT_EQ(mouse[2].message, WM_LBUTTONUP);
+  EXPECT_EQ(mouse[2].wParam, MK_SHIFT);
+  EXPECT_EQ(mouse[3].message, WM_MOUSEMOVE);
+  EXPECT_EQ(mouse[3].wParam, 0u) << "nothing held any more";
+  EXPECT_EQ(mouse[4].message, WM_RBUTTONDOWN);
+  EXPECT_EQ(mouse[4].wParam, MK_RBUTTON);
+  EXPECT_EQ(mouse[5].message, WM_RBUTTONUP);
+  EXPECT_EQ(mouse[5].wParam, 0u);
+}
+
+// The hook runs once at the start of each round of reading, and what it
+// pushes is read in that round.
+TEST_F(WindowEvents, TheMessageReadHookRunsOnceARoundBeforeTheFirstMessage) {
+  static int calls;
+  calls = 0;
+  SetMessageReadHook([](void*) { if (++calls == 1) PushKeyEvent('A', true); }, nullptr);
+  std::vector<MSG> first = DrainInput();
+  EXPECT_EQ(calls, 1);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].message, WM_KEYDOWN);
+  EXPECT_EQ(first[0].wParam, static_cast<WPARAM>('A'));
+  EXPECT_TRUE(DrainInput().empty());
+  EXPECT_EQ(calls, 2) << "a new round";
+  SetMessageReadHook(nullptr, nullptr);
+  PushKeyEvent('A', false);
+  Drain();
+  EXPECT_EQ(calls, 2) << "removed";
+}
+
 TEST(WindowConsole, ConsoleWindowHasNoOpenGl) {
   HWND console = CreatePlatformWindow("Droventa", 64, 32, 200, 352, false);
   ASSERT_NE(console, nullptr);
