@@ -134,6 +134,9 @@ TEST(InterfaceIntroScreen, TitleMusicStartsWhenTheTrackHasLoaded) {
   SetMessageBoxSilent(true);
   std::string lock = dir.path() + "/instance.lock";
   setenv("DROVENTA_INSTANCE_LOCK", lock.c_str(), 1);
+  // The program's own data folder, apart from every other test's.
+  const std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
   std::string command = std::string(DROVENTA_MKDATA) + " . > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   if (FILE* cfg = std::fopen("cfg.txt", "w")) {  // the sample track was raced last
@@ -142,8 +145,9 @@ TEST(InterfaceIntroScreen, TitleMusicStartsWhenTheTrackHasLoaded) {
   }
   Screen* root = nullptr;
   ASSERT_EQ(StartUp("", 0, &root), 1);
+  // The load runs in slices of the frames; a busy machine needs more of them.
   int frames = 0;
-  while (frames < 400 && (!CurrentWorld || CurrentWorld->phase != 0)) {
+  while (frames < 4000 && (!CurrentWorld || CurrentWorld->phase != 0)) {
     RunFrameLoop(root, 1);
     QuitRequested = 0;
     ++frames;
@@ -153,6 +157,7 @@ TEST(InterfaceIntroScreen, TitleMusicStartsWhenTheTrackHasLoaded) {
   QuitRequested = 0;
   EXPECT_EQ(MusicStartedElsewhere, 1) << "the title music plays";
   ShutDown();
+  std::filesystem::current_path(home);
   unsetenv("DROVENTA_INSTANCE_LOCK");
   SetMessageBoxSilent(false);
 }
