@@ -42,7 +42,7 @@
 #include "platform/files.h"
 #include "platform/fpu.h"
 #include "platform/window.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "race/credits.h"
 #include "race/game_state.h"
 #include "screens/intro_screen.h"
