@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "race/layout_start_pending.h"
+#include "race/player_cars.h"
 #include "race/race.h"
+#include "race/race_settings.h"
 #include "world/race_reader.h"
 
 namespace {
@@ -18,6 +21,15 @@ RacePlayerView Player(int index) {
   return {slot.car, slot.ai, slot.info.kind};
 }
 
+int ChosenLaps() { return RaceLaps; }
+int ChosenWind() { return WindLevel; }
+int PlacingJoining() { return AddingPlayerCar; }
+
+void LayoutStart(FixedVec* position, float* heading) {
+  *position = LayoutStartPosition;
+  *heading = LayoutStartHeading;
+}
+
 }  // namespace
 
 void PlugRaceIntoWorld() {
@@ -28,5 +40,13 @@ void PlugRaceIntoWorld() {
   reader.aiSkill = AiSkill;
   reader.playerCount = PlayerCount;
   reader.player = Player;
+  reader.chosenLaps = ChosenLaps;
+  reader.windLevel = ChosenWind;
+  reader.placingJoiningCar = PlacingJoining;
+  reader.layoutStart = LayoutStart;
+  reader.lightsTurnedGreen = StartCarsOnGreen;
+  reader.carCrossedCheckpoint = CheckCarCrossing;
+  reader.contactCarPenalty = FlagContactCarPenalty;
+  reader.pathsChanging = SaveAiKnowledge;
   PlugRaceReader(reader);
 }

@@ -5,7 +5,6 @@
 
 #include "base/binary_file.h"
 #include "base/replacing_file.h"
-#include "race/player_info.h"
 
 AiName AiNames[AI_NAME_COUNT];
 
@@ -19,13 +18,13 @@ constexpr int OLD_ENTRY_COUNT = 8;
 }  // namespace
 
 void MakeAiPlate(AiName* entry) {
-  // The name and plate lie as in a player record: 24 bytes, then 8.
-  static_assert(AI_NAME_SIZE == PLAYER_NAME_FIELD && AI_NAME_SIZE + AI_PLATE_SIZE == PLAYER_NAME_SIZE);
-  char record[PLAYER_NAME_SIZE];
-  std::memcpy(record, entry->name, AI_NAME_SIZE);
-  std::memcpy(record + AI_NAME_SIZE, entry->plate, AI_PLATE_SIZE);
-  MakePlateFromName(record);
-  std::memcpy(entry->plate, record + AI_NAME_SIZE, AI_PLATE_SIZE);
+  // As a player's plate: the name's first characters, a-z in upper case,
+  // every other byte (also one after the name's end) as it is.
+  for (int i = 0; i < AI_PLATE_SIZE; ++i) {
+    char c = entry->name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    entry->plate[i] = c;
+  }
 }
 
 void SetDefaultAiNames() {

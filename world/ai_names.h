@@ -38,8 +38,8 @@ void LoadAiNames(const char* path);
 // written.
 void SaveAiNames(const char* path);
 
-// The entry's plate made from its name (MakePlateFromName of the player
-// record: the name's first 8 characters in upper case).
+// The entry's plate made from its name as a player's plate is made: the
+// name's first 8 characters with a-z in upper case.
 void MakeAiPlate(AiName* entry);
 
 // The index of the entry whose name is the first 24 characters of name

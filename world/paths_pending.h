@@ -1,7 +1,6 @@
 // What the path code calls of neighbours that are being built at the same
 // time: the world's ground query, the engine's rubber material with its
-// transparent-strip state (the saving of AI knowledge is the session's,
-// race/player_cars.h).
+// transparent-strip state.
 #pragma once
 #include <cstdint>
 
@@ -12,7 +11,6 @@
 
 struct ContactHit;
 class Material;
-#include "race/player_cars.h"
 
 // Prepares the shared tree sway in camera space for this frame's drawing.
 void PrepareTreeSway();

@@ -1,9 +1,13 @@
-// What the world's drivers and track map read of the race being run. The
-// race floor plugs its reader in at start-up; with nothing plugged in, no
-// race runs.
+// What the world's drivers, track map, start places and start lights read
+// of the race being run, and what the world tells the race: the lights
+// turned green, a car crossed a checkpoint line or touched a penalty
+// object, the paths are about to change. The race floor plugs its reader
+// in at start-up; with nothing plugged in, no race runs, nothing is chosen
+// and the reports go nowhere.
 #pragma once
 #include <cstdint>
 
+#include "base/fixed_math.h"
 #include "world/driver_kind.h"
 
 struct AiDriver;
@@ -23,6 +27,19 @@ struct RaceReader {
   int (*aiSkill)() = nullptr;    // AI skill level
   int (*playerCount)() = nullptr;  // players from the first, at most the race's slots
   RacePlayerView (*player)(int index) = nullptr;
+
+  // The race settings, read also while no race is current.
+  int (*chosenLaps)() = nullptr;  // laps chosen for the race, 0 = practice
+  int (*windLevel)() = nullptr;   // 0 none, 1 low, 2 strong
+  // 1 while the race places a car that joins a running race.
+  int (*placingJoiningCar)() = nullptr;
+  // The loaded layout's start position (16.16 m) and heading (radians).
+  void (*layoutStart)(FixedVec* position, float* heading) = nullptr;
+
+  void (*lightsTurnedGreen)() = nullptr;
+  void (*carCrossedCheckpoint)(int checkpoint, Car* car) = nullptr;
+  void (*contactCarPenalty)() = nullptr;  // the car of the contact step touched a penalty object
+  void (*pathsChanging)() = nullptr;      // the drivers' path knowledge is saved before a path changes
 };
 
 void PlugRaceReader(const RaceReader& reader);
@@ -35,3 +52,15 @@ int CurrentRaceLaps();
 int CurrentRaceAiSkill();
 int RacePlayerCount();
 RacePlayerView RacePlayer(int index);
+// 0 while nothing is plugged in; the layout start then lies at the origin
+// with heading 0.
+int ChosenRaceLaps();
+int ChosenWindLevel();
+int PlacingJoiningCar();
+void LayoutStartPlace(FixedVec* position, float* heading);
+
+// The reports; nothing happens while nothing is plugged in.
+void ReportLightsGreen();
+void ReportCheckpointCrossed(int checkpoint, Car* car);
+void ReportContactPenalty();
+void ReportPathsChanging();

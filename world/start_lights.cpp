@@ -2,16 +2,14 @@
 // step, which walks the wind and runs the light sequence.
 #include "base/program_mode.h"
 #include "base/game_kind.h"
-#include "race/race.h"
-#include "race/race_settings.h"
-#include "race/player_cars.h"
 #include "world/model_object_record.h"
+#include "world/race_reader.h"
 #include "world/wind.h"
 #include "world/world.h"
 
 namespace {
 // Lap races have start lights; practice (no laps) starts at once.
-bool RaceHasLights() { return CurrentRace != nullptr && RaceLaps != 0; }
+bool RaceHasLights() { return RaceRunning() && ChosenRaceLaps() != 0; }
 }  // namespace
 
 void World::SetLamp(int i, int lit) {
@@ -44,7 +42,7 @@ void World::SetStartLightsGreen() {
   nextSwitchMs = 0;
   AllLampsOff();
   SetLamp(3, 1);
-  StartCarsOnGreen();
+  ReportLightsGreen();
 }
 
 void World::PrepareStart() {
@@ -56,7 +54,7 @@ void World::PrepareStart() {
   } else {
     SetStartLightsGreen();
   }
-  if (!InMultiplayer && CurrentRace && WindLevel != 0) {
+  if (!InMultiplayer && RaceRunning() && ChosenWindLevel() != 0) {
     float speed = 0.0f, direction = 0.0f;
     PickRandomWind(&speed, &direction);
     SetWind(speed, direction);

@@ -4,11 +4,10 @@
 
 #include "base/language_texts.h"
 #include "ui/message_list.h"
-#include "race/layout_start_pending.h"
-#include "race/player_cars.h"
 #include "vehicle/car.h"
 #include "world/layout_checkpoints.h"
 #include "world/model_object_record.h"
+#include "world/race_reader.h"
 #include "world/start_grid_object_record.h"
 #include "base/sim_math.h"
 #include "world/world.h"
@@ -44,9 +43,8 @@ void World::GetStartPosition(FixedVec* position, float* heading, int k, int quie
     }
     return;
   }
-  if (k == 0 || AddingPlayerCar) {
-    *position = LayoutStartPosition;
-    *heading = LayoutStartHeading;
+  if (k == 0 || PlacingJoiningCar()) {
+    LayoutStartPlace(position, heading);
     if (gridPosition) {
       float h;
       GetStartPosition(gridPosition, &h, k, 1, 1, nullptr);

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "race/player_cars.h"
 #include "vehicle/active_set.h"
 #include "world/layout_checkpoints.h"
+#include "world/race_reader.h"
 #include "world/surface_fixed.h"
 #include "world/surface_object_record.h"
 #include "world/track_texture.h"
@@ -177,13 +177,13 @@ int SurfaceObject::FindContact(const FixedVec* X, const FixedVec* V, ContactHit*
     hit->texture = texture;
     hit->cleared = 0;
     // h., i. Penalty and checkpoint.
-    if ((flags & SF_PENALTY) && SteppingCar) FlagContactCarPenalty();
+    if ((flags & SF_PENALTY) && SteppingCar) ReportContactPenalty();
     if (checkpoint && world && world->InConfig(checkRouteMask) &&
         ((checkDirectionMask >> (world->reversed ? 1 : 0)) & 1)) {
       if (world->drivingPath)
         hit->checkpoint = checkpoint;
       else if (SteppingCar && LayoutCheckpoints.checkpointCount == 0)
-        CheckCarCrossing(checkpoint, SteppingCar);
+        ReportCheckpointCrossed(checkpoint, SteppingCar);
     }
     // j.
     hit->depth = static_cast<int32_t>(depth);

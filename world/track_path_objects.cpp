@@ -1,16 +1,17 @@
 // Keeping the paths' visibility lists in step with the world's object
 // array when a layout object is added, deleted or renumbered.
 #include "world/paths_pending.h"
+#include "world/race_reader.h"
 #include "world/world.h"
 
 void World::AddObjectToPaths(int index) {
-  SaveAiKnowledge();
+  ReportPathsChanging();
   for (int c = 0; c < configCount; ++c)
     for (ObjectIdList& l : configs[c].path.visibilityBase) l.Add(index);
 }
 
 void World::RemoveObjectFromPaths(int index) {
-  SaveAiKnowledge();
+  ReportPathsChanging();
   for (int c = 0; c < configCount; ++c) {
     TrackPath& p = configs[c].path;
     for (ObjectIdList& l : p.visibilityBase) l.Remove(index);

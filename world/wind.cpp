@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "race/race_settings.h"
+#include "world/race_reader.h"
 #include "world/world.h"
 
 uint16_t WindSeed = 0;
@@ -19,7 +19,7 @@ uint16_t AdvanceWindSeed() {
 
 void PickRandomWind(float* speed, float* direction) {
   float s = MaxWindSpeed * static_cast<float>(AdvanceWindSeed()) / 65536.0f;
-  if (WindLevel == 2) {
+  if (ChosenWindLevel() == 2) {
     s += MaxWindSpeed;
   } else if (s < 1.0f) {
     s = 1.0f;

@@ -15,6 +15,7 @@
 
 #include "base/game_clock.h"
 #include "ui/message_list.h"
+#include "race/player_cars.h"
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "support/driving_harness.h"
