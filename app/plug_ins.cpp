@@ -99,11 +99,12 @@ void PlugInFloors() {
 
   // Graphics: a display change restyles the shell's window, clips the
   // cursor anew and reloads the world's textures; the puffs drift in the
-  // world's wind.
+  // world's wind; the objects' materials take the world's sky.
   StyleDisplayWindow = ApplyWindowStyle;
   ClipCursorForDisplay = ApplyMouseClip;
   ReloadAfterBackBufferChange = StartTexturePreload;
   PuffWind = CurrentWorldWind;
+  PlugWorldSkyIntoGraphics();
 
   // Graphics: after a rebuild of the device objects, the driver models, the
   // world, the race and the screens' pictures are made again on the new

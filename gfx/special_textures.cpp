@@ -21,7 +21,23 @@
 #include "gfx/number_plate.h"
 #include "gfx/palette.h"
 #include "gfx/texture_file.h"
-#include "world/world.h"
+
+ObjectSky (*ObjectSkyReader)() = nullptr;
+
+namespace {
+
+int LoadsApartFromSky = 0;
+
+ObjectSky CurrentObjectSky() {
+  if (LoadsApartFromSky || !ObjectSkyReader) return {};
+  return ObjectSkyReader();
+}
+
+}  // namespace
+
+ObjectsApartFromSky::ObjectsApartFromSky() { ++LoadsApartFromSky; }
+
+ObjectsApartFromSky::~ObjectsApartFromSky() { --LoadsApartFromSky; }
 
 Material* PlateMaterials[4];
 Material* MirrorMaterial;
@@ -240,8 +256,8 @@ Material* GetDefaultMaterial(int mode, int environment) {
 
 Texture* GetEnvMapTexture() {
   if (!EngineDevice) return nullptr;
-  if (CurrentWorld && CurrentWorld->skyEnvTexture) return static_cast<Texture*>(CurrentWorld->skyEnvTexture);
-  return BlackPixelTexture;
+  Texture* environment = CurrentObjectSky().environment;
+  return environment ? environment : BlackPixelTexture;
 }
 
 void SetMaterialEnvironment(Material* material, Texture* texture) {
@@ -271,7 +287,8 @@ Material* GetObjectMaterial(const char* name, int mode, int environment, int pla
     if (!*name) return WhitePixelMaterial ? WhitePixelMaterial : DefaultMaterial;
     if (Reserved(name, "s_sky")) {
       if (isSky) *isSky = 1;
-      return CurrentWorld && CurrentWorld->skyMaterialAlt ? CurrentWorld->skyMaterialAlt : DefaultMaterial;
+      Material* sky = CurrentObjectSky().materialAlt;
+      return sky ? sky : DefaultMaterial;
     }
     LoadingSkins = LoadingSkinTextures;
     Material* m = GetMaterial(name, CfgUse2XTex, 0, 1, 0, nullptr);
@@ -291,7 +308,8 @@ Material* GetObjectMaterial(const char* name, int mode, int environment, int pla
   if (Reserved(name, "s_clock")) return ClocksMaterial ? ClocksMaterial : DefaultMaterial;
   if (Reserved(name, "s_sky")) {
     if (isSky) *isSky = 1;
-    return CurrentWorld && CurrentWorld->skyMaterial ? CurrentWorld->skyMaterial : DefaultMaterial;
+    Material* sky = CurrentObjectSky().material;
+    return sky ? sky : DefaultMaterial;
   }
   Texture* env = environment ? GetEnvMapTexture() : nullptr;
   const int trackLit = mode == 2 ? 1 : 0;

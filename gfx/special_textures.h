@@ -126,7 +126,30 @@ Material* GetNamedMaterial(const char* name);
 // environment-mapped list).
 Material* GetDefaultMaterial(int mode, int environment);
 
-// The world's environment-map texture, else the black one-pixel texture;
+// The sky that object surfaces named "s_sky" and the environment maps
+// take: the current world's, which the world floor gives through
+// ObjectSkyReader. With no reader, or one that answers an empty record,
+// there is no sky: "s_sky" gives the default material and the environment
+// map is the black one-pixel texture.
+struct ObjectSky {
+  Material* material = nullptr;     // "s_sky" in the lit modes
+  Material* materialAlt = nullptr;  // "s_sky" in mode 0, the track-lit one
+  Texture* environment = nullptr;   // the environment map
+};
+extern ObjectSky (*ObjectSkyReader)();
+
+// While one lives, objects load apart from any world's sky, as a car's do:
+// their materials then hold the black environment map and no sky, so that
+// they are the car's own and not the track's.
+class ObjectsApartFromSky {
+ public:
+  ObjectsApartFromSky();
+  ~ObjectsApartFromSky();
+  ObjectsApartFromSky(const ObjectsApartFromSky&) = delete;
+  ObjectsApartFromSky& operator=(const ObjectsApartFromSky&) = delete;
+};
+
+// The sky's environment-map texture, else the black one-pixel texture;
 // null without graphics.
 Texture* GetEnvMapTexture();
 
@@ -148,11 +171,11 @@ int DeleteMaterial(Material** material);
 // The material of a 3D object surface: lighting mode 0 unlit, 1 lit, 2 lit
 // and environment mapped. Names compare without regard to case. Mode 0: an
 // empty name gives the white-pixel material, "s_sky" (is-sky set) the
-// world's second sky material, other names load pre-lit. Modes 1 and 2: an
+// sky's second material, other names load pre-lit. Modes 1 and 2: an
 // empty name gives GetDefaultMaterial; "s_plate" plate material `plate`
 // (0 while it is not made; entered in the environment-mapped list with
 // environment); "s_mirr" and "s_clock" the mirror and clocks materials;
-// "s_sky" (is-sky set) the world's sky material; other names load with the
+// "s_sky" (is-sky set) the sky's material; other names load with the
 // environment map as second texture when asked (mode 2 track-lit). A
 // missing special material, or no device, gives the default material.
 Material* GetObjectMaterial(const char* name, int mode, int environment, int plate, uint8_t* isSky);

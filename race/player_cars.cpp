@@ -17,7 +17,7 @@
 #include "race/race.h"
 #include "race/session_crowds.h"
 #include "race/session_keys.h"
-#include "gfx/view_mode_apply.h"
+#include "gfx/scene/view_mode_apply.h"
 #include "gfx/special_textures.h"
 #include "world/light_map_texture.h"
 #include "net/race_votes.h"
@@ -62,11 +62,12 @@ void CreatePlayerCar(GameSession*, PlayerSlot* slot) {
                     static_cast<uint32_t>(slot->info.helmetColour.flags) << 24;
   char skin[HELMET_SKIN_SIZE + 1] = {};
   std::memcpy(skin, slot->info.helmetSkin, HELMET_SKIN_SIZE);
-  World* world = CurrentWorld;
-  CurrentWorld = nullptr;  // the car loads without a world
-  const int loaded = car->Load(path, slot->carChoice.carCode, slot->info.flags & PIF_SWAP_SIDE, slot->info.model, -1,
-                               &slot->carChoice.setup, -1, &slot->carChoice.colours, plate, 0, helmet, skin);
-  CurrentWorld = world;
+  int loaded;
+  {
+    const ObjectsApartFromSky carsOwnMaterials;
+    loaded = car->Load(path, slot->carChoice.carCode, slot->info.flags & PIF_SWAP_SIDE, slot->info.model, -1,
+                       &slot->carChoice.setup, -1, &slot->carChoice.colours, plate, 0, helmet, skin);
+  }
   if (loaded) KeepSlotSetup(slot, car);
   if (!loaded) {
     char name[PLAYER_NAME_FIELD + 1] = {};

@@ -35,3 +35,15 @@ void RebuildWorldGraphics(World* world) {
 void RebuildCurrentWorldGraphics() {
   if (CurrentWorld) RebuildWorldGraphics(CurrentWorld);
 }
+
+namespace {
+
+ObjectSky CurrentWorldSky() {
+  const World* world = CurrentWorld;
+  if (!world) return {};
+  return {world->skyMaterial, world->skyMaterialAlt, static_cast<Texture*>(world->skyEnvTexture)};
+}
+
+}  // namespace
+
+void PlugWorldSkyIntoGraphics() { ObjectSkyReader = CurrentWorldSky; }
