@@ -5,7 +5,6 @@
 
 #include "base/config.h"
 #include "base/game_clock.h"
-#include "app/main_window.h"
 #include "gfx/camera.h"
 #include "gfx/camera_motion.h"
 #include "gfx/engine/display_setup.h"
@@ -19,8 +18,8 @@ namespace {
 
 Fixed g_pickHeight = 0;
 
-bool Held(int vk, int arrow = -1) {
-  return KeyState[vk] != 0 || (arrow >= 0 && KeyState[arrow] != 0);
+bool Held(const uint8_t* keys, int vk, int arrow = -1) {
+  return keys[vk] != 0 || (arrow >= 0 && keys[arrow] != 0);
 }
 
 Fixed RoundFixed(double x) { return static_cast<Fixed>(std::nearbyint(x)); }
@@ -43,19 +42,19 @@ void UpdateCameraDirection() {
   MulMatrixVec(&r, &ahead, &c->dir);
 }
 
-void KeyboardCamera(Fixed* speed) {
+void KeyboardCamera(const uint8_t* heldKeys, Fixed* speed) {
   Camera* c = CurrentView;
   if (c == nullptr) return;
   double dt = FrameMs / 1000.0;
-  if (Held(VK_PRIOR)) *speed = RoundFixed(std::pow(4.0, dt) * *speed);
-  if (Held(VK_NEXT)) *speed = RoundFixed(std::pow(0.25, dt) * *speed);
+  if (Held(heldKeys, VK_PRIOR)) *speed = RoundFixed(std::pow(4.0, dt) * *speed);
+  if (Held(heldKeys, VK_NEXT)) *speed = RoundFixed(std::pow(0.25, dt) * *speed);
   Fixed step = *speed;
-  if (FreeCameraMode == 2 && Held(VK_SHIFT)) step = *speed * 16;
+  if (FreeCameraMode == 2 && Held(heldKeys, VK_SHIFT)) step = *speed * 16;
   FixedVec position, dir;
   GetCameraTarget(&position, &dir);
-  bool up = Held(VK_UP, 256), down = Held(VK_DOWN, 257);
-  bool right = Held(VK_RIGHT, 258), left = Held(VK_LEFT, 259);
-  if (Held(VK_CONTROL)) {
+  bool up = Held(heldKeys, VK_UP, 256), down = Held(heldKeys, VK_DOWN, 257);
+  bool right = Held(heldKeys, VK_RIGHT, 258), left = Held(heldKeys, VK_LEFT, 259);
+  if (Held(heldKeys, VK_CONTROL)) {
     if (FreeCameraMode != 2) return;
     if (up) c->position.z = RoundFixed(std::pow(4.0, dt) * position.z);
     if (down) c->position.z = RoundFixed(std::pow(0.25, dt) * position.z);
@@ -82,7 +81,7 @@ void MouseCamera(const CameraMouseState& mouse) {
   CameraMouse = mouse;
   if (c == nullptr || (!mouse.left && !mouse.right)) return;
   int dx = mouse.dx, dy = mouse.dy;
-  if (mouse.right && !mouse.left && !Held(VK_CONTROL)) {
+  if (mouse.right && !mouse.left && !mouse.control) {
     if (CfgScreenOptions & 16) {
       dx = -dx;
       dy = -dy;

@@ -4,6 +4,8 @@
 //
 // Main thread only.
 #pragma once
+#include <cstdint>
+
 #include "base/fixed_math.h"
 
 // 0, 1 or 2, set by the free view; 2 is free flight.
@@ -12,11 +14,13 @@ extern int FreeCameraMode;
 extern Fixed FreeCameraZoom;
 
 // The mouse as the free camera reads it: position (pixels), the movement
-// since the last frame and the two buttons (non-zero while held).
+// since the last frame, the two buttons (non-zero while held) and the Ctrl
+// key (non-zero while held: the right button alone then pans).
 struct CameraMouseState {
   int x, y;
   int dx, dy;
   int left, right;
+  int control = 0;
 };
 // The last state given to MouseCamera; PickPoint reads its position.
 extern CameraMouseState CameraMouse;
@@ -25,8 +29,10 @@ extern CameraMouseState CameraMouse;
 void UpdateCameraDirection();
 // Keys held in the main window move the camera (see the contract in the
 // source); speed (16.16 metres per second) changes in place with Page Up
-// and Page Down (x4 and x0.25 per second).
-void KeyboardCamera(Fixed* speed);
+// and Page Down (x4 and x0.25 per second). heldKeys is the main window's
+// key state: non-zero while held, by key code, with the four arrow
+// entries 256 to 259 (up, down, right, left) after the key codes.
+void KeyboardCamera(const uint8_t* heldKeys, Fixed* speed);
 // Right button turns, both buttons zoom in free flight, otherwise a button
 // pans so that the picked ground stays under the mouse.
 void MouseCamera(const CameraMouseState& mouse);

@@ -28,7 +28,7 @@
 #include "race/race.h"
 #include "race/race_texts.h"
 #include "race/session_crowds.h"
-#include "gfx/view_mode_apply.h"
+#include "gfx/scene/view_mode_apply.h"
 #include "race/spr_replay.h"
 #include "vehicle/car.h"
 #include "world/ai_driver.h"

@@ -3,7 +3,7 @@
 #include "base/debug_log.h"
 #include "input/head_tracking.h"
 #include "race/game_session.h"
-#include "gfx/view_mode_apply.h"
+#include "gfx/scene/view_mode_apply.h"
 
 int32_t HudVisible = 1;
 int32_t CarModelRebuild = 0;

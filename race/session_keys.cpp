@@ -34,7 +34,7 @@
 #include "race/replay_recording.h"
 #include "race/session_end.h"
 #include "race/session_update.h"
-#include "gfx/view_mode_apply.h"
+#include "gfx/scene/view_mode_apply.h"
 #include "race/replay_control.h"
 #include "race/spr_replay.h"
 #include "race/time_rate.h"

@@ -7,7 +7,7 @@
 #include "race/game_session.h"
 #include "race/race.h"
 #include "race/session_keys.h"
-#include "gfx/view_mode_apply.h"
+#include "gfx/scene/view_mode_apply.h"
 #include "vehicle/car.h"
 #include "gfx/scene_choices.h"
 #include "world/world.h"

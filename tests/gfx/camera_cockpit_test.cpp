@@ -1,6 +1,6 @@
 // The look of the in-car view: the head tracker's stale data, the look
 // axes and held angles.
-#include "gfx/camera_cockpit.h"
+#include "gfx/scene/camera_cockpit.h"
 #include "base/sim_math.h"
 
 #include <gtest/gtest.h>

@@ -273,17 +273,17 @@ TEST_F(CameraTest, KeysMoveAlongTheHorizontalViewAndChangeTheSpeed) {
   camera_.dir = FixedVec{0, -M, 0};  // looking along +y
   Fixed speed = 10 * M;
   KeyState[VK_UP] = 1;
-  KeyboardCamera(&speed);
+  KeyboardCamera(KeyState, &speed);
   EXPECT_EQ(camera_.position.y, 10 * M);
   EXPECT_EQ(camera_.position.x, 0);
   KeyState[VK_UP] = 0;
   KeyState[VK_PRIOR] = 1;
-  KeyboardCamera(&speed);
+  KeyboardCamera(KeyState, &speed);
   EXPECT_EQ(speed, 40 * M);
   EXPECT_EQ(camera_.position.y, 10 * M);  // no arrow: no move
   KeyState[VK_PRIOR] = 0;
   KeyState[VK_RIGHT] = 1;
-  KeyboardCamera(&speed);
+  KeyboardCamera(KeyState, &speed);
   EXPECT_EQ(camera_.position.x, 40 * M);
 }
 

@@ -1,6 +1,6 @@
 // The choices of the scene drawing: the window of path nodes around the
 // viewed car, which cars are drawn in which mode, and the visibility plane.
-#include "gfx/scene_drawing.h"
+#include "gfx/scene/scene_drawing.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "gfx/display_mode_push.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/scene_choices.h"
-#include "gfx/view_mode_apply.h"
+#include "gfx/scene/view_mode_apply.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race.h"

@@ -86,8 +86,8 @@ const std::string kRoot = DROVENTA_SOURCE_DIR;
 
 TEST(HouseFloors, TheReadmeNamesEverySourceFolderOnItsFloor) {
   auto floors = ReadFloorTable(kRoot + "/README.md");
-  for (const char* folder : {"platform/", "base/", "gfx/", "gfx/engine/", "ui/", "sound/", "input/", "vehicle/",
-                             "world/", "race/", "net/", "screens/", "app/"}) {
+  for (const char* folder : {"platform/", "base/", "gfx/", "gfx/engine/", "gfx/scene/", "ui/", "sound/", "input/",
+                             "vehicle/", "world/", "race/", "net/", "screens/", "app/"}) {
     EXPECT_TRUE(floors.count(folder)) << folder << " has no floor in the README's layout table";
   }
   EXPECT_EQ(floors["gfx/"], floors["gfx/engine/"]) << "the engine shares the graphics floor";

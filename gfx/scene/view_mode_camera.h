@@ -1,6 +1,6 @@
 // Placing the camera of the frame for the view mode: the chase views (0,
 // 1), the track's TV cameras (2, with the chase view where no camera covers
-// the car) and the in-car views (3, 4, gfx/camera_cockpit.h).
+// the car) and the in-car views (3, 4, gfx/scene/camera_cockpit.h).
 #pragma once
 #include "base/fixed_math.h"
 

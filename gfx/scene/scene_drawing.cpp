@@ -1,4 +1,4 @@
-#include "gfx/scene_drawing.h"
+#include "gfx/scene/scene_drawing.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "base/game_clock.h"
 #include "base/sim_math.h"
 #include "gfx/camera.h"
-#include "gfx/car_shadows.h"
+#include "gfx/scene/car_shadows.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/fog_blend.h"
 #include "gfx/puffs.h"

@@ -1,4 +1,4 @@
-#include "gfx/view_mode_apply.h"
+#include "gfx/scene/view_mode_apply.h"
 
 #include <cctype>
 

@@ -1,9 +1,9 @@
-#include "gfx/view_mode_camera.h"
+#include "gfx/scene/view_mode_camera.h"
 
 #include "base/config.h"
 #include "base/sim_math.h"
 #include "gfx/camera.h"
-#include "gfx/camera_cockpit.h"
+#include "gfx/scene/camera_cockpit.h"
 #include "gfx/scene_choices.h"
 #include "gfx/view_mode_chase.h"
 #include "race/game_session.h"

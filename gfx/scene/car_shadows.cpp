@@ -1,4 +1,4 @@
-#include "gfx/car_shadows.h"
+#include "gfx/scene/car_shadows.h"
 
 #include <algorithm>
 

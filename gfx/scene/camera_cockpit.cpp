@@ -1,4 +1,4 @@
-#include "gfx/camera_cockpit.h"
+#include "gfx/scene/camera_cockpit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "base/game_clock.h"
 #include "input/head_tracking.h"
 #include "base/sim_math.h"
-#include "app/window_messages.h"
+#include "ui/key_state.h"
 #include "gfx/camera.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/scene_choices.h"
