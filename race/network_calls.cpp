@@ -26,7 +26,9 @@ void SetConnectionVote(int connection, int kind) {
   if (Plugged.setConnectionVote) Plugged.setConnectionVote(connection, kind);
 }
 
-bool ExpireConnectionVote(int connection) { return Plugged.expireConnectionVote && Plugged.expireConnectionVote(connection); }
+bool ExpireConnectionVote(int connection) {
+  return Plugged.expireConnectionVote && Plugged.expireConnectionVote(connection);
+}
 
 bool IsPlayerConnecting() { return Plugged.playerConnecting && Plugged.playerConnecting(); }
 

@@ -36,16 +36,16 @@ struct MasterResultReport {
 struct NetworkCalls {
   // This machine and the records of the connections. The records answer
   // null (or no vote) for a connection that has none.
-  int32_t (*ownConnection)() = nullptr;                   // connection index of this machine's players
-  char* (*connectionNameAndPlate)(int connection) = nullptr;  // CLIENT_NAME_AND_PLATE_SIZE bytes
+  int32_t (*ownConnection)() = nullptr;                           // connection index of this machine's players
+  char* (*connectionNameAndPlate)(int connection) = nullptr;      // CLIENT_NAME_AND_PLATE_SIZE bytes
   const char* (*connectionUserName)(int connection) = nullptr;
-  int (*connectionVote)(int connection) = nullptr;            // 0 none, else the vote kind
+  int (*connectionVote)(int connection) = nullptr;                // 0 none, else the vote kind
   void (*setConnectionVote)(int connection, int kind) = nullptr;  // counts for its lifetime from now
-  bool (*expireConnectionVote)(int connection) = nullptr;     // one frame older; true when it ran out now
-  bool (*playerConnecting)() = nullptr;                   // a guest is entering the game
-  bool (*debugShown)() = nullptr;                         // the network's diagnostic messages are on
+  bool (*expireConnectionVote)(int connection) = nullptr;         // one frame older; true when it ran out now
+  bool (*playerConnecting)() = nullptr;                           // a guest is entering the game
+  bool (*debugShown)() = nullptr;                                 // the network's diagnostic messages are on
 
-  // Packets.
+  // Packets, and the short code of the selected track.
   void (*sendIndividual)(int connection, const uint8_t* packet, int length) = nullptr;
   void (*recycleUniqueId)(uint8_t id, int show) = nullptr;
   void (*formatTrackCode)(char* out) = nullptr;  // at least 8 bytes
