@@ -55,8 +55,6 @@
 #include "world/light_map_texture.h"
 #include "world/tree_sway.h"
 
-PlayerChoiceRecord PlayerChoice;
-
 namespace {
 
 // The head tracker is tried at the first StartControllers only, whatever

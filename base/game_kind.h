@@ -30,6 +30,7 @@ enum RacePhaseValue : int32_t {
 extern int32_t RacePhase;
 
 // ---- What kind of game this is: set by the network floor.
+constexpr int MAX_CLIENTS = 16;  // connections of a game, this machine's among them
 extern int32_t ConnectionCount;  // machines taking part (1 = only this one)
 extern int32_t InMultiplayer;    // 1 while a multiplayer game or its replay runs
 extern int32_t ServerSide;       // 1 on a host or with no guest session, 0 on a guest

@@ -21,3 +21,5 @@ void LobbyOpenGarage() {
 void LobbyApplyTrackSelection() {
   if (Plugged.applyTrackSelection) Plugged.applyTrackSelection();
 }
+
+int LobbyCanLoadTrack(const char* name) { return Plugged.canLoadTrack ? Plugged.canLoadTrack(name) : 0; }

@@ -8,6 +8,7 @@ struct LobbyCalls {
   void (*tryStartRace)() = nullptr;  // starts the race when everything is ready for it
   void (*openGarage)() = nullptr;    // the garage over the race setup screen, for this machine's player
   void (*applyTrackSelection)() = nullptr;  // the selected track, configuration and weather take effect
+  int (*canLoadTrack)(const char* name) = nullptr;  // 1 when the track would open, else 0 with its refusal shown
 };
 
 void PlugLobbyCalls(const LobbyCalls& calls);
@@ -16,3 +17,4 @@ bool LobbyOpen();
 void LobbyTryStartRace();
 void LobbyOpenGarage();
 void LobbyApplyTrackSelection();
+int LobbyCanLoadTrack(const char* name);

@@ -6,10 +6,10 @@
 #include "ui/button_list.h"
 #include "base/game_clock.h"
 #include "base/language_texts.h"
-#include "app/main_window.h"
+#include "race/player_choice.h"
+#include "race/shell_calls.h"
 #include "sound/music_stream.h"
 #include "ui/screen.h"
-#include "app/startup.h"
 #include "base/string_helpers.h"
 #include "gfx/palette.h"
 #include "net/frame_bundle.h"
@@ -123,6 +123,6 @@ Screen* CreateIntroScreen(Screen* parent) {
     TrackChoice.weather = PlayerChoice.defaultLighting;
   }
   LoadIntroTrack(intro);
-  CentreCursor();
+  CentreWindowCursor();
   return SetActiveScreen(&intro->head);
 }

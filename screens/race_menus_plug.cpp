@@ -10,6 +10,8 @@ namespace {
 
 int32_t OpenPage() { return OpenOptionsPage; }
 
+bool PageShowsRace() { return OpenOptionsPage == 0 || OpenOptionsPage == OPTIONS_DISPLAY; }
+
 bool LobbyExists() { return RaceSetupScreenPtr != nullptr; }
 
 void StartRaceWhenReady() { TryStartRace(); }
@@ -21,6 +23,8 @@ void PlugScreensIntoRace() {
   menus.inRaceMenu = CreateInRaceMenu;
   menus.optionsMenu = CreateOptionsMenu;
   menus.optionsPageShown = OpenPage;
+  menus.optionsPageShowsRace = PageShowsRace;
+  menus.loadSelectedTrack = LoadSelectedTrack;
   PlugRaceMenus(menus);
 }
 
@@ -30,5 +34,6 @@ void PlugLobbyIntoNetwork() {
   calls.tryStartRace = StartRaceWhenReady;
   calls.openGarage = OpenGarageFromRaceSetup;
   calls.applyTrackSelection = ApplyTrackSelection;
+  calls.canLoadTrack = CanLoadTrack;
   PlugLobbyCalls(calls);
 }
