@@ -42,6 +42,7 @@
 #include "world/texture_preload.h"
 #include "world/track_table.h"
 #include "world/world.h"
+#include "world/world_car_link.h"
 #include "world/world_graphics_rebuild.h"
 
 namespace {
@@ -122,9 +123,11 @@ void PlugInFloors() {
   RadioGameShows = GameStateForRadio;
 
   // The race runs on the frame stream the network carries; the world and
-  // the cars read the race; the race and the game packets open the screens.
+  // the cars read the race, the cars read the world; the race and the game
+  // packets open the screens.
   PlugFrameBundlesIntoRace();
   PlugRaceIntoWorld();
+  PlugWorldIntoCars();
   PlugRaceIntoCars();
   PlugScreensIntoRace();
   PlugLobbyIntoNetwork();

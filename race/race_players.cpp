@@ -13,6 +13,7 @@
 #include "net/multiplayer_state.h"
 #include "net/unique_id_recycle.h"
 #include "race/race.h"
+#include "race/race_car_link.h"
 #include "race/race_world_reader.h"
 #include "world/layout_checkpoints.h"
 #include "vehicle/car.h"
@@ -122,7 +123,10 @@ void LoseCheckedHotLap(Car*) {
 
 }  // namespace
 
-void PlugRaceIntoCars() { CarLeftTrackHandler = LoseCheckedHotLap; }
+void PlugRaceIntoCars() {
+  CarLeftTrackHandler = LoseCheckedHotLap;
+  PlugRaceAnswersIntoCars();
+}
 
 void Race::UpdatePlayer(const PlayerInfo& info) {
   int known = info.id ? FindPlayerIndexById(info.id) : -1;

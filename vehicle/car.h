@@ -41,7 +41,7 @@
 struct BinaryFile;
 struct CarSound;
 struct PathNode;
-class WorldObject;
+class ContactObject;
 struct PlayerSlot;
 struct PositionPacket;
 struct Mesh;
@@ -324,7 +324,7 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
 
   // The track objects near the car, rebuilt on each frame's last step.
   void ClearNearbyObjects();
-  void AddNearbyObject(WorldObject* object);
+  void AddNearbyObject(ContactObject* object);
   // Adds the seconds to the car's time penalty (100 steps each) and moves
   // the race and lap start steps back by as much, so every time measured
   // from them later is that much longer.
@@ -345,7 +345,7 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
   // stretch of the odometer, 0xFFFF when one step left more unreported).
   void ReportFullStretch(uint16_t metres);
   int32_t nearbyCount = 0;
-  WorldObject* nearby[CAR_NEARBY_MAX]{};
+  ContactObject* nearby[CAR_NEARBY_MAX]{};
 
   // --- Appearance (vehicle/car_model.cpp) --------------------------------------
 
@@ -514,7 +514,7 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
 
   // --- Contacts --------------------------------------------------------------------
 
-  void CollectContacts(WorldObject* object) override;
+  void CollectContacts(ContactObject* object) override;
   void CollideWithBody(PhysicsBody* other, const FixedVec* delta) override;
   void ResetContacts() override;
   void PrepareContacts() override;

@@ -1,0 +1,49 @@
+// The race's answers to the bodies and cars: its player slots' cars, its
+// clock, and the hot lap lost to walls and to knocked objects.
+#include "race/race_car_link.h"
+
+#include "race/object_hit_penalty.h"
+#include "race/race.h"
+#include "vehicle/race_link.h"
+#include "world/layout_checkpoints.h"
+
+namespace {
+
+int SlotCount() {
+  if (!CurrentRace) return 0;
+  return CurrentRace->playerCount < RACE_MAX_PLAYERS ? CurrentRace->playerCount : RACE_MAX_PLAYERS;
+}
+
+Car* SlotCar(int slot) {
+  if (!CurrentRace || slot < 0 || slot >= RACE_MAX_PLAYERS) return nullptr;
+  return CurrentRace->slots[slot].car;
+}
+
+bool Clock(int32_t* clock) {
+  if (!CurrentRace) return false;
+  *clock = CurrentRace->raceClock;
+  return true;
+}
+
+void WallsTouched() {
+  if (CurrentRace && CurrentRace->hotLapCheck) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_WALL);
+}
+
+// On an autocross layout a knocked object costs time; it loses the hot lap
+// being checked.
+void ObjectKnocked(const FixedVec* position, float radius) {
+  if (LayoutCheckpoints.autocrossStart) PenaliseObjectHit(position, radius);
+  if (CurrentRace && CurrentRace->hotLapCheck) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_OBJECT);
+}
+
+}  // namespace
+
+void PlugRaceAnswersIntoCars() {
+  RaceLink link;
+  link.slotCount = SlotCount;
+  link.slotCar = SlotCar;
+  link.clock = Clock;
+  link.wallsTouched = WallsTouched;
+  link.objectKnocked = ObjectKnocked;
+  PlugRaceLink(link);
+}

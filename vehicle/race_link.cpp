@@ -1,0 +1,23 @@
+#include "vehicle/race_link.h"
+
+namespace {
+
+RaceLink Link;
+
+}  // namespace
+
+void PlugRaceLink(const RaceLink& link) { Link = link; }
+
+int RaceSlotCount() { return Link.slotCount ? Link.slotCount() : 0; }
+
+Car* RaceSlotCar(int slot) { return Link.slotCar ? Link.slotCar(slot) : nullptr; }
+
+bool RaceClockOfCars(int32_t* clock) { return Link.clock && Link.clock(clock); }
+
+void TellRaceWallsTouched() {
+  if (Link.wallsTouched) Link.wallsTouched();
+}
+
+void TellRaceObjectKnocked(const FixedVec* position, float radius) {
+  if (Link.objectKnocked) Link.objectKnocked(position, radius);
+}

@@ -1,0 +1,29 @@
+// What the bodies and cars ask of the race they drive in, and what they
+// tell it. The race plugs its answers in at start-up; while nothing is
+// plugged in, or no race is current, there is none: no cars, no clock, and
+// nothing is told.
+#pragma once
+#include <cstdint>
+
+#include "base/fixed_math.h"
+
+class Car;
+
+struct RaceLink {
+  int (*slotCount)() = nullptr;      // player slots in use, at most the race's slots
+  Car* (*slotCar)(int slot) = nullptr;  // null while the slot's player has no car
+  bool (*clock)(int32_t* clock) = nullptr;  // race clock, steps of 10 ms; false with no race
+  // More than two contact points of a body touched walls in one step.
+  void (*wallsTouched)() = nullptr;
+  // A body knocked a resting world object awake.
+  void (*objectKnocked)(const FixedVec* position, float radius) = nullptr;
+};
+
+void PlugRaceLink(const RaceLink& link);
+
+// The plugged-in race's answers.
+int RaceSlotCount();
+Car* RaceSlotCar(int slot);
+bool RaceClockOfCars(int32_t* clock);
+void TellRaceWallsTouched();
+void TellRaceObjectKnocked(const FixedVec* position, float radius);
