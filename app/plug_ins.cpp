@@ -15,6 +15,7 @@
 #include "input/control_bindings.h"
 #include "net/frame_bundle.h"
 #include "net/message_relay.h"
+#include "net/wrong_way_warnings.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race_world_reader.h"
@@ -129,6 +130,7 @@ void PlugInFloors() {
   PlugRaceIntoWorld();
   PlugWorldIntoCars();
   PlugRaceIntoCars();
+  PlugWrongWayWarningsIntoCars();
   PlugScreensIntoRace();
   PlugLobbyIntoNetwork();
 }

@@ -2,8 +2,12 @@
 // clock, and the hot lap lost to walls and to knocked objects.
 #include "race/race_car_link.h"
 
+#include "race/game_state.h"
+#include "race/lap_data_pending.h"
 #include "race/object_hit_penalty.h"
+#include "race/player_cars.h"
 #include "race/race.h"
+#include "race/viewed_car.h"
 #include "vehicle/race_link.h"
 #include "world/layout_checkpoints.h"
 
@@ -36,6 +40,12 @@ void ObjectKnocked(const FixedVec* position, float radius) {
   if (CurrentRace && CurrentRace->hotLapCheck) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_OBJECT);
 }
 
+bool WrongWayWatched() { return AutoKickArmed == 1; }
+
+bool ViewIsFree() { return IsFreeViewActive() != 0; }
+
+bool ViewIsDetached() { return IsCameraDetached() != 0; }
+
 }  // namespace
 
 void PlugRaceAnswersIntoCars() {
@@ -45,5 +55,11 @@ void PlugRaceAnswersIntoCars() {
   link.clock = Clock;
   link.wallsTouched = WallsTouched;
   link.objectKnocked = ObjectKnocked;
+  link.checkpointCrossed = [](Car* car, int checkpoint) { CheckCarCrossing(checkpoint, car); };
+  link.wrongWayWatched = WrongWayWatched;
+  link.lapDataFrame = WriteLapDataFrame;
+  link.viewedCar = GetViewedCar;
+  link.freeViewActive = ViewIsFree;
+  link.cameraDetached = ViewIsDetached;
   PlugRaceLink(link);
 }

@@ -581,10 +581,7 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
   // While reversing past a node with the wrong-way watch on
   // (vehicle/car_wrong_way.cpp): the counter grows by 1 in neutral, else by
   // 6 above throttle 0x4000, 3 above 0x800, else 1. Crossing 15, 45 or 60
-  // gives level 1, 2 or 3 for every guest (not an admin) driving the car:
-  // levels 1 and 2 a chat line "^3<name>^7 - WRONG WAY" (level 2 adding
-  // " - kick" while the line stays under 64 characters), level 3 the
-  // guest's kick flag and, with "Auto Kick" 2, a ban of the user name.
+  // tells level 1, 2 or 3 to CarWrongWayHandler (vehicle/car_step_hooks.h).
   void CountWrongWay();
 
   // A checkpoint crossing, n = 1 the finish line (vehicle/car_lap_timing.cpp):

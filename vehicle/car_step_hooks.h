@@ -1,5 +1,5 @@
-// What a car's step tells the floors above the cars. The race plugs its
-// handlers in; where none is plugged in nothing is told.
+// What a car's step tells the floors above the cars. The race and the
+// network plug their handlers in; where none is plugged in nothing is told.
 #pragma once
 
 class Car;
@@ -7,3 +7,6 @@ class Car;
 // The car ended a step with fewer than three wheels on the track (grass or
 // gravel under the rest); a checked hot lap is lost then.
 extern void (*CarLeftTrackHandler)(Car* car);
+// The car's wrong-way counter crossed 15, 45 or 60 in this step: level 1,
+// 2 or 3.
+extern void (*CarWrongWayHandler)(Car* car, int level);

@@ -21,3 +21,19 @@ void TellRaceWallsTouched() {
 void TellRaceObjectKnocked(const FixedVec* position, float radius) {
   if (Link.objectKnocked) Link.objectKnocked(position, radius);
 }
+
+void TellRaceCheckpointCrossed(Car* car, int checkpoint) {
+  if (Link.checkpointCrossed) Link.checkpointCrossed(car, checkpoint);
+}
+
+bool RaceWatchesWrongWay() { return Link.wrongWayWatched && Link.wrongWayWatched(); }
+
+void TellRaceLapDataFrame(Car* car) {
+  if (Link.lapDataFrame) Link.lapDataFrame(car);
+}
+
+Car* RaceViewedCar() { return Link.viewedCar ? Link.viewedCar() : nullptr; }
+
+bool RaceFreeViewActive() { return Link.freeViewActive && Link.freeViewActive(); }
+
+bool RaceCameraDetached() { return Link.cameraDetached && Link.cameraDetached(); }

@@ -17,6 +17,18 @@ struct RaceLink {
   void (*wallsTouched)() = nullptr;
   // A body knocked a resting world object awake.
   void (*objectKnocked)(const FixedVec* position, float radius) = nullptr;
+  // The car crossed a checkpoint line (1 the finish line) of the path or
+  // the layout.
+  void (*checkpointCrossed)(Car* car, int checkpoint) = nullptr;
+  // The wrong-way counter runs (a multiplayer host with "Auto Kick" on).
+  bool (*wrongWayWatched)() = nullptr;
+  // The car moved on along the path while its lap data is being written.
+  void (*lapDataFrame)(Car* car) = nullptr;
+  // The view: the car being viewed, the free-view camera, a camera that
+  // left the viewed car.
+  Car* (*viewedCar)() = nullptr;
+  bool (*freeViewActive)() = nullptr;
+  bool (*cameraDetached)() = nullptr;
 };
 
 void PlugRaceLink(const RaceLink& link);
@@ -27,3 +39,9 @@ Car* RaceSlotCar(int slot);
 bool RaceClockOfCars(int32_t* clock);
 void TellRaceWallsTouched();
 void TellRaceObjectKnocked(const FixedVec* position, float radius);
+void TellRaceCheckpointCrossed(Car* car, int checkpoint);
+bool RaceWatchesWrongWay();
+void TellRaceLapDataFrame(Car* car);
+Car* RaceViewedCar();
+bool RaceFreeViewActive();
+bool RaceCameraDetached();

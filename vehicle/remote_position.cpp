@@ -6,7 +6,6 @@
 
 #include "base/program_mode.h"
 #include "net/position_packet.h"
-#include "race/viewed_car.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_float_ops.h"
 #include "vehicle/race_link.h"
@@ -83,11 +82,11 @@ void Car::ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, 
       collides = 1;
     } else {
       collides = 0;
-      if (forceSimulation || isViewedCar || IsCameraDetached() || NearALocalCar(this)) collides = 1;
+      if (forceSimulation || isViewedCar || RaceCameraDetached() || NearALocalCar(this)) collides = 1;
       forceSimulation = 0;
     }
     // Coarse step.
-    coarseStep = (graphics && !IsFreeViewActive()) ? CoarseStepFrom(GetViewedCar()) : 0;
+    coarseStep = (graphics && !RaceFreeViewActive()) ? CoarseStepFrom(RaceViewedCar()) : 0;
   }
   // Gear, kept within the car's slots.
   int32_t g = p.gear;
