@@ -14,8 +14,8 @@
 #include "gfx/puffs.h"
 #include "input/control_bindings.h"
 #include "net/frame_bundle.h"
+#include "net/car_reports.h"
 #include "net/message_relay.h"
-#include "net/wrong_way_warnings.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race_world_reader.h"
@@ -130,7 +130,7 @@ void PlugInFloors() {
   PlugRaceIntoWorld();
   PlugWorldIntoCars();
   PlugRaceIntoCars();
-  PlugWrongWayWarningsIntoCars();
+  PlugNetworkIntoCars();
   PlugScreensIntoRace();
   PlugLobbyIntoNetwork();
 }

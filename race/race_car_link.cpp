@@ -2,6 +2,7 @@
 // clock, and the hot lap lost to walls and to knocked objects.
 #include "race/race_car_link.h"
 
+#include "base/game_kind.h"
 #include "race/game_state.h"
 #include "race/lap_data_pending.h"
 #include "race/object_hit_penalty.h"
@@ -40,6 +41,20 @@ void ObjectKnocked(const FixedVec* position, float radius) {
   if (CurrentRace && CurrentRace->hotLapCheck) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_OBJECT);
 }
 
+bool SlotReportsDistance(const PlayerSlot* slot) {
+  return InMultiplayer && !MprPlayback && slot && slot->info.kind == PK_LOCAL;
+}
+
+// The car's slot of the race decides; a car in no slot reports nothing.
+bool CarReportsDistance(const Car* car) {
+  if (!CurrentRace) return false;
+  for (int i = 0; i < CurrentRace->playerCount && i < RACE_MAX_PLAYERS; ++i) {
+    const PlayerSlot& slot = CurrentRace->slots[i];
+    if (slot.car == car) return SlotReportsDistance(&slot);
+  }
+  return false;
+}
+
 bool WrongWayWatched() { return AutoKickArmed == 1; }
 
 bool ViewIsFree() { return IsFreeViewActive() != 0; }
@@ -61,5 +76,7 @@ void PlugRaceAnswersIntoCars() {
   link.viewedCar = GetViewedCar;
   link.freeViewActive = ViewIsFree;
   link.cameraDetached = ViewIsDetached;
+  link.slotReportsDistance = SlotReportsDistance;
+  link.carReportsDistance = CarReportsDistance;
   PlugRaceLink(link);
 }

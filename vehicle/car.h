@@ -519,9 +519,10 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
   void ResetContacts() override;
   void PrepareContacts() override;
   void ApplyDisplacement() override;
-  // The race start: lap start and race start steps 600 in a race with
-  // laps (else 0), step counter from the race clock, first crossing 1;
-  // outside qualifying next checkpoint 2 and line flag 1.
+  // The race start (the race times its cars, race/car_lap_timing.cpp):
+  // lap start and race start steps 600 in a race with laps (else 0), step
+  // counter from the race clock, first crossing 1; outside qualifying next
+  // checkpoint 2 and line flag 1.
   void StartTiming();
   // A remote car between packets: stale after 200 silent steps, else it
   // moves one 10 ms step of its velocity.
@@ -584,7 +585,7 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
   // tells level 1, 2 or 3 to CarWrongWayHandler (vehicle/car_step_hooks.h).
   void CountWrongWay();
 
-  // A checkpoint crossing, n = 1 the finish line (vehicle/car_lap_timing.cpp):
+  // A checkpoint crossing, n = 1 the finish line (race/car_lap_timing.cpp):
   // takes splits and lap times (steps since the lap start), keeps the best
   // lap, reports times to the race or the network and ends qualifying and
   // races. Returns CROSSING_NOTHING, CROSSING_TIMED or CROSSING_FINISHED.

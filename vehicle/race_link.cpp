@@ -37,3 +37,9 @@ Car* RaceViewedCar() { return Link.viewedCar ? Link.viewedCar() : nullptr; }
 bool RaceFreeViewActive() { return Link.freeViewActive && Link.freeViewActive(); }
 
 bool RaceCameraDetached() { return Link.cameraDetached && Link.cameraDetached(); }
+
+bool RaceSlotReportsDistance(const PlayerSlot* slot) {
+  return Link.slotReportsDistance && Link.slotReportsDistance(slot);
+}
+
+bool RaceCarReportsDistance(const Car* car) { return Link.carReportsDistance && Link.carReportsDistance(car); }

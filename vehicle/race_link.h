@@ -8,6 +8,7 @@
 #include "base/fixed_math.h"
 
 class Car;
+struct PlayerSlot;
 
 struct RaceLink {
   int (*slotCount)() = nullptr;      // player slots in use, at most the race's slots
@@ -29,6 +30,11 @@ struct RaceLink {
   Car* (*viewedCar)() = nullptr;
   bool (*freeViewActive)() = nullptr;
   bool (*cameraDetached)() = nullptr;
+  // The distance driven for the slot, or by the car in its slot of the
+  // race, is reported: a local human player in a multiplayer game (no
+  // replay).
+  bool (*slotReportsDistance)(const PlayerSlot* slot) = nullptr;
+  bool (*carReportsDistance)(const Car* car) = nullptr;
 };
 
 void PlugRaceLink(const RaceLink& link);
@@ -45,3 +51,5 @@ void TellRaceLapDataFrame(Car* car);
 Car* RaceViewedCar();
 bool RaceFreeViewActive();
 bool RaceCameraDetached();
+bool RaceSlotReportsDistance(const PlayerSlot* slot);
+bool RaceCarReportsDistance(const Car* car);

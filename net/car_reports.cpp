@@ -1,8 +1,9 @@
-// The wrong-way levels of a car become, for every guest (not an admin)
-// driving it, at levels 1 and 2 a chat line "^3<name>^7 - WRONG WAY" (level
-// 2 adding " - kick" while the line stays under 64 characters), at level 3
-// the guest's kick flag and, with "Auto Kick" 2, a ban of the user name.
-#include "net/wrong_way_warnings.h"
+// The driven metres go to the host as PKT_TO_MASTER. The wrong-way levels
+// of a car become, for every guest (not an admin) driving it, at levels 1
+// and 2 a chat line "^3<name>^7 - WRONG WAY" (level 2 adding " - kick"
+// while the line stays under 64 characters), at level 3 the guest's kick
+// flag and, with "Auto Kick" 2, a ban of the user name.
+#include "net/car_reports.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,10 @@
 #include "base/game_kind.h"
 #include "base/language_texts.h"
 #include "net/client_connections_pending.h"
+#include "net/lap_time_packet.h"
 #include "net/multiplayer_state.h"
+#include "net/packet_to_master.h"
+#include "race/lap_time_sink.h"
 #include "race/race.h"
 #include "ui/chat_entry.h"
 #include "vehicle/car_step_hooks.h"
@@ -60,4 +64,13 @@ void WarnWrongWay(Car* car, int level) {
 
 }  // namespace
 
-void PlugWrongWayWarningsIntoCars() { CarWrongWayHandler = WarnWrongWay; }
+static_assert(DRIVEN_LONG_REST == TO_MASTER_LONG_REST, "the cars send the long rest as the packet has it");
+static_assert(CROSSING_TIME_SPLIT == LAP_TIME_SPLIT && CROSSING_TIME_LAP == LAP_TIME_LAP &&
+                  CROSSING_TIME_FINISH == LAP_TIME_FINISH,
+              "the race names the times as the packet does");
+
+void PlugNetworkIntoCars() {
+  CarDrivenMetresSink = SendToMaster;
+  CarWrongWayHandler = WarnWrongWay;
+  LapTimeSink = SendLapTime;
+}
