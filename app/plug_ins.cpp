@@ -14,6 +14,7 @@
 #include "gfx/puffs.h"
 #include "input/control_bindings.h"
 #include "net/frame_bundle.h"
+#include "net/car_reports.h"
 #include "net/message_relay.h"
 #include "net/race_network_plug.h"
 #include "race/game_session.h"
@@ -45,6 +46,7 @@
 #include "world/texture_preload.h"
 #include "world/track_table.h"
 #include "world/world.h"
+#include "world/world_car_link.h"
 #include "world/world_graphics_rebuild.h"
 
 namespace {
@@ -133,8 +135,8 @@ void PlugInFloors() {
   // The race runs on the frame stream the network carries and asks the
   // network for the rest of what it sends and reads; the race and the
   // screens ask the shell for the cursor, the controllers and the saving of
-  // the settings; the world and the cars read the race; the race and the
-  // game packets open the screens.
+  // the settings; the world and the cars read the race, the cars read
+  // the world; the race and the game packets open the screens.
   PlugFrameBundlesIntoRace();
   PlugNetworkIntoRace();
   ShellCalls shell;
@@ -143,7 +145,9 @@ void PlugInFloors() {
   PlugShellCalls(shell);
   PlugSettingsSaver(SaveSettings);
   PlugRaceIntoWorld();
+  PlugWorldIntoCars();
   PlugRaceIntoCars();
+  PlugNetworkIntoCars();
   PlugScreensIntoRace();
   PlugLobbyIntoNetwork();
 }

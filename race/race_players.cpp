@@ -10,6 +10,7 @@
 #include "race/frame_stream.h"
 #include "race/network_calls.h"
 #include "race/race.h"
+#include "race/race_car_link.h"
 #include "race/race_world_reader.h"
 #include "world/layout_checkpoints.h"
 #include "vehicle/car.h"
@@ -119,7 +120,10 @@ void LoseCheckedHotLap(Car*) {
 
 }  // namespace
 
-void PlugRaceIntoCars() { CarLeftTrackHandler = LoseCheckedHotLap; }
+void PlugRaceIntoCars() {
+  CarLeftTrackHandler = LoseCheckedHotLap;
+  PlugRaceAnswersIntoCars();
+}
 
 void Race::UpdatePlayer(const PlayerInfo& info) {
   int known = info.id ? FindPlayerIndexById(info.id) : -1;

@@ -2,9 +2,9 @@
 // adding and removing single bodies, and the current-set pointer.
 #include "vehicle/active_set.h"
 
-#include "race/race.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_body.h"
+#include "vehicle/race_link.h"
 
 ActiveSet* CurrentActiveSet = nullptr;
 Car* SteppingCar = nullptr;
@@ -15,9 +15,8 @@ void ActiveSet::Clear() { *this = ActiveSet{}; }
 void ActiveSet::AddRaceCars() {
   warningArmed = 1;
   count = 0;
-  if (!CurrentRace) return;
-  for (int i = 0; i < CurrentRace->playerCount && i < RACE_MAX_PLAYERS; ++i) {
-    Car* car = CurrentRace->slots[i].car;
+  for (int i = 0, slots = RaceSlotCount(); i < slots; ++i) {
+    Car* car = RaceSlotCar(i);
     if (car) bodies[count++] = car;
   }
 }
@@ -36,6 +35,11 @@ int ActiveSet::Remove(PhysicsBody* body) {
     return 1;
   }
   return 0;
+}
+
+void ActiveSet::RemoveAt(int32_t index) {
+  bodies[index] = bodies[count - 1];
+  bodies[--count] = nullptr;
 }
 
 int ActiveSet::Contains(const PhysicsBody* body) const {

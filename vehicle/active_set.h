@@ -38,6 +38,9 @@ struct ActiveSet {
   // one place; 1 when found, else 0.
   int Remove(PhysicsBody* body);
 
+  // Removes the entry at the index; the last entry takes its place.
+  void RemoveAt(int32_t index);
+
   // 1 when the body is in the set.
   int Contains(const PhysicsBody* body) const;
 

@@ -114,7 +114,7 @@ void Car::AddTimePenalty(int seconds) {
 
 void Car::ClearNearbyObjects() { nearbyCount = 0; }
 
-void Car::AddNearbyObject(WorldObject* object) {
+void Car::AddNearbyObject(ContactObject* object) {
   if (nearbyCount < CAR_NEARBY_MAX) nearby[nearbyCount++] = object;
 }
 

@@ -41,7 +41,7 @@
 struct BinaryFile;
 struct CarSound;
 struct PathNode;
-class WorldObject;
+class ContactObject;
 struct PlayerSlot;
 struct PositionPacket;
 struct Mesh;
@@ -324,7 +324,7 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
 
   // The track objects near the car, rebuilt on each frame's last step.
   void ClearNearbyObjects();
-  void AddNearbyObject(WorldObject* object);
+  void AddNearbyObject(ContactObject* object);
   // Adds the seconds to the car's time penalty (100 steps each) and moves
   // the race and lap start steps back by as much, so every time measured
   // from them later is that much longer.
@@ -345,7 +345,7 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
   // stretch of the odometer, 0xFFFF when one step left more unreported).
   void ReportFullStretch(uint16_t metres);
   int32_t nearbyCount = 0;
-  WorldObject* nearby[CAR_NEARBY_MAX]{};
+  ContactObject* nearby[CAR_NEARBY_MAX]{};
 
   // --- Appearance (vehicle/car_model.cpp) --------------------------------------
 
@@ -514,14 +514,15 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
 
   // --- Contacts --------------------------------------------------------------------
 
-  void CollectContacts(WorldObject* object) override;
+  void CollectContacts(ContactObject* object) override;
   void CollideWithBody(PhysicsBody* other, const FixedVec* delta) override;
   void ResetContacts() override;
   void PrepareContacts() override;
   void ApplyDisplacement() override;
-  // The race start: lap start and race start steps 600 in a race with
-  // laps (else 0), step counter from the race clock, first crossing 1;
-  // outside qualifying next checkpoint 2 and line flag 1.
+  // The race start (the race times its cars, race/car_lap_timing.cpp):
+  // lap start and race start steps 600 in a race with laps (else 0), step
+  // counter from the race clock, first crossing 1; outside qualifying next
+  // checkpoint 2 and line flag 1.
   void StartTiming();
   // A remote car between packets: stale after 200 silent steps, else it
   // moves one 10 ms step of its velocity.
@@ -581,13 +582,10 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
   // While reversing past a node with the wrong-way watch on
   // (vehicle/car_wrong_way.cpp): the counter grows by 1 in neutral, else by
   // 6 above throttle 0x4000, 3 above 0x800, else 1. Crossing 15, 45 or 60
-  // gives level 1, 2 or 3 for every guest (not an admin) driving the car:
-  // levels 1 and 2 a chat line "^3<name>^7 - WRONG WAY" (level 2 adding
-  // " - kick" while the line stays under 64 characters), level 3 the
-  // guest's kick flag and, with "Auto Kick" 2, a ban of the user name.
+  // tells level 1, 2 or 3 to CarWrongWayHandler (vehicle/car_step_hooks.h).
   void CountWrongWay();
 
-  // A checkpoint crossing, n = 1 the finish line (vehicle/car_lap_timing.cpp):
+  // A checkpoint crossing, n = 1 the finish line (race/car_lap_timing.cpp):
   // takes splits and lap times (steps since the lap start), keeps the best
   // lap, reports times to the race or the network and ends qualifying and
   // races. Returns CROSSING_NOTHING, CROSSING_TIMED or CROSSING_FINISHED.

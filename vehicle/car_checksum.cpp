@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "base/crc32.h"
-#include "net/packet_to_master.h"
-#include "base/game_kind.h"
-#include "race/race.h"
 #include "vehicle/car.h"
+#include "vehicle/car_step_hooks.h"
 #include "vehicle/grip_table.h"
+#include "vehicle/race_link.h"
 
 namespace {
 
@@ -45,24 +44,24 @@ uint32_t Car::ComputeChecksum(uint32_t crc) const {
   return crc;
 }
 
-static bool DistanceIsReported(const PlayerSlot* slot) {
-  return InMultiplayer && !MprPlayback && slot && slot->info.kind == PK_LOCAL;
+void (*CarDrivenMetresSink)(uint16_t metres) = nullptr;
+
+namespace {
+
+void SendDrivenMetres(uint16_t metres) {
+  if (CarDrivenMetresSink) CarDrivenMetresSink(metres);
 }
 
+}  // namespace
+
 void Car::ReportDistance(const PlayerSlot* slot) {
-  if (!DistanceIsReported(slot)) return;
+  if (!RaceSlotReportsDistance(slot)) return;
   const uint32_t m = static_cast<uint32_t>(odometer) >> 16;
   odometer = 0;
   if (m < 4) return;
-  SendToMaster(m >= 2048 ? TO_MASTER_LONG_REST : static_cast<uint16_t>(m));
+  SendDrivenMetres(m >= 2048 ? DRIVEN_LONG_REST : static_cast<uint16_t>(m));
 }
 
 void Car::ReportFullStretch(uint16_t metres) {
-  if (!CurrentRace) return;
-  for (int i = 0; i < CurrentRace->playerCount && i < RACE_MAX_PLAYERS; ++i) {
-    const PlayerSlot& slot = CurrentRace->slots[i];
-    if (slot.car != this) continue;
-    if (DistanceIsReported(&slot)) SendToMaster(metres);
-    return;
-  }
+  if (RaceCarReportsDistance(this)) SendDrivenMetres(metres);
 }

@@ -3,13 +3,12 @@
 // ground ray. Also the distance count, the start of lap timing and the
 // dead reckoning of a remote car between packets.
 #include "base/sim_math.h"
-#include "race/race.h"
 #include "vehicle/car.h"
+#include "vehicle/contact_object.h"
+#include "vehicle/contact_surface.h"
 #include "vehicle/grip_table.h"
 #include "vehicle/physics_float_ops.h"
-#include "world/track_surface.h"
-#include "world/world.h"
-#include "world/world_object.h"
+#include "vehicle/world_link.h"
 
 namespace {
 
@@ -28,8 +27,7 @@ void FixedVecAddFloat(FixedVec* v, FloatVec f) {
 }  // namespace
 
 void Car::BeginStep(float dt) {
-  airVelocity = CurrentWorld ? FloatVec{CurrentWorld->wind[0], CurrentWorld->wind[1], CurrentWorld->wind[2]}
-                             : FloatVec{0.0f, 0.0f, 0.0f};
+  airVelocity = WorldWind();
   if (!collides) return;
   PhysicsBody::BeginStep(dt);
   const FloatMatrix& P = predictedOrientation;
@@ -51,7 +49,7 @@ void Car::BeginStep(float dt) {
   }
 }
 
-void Car::CollectContacts(WorldObject* object) {
+void Car::CollectContacts(ContactObject* object) {
   PhysicsBody::CollectContacts(object);
   for (int32_t i = 0; i < wheelCount; ++i) {
     Wheel& w = wheels[i];

@@ -5,8 +5,7 @@
 #include "vehicle/auto_gear.h"
 #include "vehicle/traction_aid.h"
 #include "vehicle/car.h"
-#include "world/layout_checkpoints.h"
-#include "world/world.h"
+#include "vehicle/world_link.h"
 
 namespace {
 
@@ -17,7 +16,6 @@ constexpr int32_t STALE_STEPS = 200;
 constexpr int32_t GEAR_REVERSE = 0;
 constexpr int32_t GEAR_NEUTRAL = 1;
 constexpr int32_t GEAR_FIRST = 2;
-constexpr int32_t LIGHTS_GREEN = 4;               // start-light state of a race under way
 
 float MoveToward(float value, float target, float most) {
   if (target > value + most) return value + most;
@@ -183,9 +181,7 @@ int Car::StepControls(float dt) {
   if (shiftPause < 0.0f) shiftPause = 0.0f;
   // Start hold: every car waits on its place until the lights are green,
   // and a car at an autocross start until its own start tick.
-  const World* world = CurrentWorld;
-  const int held = (world && !world->IsLoading() && world->lightState != LIGHTS_GREEN) ||
-                   (LayoutCheckpoints.autocrossStart && stepCounter < raceStartStep);
+  const int held = WorldHoldsStart() || (WorldAutocrossStart() && stepCounter < raceStartStep);
   // Handbrake: a car stopped in neutral keeps it on.
   if (handbrakeFilter != 0.0f && speed < 2.0f && gear == GEAR_NEUTRAL) handbrakeFilter = 1.0f;
   else if (held) handbrakeFilter = 1.0f;

@@ -3,7 +3,7 @@
 #include "base/sim_math.h"
 #include "vehicle/car_class_presets.h"
 #include "vehicle/car.h"
-#include "world/world.h"
+#include "vehicle/world_link.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void Car::GetTyrePressureRange(int axle, float* low, float* high) const {
 }
 
 float Car::EstimateLoad() const {
-  const float g = CurrentWorld ? CurrentWorld->gravity : -9.81f;
+  const float g = WorldGravity();
   const float occupants = 70.0f * ((definitionFlags & CARDEF_REAR_SEATS) ? 5.0f : 2.0f);
   float load = -g * (mass + occupants);
   const CarClass& c = GetCarClass(carClass);

@@ -5,11 +5,9 @@
 #include <cmath>
 
 #include "base/sim_math.h"
-#include "race/game_state.h"
-#include "race/lap_data_pending.h"
-#include "race/player_cars.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_float_ops.h"
+#include "vehicle/race_link.h"
 #include "world/layout_checkpoints.h"
 #include "world/track_path.h"
 #include "world/world.h"
@@ -103,7 +101,7 @@ void Car::UpdatePathProgress(float dt) {
         refresh();
         if (world->drivingPath && LayoutCheckpoints.checkpointCount == 0) {
           const int checkpoint = CheckpointOfNode(path, follower.node);
-          if (checkpoint) CheckCarCrossing(checkpoint, this);
+          if (checkpoint) TellRaceCheckpointCrossed(this, checkpoint);
         }
       }
     }
@@ -116,7 +114,7 @@ void Car::UpdatePathProgress(float dt) {
     else
       wrongWayTime = 0;
     if (a < 0.0f) {
-      if (AutoKickArmed == 1) CountWrongWay();
+      if (RaceWatchesWrongWay()) CountWrongWay();
       if (!closed && follower.node == 0) {
         if (a < -PUT_BACK_DISTANCE) PutBackOnPath(C, 0);
       } else {
@@ -140,7 +138,7 @@ void Car::UpdatePathProgress(float dt) {
         lineFlag = 1;
       } else if (lineFlag) {
         lineFlag = 0;
-        if (ahead < w && std::fabs(along) < w) CheckCarCrossing(k + 1, this);
+        if (ahead < w && std::fabs(along) < w) TellRaceCheckpointCrossed(this, k + 1);
       }
     }
   }
@@ -181,5 +179,5 @@ void Car::UpdatePathProgress(float dt) {
   }
 
   // 9.
-  if (lapDataState == LAP_DATA_WRITING) WriteLapDataFrame(this);
+  if (lapDataState == LAP_DATA_WRITING) TellRaceLapDataFrame(this);
 }

@@ -1,11 +1,10 @@
 // Placing a car on the ground: reset, heading, height above the ground and
 // the push away from walls at its corners.
 #include "base/sim_math.h"
-#include "world/ground_queries.h"
-#include "world/world_object.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_contact.h"
 #include "vehicle/physics_float_ops.h"
+#include "vehicle/world_link.h"
 
 namespace {
 
@@ -83,12 +82,12 @@ void Car::Place(float heading, int probeFlag, int onGround) {
 
   // Settle on the ground and push clear of walls.
   for (int pass = 0; pass < kPlacementPasses; ++pass) {
-    position.z = (onGround ? GetGroundHeight(position.x, position.y, position.z, probeFlag) : 0) + lift;
+    position.z = (onGround ? WorldGroundHeight(position.x, position.y, position.z, probeFlag) : 0) + lift;
 
     FixedVec point{position.x, position.y, position.z - kTwoMetres};
     FixedVec down{0, 0, -2 * kTwoMetres};
-    ContactHit hit{};
-    if (onGround && IntersectWorldObjects(&point, &down, &hit)) {
+    WorldProbeHit hit;
+    if (onGround && ProbeWorldObjects(&point, &down, &hit)) {
       FloatVec n{hit.normal[0], hit.normal[1], hit.normal[2]};
       FloatVec forward{orientation.m[1], orientation.m[4], orientation.m[7]};
       FloatVec right = Normalised(Cross(forward, n));
@@ -102,8 +101,8 @@ void Car::Place(float heading, int probeFlag, int onGround) {
       FloatVec local{corner & 1 ? -halfWidth : halfWidth, corner & 2 ? -frontExtent : frontExtent, 0.0f};
       FixedVec offset = ToFixed(MulVec(orientation, local));
       FixedVec at{position.x + offset.x, position.y + offset.y, position.z + offset.z};
-      ContactHit wall{};
-      if (!onGround || !IntersectWorldObjects(&at, &offset, &wall)) continue;
+      WorldProbeHit wall;
+      if (!onGround || !ProbeWorldObjects(&at, &offset, &wall)) continue;
       ++hits;
       int64_t f = wall.depth;
       FixedVec back = ScaleByFraction(offset, f + f / 16);

@@ -19,7 +19,7 @@ constexpr int32_t LAP_TIME_DISPLAY = 4000;
 constexpr int CAR_FINISH_TEXT_SIZE = 32;
 
 struct CarTiming {
-  // Lap timing (vehicle/car_lap_timing.cpp). Times and steps are counts
+  // Lap timing (race/car_lap_timing.cpp). Times and steps are counts
   // of 10 ms physics steps; ResetRaceState gives the values of a new race.
   int32_t firstCrossing = 0;     // 1 until the first finish-line crossing after a reset or race start
   int32_t lapDataState = 0;      // LAP_DATA_OFF, LAP_DATA_ARMED or LAP_DATA_WRITING

@@ -24,7 +24,7 @@
 #include "gfx/physics_hull.h"
 #include "vehicle/physics_contact.h"
 
-class WorldObject;
+class ContactObject;
 
 // The largest hull the physics accepts is an object's largest hull
 // (HULL_MAX_POINTS points, gfx/physics_hull.h) with this many triangles.
@@ -47,7 +47,7 @@ class PhysicsBody {
   virtual int GetKind();
 
   // Offers every contact ray to the world object's contact query.
-  virtual void CollectContacts(WorldObject* object);
+  virtual void CollectContacts(ContactObject* object);
 
   // Tests every point whose offset faces the other body (offset . delta > 0)
   // against the other body's hull. delta = the other's predicted position
@@ -84,7 +84,7 @@ class PhysicsBody {
 
   // Sets the two flags and the owner and zeroes mass, centre and inertia;
   // nothing else.
-  void Init(int movable, int awake, WorldObject* owner);
+  void Init(int movable, int awake, ContactObject* owner);
 
   // woken 0, collides 1, settle counter 0; velocity, angular momentum,
   // impulses and displacement 0; every contact point cleared.
@@ -162,7 +162,7 @@ class PhysicsBody {
   ContactPoint* points = nullptr;
   int32_t faceCount = 0;
   HullFace* faces = nullptr;
-  WorldObject* owner = nullptr;   // the world object owning a world body, else null
+  ContactObject* owner = nullptr;   // the world object owning a world body, else null
 };
 
 // The box of a driver figure (kind 2): 8 corner points and no faces; the

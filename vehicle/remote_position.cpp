@@ -6,11 +6,10 @@
 
 #include "base/program_mode.h"
 #include "net/position_packet.h"
-#include "race/race.h"
-#include "race/viewed_car.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_float_ops.h"
-#include "world/world.h"
+#include "vehicle/race_link.h"
+#include "vehicle/world_link.h"
 
 namespace {
 
@@ -39,9 +38,8 @@ float ClampSpeed(float v) {
 
 // Whether a local car of the race is near enough for this car to matter.
 bool NearALocalCar(const Car* car) {
-  if (!CurrentRace) return false;
-  for (int i = 0; i < CurrentRace->playerCount && i < RACE_MAX_PLAYERS; ++i) {
-    const Car* other = CurrentRace->slots[i].car;
+  for (int i = 0, slots = RaceSlotCount(); i < slots; ++i) {
+    const Car* other = RaceSlotCar(i);
     if (!other || other == car || other->remote) continue;
     const float gap = LengthOf(FixedDifference(other->position, car->position)) - other->radius - car->radius;
     if (gap < NEAR_GAP) return true;
@@ -58,12 +56,10 @@ uint8_t Car::CoarseStepFrom(const Car* viewed) const {
   const float d = HorizontalDistance(this, viewed);
   if (d > COARSE_ALONE) return 1;
   int count = 0;
-  if (CurrentRace) {
-    for (int i = 0; i < CurrentRace->playerCount && i < RACE_MAX_PLAYERS && count < 7; ++i) {
-      const Car* other = CurrentRace->slots[i].car;
-      if (!other || other == viewed) continue;
-      if (HorizontalDistance(other, viewed) < COARSE_ALONE) ++count;
-    }
+  for (int i = 0, slots = RaceSlotCount(); i < slots && count < 7; ++i) {
+    const Car* other = RaceSlotCar(i);
+    if (!other || other == viewed) continue;
+    if (HorizontalDistance(other, viewed) < COARSE_ALONE) ++count;
   }
   const int n = 8 - count;
   return d > COARSE_STEP * static_cast<float>(n) ? 1 : 0;
@@ -86,11 +82,11 @@ void Car::ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, 
       collides = 1;
     } else {
       collides = 0;
-      if (forceSimulation || isViewedCar || IsCameraDetached() || NearALocalCar(this)) collides = 1;
+      if (forceSimulation || isViewedCar || RaceCameraDetached() || NearALocalCar(this)) collides = 1;
       forceSimulation = 0;
     }
     // Coarse step.
-    coarseStep = (graphics && !IsFreeViewActive()) ? CoarseStepFrom(GetViewedCar()) : 0;
+    coarseStep = (graphics && !RaceFreeViewActive()) ? CoarseStepFrom(RaceViewedCar()) : 0;
   }
   // Gear, kept within the car's slots.
   int32_t g = p.gear;
@@ -185,7 +181,7 @@ void Car::ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, 
         for (int32_t i = 0; i < kept; ++i) heats[i] = wheels[i].tyreHeat;
         impulse = FloatVec{0.0f, 0.0f, 0.0f};
         angularImpulse = FloatVec{0.0f, 0.0f, 0.0f};
-        const float gravity = CurrentWorld ? CurrentWorld->gravity : -9.81f;
+        const float gravity = WorldGravity();
         const int32_t counter = stepCounter;
         for (int32_t s = 0; s < behind; ++s) {
           BeginStep(0.01f);

@@ -6,7 +6,7 @@ int PhysicsBody::GetKind() { return 0; }
 
 PhysicsBody::~PhysicsBody() = default;
 
-void PhysicsBody::Init(int movableFlag, int awakeFlag, WorldObject* ownerObject) {
+void PhysicsBody::Init(int movableFlag, int awakeFlag, ContactObject* ownerObject) {
   movable = static_cast<uint8_t>(movableFlag);
   awake = static_cast<uint8_t>(awakeFlag);
   owner = ownerObject;

@@ -1,13 +1,11 @@
 // The collision pass of a rigid body: the track objects near it, the
 // ground plane where none is, and the other bodies of the active set.
-#include "base/language_texts.h"
-#include "ui/message_list.h"
 #include "vehicle/active_set.h"
 #include "vehicle/car.h"
+#include "vehicle/contact_object.h"
 #include "vehicle/physics_body.h"
 #include "vehicle/physics_float_ops.h"
-#include "world/world.h"
-#include "world/world_object.h"
+#include "vehicle/world_link.h"
 
 int ResimulatingRemoteCar = 0;
 
@@ -39,7 +37,7 @@ bool SpheresOverlap(const PhysicsBody* a, const PhysicsBody* b) {
 
 }  // namespace
 
-void PhysicsBody::CollectContacts(WorldObject* object) {
+void PhysicsBody::CollectContacts(ContactObject* object) {
   for (int32_t i = 0; i < pointCount; ++i) {
     ContactRay& ray = points[i].ray;
     object->ContactQuery(&ray.point, &ray.offset, &ray, nullptr, nullptr, nullptr);
@@ -85,48 +83,19 @@ void PhysicsBody::TestPointAgainstHull(ContactPoint* contact, PhysicsBody* other
 
 void CollideSegments(PhysicsBody* body, float, int lastStepOfFrame) {
   if (!body->collides) return;
-  World* world = CurrentWorld;
-  if (!world) {
+  Fixed r = SimRound(body->radius * 65536.0f);
+  ContactObject* nearObjects[NEAR_OBJECTS_MAX];
+  const int nearCount = WorldObjectsNear(body, r, nearObjects, NEAR_OBJECTS_MAX);
+  if (nearCount == WORLD_NOT_LOADED) {
     body->ResetContacts();
     body->PrepareContacts();
     return;
   }
-
-  Fixed r = SimRound(body->radius * 65536.0f);
-  int32_t x0, x1, y0, y1;
-  if (!world->GetMapSquareRange(&x0, &x1, &y0, &y1, body->position.x, body->position.y, r)) {
+  if (nearCount == WORLD_OUTSIDE_SQUARES) {
     // Outside the grid: no contacts this step. The rays were cleared when
     // the step began, so preparing them drops every old contact state.
     body->PrepareContacts();
     return;
-  }
-
-  WorldObject* nearObjects[NEAR_OBJECTS_MAX];
-  int nearCount = 0;
-  WorldObject* refused[NEAR_OBJECTS_MAX];
-  int refusedCount = 0;
-  int64_t px = body->predictedPosition.x;
-  int64_t py = body->predictedPosition.y;
-  for (int32_t y = y0; y <= y1; ++y) {
-    for (int32_t x = x0; x <= x1; ++x) {
-      const GridCell& cell = world->cells[y][x];
-      for (int32_t k = 0; k < cell.objectCount; ++k) {
-        WorldObject* object = world->squareObjects[cell.firstEntry + k];
-        if (!(object->minX < px + r && object->maxX > px - r && object->minY < py + r && object->maxY > py - r))
-          continue;
-        bool taken = false;
-        for (int i = 0; i < nearCount && !taken; ++i) taken = nearObjects[i] == object;
-        for (int i = 0; i < refusedCount && !taken; ++i) taken = refused[i] == object;
-        if (taken) continue;
-        if (nearCount == NEAR_OBJECTS_MAX) {
-          // One message per object left out, however many squares hold it.
-          AddSystemMessage(TXT_3p_toomnysg);
-          if (refusedCount < NEAR_OBJECTS_MAX) refused[refusedCount++] = object;
-          continue;
-        }
-        nearObjects[nearCount++] = object;
-      }
-    }
   }
 
   if (lastStepOfFrame && SteppingCar) SteppingCar->ClearNearbyObjects();
@@ -135,7 +104,7 @@ void CollideSegments(PhysicsBody* body, float, int lastStepOfFrame) {
     body->ResetContacts();
   } else {
     for (int i = 0; i < nearCount; ++i) {
-      WorldObject* object = nearObjects[i];
+      ContactObject* object = nearObjects[i];
       if (!object->IsNear(body->predictedPosition.x, body->predictedPosition.y, r)) continue;
       body->CollectContacts(object);
       if (lastStepOfFrame && SteppingCar) SteppingCar->AddNearbyObject(object);

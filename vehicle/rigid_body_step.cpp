@@ -1,14 +1,11 @@
 // The motion of a rigid body through one step: the begin-step prediction,
 // the contact states, the sub-stepped penalty forces and integration, the
 // sleep test of world bodies and the fold of the displacement.
-#include "race/object_hit_penalty.h"
-#include "race/race.h"
+#include "vehicle/contact_surface.h"
 #include "vehicle/physics_body.h"
 #include "vehicle/physics_float_ops.h"
-#include "world/layout_checkpoints.h"
-#include "world/model_object_record.h"
-#include "world/track_surface.h"
-#include "world/world.h"
+#include "vehicle/race_link.h"
+#include "vehicle/world_link.h"
 
 namespace {
 
@@ -122,7 +119,7 @@ void PhysicsBody::PrepareContacts() {
       p.state = 1;
     }
   }
-  if (walls > 2 && CurrentRace && CurrentRace->hotLapCheck) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_WALL);
+  if (walls > 2) TellRaceWallsTouched();
 }
 
 void PhysicsBody::ApplyContactForces(float h) {
@@ -185,8 +182,7 @@ void PhysicsBody::ApplyContactForces(float h) {
 
 void PhysicsBody::Step(float dt, float gravity) {
   float h = dt * SUB_STEP_FRACTION;
-  FloatVec wind = CurrentWorld ? FloatVec{CurrentWorld->wind[0], CurrentWorld->wind[1], CurrentWorld->wind[2]}
-                                : FloatVec{0.0f, 0.0f, 0.0f};
+  FloatVec wind = WorldWind();
   FloatVec air = velocity - wind;
   FloatVec drag = air * (-LengthOf(air));
 
@@ -220,20 +216,17 @@ void PhysicsBody::Step(float dt, float gravity) {
   }
 
   if (owner) {
-    ModelObject* object = static_cast<ModelObject*>(owner);
     bool moving = Dot(velocity, velocity) > SLEEP_SPEED_SQUARED;
     if (awake && !moving) {
       // Asleep where the step began: the displacement is dropped.
       awake = 0;
       predictedOrientation = orientation;
       displacement = FloatVec{0.0f, 0.0f, 0.0f};
-      if (CurrentWorld) CurrentWorld->AddBodyToMapSquares(object);
+      WorldBodyFellAsleep(owner);
     } else if (!awake && moving) {
       awake = 1;
-      if (LayoutCheckpoints.autocrossStart) PenaliseObjectHit(&position, radius);
-      if (CurrentRace && CurrentRace->hotLapCheck) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_OBJECT);
-      object->moved = 1;
-      if (CurrentWorld) CurrentWorld->RemoveBodyFromMapSquares(object);
+      TellRaceObjectKnocked(&position, radius);
+      WorldBodyWoke(owner);
     }
     if (!awake) {
       velocity = FloatVec{0.0f, 0.0f, 0.0f};

@@ -5,7 +5,7 @@
 #include "gfx/mesh_object.h"
 #include "gfx/object3d.h"
 #include "vehicle/physics_body.h"
-#include "vehicle/pot.h"
+#include "world/pot.h"
 #include "world/model_object_record.h"
 #include "world/pot_placement.h"
 #include "world/world.h"

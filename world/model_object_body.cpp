@@ -9,7 +9,7 @@
 #include "vehicle/physics_body_hull.h"
 #include "gfx/object3d.h"
 #include "vehicle/physics_body.h"
-#include "vehicle/pot.h"
+#include "world/pot.h"
 #include "world/model_object_record.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "gfx/mesh_building.h"
 #include "gfx/object3d.h"
-#include "vehicle/pot.h"
+#include "world/pot.h"
 #include "world/model_object_record.h"
 #include "world/world.h"
 

@@ -5,7 +5,7 @@
 
 #include "gfx/mesh_building.h"
 #include "gfx/mesh_piece.h"
-#include "vehicle/pot.h"
+#include "world/pot.h"
 #include "world/model_object_record.h"
 #include "world/pot_placement.h"
 #include "world/surface_object_record.h"

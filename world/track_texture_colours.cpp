@@ -15,7 +15,7 @@
 #include "ui/message_list.h"
 #include "gfx/engine/material.h"
 #include "gfx/texture_file.h"
-#include "vehicle/pot.h"
+#include "world/pot.h"
 #include "world/chain_object_record.h"
 #include "world/cloth_flag_object_record.h"
 #include "world/surface_object_record.h"

@@ -6,7 +6,7 @@
 #include "base/binary_file.h"
 #include "gfx/object3d_write.h"
 #include "platform/files.h"
-#include "vehicle/pot.h"
+#include "world/pot.h"
 #include "world/camera_object_record.h"
 #include "world/chain_object_record.h"
 #include "world/cloth_flag_object_record.h"

@@ -11,7 +11,7 @@
 #include "gfx/object3d.h"
 #include "platform/clock.h"
 #include "platform/fpu.h"
-#include "vehicle/pot.h"
+#include "world/pot.h"
 #include "world/chain_object_record.h"
 #include "world/cloth_flag_object_record.h"
 #include "world/model_object_record.h"

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "base/fixed_math.h"
+#include "vehicle/contact_object.h"
 
 struct WorldReader;
 struct ContactRay;
@@ -41,14 +42,13 @@ struct ContactHit {
   int32_t checkpoint;      // a checkpoint number handed back
 };
 
-class WorldObject {
+class WorldObject : public ContactObject {
  public:
   Fixed x = 0, y = 0;            // position on the ground plane, 16.16 metres
   FixedVec centre = {};          // centre of the bounding sphere
   Fixed radius = 0;              // radius of the bounding sphere, 16.16 metres
   uint16_t routeMask = 0xFFFF;   // bit n: exists in configuration n (bit 0: none selected)
   uint16_t directionMask = 3;    // bit 0 normal direction, bit 1 reversed
-  Fixed minX = 0, maxX = 0, minY = 0, maxY = 0;  // ground-plane extent, 16.16 metres
 
   WorldObject() = default;
   WorldObject(const WorldObject&) = delete;
@@ -58,8 +58,6 @@ class WorldObject {
   virtual ~WorldObject() = default;
   // Draws the object for the current frame.
   virtual void Draw() {}
-  // May a circle of radius r (16.16) at (x, y) touch the contact geometry?
-  virtual bool IsNear(Fixed, Fixed, Fixed) { return false; }
   // Looks for the first crossing of the probe segment that ends at point and
   // starts at point - vector; fills hit when its depth beats the one there;
   // returns 1 when it did.
@@ -69,8 +67,8 @@ class WorldObject {
   // (1/65536 m); a hit replaces the ray's only with a greater fraction. The
   // base runs FindContact and points the ray at the surface entry of the
   // hit's texture record.
-  virtual void ContactQuery(const FixedVec* point, const FixedVec* offset, ContactRay* ray, int32_t* bumpKey,
-                            int32_t* bumpBlend, int32_t* bumpHeight);
+  void ContactQuery(const FixedVec* point, const FixedVec* offset, ContactRay* ray, int32_t* bumpKey,
+                    int32_t* bumpBlend, int32_t* bumpHeight) override;
   // Reads the type's own record after the common header; the reader's
   // failed flag reports a damaged record.
   virtual void Load(WorldReader* file, int version) = 0;

@@ -22,7 +22,7 @@ int FillCarCaster(Car* car, int n) {
   caster = ShadowCaster{};
   const uint32_t bit = 1u << n;
   for (int j = 0; j < car->nearbyCount && j < CAR_NEARBY_MAX; ++j) {
-    WorldObject* object = car->nearby[j];
+    WorldObject* object = static_cast<WorldObject*>(car->nearby[j]);
     if (object && object->HasMesh()) static_cast<MeshWorldObject*>(object)->shadowMask |= bit;
   }
   const FixedVec& light = car->shadowPosition[k];

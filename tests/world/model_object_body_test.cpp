@@ -7,7 +7,7 @@
 #include <string>
 
 #include "vehicle/physics_body.h"
-#include "vehicle/pot.h"
+#include "world/pot.h"
 #include "world_fixtures.h"
 
 using namespace world_fixtures;

@@ -9,7 +9,7 @@
 #include "gfx/mesh_object.h"
 #include "support/temp_folder.h"
 #include "vehicle/physics_body.h"
-#include "vehicle/pot.h"
+#include "world/pot.h"
 #include "gfx/mesh_piece.h"
 #include "world_fixtures.h"
 

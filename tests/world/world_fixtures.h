@@ -11,7 +11,7 @@
 #include "ui/message_list.h"
 #include "gfx/object3d.h"
 #include "platform/files.h"
-#include "vehicle/pot.h"
+#include "world/pot.h"
 #include "world/camera_object_record.h"
 #include "world/chain_object_record.h"
 #include "world/cloth_flag_object_record.h"

@@ -11,7 +11,7 @@
 #include "sample_data.h"
 #include "track_design.h"
 #include "track_models.h"
-#include "vehicle/pot.h"
+#include "world/pot.h"
 #include "world/camera_object_record.h"
 #include "world/chain_object_record.h"
 #include "world/cloth_flag_object_record.h"

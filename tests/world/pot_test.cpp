@@ -13,7 +13,7 @@
 #include "gfx/mesh_piece.h"
 #include "support/temp_folder.h"
 #include "vehicle/physics_body.h"
-#include "vehicle/pot.h"
+#include "world/pot.h"
 #include "world/pot_placement.h"
 #include "world/surface_object_record.h"
 #include "gfx/texture_record.h"

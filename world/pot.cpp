@@ -1,4 +1,4 @@
-#include "vehicle/pot.h"
+#include "world/pot.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "base/sim_math.h"
 #include "gfx/mesh_builder.h"
 #include "gfx/mesh_object.h"
-#include "vehicle/pot.h"
+#include "world/pot.h"
 #include "world/pot_placement.h"
 #include "gfx/shape_point.h"
 #include "world/surface_object_record.h"

@@ -1,13 +1,14 @@
 // The lap timing of a car at its checkpoint crossings: splits and laps in
 // steps of 0.01 s, the best lap, the end of qualifying and of the race, and
-// the times reported to the race's results or to the other machines.
+// the times reported to the race's results or to the other machines. The
+// race times its cars; the car's own record keeps the times.
 #include <algorithm>
 #include <cstdio>
 
 #include "base/language_texts.h"
-#include "net/lap_time_packet.h"
 #include "base/game_kind.h"
 #include "race/lap_data_pending.h"
+#include "race/lap_time_sink.h"
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "vehicle/car.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t TIMING_WINDOW = 1200;  // steps: 12 s
 constexpr int32_t STEPS_PER_MINUTE = 6000;
 constexpr int32_t START_STEPS = 600;    // steps before the race clock's start
 
@@ -38,10 +38,12 @@ void SendTimes(const Car* car, uint8_t kind, int32_t time) {
   const Race* race = CurrentRace;
   if (!race || !InNetworkGame()) return;
   for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i)
-    if (race->slots[i].car == car) SendLapTime(kind, race->slots[i].info.id, time);
+    if (race->slots[i].car == car && LapTimeSink) LapTimeSink(kind, race->slots[i].info.id, time);
 }
 
 }  // namespace
+
+void (*LapTimeSink)(uint8_t kind, uint8_t playerId, int32_t time) = nullptr;
 
 void Car::StartTiming() {
   const int32_t start = CurrentRace && CurrentRace->laps != 0 ? 600 : 0;
@@ -52,18 +54,6 @@ void Car::StartTiming() {
     nextCheckpoint = 2;
     lineFlag = 1;
   }
-}
-
-int Car::IsOnTrack() const {
-  int off = 0;
-  for (int32_t i = 0; i < wheelCount; ++i) off += wheels[i].surfaceKind == 3 || wheels[i].surfaceKind == 4;
-  return off < 3 ? 1 : 0;
-}
-
-bool Car::IsInTimingWindow() const {
-  const int32_t d = stepCounter - lapStartStep;
-  if (d < TIMING_WINDOW) return lapsDone >= 1;
-  return lastTime < d && d - lastTime < TIMING_WINDOW;
 }
 
 int Car::CrossCheckpoint(int n) {
@@ -111,7 +101,7 @@ int Car::CrossCheckpoint(int n) {
       FinishLapDataFile(this);
     if (InQualifying() && QualifyMinutes * STEPS_PER_MINUTE < RaceClock(race) - START_STEPS) endQualifying();
     if (InNetworkGame()) {
-      SendTimes(this, LAP_TIME_LAP, lastTime);
+      SendTimes(this, CROSSING_TIME_LAP, lastTime);
     } else if (InQualifying() && race) {
       for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i)
         if (race->slots[i].car == this) race->SubmitResult(i, lastTime, 0);
@@ -143,7 +133,7 @@ int Car::CrossCheckpoint(int n) {
     if (TimedWithoutEnd(race) || lapsDone != race->laps) return CROSSING_TIMED;
     finished = 1;
     finishStep = s;
-    SendTimes(this, LAP_TIME_FINISH, raceTime);
+    SendTimes(this, CROSSING_TIME_FINISH, raceTime);
     return CROSSING_FINISHED;
   }
 
@@ -151,7 +141,7 @@ int Car::CrossCheckpoint(int n) {
     // A split.
     raceTime = s - raceStartStep;
     lastTime = s - lapStartStep;
-    SendTimes(this, LAP_TIME_SPLIT, lastTime);
+    SendTimes(this, CROSSING_TIME_SPLIT, lastTime);
     finishCrossed = 0;
     if (n == count && race) race->SetNextHotLapValid(IsOnTrack());
     splits[SplitIndex(n)] = lastTime;

@@ -4,7 +4,7 @@
 #include "base/language_texts.h"
 #include "base/sim_math.h"
 #include "vehicle/physics_body.h"
-#include "vehicle/pot.h"
+#include "world/pot.h"
 #include "world/surface_object_record.h"
 
 namespace {

@@ -1,0 +1,82 @@
+// The race's answers to the bodies and cars: its player slots' cars, its
+// clock, and the hot lap lost to walls and to knocked objects.
+#include "race/race_car_link.h"
+
+#include "base/game_kind.h"
+#include "race/game_state.h"
+#include "race/lap_data_pending.h"
+#include "race/object_hit_penalty.h"
+#include "race/player_cars.h"
+#include "race/race.h"
+#include "race/viewed_car.h"
+#include "vehicle/race_link.h"
+#include "world/layout_checkpoints.h"
+
+namespace {
+
+int SlotCount() {
+  if (!CurrentRace) return 0;
+  return CurrentRace->playerCount < RACE_MAX_PLAYERS ? CurrentRace->playerCount : RACE_MAX_PLAYERS;
+}
+
+Car* SlotCar(int slot) {
+  if (!CurrentRace || slot < 0 || slot >= RACE_MAX_PLAYERS) return nullptr;
+  return CurrentRace->slots[slot].car;
+}
+
+bool Clock(int32_t* clock) {
+  if (!CurrentRace) return false;
+  *clock = CurrentRace->raceClock;
+  return true;
+}
+
+void WallsTouched() {
+  if (CurrentRace && CurrentRace->hotLapCheck) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_WALL);
+}
+
+// On an autocross layout a knocked object costs time; it loses the hot lap
+// being checked.
+void ObjectKnocked(const FixedVec* position, float radius) {
+  if (LayoutCheckpoints.autocrossStart) PenaliseObjectHit(position, radius);
+  if (CurrentRace && CurrentRace->hotLapCheck) CurrentRace->InvalidateHotLap(HOT_LAP_REASON_OBJECT);
+}
+
+bool SlotReportsDistance(const PlayerSlot* slot) {
+  return InMultiplayer && !MprPlayback && slot && slot->info.kind == PK_LOCAL;
+}
+
+// The car's slot of the race decides; a car in no slot reports nothing.
+bool CarReportsDistance(const Car* car) {
+  if (!CurrentRace) return false;
+  for (int i = 0; i < CurrentRace->playerCount && i < RACE_MAX_PLAYERS; ++i) {
+    const PlayerSlot& slot = CurrentRace->slots[i];
+    if (slot.car == car) return SlotReportsDistance(&slot);
+  }
+  return false;
+}
+
+bool WrongWayWatched() { return AutoKickArmed == 1; }
+
+bool ViewIsFree() { return IsFreeViewActive() != 0; }
+
+bool ViewIsDetached() { return IsCameraDetached() != 0; }
+
+}  // namespace
+
+void PlugRaceAnswersIntoCars() {
+  RaceLink link;
+  link.slotCount = SlotCount;
+  link.slotCar = SlotCar;
+  link.clock = Clock;
+  link.wallsTouched = WallsTouched;
+  link.objectKnocked = ObjectKnocked;
+  link.checkpointCrossed = [](Car* car, int checkpoint) { CheckCarCrossing(checkpoint, car); };
+  link.wrongWayWatched = WrongWayWatched;
+  link.lapDataFrame = WriteLapDataFrame;
+  link.viewedCar = GetViewedCar;
+  link.freeViewActive = ViewIsFree;
+  link.cameraDetached = ViewIsDetached;
+  link.slotReportsDistance = SlotReportsDistance;
+  link.carReportsDistance = CarReportsDistance;
+  PlugRaceLink(link);
+}
