@@ -7,8 +7,10 @@ void PhysicsBody::HoldDeepContacts(float depthLimit) {
   const float inverseMass = 1.0f / mass;
   for (int32_t i = 0; i < pointCount; ++i) {
     ContactPoint& p = points[i];
-    if (!p.inContact || p.ray.partner || !p.ray.surface || p.previousDepth <= depthLimit) continue;
-    // Walls and barriers only: a surface that faces more sideways than up.
+    if (!p.inContact || p.previousDepth <= depthLimit) continue;
+    // The static world only (a body that may move takes the push itself),
+    // and of it only walls and barriers: faces more sideways than up.
+    if (p.ray.partner && p.ray.partner->movable) continue;
     const FloatVec n = p.normal;
     if (n.z * n.z >= 0.5f) continue;
     const FloatVec r = MulVec(orientation, p.localPosition);

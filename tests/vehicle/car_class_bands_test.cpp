@@ -18,10 +18,6 @@ struct Band {
   float low, high;
 };
 
-// Measures of a row that its car does not meet yet (bits).
-constexpr int SPRINT = 1, TOP = 2, STOP = 4, HELP_DISTANCE = 8, CONTROL = 16, KEEPS_GAINING = 32,
-              HELP_YAW = 64;
-
 struct ClassRow {
   int model;
   const char* carClass;
@@ -29,21 +25,19 @@ struct ClassRow {
   Band sprint;      // s from rest to sprintTo
   Band top;         // km/h
   Band stop;        // m from sprintTo to rest, no aids
-  int pending;      // measures still outside the class, not checked
+  bool sprintSlow;  // the sprint is still slower than the class's, not checked
 };
 
 // Karts sprint and stop from 80 km/h, the others from 100 km/h.
 const ClassRow kRows[] = {
-    {0, "hot front-drive hatch", 100.0f, {6.5f, 8.0f}, {220.0f, 245.0f}, {34.0f, 39.0f}, HELP_DISTANCE},
-    {1, "rear-drive roadster", 100.0f, {5.5f, 8.0f}, {200.0f, 250.0f}, {33.0f, 37.0f}, 0},
-    {2, "light rear-drive buggy", 100.0f, {5.5f, 8.0f}, {170.0f, 210.0f}, {34.0f, 40.0f}, 0},
-    {3, "grand tourer on semi-slicks", 100.0f, {3.5f, 4.5f}, {280.0f, 310.0f}, {30.0f, 33.0f},
-     SPRINT | TOP | STOP | HELP_DISTANCE | HELP_YAW | CONTROL | KEEPS_GAINING},
-    {4, "formula car with wings and slicks", 100.0f, {2.8f, 4.0f}, {230.0f, 290.0f}, {24.0f, 30.0f},
-     SPRINT | TOP | KEEPS_GAINING},
-    {5, "club kart, single gear", 80.0f, {4.0f, 6.0f}, {100.0f, 130.0f}, {15.0f, 20.0f}, SPRINT},
-    {6, "gearbox kart", 80.0f, {3.0f, 4.5f}, {130.0f, 160.0f}, {15.0f, 20.0f}, 0},
-    {7, "single-seater without wings", 100.0f, {4.0f, 5.5f}, {200.0f, 240.0f}, {28.0f, 34.0f}, 0},
+    {0, "hot front-drive hatch", 100.0f, {6.5f, 8.0f}, {220.0f, 245.0f}, {34.0f, 39.0f}, false},
+    {1, "rear-drive roadster", 100.0f, {5.5f, 8.0f}, {200.0f, 250.0f}, {33.0f, 37.0f}, false},
+    {2, "light rear-drive buggy", 100.0f, {5.5f, 8.0f}, {170.0f, 210.0f}, {34.0f, 40.0f}, false},
+    {3, "grand tourer on semi-slicks", 100.0f, {3.5f, 4.5f}, {280.0f, 310.0f}, {30.0f, 33.0f}, true},
+    {4, "formula car with wings and slicks", 100.0f, {2.8f, 4.0f}, {230.0f, 290.0f}, {24.0f, 30.0f}, false},
+    {5, "club kart, single gear", 80.0f, {4.0f, 6.0f}, {100.0f, 130.0f}, {15.0f, 20.0f}, false},
+    {6, "gearbox kart", 80.0f, {3.0f, 4.5f}, {130.0f, 160.0f}, {15.0f, 20.0f}, false},
+    {7, "single-seater without wings", 100.0f, {4.0f, 5.5f}, {200.0f, 240.0f}, {28.0f, 34.0f}, false},
 };
 
 std::string RowName(const ::testing::TestParamInfo<ClassRow>& info) { return CarModelNames[info.param.model]; }
@@ -133,8 +127,6 @@ Stop StraightStop(DrivingHarness* rig, Car* car, float from) {
 
 class CarClassBands : public ::testing::TestWithParam<ClassRow> {};
 
-bool Checked(const ClassRow& row, int measure) { return (row.pending & measure) == 0; }
-
 void ExpectWithin(float value, Band band, const char* what) {
   EXPECT_GE(value, band.low) << what;
   EXPECT_LE(value, band.high) << what;
@@ -155,9 +147,9 @@ TEST_P(CarClassBands, SprintsTopsOutAndStopsLikeItsClass) {
     stop = StraightStop(&rig, ReadyCar(&rig, row.model, 0, true), row.sprintTo);
   }
   SCOPED_TRACE(row.carClass);
-  if (Checked(row, SPRINT)) ExpectWithin(sprint.time, row.sprint, "s to the sprint speed");
-  if (Checked(row, TOP)) ExpectWithin(sprint.top, row.top, "top speed, km/h");
-  if (Checked(row, STOP)) ExpectWithin(stop.distance, row.stop, "stopping distance, m");
+  if (!row.sprintSlow) ExpectWithin(sprint.time, row.sprint, "s to the sprint speed");
+  ExpectWithin(sprint.top, row.top, "top speed, km/h");
+  ExpectWithin(stop.distance, row.stop, "stopping distance, m");
   EXPECT_LT(stop.yaw, 0.05f);
 }
 
@@ -174,8 +166,8 @@ TEST_P(CarClassBands, BrakeHelpStopsStraightAndNotMuchLater) {
   }
   ASSERT_GT(plain.distance, 0.0f);
   ASSERT_GT(helped.distance, 0.0f);
-  if (Checked(row, HELP_YAW)) EXPECT_LT(helped.yaw, 0.05f) << row.carClass;
-  if (Checked(row, HELP_DISTANCE)) EXPECT_LE(helped.distance, 1.15f * plain.distance) << row.carClass;
+  EXPECT_LT(helped.yaw, 0.05f) << row.carClass;
+  EXPECT_LE(helped.distance, 1.15f * plain.distance) << row.carClass;
 }
 
 TEST_P(CarClassBands, WithoutTractionControlFullThrottleNeverLosesSpeed) {
@@ -185,7 +177,7 @@ TEST_P(CarClassBands, WithoutTractionControlFullThrottleNeverLosesSpeed) {
   ASSERT_NE(car, nullptr);
   const Sprint s = FullThrottle(&rig, car, row.sprintTo);
   EXPECT_GT(s.time, 0.0f) << row.carClass;
-  if (Checked(row, KEEPS_GAINING)) EXPECT_LT(s.worstLoss, 1.0f) << row.carClass;
+  EXPECT_LT(s.worstLoss, 1.0f) << row.carClass;
 }
 
 TEST_P(CarClassBands, TractionControlNeverMakesTheSprintSlower) {
@@ -203,7 +195,7 @@ TEST_P(CarClassBands, TractionControlNeverMakesTheSprintSlower) {
     without = FullThrottle(&rig, ReadyCar(&rig, row.model, 0, false), row.sprintTo);
   }
   ASSERT_GT(with.time, 0.0f);
-  if (Checked(row, CONTROL)) EXPECT_LE(with.time, without.time) << row.carClass;
+  EXPECT_LE(with.time, without.time) << row.carClass;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Every built-in car driven straight into a wall: whatever its speed, it
-// ends on the near side, and it comes back off the wall slower than it hit.
+// Every built-in car driven straight into a wall of the track's surfaces
+// and into a barrier fixed in the world: whatever its speed, it ends on the
+// near side, and it comes back off the obstacle slower than it hit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "vehicle/car_models.h"
 #include "vehicle/physics_float_ops.h"
 #include "vehicle/physics_test_bodies.h"
+#include "world/model_object_record.h"
 #include "world/track_surface.h"
 
 namespace {
@@ -27,15 +29,29 @@ struct WallRun {
   float deepest;    // m: the deepest any hull point went past the wall
 };
 
-// The car launched along -x at the speed, its wheels rolling with it, at a
-// wall facing +x at x = 0 that stands on a floor at z = 0.
-WallRun HitTheWall(int model, float kmh) {
+// What the car hits: a wall of the track's surfaces, or a barrier that is
+// a placed model fixed in the world (a block 1 m thick and 2 m high).
+enum class Obstacle { WALL, FIXED_BARRIER };
+
+// The car launched along -x at the speed, its wheels rolling with it, at
+// the obstacle's face at x = 0 (facing +x), on a floor at z = 0.
+WallRun HitTheWall(int model, float kmh, Obstacle obstacle = Obstacle::WALL) {
   auto world = MakeEmptyWorld();
   PhysicsScene scene(world.get());
   auto floor = PlaneSurface::Floor(0.0f, -100.0f, 100.0f, -100.0f, 100.0f, 0);
   auto wall = PlaneSurface::Wall(0.0f, -100.0f, 100.0f, SURFACE_KIND_WALL);
   AddSolidObject(world.get(), floor.get());
-  AddSolidObject(world.get(), wall.get());
+  const PhysicsHull blockHull = BoxHull(0.5f, 20.0f, 1.0f);
+  ModelObject block;
+  if (obstacle == Obstacle::WALL) {
+    AddSolidObject(world.get(), wall.get());
+  } else {
+    block.hull = &blockHull;
+    block.movableModel = 0;
+    block.placedPosition = FixedVec{Metres(-0.5f), 0, Metres(1.0f)};
+    block.CreateBody();
+    AddWorldBody(world.get(), &block);
+  }
   DrivingHarness rig;
   Car* car = rig.AddCar(model, 12.0f, 0.0f, 1.5707963f);
   WallRun run{1e9f, 0.0f, 0.0f, 0.0f};
@@ -67,12 +83,16 @@ class CarIntoWall : public ::testing::TestWithParam<int> {};
 
 TEST_P(CarIntoWall, EndsOnTheNearSideAndReboundsAtMostHalfItsSpeed) {
   const int model = GetParam();
-  for (const WallCase& c : kWallCases) {
-    const WallRun run = HitTheWall(model, c.kmh);
-    EXPECT_GT(run.nearestX, 0.0f) << c.kmh << " km/h";
-    EXPECT_GT(run.endX, 0.0f) << c.kmh << " km/h";
-    EXPECT_LT(run.deepest, 0.5f) << c.kmh << " km/h";
-    EXPECT_LE(run.rebound, c.reboundShare * c.kmh / 3.6f) << c.kmh << " km/h";
+  for (Obstacle obstacle : {Obstacle::WALL, Obstacle::FIXED_BARRIER}) {
+    for (const WallCase& c : kWallCases) {
+      const WallRun run = HitTheWall(model, c.kmh, obstacle);
+      SCOPED_TRACE(::testing::Message() << (obstacle == Obstacle::WALL ? "wall" : "fixed barrier") << " at "
+                                        << c.kmh << " km/h");
+      EXPECT_GT(run.nearestX, 0.0f);
+      EXPECT_GT(run.endX, 0.0f);
+      EXPECT_LT(run.deepest, 0.5f);
+      EXPECT_LE(run.rebound, c.reboundShare * c.kmh / 3.6f);
+    }
   }
 }
 
