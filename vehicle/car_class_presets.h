@@ -15,7 +15,7 @@ constexpr int CAR_CLASS_COUNT = 12;  // index 0 (no limits) and classes 1 to 11
 struct CarClass {
   const char* name;     // class name ("" for class 0)
   float aero1;          // aero scale: non-zero only for classes with wings
-  float aero2;          // base drag coefficient (0.4 cars, 0.3 single-seaters, 0.1 karts)
+  float aero2;          // base drag coefficient (0.4 cars, 0.3 single-seaters, 0.28 karts with their drivers)
   float aero3;          // engine turbo inertia factor
   float aero4;          // hub mass factor: hub mass = factor x engine mass (kg)
   float contactA;       // contact stiffness of the body, N/m

@@ -22,6 +22,7 @@ constexpr float ROTATION_TURN = 201.06195f;    // 64 pi
 constexpr Fixed LOWEST_HEIGHT = -0x140000;     // -20 m
 constexpr Fixed HIGHEST_HEIGHT = 0x500000;     // 80 m
 constexpr float HIGHEST_SPEED = 200.0f;        // m/s
+constexpr float BODY_DEPTH_LIMIT = 0.1f;       // m the body may sink into the world before it is held
 constexpr int32_t GEAR_NEUTRAL = 1;
 
 FloatVec Column(const FloatMatrix& m, int c) { return FloatVec{m.m[c], m.m[3 + c], m.m[6 + c]}; }
@@ -286,6 +287,7 @@ void Car::StepMotion(float dt, float gravity) {
     for (int32_t i = 0; i < pointCount; ++i)
       if (points[i].state != 0) BlendPoint(&points[i], b, c);
     ApplyContactForces(h);
+    HoldDeepContacts(BODY_DEPTH_LIMIT);
 
     // Forces: drag, downforce, tyres, hull contacts and gravity.
     force = dragForce;

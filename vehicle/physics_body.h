@@ -128,6 +128,15 @@ class PhysicsBody {
   // a partner body are handed to it as impulse for its next BeginStep.
   void ApplyContactForces(float h);
 
+  // Stops every point that has sunk deeper than depthLimit (m) into a wall
+  // or barrier of the static world (a track surface or a fixed body whose
+  // face there faces more sideways than up) from sinking further: an
+  // inelastic impulse at the point takes away its velocity into the wall. The penalty spring alone lets
+  // a fast heavy body sink until its centre passes the surface, where the
+  // contact is lost and the body goes through; held at the limit, the
+  // spring pushes it back with no more than the energy the limit stores.
+  void HoldDeepContacts(float depthLimit);
+
   // The angular velocity (rad/s, world frame) that the angular momentum
   // gives with the given orientation.
   FloatVec AngularVelocity(const FloatMatrix* frame) const;

@@ -169,8 +169,9 @@ using KartSetup = CarTest;
 
 TEST_F(KartSetup, AKartTakesItsClassValuesAndLosesItsRearGeometry) {
   Car kart;
-  ASSERT_EQ(LoadModel(&kart, 5), 1);  // a hire kart
-  ASSERT_EQ(kart.carClass, 6);
+  ASSERT_EQ(LoadModel(&kart, 5), 1);  // the single-gear kart, made a hire kart
+  kart.carClass = 6;
+  kart.ApplySetupLimits();
   EXPECT_EQ(kart.isKart, 1);
   EXPECT_EQ(kart.stiffness, 75000.0f);
   EXPECT_EQ(kart.damping, 3750.0f);

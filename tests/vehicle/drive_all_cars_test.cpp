@@ -26,13 +26,13 @@ struct CarCase {
 // up near each engine's power peak (the formula car and the gearbox kart
 // rev far higher than the road cars).
 const CarCase kCases[] = {
-    {0, 140.0f, 260.0f, 20.0f, 6500.0f, 0xae00c8306ee26d9dull},
+    {0, 140.0f, 260.0f, 20.0f, 6500.0f, 0x469365349d8a8885ull},
     {1, 140.0f, 280.0f, 20.0f, 6500.0f, 0x5f39fa6516374685ull},
     {2, 120.0f, 240.0f, 25.0f, 6500.0f, 0xfb4ac2a688ccf1e8ull},
-    {3, 160.0f, 320.0f, 15.0f, 6500.0f, 0xfd0f2326eea084c9ull},
-    {4, 160.0f, 340.0f, 15.0f, 12500.0f, 0x0d4f4812f9e3c354ull},
-    {5, 60.0f, 200.0f, 0.0f, 6500.0f, 0x04773ccb1a3fbe45ull},
-    {6, 60.0f, 240.0f, 0.0f, 12500.0f, 0x480bbd367580e634ull},
+    {3, 160.0f, 320.0f, 15.0f, 6500.0f, 0x8a434fbfe4ca1b0cull},
+    {4, 160.0f, 340.0f, 15.0f, 12500.0f, 0x5f31be1d3234c77full},
+    {5, 60.0f, 200.0f, 0.0f, 6500.0f, 0x761213fb7fca6513ull},
+    {6, 60.0f, 240.0f, 0.0f, 12500.0f, 0x917012eb46e94505ull},
     {7, 140.0f, 320.0f, 20.0f, 7500.0f, 0xff719f38f8782a01ull},
 };
 

@@ -26,7 +26,7 @@ Car* ReadyCar(DrivingHarness* rig, float heading = 0.0f) {
 }
 
 // State hash of the scripted 15 s drive of model 0 below.
-constexpr uint64_t kDriveHash = 0xb107c6d3b258d351ull;
+constexpr uint64_t kDriveHash = 0x6c85a165cc5c0ffbull;
 
 float Heading(const Car& car) { return SimAtan2(-car.orientation.m[1], car.orientation.m[4]); }
 
