@@ -41,11 +41,19 @@ void OpenBinaryFile(BinaryFile* f, void* owner, const char* path, const char* ma
                     int* extra, int* version, int maxVersion) {
   f->mode = BF_FILE;
   f->cursor = f->end = nullptr;
+  f->fileSize = -1;
   f->file = OpenFile(path, "rb");
   if (!f->file) {
     TellFileFailure(owner, TXT_3a_cnocolon, path);
     return;
   }
+  // The size once, so that readers can check their counts against the
+  // bytes left without asking the system again.
+  if (std::fseek(f->file, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f->file);
+    if (size >= 0) f->fileSize = size;
+  }
+  if (std::fseek(f->file, 0, SEEK_SET) != 0) f->fileSize = -1;
   // All six bytes are read before deciding, so a short file fails here.
   bool same = true;
   for (int i = 0; i < 6; ++i) {
@@ -67,6 +75,7 @@ void OpenBinaryFile(BinaryFile* f, void* owner, const char* path, const char* ma
 
 int OpenBinaryMemory(BinaryFile* f, const void* block, int* extra, int* version) {
   f->mode = BF_MEMORY;
+  f->fileSize = -1;
   f->file = nullptr;
   f->cursor = static_cast<const uint8_t*>(block) + 6;
   f->end = nullptr;
@@ -90,11 +99,13 @@ void CloseBinaryFile(BinaryFile* f) {
   if (f->mode == BF_FILE && f->file) std::fclose(f->file);
   f->file = nullptr;
   f->cursor = f->end = nullptr;
+  f->fileSize = -1;
 }
 
 void CreateBinaryFile(BinaryFile* f, void* owner, const char* path, const char* magic,
                       int extra, int version) {
   f->mode = BF_FILE;
+  f->fileSize = -1;  // grows as it is written
   f->file = nullptr;
   f->cursor = f->end = nullptr;
   if (std::strlen(magic) != 6) {

@@ -23,6 +23,7 @@ struct BinaryFile {
   FILE* file = nullptr;               // open file in BF_FILE mode
   const uint8_t* cursor = nullptr;    // next byte in BF_MEMORY mode
   const uint8_t* end = nullptr;       // one past the block; null = unbounded
+  int64_t fileSize = -1;              // bytes of the file, known from the open; -1 unknown
 };
 
 // The 8 bytes in front of every file body.

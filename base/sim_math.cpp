@@ -218,8 +218,6 @@ double SimAtan2(double y, double x) {
   return negativeY ? -a : a;
 }
 
-double SimSqrt(double value) { return std::sqrt(value); }
-
 double SimExp(double x) { return ExpOf(x); }
 
 double SimLog(double x) {
@@ -265,20 +263,8 @@ float SimCos(float radians) { return static_cast<float>(SimCos(static_cast<doubl
 float SimTan(float radians) { return static_cast<float>(SimTan(static_cast<double>(radians))); }
 float SimAtan(float x) { return static_cast<float>(SimAtan(static_cast<double>(x))); }
 float SimAtan2(float y, float x) { return static_cast<float>(SimAtan2(static_cast<double>(y), static_cast<double>(x))); }
-float SimSqrt(float value) { return std::sqrt(value); }
 float SimExp(float x) { return static_cast<float>(SimExp(static_cast<double>(x))); }
 float SimLog(float x) { return static_cast<float>(SimLog(static_cast<double>(x))); }
 float SimPow(float x, float y) { return static_cast<float>(SimPow(static_cast<double>(x), static_cast<double>(y))); }
 float SimCbrt(float x) { return static_cast<float>(SimCbrt(static_cast<double>(x))); }
 
-int32_t SimRound(float value) {
-  float r = std::nearbyint(value);
-  if (!(r >= -2147483648.0f && r < 2147483648.0f)) return INT32_MIN;
-  return static_cast<int32_t>(r);
-}
-
-int32_t SimRound(double value) {
-  double r = std::nearbyint(value);
-  if (!(r >= -2147483648.0 && r < 2147483648.0)) return INT32_MIN;
-  return static_cast<int32_t>(r);
-}

@@ -20,14 +20,21 @@
 // within 1 ulp; pow within 3 (1 + |y ln x|) ulp, the exponent's own
 // rounding being magnified.
 //
-// The functions are defined out of line on purpose: a call with a constant
-// argument is then never folded by the compiler.
+// The transcendental functions are defined out of line on purpose: a call
+// with a constant argument is then never folded by the compiler. Square
+// root and rounding are inline: the hardware's results are exact, so a
+// folded call gives the same bits, and the car step calls them thousands of
+// times a step.
 //
 // Rounding to an integer follows the floating-point unit's mode, which the
 // program keeps at round to nearest (platform/fpu.h): halfway cases go to
 // the even neighbour, so SimRound(2.5f) is 2 and SimRound(3.5f) is 4.
 #pragma once
+#include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Pi as a float, for the float forms of the angles (radians).
 constexpr float kPi = 3.14159265f;
@@ -49,8 +56,8 @@ float SimAtan(float x);
 double SimAtan(double x);
 
 // Square root; negative input gives NaN.
-float SimSqrt(float value);
-double SimSqrt(double value);
+inline float SimSqrt(float value) { return std::sqrt(value); }
+inline double SimSqrt(double value) { return std::sqrt(value); }
 
 // e^x; overflow gives infinity, underflow 0.
 float SimExp(float x);
@@ -74,5 +81,20 @@ double SimCbrt(double x);
 // whose nearest integer does not fit in 32 bits, and a NaN, give
 // -2147483648, the "integer indefinite" that the processor's own
 // conversion gives.
-int32_t SimRound(float value);
-int32_t SimRound(double value);
+// The processor's conversion in the current rounding mode gives exactly
+// that, the indefinite value included.
+#if defined(__SSE2__)
+inline int32_t SimRound(float value) { return _mm_cvtss_si32(_mm_set_ss(value)); }
+inline int32_t SimRound(double value) { return _mm_cvtsd_si32(_mm_set_sd(value)); }
+#else
+inline int32_t SimRound(float value) {
+  float r = std::nearbyint(value);
+  if (!(r >= -2147483648.0f && r < 2147483648.0f)) return INT32_MIN;
+  return static_cast<int32_t>(r);
+}
+inline int32_t SimRound(double value) {
+  double r = std::nearbyint(value);
+  if (!(r >= -2147483648.0 && r < 2147483648.0)) return INT32_MIN;
+  return static_cast<int32_t>(r);
+}
+#endif

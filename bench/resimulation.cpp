@@ -1,5 +1,7 @@
-// One remote car's position packet that corrects its pose 150 steps in the
-// past: the catch-up re-simulation of 150 car steps on the ground plane.
+// One remote car's position packet that corrects its pose 150 or 30 steps
+// in the past: the catch-up re-simulation of that many car steps on the
+// ground plane. The goal of the 30-step catch-up is 0.25 ms of our own
+// CPU; goal_ratio is that time over the measured one (1 or more meets it).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -22,6 +24,7 @@ void Put32(uint8_t* p, uint32_t v) {
 }
 
 void ResimulateFromPacket(benchmark::State& state) {
+  const int steps = static_cast<int>(state.range(0));
   BindLanguageSlots();
   InitCarClasses();
   InitGripTable();
@@ -61,11 +64,15 @@ void ResimulateFromPacket(benchmark::State& state) {
     Put32(b + 12, static_cast<uint32_t>(p.z));
     car.position = start;
     state.ResumeTiming();
-    car.ApplyPositionPacket(&k, car.stepCounter - 150, 1);
+    car.ApplyPositionPacket(&k, car.stepCounter - steps, 1);
   }
-  state.SetItemsProcessed(state.iterations() * 150);
+  state.SetItemsProcessed(state.iterations() * steps);
+  if (steps == 30) {
+    state.counters["goal_ratio"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 0.25e-3, benchmark::Counter::kIsRate);
+  }
 }
 
 }  // namespace
 
-BENCHMARK(ResimulateFromPacket)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ResimulateFromPacket)->ArgName("steps")->Arg(150)->Arg(30)->Unit(benchmark::kMicrosecond);

@@ -27,6 +27,8 @@ class D3DBackend {
   // frees it again.
   virtual bool CreateVertexShader(D3DVertexShader* shader) = 0;
   virtual void DestroyVertexShader(D3DVertexShader* shader) = 0;
+  // Copies of vertex and index bytes into the backend's buffers so far.
+  virtual long BufferUploads() const { return 0; }
 };
 
 // The OpenGL 3.3 backend in an SDL window (platform/d3d_gl_backend.cpp).

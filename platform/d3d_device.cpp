@@ -522,12 +522,10 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIn
   }
   if (primCount == 0) return D3D_OK;
   // Every index must name one of the vertices the call gives, so that no
-  // backend reads outside the buffer.
-  const uint8_t* index = state_.indices->Bytes() + static_cast<size_t>(startIndex) * indexBytes;
-  for (UINT i = 0; i < 3 * primCount; i++, index += indexBytes) {
-    uint32_t value = 0;
-    std::memcpy(&value, index, static_cast<size_t>(indexBytes));
-    if (value < minIndex || value - minIndex >= numVertices) return D3DERR_INVALIDCALL;
+  // backend reads outside the buffer; the buffer keeps what it learnt of
+  // its indices since they were written.
+  if (!state_.indices->IndicesWithin(startIndex, 3 * primCount, minIndex, numVertices)) {
+    return D3DERR_INVALIDCALL;
   }
   drawCalls++;
   if (!lost_ && backend_ != nullptr) {

@@ -144,7 +144,7 @@ void ColourOf(D3DCOLOR c, float out[4]) {
 class GlBackend : public D3DBackend {
  public:
   // Kinds of backend storage.
-  static constexpr uint32_t kTexture = 1, kRenderbuffer = 2;
+  static constexpr uint32_t kTexture = 1, kRenderbuffer = 2, kBuffer = 3;
 
   ~GlBackend() override {
     if (context_ == nullptr) return;
@@ -154,8 +154,8 @@ class GlBackend : public D3DBackend {
       if (p.program != 0) gl_.glDeleteProgram(p.program);
     }
     gl_.glDeleteSamplers(2, samplers_);
-    gl_.glDeleteBuffers(1, &vbo_);
-    gl_.glDeleteBuffers(1, &ebo_);
+    gl_.glDeleteBuffers(1, &vertexRing_.buffer);
+    gl_.glDeleteBuffers(1, &indexRing_.buffer);
     gl_.glDeleteVertexArrays(1, &vao_);
     gl_.glDeleteFramebuffers(1, &fbo_);
     SDL_GL_DeleteContext(context_);
@@ -182,8 +182,12 @@ class GlBackend : public D3DBackend {
     }
     gl_.glGenFramebuffers(1, &fbo_);
     gl_.glGenVertexArrays(1, &vao_);
-    gl_.glGenBuffers(1, &vbo_);
-    gl_.glGenBuffers(1, &ebo_);
+    gl_.glBindVertexArray(vao_);
+    for (StreamRing* ring : {&vertexRing_, &indexRing_}) {
+      gl_.glGenBuffers(1, &ring->buffer);
+      gl_.glBindBuffer(ring->target, ring->buffer);
+      gl_.glBufferData(ring->target, static_cast<GLsizeiptr>(ring->size), nullptr, GL_STREAM_DRAW);
+    }
     gl_.glGenSamplers(2, samplers_);
     gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl_.glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -256,6 +260,8 @@ class GlBackend : public D3DBackend {
     if (r->backendKind == kRenderbuffer) {
       if (attachedDepth_ == r) attachedDepth_ = nullptr;
       gl_.glDeleteRenderbuffers(1, &id);
+    } else if (r->backendKind == kBuffer) {
+      gl_.glDeleteBuffers(1, &id);
     } else if (r->backendKind == kTexture) {
       if (attachedColour_ == r || attachedTexture_ == r) {
         attachedColour_ = nullptr;
@@ -324,14 +330,22 @@ class GlBackend : public D3DBackend {
                    UINT primCount) override {
     BindTarget(st.renderTarget, st.depthStencil);
     ApplyStates(st);
-    // Vertices: only the range the draw uses is copied.
     DWORD fvf = st.shader != nullptr ? st.shader->fvf : st.vertexShader;
     UINT stride = st.streamStride;
-    UINT first = st.baseVertexIndex + minIndex;
     gl_.glBindVertexArray(vao_);
-    gl_.glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl_.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(numVertices) * stride,
-                     st.stream->Bytes() + static_cast<size_t>(first) * stride, GL_STREAM_DRAW);
+    // Vertices: a dynamic buffer's range of the draw goes into the stream
+    // ring; any other buffer lives whole on the device.
+    GLint baseVertex;
+    if (st.stream->Usage() & D3DUSAGE_DYNAMIC) {
+      UINT first = st.baseVertexIndex + minIndex;
+      size_t at = PutInRing(&vertexRing_, stride, st.stream->Bytes() + static_cast<size_t>(first) * stride,
+                            static_cast<size_t>(numVertices) * stride);
+      // Index minIndex names the first vertex copied.
+      baseVertex = static_cast<GLint>(at / stride) - static_cast<GLint>(minIndex);
+    } else {
+      BindDeviceBuffer(st.stream, GL_ARRAY_BUFFER);
+      baseVertex = static_cast<GLint>(st.baseVertexIndex);
+    }
     size_t offset = 0;
     bool rhw = (fvf & 0x00E) == D3DFVF_XYZRHW;
     gl_.glEnableVertexAttribArray(GL_ATTR_POSITION);
@@ -380,16 +394,23 @@ class GlBackend : public D3DBackend {
     // Shaders and pixel-space vertices carry their fog factor in the
     // specular alpha.
     gl_.glUniform1i(active_->fogFromSpecular, rhw || st.shader != nullptr ? 1 : 0);
-    // Indices: those of the draw, moved down so that minIndex is 0.
+    // Indices: those of the draw from the stream ring or the device buffer.
     bool wide = st.indices->Format() == D3DFMT_INDEX32;
     int bytes = wide ? 4 : 2;
-    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-    gl_.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(primCount) * 3 * bytes,
-                     st.indices->Bytes() + static_cast<size_t>(startIndex) * bytes, GL_STREAM_DRAW);
+    size_t indexOffset;
+    if (st.indices->Usage() & D3DUSAGE_DYNAMIC) {
+      indexOffset = PutInRing(&indexRing_, 4, st.indices->Bytes() + static_cast<size_t>(startIndex) * bytes,
+                              static_cast<size_t>(primCount) * 3 * bytes);
+    } else {
+      BindDeviceBuffer(st.indices, GL_ELEMENT_ARRAY_BUFFER);
+      indexOffset = static_cast<size_t>(startIndex) * bytes;
+    }
     gl_.glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(primCount * 3),
-                                 wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
-                                 -static_cast<GLint>(minIndex));
+                                 wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                 reinterpret_cast<void*>(indexOffset), baseVertex);
   }
+
+  long BufferUploads() const override { return uploads_; }
 
   HRESULT Present(IDirect3DSurface8* backBuffer) override {
     if (backBuffer == nullptr) return D3DERR_INVALIDCALL;
@@ -408,6 +429,57 @@ class GlBackend : public D3DBackend {
   }
 
  private:
+  // A large buffer that the dynamic draws' vertices or indices are copied
+  // into one after another. When the next copy does not fit, the buffer is
+  // orphaned (its storage handed back to the driver, which keeps it for
+  // the draws still queued) and filling starts again at its beginning, so
+  // no copy waits for the drawing or overwrites bytes still to be drawn.
+  struct StreamRing {
+    GLenum target;
+    size_t size;
+    GLuint buffer = 0;
+    size_t used = 0;
+  };
+
+  // Copies the bytes into the ring at the next multiple of align; their
+  // offset in the ring, whose buffer is left bound.
+  size_t PutInRing(StreamRing* ring, size_t align, const uint8_t* data, size_t size) {
+    size_t at = (ring->used + align - 1) / align * align;
+    gl_.glBindBuffer(ring->target, ring->buffer);
+    if (at + size > ring->size) {
+      while (ring->size < size) ring->size *= 2;
+      gl_.glBufferData(ring->target, static_cast<GLsizeiptr>(ring->size), nullptr, GL_STREAM_DRAW);
+      at = 0;
+    }
+    gl_.glBufferSubData(ring->target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(size), data);
+    uploads_++;
+    ring->used = at + size;
+    return at;
+  }
+
+  // Binds the device's own copy of a buffer, made whole on its first draw;
+  // later only the bytes written since are copied again.
+  void BindDeviceBuffer(D3DBuffer* b, GLenum target) {
+    if (b->backendKind != kBuffer) {
+      GLuint id;
+      gl_.glGenBuffers(1, &id);
+      gl_.glBindBuffer(target, id);
+      gl_.glBufferData(target, static_cast<GLsizeiptr>(b->Length()), b->Bytes(), GL_STATIC_DRAW);
+      uploads_++;
+      b->backendKind = kBuffer;
+      b->backendHandle[0] = id;
+      b->ClearDirty();
+      return;
+    }
+    gl_.glBindBuffer(target, b->backendHandle[0]);
+    if (b->DirtyBegin() < b->DirtyEnd()) {
+      gl_.glBufferSubData(target, static_cast<GLintptr>(b->DirtyBegin()),
+                          static_cast<GLsizeiptr>(b->DirtyEnd() - b->DirtyBegin()), b->Bytes() + b->DirtyBegin());
+      uploads_++;
+      b->ClearDirty();
+    }
+  }
+
   // Attaches the colour and depth targets to our framebuffer.
   void BindTarget(IDirect3DSurface8* colour, IDirect3DSurface8* depth) {
     gl_.glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -608,7 +680,10 @@ class GlBackend : public D3DBackend {
   D3DGlProgram program_;
   std::vector<D3DGlProgram> shaderPrograms_;  // slot = backend handle - 1
   D3DGlProgram* active_ = &program_;          // the program of the current draw
-  GLuint fbo_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0;
+  GLuint fbo_ = 0, vao_ = 0;
+  StreamRing vertexRing_{GL_ARRAY_BUFFER, size_t{4} << 20};
+  StreamRing indexRing_{GL_ELEMENT_ARRAY_BUFFER, size_t{1} << 20};
+  long uploads_ = 0;
   GLuint samplers_[2] = {0, 0};
   IDirect3DSurface8* attachedColour_ = nullptr;
   D3DResource* attachedTexture_ = nullptr;

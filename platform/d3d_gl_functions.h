@@ -53,6 +53,7 @@
   X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                                       \
   X(PFNGLBINDBUFFERPROC, glBindBuffer)                                             \
   X(PFNGLBUFFERDATAPROC, glBufferData)                                             \
+  X(PFNGLBUFFERSUBDATAPROC, glBufferSubData)                                       \
   X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                                   \
   X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)                             \
   X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                                   \

@@ -1,5 +1,8 @@
 #include "platform/d3d_resources.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/d3d_backend.h"
 #include "platform/d3d_device.h"
 
@@ -160,7 +163,7 @@ HRESULT IDirect3DTexture8::UnlockRect(UINT level) {
 // --- buffers
 
 D3DBuffer::D3DBuffer(IDirect3DDevice8* device, UINT length, DWORD usage, D3DPOOL pool)
-    : D3DResource(device, pool), bytes_(length, 0), usage_(usage) {}
+    : D3DResource(device, pool), bytes_(length, 0), usage_(usage), dirtyEnd_(length) {}
 
 HRESULT D3DBuffer::Lock(UINT offset, UINT size, uint8_t** data, DWORD flags) {
   if (data == nullptr) return D3DERR_INVALIDCALL;
@@ -170,6 +173,8 @@ HRESULT D3DBuffer::Lock(UINT offset, UINT size, uint8_t** data, DWORD flags) {
   if (size > bytes_.size() - offset) return D3DERR_INVALIDCALL;
   locked_ = true;
   lastLockFlags_ = flags;
+  lockOffset_ = offset;
+  lockSize_ = size;
   *data = bytes_.data() + offset;
   return D3D_OK;
 }
@@ -177,5 +182,82 @@ HRESULT D3DBuffer::Lock(UINT offset, UINT size, uint8_t** data, DWORD flags) {
 HRESULT D3DBuffer::Unlock() {
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
+  if (lockSize_ > 0) {
+    const UINT end = lockOffset_ + lockSize_;
+    if (dirtyBegin_ >= dirtyEnd_) {
+      dirtyBegin_ = lockOffset_;
+      dirtyEnd_ = end;
+    } else {
+      dirtyBegin_ = std::min(dirtyBegin_, lockOffset_);
+      dirtyEnd_ = std::max(dirtyEnd_, end);
+    }
+    Written(lockOffset_, lockSize_);
+  }
   return D3D_OK;
+}
+
+// --- IDirect3DIndexBuffer8
+
+IDirect3DIndexBuffer8::IDirect3DIndexBuffer8(IDirect3DDevice8* device, UINT length, DWORD usage,
+                                             D3DFORMAT format, D3DPOOL pool)
+    : D3DBuffer(device, length, usage, pool), format_(format) {
+  const UINT indices = length / static_cast<UINT>(IndexBytes());
+  const UINT blocks = (indices + kIndexBlock - 1) / kIndexBlock;
+  blockLow_.assign(blocks, 0);
+  blockHigh_.assign(blocks, 0);
+  blockStale_.assign(blocks, 1);
+}
+
+uint32_t IDirect3DIndexBuffer8::IndexAt(UINT i) const {
+  if (format_ == D3DFMT_INDEX32) {
+    uint32_t v;
+    std::memcpy(&v, Bytes() + static_cast<size_t>(i) * 4, 4);
+    return v;
+  }
+  uint16_t v;
+  std::memcpy(&v, Bytes() + static_cast<size_t>(i) * 2, 2);
+  return v;
+}
+
+void IDirect3DIndexBuffer8::Written(UINT offset, UINT size) {
+  const UINT bytes = static_cast<UINT>(IndexBytes());
+  const UINT firstBlock = offset / bytes / kIndexBlock;
+  const UINT lastBlock = (offset + size - 1) / bytes / kIndexBlock;
+  for (UINT b = firstBlock; b <= lastBlock && b < blockStale_.size(); b++) blockStale_[b] = 1;
+}
+
+void IDirect3DIndexBuffer8::Summarise(UINT block) {
+  const UINT indices = Length() / static_cast<UINT>(IndexBytes());
+  const UINT from = block * kIndexBlock, to = std::min(from + kIndexBlock, indices);
+  uint32_t low = UINT32_MAX, high = 0;
+  for (UINT i = from; i < to; i++) {
+    const uint32_t v = IndexAt(i);
+    low = std::min(low, v);
+    high = std::max(high, v);
+  }
+  blockLow_[block] = low;
+  blockHigh_[block] = high;
+  blockStale_[block] = 0;
+}
+
+bool IDirect3DIndexBuffer8::IndicesWithin(UINT first, UINT count, UINT low, UINT span) {
+  if (count == 0) return true;
+  if (span == 0) return false;
+  const uint64_t high = static_cast<uint64_t>(low) + span - 1;  // the highest index allowed
+  const UINT end = first + count;
+  UINT i = first;
+  while (i < end) {
+    const UINT block = i / kIndexBlock;
+    const UINT blockEnd = std::min((block + 1) * kIndexBlock, end);
+    if (blockStale_[block]) Summarise(block);
+    // The whole block within the bounds decides for any part of it.
+    if (blockLow_[block] < low || blockHigh_[block] > high) {
+      for (UINT k = i; k < blockEnd; k++) {
+        const uint32_t v = IndexAt(k);
+        if (v < low || v > high) return false;
+      }
+    }
+    i = blockEnd;
+  }
+  return true;
 }

@@ -128,11 +128,25 @@ class D3DBuffer : public D3DResource {
   bool IsLocked() const { return locked_; }
   DWORD LastLockFlags() const { return lastLockFlags_; }
 
+  // The bytes written since the drawing backend last copied the buffer
+  // (begin == end: none). Every unlock adds its locked range; a new buffer
+  // is dirty as a whole.
+  UINT DirtyBegin() const { return dirtyBegin_; }
+  UINT DirtyEnd() const { return dirtyEnd_; }
+  void ClearDirty() { dirtyBegin_ = dirtyEnd_ = 0; }
+
+ protected:
+  virtual ~D3DBuffer() = default;
+  // Told of the bytes offset .. offset + size that an unlock may have changed.
+  virtual void Written(UINT /*offset*/, UINT /*size*/) {}
+
  private:
   std::vector<uint8_t> bytes_;
   DWORD usage_;
   bool locked_ = false;
   DWORD lastLockFlags_ = 0;
+  UINT lockOffset_ = 0, lockSize_ = 0;
+  UINT dirtyBegin_ = 0, dirtyEnd_ = 0;
 };
 
 class IDirect3DVertexBuffer8 : public D3DBuffer {
@@ -149,10 +163,27 @@ class IDirect3DVertexBuffer8 : public D3DBuffer {
 class IDirect3DIndexBuffer8 : public D3DBuffer {
  public:
   IDirect3DIndexBuffer8(IDirect3DDevice8* device, UINT length, DWORD usage, D3DFORMAT format,
-                        D3DPOOL pool)
-      : D3DBuffer(device, length, usage, pool), format_(format) {}
+                        D3DPOOL pool);
   D3DFORMAT Format() const { return format_; }  // D3DFMT_INDEX16 or D3DFMT_INDEX32
+  int IndexBytes() const { return format_ == D3DFMT_INDEX32 ? 4 : 2; }
+
+  // True when each of the count indices from first lies in low .. low +
+  // span - 1 (the range must lie inside the buffer). The buffer keeps the
+  // lowest and highest index of every block of kIndexBlock indices, worked
+  // out again only for blocks written since: a range is mostly decided by
+  // its blocks, and only the indices of an edge block that fails are read.
+  bool IndicesWithin(UINT first, UINT count, UINT low, UINT span);
+
+  static constexpr UINT kIndexBlock = 64;
+
+ protected:
+  void Written(UINT offset, UINT size) override;
 
  private:
+  uint32_t IndexAt(UINT i) const;
+  void Summarise(UINT block);
+
   D3DFORMAT format_;
+  std::vector<uint32_t> blockLow_, blockHigh_;
+  std::vector<uint8_t> blockStale_;  // 1: the block's summary waits for a new look
 };

@@ -37,9 +37,7 @@ void Car::BeginStep(float dt) {
     FloatVec mount{w.centreOfMassOffset.x, w.centreOfMassOffset.y, w.rideHeight - centre.z};
     mount += w.suspensionDirection * w.compression;
     FixedVec at = Add(ToFixed(MulVec(P, mount)), predictedPosition);
-    FloatMatrix S;
-    AxisAngleMatrix(&S, w.steeringAxis.x, w.steeringAxis.y, w.steeringAxis.z, w.steerAngle);
-    FixedVecAddFloat(&at, MulVec(MulMatrices(P, S), w.centreOffset));
+    FixedVecAddFloat(&at, MulVec(MulMatrices(P, SteerMatrixOf(&w)), w.centreOffset));
     at = Add(at, FixedVec{down.x >> 6, down.y >> 6, down.z >> 6});
     // The ray ends 1/64 m below the tyre's lowest point and starts 1 m
     // above its end.

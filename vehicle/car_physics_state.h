@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/fixed_math.h"
+#include "base/float_memo.h"
 #include "vehicle/car_controls.h"
 #include "vehicle/car_definition.h"
 
@@ -79,6 +80,7 @@ struct CarPhysicsState {
   float aligningMean = 0.0f;      // N m, mean over the step
   int32_t turnDirection = 0;      // 0 straight, 1 left, 2 right
   float turnRadius = 0.0f;        // m
+  FloatMemo steerTangent;         // tan of the last steer angle (derived)
   float gearboxOutput = 0.0f;     // rad/s of the gearbox output shaft
   // Distances.
   int32_t stepDistance = 0;       // 1/65536 m driven in this step

@@ -61,6 +61,15 @@ void BlendPoint(ContactPoint* p, float b, float a) {
 
 bool Finite(float v) { return v == v && v - v == 0.0f; }
 
+// The tangent of a steer angle; a steady angle is not taken again.
+float Tangent(Car* car, float angle) {
+  return Remembered(&car->steerTangent, angle, [](float a) { return SimTan(a); });
+}
+
+float AckermannAngle(Wheel* w, float x) {
+  return Remembered(&w->ackermannAngle, x, [](float v) { return SimAtan(v); });
+}
+
 }  // namespace
 
 void Car::StepSteering(float h) {
@@ -82,10 +91,10 @@ void Car::StepSteering(float h) {
   }
   if (steerAngle > 1e-5f) {
     turnDirection = 1;
-    turnRadius = wheelbase / SimTan(steerAngle);
+    turnRadius = wheelbase / Tangent(this, steerAngle);
   } else if (steerAngle < -1e-5f) {
     turnDirection = 2;
-    turnRadius = wheelbase / SimTan(-steerAngle);
+    turnRadius = wheelbase / Tangent(this, -steerAngle);
   } else {
     turnDirection = 0;
   }
@@ -96,10 +105,10 @@ void Car::SetSteering() {
   steerRate = 0.0f;
   if (steerAngle > 1e-5f) {
     turnDirection = 1;
-    turnRadius = wheelbase / SimTan(steerAngle);
+    turnRadius = wheelbase / Tangent(this, steerAngle);
   } else if (steerAngle < -1e-5f) {
     turnDirection = 2;
-    turnRadius = wheelbase / SimTan(-steerAngle);
+    turnRadius = wheelbase / Tangent(this, -steerAngle);
   } else {
     turnDirection = 0;
   }
@@ -162,8 +171,8 @@ void Car::StepWheels(float h, int coarse, float gravity) {
     // Steer angle: Ackermann angles blended with the parallel angle.
     const float x = w.centreOfMassOffset.x;
     float angle = 0.0f;
-    if (front && turnDirection == 1) angle = SimAtan(wheelbase / (turnRadius + x));
-    else if (front && turnDirection == 2) angle = -SimAtan(wheelbase / (turnRadius - x));
+    if (front && turnDirection == 1) angle = AckermannAngle(&w, wheelbase / (turnRadius + x));
+    else if (front && turnDirection == 2) angle = -AckermannAngle(&w, wheelbase / (turnRadius - x));
     if (front && turnDirection != 0) angle = angle * (1.0f - parallel) + parallel * steerAngle;
     if (x < -0.001f) angle -= w.toeAngle;
     else if (x > 0.001f) angle += w.toeAngle;

@@ -24,7 +24,7 @@ constexpr float kMinimumPeakSlip = 0.001f;
 // A contact table sampled at penetrations 1 .. 64 steps (table[0] is step
 // 1) with the value first at 0 steps, at x steps: linear between the two
 // neighbouring samples, the last sample from 64 steps on.
-float TableAt(const float* table, float first, float x) {
+[[gnu::always_inline]] inline float TableAt(const float* table, float first, float x) {
   if (x < 1.0f) return first + (table[0] - first) * x;
   if (!(x < 64.0f)) return table[AXLE_CONTACT_STEPS - 1];
   const int n = static_cast<int>(x);
@@ -51,9 +51,7 @@ void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatV
               float* aligningSum, int independent, int advanceAngle, float h, float invH, float gravity,
               int remote, float heatScale, bool coarse) {
   // Steered wheel orientation and the tyre's base point.
-  FloatMatrix S;
-  AxisAngleMatrix(&S, wheel->steeringAxis.x, wheel->steeringAxis.y, wheel->steeringAxis.z, wheel->steerAngle);
-  const FloatMatrix W = MulMatrices(R, S);
+  const FloatMatrix W = MulMatrices(R, SteerMatrixOf(wheel));
   const FloatVec C = MulVec(W, wheel->centreOffset) + pivot;
 
   const float r = axle->tyreRadius;

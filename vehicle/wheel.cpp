@@ -1,7 +1,10 @@
 // Wheel: construction, reset and reading.
 #include "vehicle/wheel.h"
 
+#include <cstring>
+
 #include "base/binary_file.h"
+#include "base/fixed_math.h"
 
 Wheel::Wheel() {
   // Every field starts at zero (its initialiser); the mesh is null.
@@ -49,4 +52,11 @@ void Wheel::Read(BinaryFile* file) {
   position.x = ReadFloat(file);
   position.y = ReadFloat(file);
   position.z = ReadFloat(file);
+}
+
+void MakeSteerMatrix(Wheel* wheel, const uint32_t key[4]) {
+  AxisAngleMatrix(&wheel->steerMatrix, wheel->steeringAxis.x, wheel->steeringAxis.y, wheel->steeringAxis.z,
+                  wheel->steerAngle);
+  std::memcpy(wheel->steerMatrixKey, key, sizeof wheel->steerMatrixKey);
+  wheel->steerMatrixMade = 1;
 }

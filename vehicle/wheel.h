@@ -7,8 +7,10 @@
 // newtons, in car (body) axes: x lateral, y forward, z up, unless stated.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "base/fixed_math.h"
+#include "base/float_memo.h"
 #include "vehicle/physics_contact.h"
 
 struct BinaryFile;
@@ -88,6 +90,18 @@ struct Wheel {
   float weights[3]{};             // step: previous, new, blended grip factor
   FloatVec normals[3]{};          // step: previous, new, blended ground normal
 
+  // --- Kept from the last steering rotation (derived) ----------------------
+  // The rotation about the steering axis by the steer angle, and the bits of
+  // the axis and angle it was made from: a rear wheel keeps its toe angle
+  // and a front wheel often its steer angle for many sub-steps, so the
+  // matrix is only made again when one of the four values changed.
+  FloatMatrix steerMatrix{};
+  uint32_t steerMatrixKey[4]{};
+  int32_t steerMatrixMade{};
+  // The Ackermann angle of the last turn: atan of wheelbase over the
+  // wheel's turn radius.
+  FloatMemo ackermannAngle{};
+
   // Every field zero, the mesh null, then Reset.
   Wheel();
 
@@ -104,3 +118,21 @@ struct Wheel {
   // The position: three f32 (x, y, z), little-endian.
   void Read(BinaryFile* file);
 };
+
+// Makes the wheel's steering rotation from its present axis and angle,
+// whose bits are the key.
+void MakeSteerMatrix(Wheel* wheel, const uint32_t key[4]);
+
+// The rotation about the wheel's steering axis by its steer angle: the same
+// bits as AxisAngleMatrix of the axis and the angle, made again only when
+// one of them changed.
+inline const FloatMatrix& SteerMatrixOf(Wheel* wheel) {
+  const float values[4] = {wheel->steeringAxis.x, wheel->steeringAxis.y, wheel->steeringAxis.z, wheel->steerAngle};
+  uint32_t key[4];
+  std::memcpy(key, values, sizeof key);
+  if (!wheel->steerMatrixMade || key[0] != wheel->steerMatrixKey[0] || key[1] != wheel->steerMatrixKey[1] ||
+      key[2] != wheel->steerMatrixKey[2] || key[3] != wheel->steerMatrixKey[3]) {
+    MakeSteerMatrix(wheel, key);
+  }
+  return wheel->steerMatrix;
+}

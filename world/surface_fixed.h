@@ -1,6 +1,7 @@
 // The 16.16 arithmetic of the track surfaces: products shifted right by 16,
 // quotients of the dividend shifted left by 16, and cubics in t.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "base/fixed_math.h"
@@ -22,4 +23,17 @@ inline void Hermite(Fixed* k, int64_t p0, int64_t p1, int64_t m0, int64_t m1) {
   k[1] = static_cast<Fixed>(3 * p1 - 3 * p0 - 2 * m0 - m1);
   k[2] = static_cast<Fixed>(m0);
   k[3] = static_cast<Fixed>(p0);
+}
+// The nearest integer to x, halfway cases away from zero: what std::llround
+// gives, without the library call. Below 2^52 the fraction x - trunc(x) is
+// exact, so the comparison with one half decides as llround does.
+inline int64_t RoundToInteger(double x) {
+  if (x > -4.0e15 && x < 4.0e15) {
+    const int64_t whole = static_cast<int64_t>(x);
+    const double fraction = x - static_cast<double>(whole);
+    if (fraction >= 0.5) return whole + 1;
+    if (fraction <= -0.5) return whole - 1;
+    return whole;
+  }
+  return std::llround(x);
 }

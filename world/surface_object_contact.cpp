@@ -21,7 +21,7 @@ int64_t Side(const FixedVec& c, int64_t ex, int64_t ey, int64_t x, int64_t y) {
 }
 
 Fixed Length2(int64_t x, int64_t y) {
-  return static_cast<Fixed>(std::lround(std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y)));
+  return static_cast<Fixed>(RoundToInteger(std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y)));
 }
 
 // The bump height (16.16 m) of a texture's bump word at the query.
@@ -81,7 +81,7 @@ int SurfaceObject::FindContact(const FixedVec* X, const FixedVec* V, ContactHit*
     t = -a0 / a1;
   }
   // 3., 4. The curves that solid edges use, at T.
-  const Fixed T = static_cast<Fixed>(std::llround(t * 65536.0));
+  const Fixed T = static_cast<Fixed>(RoundToInteger(t * 65536.0));
   const Fixed T2 = SurfMul(T, T), T3 = SurfMul(T2, T);
   bool used[MAX_V] = {};
   Fixed S[MAX_V], Z[MAX_V];
@@ -106,7 +106,7 @@ int SurfaceObject::FindContact(const FixedVec* X, const FixedVec* V, ContactHit*
   const double den = useX ? Ax + t * dBx : Ay + t * dBy;
   const double num = useX ? rx - t * Gx : ry - t * Gy;
   if (std::fabs(den) < 0.001) return 0;
-  const int64_t sX = std::llround(num / den * 65536.0);
+  const int64_t sX = RoundToInteger(num / den * 65536.0);
   // Within the margin beside the outermost curves.
   const int64_t Dx = startAcross.x + int64_t{SurfMul(T, int64_t{endAcross.x} - startAcross.x)};
   const int64_t Dy = startAcross.y + int64_t{SurfMul(T, int64_t{endAcross.y} - startAcross.y)};

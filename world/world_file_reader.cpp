@@ -12,11 +12,16 @@ int64_t WorldReader::BytesLeft() const {
     return file->end > file->cursor ? file->end - file->cursor : 0;
   }
   if (!file->file) return 0;
-  struct stat st;
-  if (fstat(fileno(file->file), &st) != 0) return 0;
+  int64_t size = file->fileSize;
+  if (size < 0) {
+    // Opened without its size: asked of the system.
+    struct stat st;
+    if (fstat(fileno(file->file), &st) != 0) return 0;
+    size = st.st_size;
+  }
   long at = std::ftell(file->file);
-  if (at < 0 || st.st_size < at) return 0;
-  return static_cast<int64_t>(st.st_size) - at;
+  if (at < 0 || size < at) return 0;
+  return size - at;
 }
 
 bool WorldReader::CheckCount(int64_t count, int64_t maximum, int64_t minBytes) {

@@ -1,11 +1,23 @@
 // The bump map: 256 x 256 signed bytes of smooth blobs that tile, the same
-// for every world (the seed, the blob count and the radius are fixed).
+// for every world (the seed, the blob count and the radius are fixed). It
+// is worked out once per program and copied into each world.
 #include <algorithm>
+#include <cstring>
 
 #include "world/world.h"
 
-void World::BuildBumpMap() {
-  if (!bumpMap) bumpMap = new int8_t[BUMP_MAP_SIZE * BUMP_MAP_SIZE];
+namespace {
+
+// The map of the last seed, blob count and radius.
+struct BumpMapMade {
+  bool made = false;
+  uint16_t seed = 0;
+  int32_t blobCount = 0;
+  int32_t radius = 0;
+  int8_t cells[BUMP_MAP_SIZE * BUMP_MAP_SIZE];
+};
+
+void MakeBumpMap(int8_t* bumpMap, uint16_t bumpSeed, int32_t bumpBlobCount, int32_t bumpRadius) {
   const int64_t r2 = int64_t{bumpRadius} * bumpRadius;
   for (int r = 0; r < BUMP_MAP_SIZE; ++r) {
     for (int c = 0; c < BUMP_MAP_SIZE; ++c) {
@@ -38,4 +50,19 @@ void World::BuildBumpMap() {
       bumpMap[r * BUMP_MAP_SIZE + c] = static_cast<int8_t>(cell);
     }
   }
+}
+
+}  // namespace
+
+void World::BuildBumpMap() {
+  static BumpMapMade last;
+  if (!last.made || last.seed != bumpSeed || last.blobCount != bumpBlobCount || last.radius != bumpRadius) {
+    MakeBumpMap(last.cells, bumpSeed, bumpBlobCount, bumpRadius);
+    last.made = true;
+    last.seed = bumpSeed;
+    last.blobCount = bumpBlobCount;
+    last.radius = bumpRadius;
+  }
+  if (!bumpMap) bumpMap = new int8_t[BUMP_MAP_SIZE * BUMP_MAP_SIZE];
+  std::memcpy(bumpMap, last.cells, sizeof last.cells);
 }

@@ -54,6 +54,7 @@ TEST(BinaryFile, RoundTripOfEveryTypedValue) {
   int extra = -1, version = -1;
   OpenBinaryFile(&f, nullptr, "data\\test.bin", "ZOVTST", &extra, &version, 247);
   ASSERT_NE(f.file, nullptr);
+  EXPECT_EQ(f.fileSize, static_cast<int64_t>(bytes.size())) << "known from the open";
   EXPECT_EQ(extra, 3);
   EXPECT_EQ(version, 247);
   EXPECT_EQ(ReadByte(&f), 255);
@@ -76,6 +77,7 @@ TEST(BinaryFile, RoundTripOfEveryTypedValue) {
   EXPECT_EQ(missing[0], 255);
   EXPECT_EQ(missing[2], 255);
   CloseBinaryFile(&f);
+  EXPECT_EQ(f.fileSize, -1);
 }
 
 TEST(BinaryFile, HeaderChecksGiveTheirMessages) {

@@ -374,3 +374,88 @@ TEST_F(GlPixels, TwoStageCombinerAndSpecular) {
 }
 
 }  // namespace
+
+namespace {
+
+// Draws of the dynamic batch whose vertices and indices together fill the
+// device's stream buffers several times over: every batch leaves its own
+// colour in its own column, those drawn before the buffers started over
+// included.
+TEST_F(GlPixels, DynamicDrawsPastTheEndOfTheStreamBuffersKeepTheirPixels) {
+  constexpr int kColumns = 48, kQuads = 2000;  // 8,000 vertices and 12,000 indices a batch
+  auto colourOf = [](int column) {
+    return 0xFF000000u | static_cast<uint32_t>(column * 5) << 16 | static_cast<uint32_t>(255 - column * 5) << 8 | 0x40u;
+  };
+  for (int column = 0; column < kColumns; ++column) {
+    BeginBatch2D(nullptr);
+    const float x = static_cast<float>(column);
+    for (int q = 0; q < kQuads; ++q) Quad2D(x, 0, x + 1, kH, q + 1 == kQuads ? colourOf(column) : 0xFFFFFFFFu);
+    FlushBatch2D();
+  }
+  for (int column = 0; column < kColumns; ++column) {
+    const uint32_t c = colourOf(column);
+    ExpectNear(Pixel(column, kH / 2), {static_cast<int>((c >> 16) & 255), static_cast<int>((c >> 8) & 255), 0x40}, 0,
+               ("column " + std::to_string(column)).c_str());
+  }
+  ExpectNear(Pixel(kColumns, kH / 2), {0, 0, 0}, 0, "beside the columns");
+}
+
+// A buffer that is not dynamic lives whole on the device after its first
+// draw; bytes written into it later reach the device before its next draw.
+TEST_F(GlPixels, AStaticBufferRewrittenAfterItsFirstDrawDrawsItsNewBytes) {
+  // The 2D batch's layout: x, y, z, rhw, colour, u, v.
+  struct Vertex {
+    float x, y, z, rhw;
+    uint32_t colour;
+    float u, v;
+  };
+  IDirect3DDevice8* device = EngineDevice;
+  ASSERT_NE(device, nullptr);
+  // The states of a 2D draw, set by one quad elsewhere.
+  BeginBatch2D(nullptr);
+  Quad2D(60, 40, 61, 41, 0xFFFFFFFFu);
+  FlushBatch2D();
+  IDirect3DVertexBuffer8* vb = nullptr;
+  IDirect3DIndexBuffer8* ib = nullptr;
+  ASSERT_EQ(device->CreateVertexBuffer(8 * sizeof(Vertex), D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb), D3D_OK);
+  ASSERT_EQ(device->CreateIndexBuffer(12 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib), D3D_OK);
+  auto writeQuad = [&](int slot, float x0, float x1, uint32_t colour) {
+    uint8_t* p = nullptr;
+    ASSERT_EQ(vb->Lock(static_cast<UINT>(slot * 4 * sizeof(Vertex)), 4 * sizeof(Vertex), &p, 0), D3D_OK);
+    const Vertex q[4] = {{x0, 0, 0, 1, colour, 0, 0}, {x1, 0, 0, 1, colour, 0, 0},
+                         {x1, 20, 0, 1, colour, 0, 0}, {x0, 20, 0, 1, colour, 0, 0}};
+    std::memcpy(p, q, sizeof q);
+    vb->Unlock();
+  };
+  writeQuad(0, 0, 10, 0xFFFF0000u);
+  writeQuad(1, 20, 30, 0xFF0000FFu);
+  uint8_t* p = nullptr;
+  ASSERT_EQ(ib->Lock(0, 0, &p, 0), D3D_OK);
+  const uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+  std::memcpy(p, indices, sizeof indices);
+  ib->Unlock();
+  auto draw = [&](UINT minIndex, UINT startIndex) {
+    device->SetStreamSource(0, vb, sizeof(Vertex));
+    device->SetIndices(ib, 0);
+    device->SetVertexShader(0x144);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, minIndex, 4, startIndex, 2), D3D_OK);
+  };
+  draw(0, 0);
+  draw(4, 6);
+  ExpectNear(Pixel(5, 10), {255, 0, 0}, 0, "the first quad");
+  ExpectNear(Pixel(25, 10), {0, 0, 255}, 0, "the second quad");
+  // The first quad turns green and moves right; the second stays.
+  writeQuad(0, 40, 50, 0xFF00FF00u);
+  ClearTarget(0xFF000000u, 1, 1);
+  draw(0, 0);
+  draw(4, 6);
+  ExpectNear(Pixel(5, 10), {0, 0, 0}, 0, "where the first quad was");
+  ExpectNear(Pixel(45, 10), {0, 255, 0}, 0, "the first quad rewritten");
+  ExpectNear(Pixel(25, 10), {0, 0, 255}, 0, "the second quad unchanged");
+  device->SetStreamSource(0, nullptr, 0);
+  device->SetIndices(nullptr, 0);
+  vb->Release();
+  ib->Release();
+}
+
+}  // namespace

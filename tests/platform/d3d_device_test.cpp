@@ -206,6 +206,64 @@ TEST_F(RecordingDevice, BufferLocksStayInsideTheBuffer) {
   ib->Release();
 }
 
+// The check that every index names a vertex of the call is decided from
+// what the buffer learnt of its indices when they were written: a range
+// whose edge block holds a stray index outside the range still draws, the
+// stray index itself is refused, and indices written after a draw that
+// passed are looked at again.
+TEST_F(RecordingDevice, IndexChecksFollowWhatWasWrittenLast) {
+  constexpr UINT kIndices = 3 * 70;  // 210 indices: four blocks, the last one partial
+  IDirect3DVertexBuffer8* vb = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(24 * 100, 0, 0x142, D3DPOOL_MANAGED, &vb), D3D_OK);
+  IDirect3DIndexBuffer8* ib = nullptr;
+  ASSERT_EQ(device_->CreateIndexBuffer(kIndices * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib), D3D_OK);
+  uint8_t* p = nullptr;
+  ASSERT_EQ(ib->Lock(0, 0, &p, 0), D3D_OK);
+  uint16_t indices[kIndices];
+  for (UINT i = 0; i < kIndices; i++) indices[i] = static_cast<uint16_t>(10 + i % 30);  // 10 .. 39
+  indices[100] = 90;  // one stray index in the second block
+  std::memcpy(p, indices, sizeof indices);
+  ib->Unlock();
+  device_->SetStreamSource(0, vb, 24);
+  device_->SetIndices(ib, 0);
+  device_->SetVertexShader(0x142);
+  device_->BeginScene();
+  struct Case {
+    UINT minIndex, numVertices, startIndex, primCount;
+    HRESULT want;
+    const char* what;
+  } cases[] = {
+      {10, 30, 0, 33, D3D_OK, "the first 99 indices, beside the stray one in their block"},
+      {10, 30, 102, 36, D3D_OK, "from past the stray index to the end"},
+      {10, 30, 99, 1, D3DERR_INVALIDCALL, "the triangle with the stray index"},
+      {10, 81, 0, 70, D3D_OK, "every index, 90 among the vertices"},
+      {11, 80, 0, 70, D3DERR_INVALIDCALL, "index 10 below the first vertex"},
+      {10, 29, 0, 70, D3DERR_INVALIDCALL, "index 39 past the last vertex"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, c.minIndex, c.numVertices, c.startIndex, c.primCount),
+              c.want)
+        << c.what;
+  }
+  // A stray index written after the draws that passed.
+  ASSERT_EQ(ib->Lock(200, 2, &p, 0), D3D_OK);  // index 100 again
+  const uint16_t tidy = 20;
+  std::memcpy(p, &tidy, 2);
+  ib->Unlock();
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 10, 30, 99, 1), D3D_OK) << "the stray index mended";
+  ASSERT_EQ(ib->Lock(0, 2, &p, 0), D3D_OK);
+  const uint16_t stray = 95;
+  std::memcpy(p, &stray, 2);
+  ib->Unlock();
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 10, 30, 0, 33), D3DERR_INVALIDCALL)
+      << "a stray index written into a range that drew before";
+  device_->EndScene();
+  device_->SetStreamSource(0, nullptr, 0);
+  device_->SetIndices(nullptr, 0);
+  vb->Release();
+  ib->Release();
+}
+
 TEST_F(RecordingDevice, TextureLevelsLockTheirOwnPixels) {
   IDirect3DTexture8* t = nullptr;
   ASSERT_EQ(device_->CreateTexture(8, 4, 0, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &t), D3D_OK);

@@ -246,6 +246,25 @@ TEST(WorldLoad, BumpMapIsFixedBoundedAndTiles) {
   EXPECT_LE(seam, interior);
 }
 
+// The map is worked out once and copied into each world: a world with
+// other blob values gets a map of its own, and the next world with the
+// usual values the usual map again.
+TEST(WorldLoad, BumpMapFollowsTheBlobValuesOfEachWorld) {
+  World usual, other, again;
+  usual.BuildBumpMap();
+  other.bumpSeed = static_cast<uint16_t>(usual.bumpSeed + 1);
+  other.BuildBumpMap();
+  again.BuildBumpMap();
+  EXPECT_NE(std::memcmp(usual.bumpMap, other.bumpMap, BUMP_MAP_SIZE * BUMP_MAP_SIZE), 0);
+  EXPECT_EQ(std::memcmp(usual.bumpMap, again.bumpMap, BUMP_MAP_SIZE * BUMP_MAP_SIZE), 0);
+  EXPECT_NE(usual.bumpMap, again.bumpMap) << "each world owns its copy";
+  // A world's own copy changes nothing of the next world's.
+  usual.bumpMap[0] = static_cast<int8_t>(usual.bumpMap[0] + 1);
+  World fourth;
+  fourth.BuildBumpMap();
+  EXPECT_EQ(fourth.bumpMap[0], again.bumpMap[0]);
+}
+
 TEST(WorldLoad, PreloadListHoldsEachUsedNameOnceUpTo256) {
   struct Case {
     int used, unused;

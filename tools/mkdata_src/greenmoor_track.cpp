@@ -4,22 +4,25 @@
 // esses of 60 m, a fast 80 m sweeper, the second long straight and a 35 m
 // left onto the main straight. The road is 11 m wide; the height rolls
 // three times over the lap between about 3 m and 21 m. Weathers "Day" and
-// "Overcast"; the paths are in the world file.
+// "Overcast"; the paths are in the world file. Asked for, the generator
+// writes the same circuit four times as long instead (about 5.2 km), for
+// measuring the loader on a large track.
 #include "sample_data.h"
 #include "track_design.h"
 
 namespace {
 
-bool WriteGreenmoor(const std::string& root) {
-  const TrackDesign design = {
-      "Greenmoor",
+// The circuit with every straight and radius k times as long.
+TrackDesign GreenmoorDesign(const char* name, const char* code, const char* prefix, double k) {
+  return TrackDesign{
+      name,
       nullptr,
-      "GM",
-      "gm",
+      code,
+      prefix,
       "Club",
-      CentreLine({Straight(70), Arc(45, 90), Straight(110), Arc(25, 70), Arc(60, -40), Straight(80, true),
-                  Arc(30, 120), Straight(30), Arc(60, -30), Arc(60, 30), Straight(30), Arc(80, 50),
-                  Straight(60, true), Arc(35, 70), Straight(80)},
+      CentreLine({Straight(70 * k), Arc(45 * k, 90), Straight(110 * k), Arc(25 * k, 70), Arc(60 * k, -40),
+                  Straight(80 * k, true), Arc(30 * k, 120), Straight(30 * k), Arc(60 * k, -30), Arc(60 * k, 30),
+                  Straight(30 * k), Arc(80 * k, 50), Straight(60 * k, true), Arc(35 * k, 70), Straight(80 * k)},
                  0.0, 0.0, 0.0, 12.0, {{6.0, 1, 0.5}, {3.0, 3, 1.0}}),
       5.5,
       11.0,
@@ -35,9 +38,14 @@ bool WriteGreenmoor(const std::string& root) {
       0.8,
       1,
   };
-  return WriteDesignedTrack(root, design);
+}
+
+bool WriteGreenmoor(const std::string& root) {
+  return WriteDesignedTrack(root, GreenmoorDesign("Greenmoor", "GM", "gm", LongGreenmoor ? 4.0 : 1.0));
 }
 
 SampleDataWriter greenmoor("wld/greenmoor", WriteGreenmoor);
 
 }  // namespace
+
+bool LongGreenmoor = false;

@@ -1,4 +1,5 @@
-// droventa_mkdata DIR: writes the sample data folder into DIR (DIR/data/...).
+// droventa_mkdata DIR [--long-greenmoor]: writes the sample data folder into
+// DIR (DIR/data/...); with the option "Greenmoor" is four times as long.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,8 +40,9 @@ bool WriteSampleFile(const std::string& root, const std::string& relative, const
 }
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: droventa_mkdata DIR\n");
+  LongGreenmoor = argc == 3 && std::string(argv[2]) == "--long-greenmoor";
+  if (argc != 2 && !LongGreenmoor) {
+    std::fprintf(stderr, "usage: droventa_mkdata DIR [--long-greenmoor]\n");
     return 2;
   }
   std::string root = argv[1];

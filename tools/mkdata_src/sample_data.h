@@ -19,3 +19,7 @@ bool MakeSampleFolder(const std::string& root, const std::string& relative);
 
 // Writes bytes to root/relative, creating its folders; false on failure.
 bool WriteSampleFile(const std::string& root, const std::string& relative, const std::string& bytes);
+
+// Set by the option --long-greenmoor: "Greenmoor" is written four times as
+// long as usual (a large track for measuring the loader).
+extern bool LongGreenmoor;
