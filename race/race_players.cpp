@@ -12,6 +12,7 @@
 #include "net/insim_tracking.h"
 #include "net/multiplayer_state.h"
 #include "net/unique_id_recycle.h"
+#include "race/lap_data_file.h"
 #include "race/race.h"
 #include "race/race_world_reader.h"
 #include "world/layout_checkpoints.h"
@@ -46,6 +47,8 @@ bool IsAi(uint8_t kind) { return kind == PK_AI_LOCAL || kind == PK_AI_REMOTE; }
 }  // namespace
 
 void PlayerSlot::Free() {
+  // A lap being written is closed with its header complete.
+  FinishLapDataFile(car);
   delete car;
   car = nullptr;
   delete ai;
@@ -122,7 +125,10 @@ void LoseCheckedHotLap(Car*) {
 
 }  // namespace
 
-void PlugRaceIntoCars() { CarLeftTrackHandler = LoseCheckedHotLap; }
+void PlugRaceIntoCars() {
+  CarLeftTrackHandler = LoseCheckedHotLap;
+  PlugLapDataIntoCars();
+}
 
 void Race::UpdatePlayer(const PlayerInfo& info) {
   int known = info.id ? FindPlayerIndexById(info.id) : -1;

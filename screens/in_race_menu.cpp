@@ -124,6 +124,9 @@ Screen* CarryOut(InRaceMenu* menu) {
     case IR_REPLAY:
       WatchReplay();
       return nullptr;
+    case IR_LAP_DATA:
+      RequestLapDataName();
+      return nullptr;
     default:
       // Join and lap data open screens and games that this
       // program does not have.

@@ -8,10 +8,10 @@
 #include "net/lap_time_packet.h"
 #include "net/multiplayer_state.h"
 #include "race/game_state.h"
-#include "race/lap_data_pending.h"
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "vehicle/car.h"
+#include "vehicle/car_step_hooks.h"
 #include "world/ai_driver.h"
 #include "world/world.h"
 
@@ -74,7 +74,9 @@ int Car::CrossCheckpoint(int n) {
   const int count = CurrentWorld ? CurrentWorld->GetCheckpointCount() : 0;
 
   // The lap data output starts: writing while its file is open.
-  const auto startLapData = [this]() { lapDataState = StartLapDataFile(this) ? LAP_DATA_WRITING : LAP_DATA_OFF; };
+  const auto startLapData = [this]() {
+    lapDataState = CarLapDataStartHandler && CarLapDataStartHandler(this) ? LAP_DATA_WRITING : LAP_DATA_OFF;
+  };
   const auto endQualifying = [this]() {
     finished = 1;
     timingFlag = 0;
@@ -108,8 +110,8 @@ int Car::CrossCheckpoint(int n) {
     splits[index] = lastTime;
     if (lapDataState == LAP_DATA_ARMED)
       startLapData();
-    else if (lapDataState == LAP_DATA_WRITING)
-      FinishLapDataFile(this);
+    else if (lapDataState == LAP_DATA_WRITING && CarLapDataFinishHandler)
+      CarLapDataFinishHandler(this);
     if (InQualifying() && QualifyMinutes * STEPS_PER_MINUTE < RaceClock(race) - START_STEPS) endQualifying();
     if (InNetworkGame()) {
       SendTimes(this, LAP_TIME_LAP, lastTime);

@@ -6,9 +6,9 @@
 
 #include "base/sim_math.h"
 #include "race/game_state.h"
-#include "race/lap_data_pending.h"
 #include "race/player_cars.h"
 #include "vehicle/car.h"
+#include "vehicle/car_step_hooks.h"
 #include "vehicle/physics_float_ops.h"
 #include "world/layout_checkpoints.h"
 #include "world/track_path.h"
@@ -180,6 +180,7 @@ void Car::UpdatePathProgress(float dt) {
     wrongWay = 0;
   }
 
-  // 9.
-  if (lapDataState == LAP_DATA_WRITING) WriteLapDataFrame(this);
+  // The lap data output takes the step's state once the car's place on the
+  // lap is known.
+  if (lapDataState == LAP_DATA_WRITING && CarLapDataFrameHandler) CarLapDataFrameHandler(this);
 }

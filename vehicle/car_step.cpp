@@ -365,3 +365,6 @@ void Car::StepMotion(float dt, float gravity) {
 }
 
 void (*CarLeftTrackHandler)(Car* car) = nullptr;
+int (*CarLapDataStartHandler)(Car* car) = nullptr;
+void (*CarLapDataFrameHandler)(Car* car) = nullptr;
+void (*CarLapDataFinishHandler)(Car* car) = nullptr;

@@ -7,3 +7,11 @@ class Car;
 // The car ended a step with fewer than three wheels on the track (grass or
 // gravel under the rest); a checked hot lap is lost then.
 extern void (*CarLeftTrackHandler)(Car* car);
+
+// The lap data output of a car (a file of its state through one lap). The
+// lap line opens it when the output is armed (non-zero when a file is
+// open), each step of the lap appends a frame, and the next lap line closes
+// it. Without a handler nothing opens and the output is switched off.
+extern int (*CarLapDataStartHandler)(Car* car);
+extern void (*CarLapDataFrameHandler)(Car* car);
+extern void (*CarLapDataFinishHandler)(Car* car);
