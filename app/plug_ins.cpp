@@ -19,6 +19,7 @@
 #include "race/game_state.h"
 #include "race/race_world_reader.h"
 #include "screens/garage.h"
+#include "screens/first_start.h"
 #include "screens/help_screen.h"
 #include "screens/main_menu.h"
 #include "screens/player_options.h"
@@ -127,5 +128,6 @@ void PlugInFloors() {
   PlugRaceIntoWorld();
   PlugRaceIntoCars();
   PlugScreensIntoRace();
+  FirstStartSettingsSaver = SaveSettings;
   PlugLobbyIntoNetwork();
 }
