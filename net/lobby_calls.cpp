@@ -21,3 +21,11 @@ void LobbyOpenGarage() {
 void LobbyApplyTrackSelection() {
   if (Plugged.applyTrackSelection) Plugged.applyTrackSelection();
 }
+
+void LobbyGarageJoined() {
+  if (Plugged.garageJoined) Plugged.garageJoined();
+}
+
+void LobbyGarageJoinRefused() {
+  if (Plugged.garageJoinRefused) Plugged.garageJoinRefused();
+}

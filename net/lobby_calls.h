@@ -8,6 +8,8 @@ struct LobbyCalls {
   void (*tryStartRace)() = nullptr;  // starts the race when everything is ready for it
   void (*openGarage)() = nullptr;    // the garage over the race setup screen, for this machine's player
   void (*applyTrackSelection)() = nullptr;  // the selected track, configuration and weather take effect
+  void (*garageJoined)() = nullptr;  // the car of this machine's player was taken: a garage waiting for it closes
+  void (*garageJoinRefused)() = nullptr;  // it was refused: a garage waiting for it is usable again
 };
 
 void PlugLobbyCalls(const LobbyCalls& calls);
@@ -16,3 +18,5 @@ bool LobbyOpen();
 void LobbyTryStartRace();
 void LobbyOpenGarage();
 void LobbyApplyTrackSelection();
+void LobbyGarageJoined();
+void LobbyGarageJoinRefused();
