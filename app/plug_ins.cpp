@@ -18,6 +18,8 @@
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race_world_reader.h"
+#include "vehicle/car_step_hooks.h"
+#include "world/world_object_mesh.h"
 #include "screens/garage.h"
 #include "screens/first_start.h"
 #include "screens/help_screen.h"
@@ -127,6 +129,7 @@ void PlugInFloors() {
   PlugFrameBundlesIntoRace();
   PlugRaceIntoWorld();
   PlugRaceIntoCars();
+  NearbyObjectTakesShadow = ObjectTakesCarShadow;
   PlugScreensIntoRace();
   FirstStartSettingsSaver = SaveSettings;
   PlugLobbyIntoNetwork();

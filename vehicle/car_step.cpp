@@ -368,3 +368,4 @@ void (*CarLeftTrackHandler)(Car* car) = nullptr;
 int (*CarLapDataStartHandler)(Car* car) = nullptr;
 void (*CarLapDataFrameHandler)(Car* car) = nullptr;
 void (*CarLapDataFinishHandler)(Car* car) = nullptr;
+bool (*NearbyObjectTakesShadow)(WorldObject* object, int32_t belowHeight) = nullptr;

@@ -1,8 +1,10 @@
 // What a car's step tells the floors above the cars. The race plugs its
 // handlers in; where none is plugged in nothing is told.
 #pragma once
+#include <cstdint>
 
 class Car;
+class WorldObject;
 
 // The car ended a step with fewer than three wheels on the track (grass or
 // gravel under the rest); a checked hot lap is lost then.
@@ -15,3 +17,8 @@ extern void (*CarLeftTrackHandler)(Car* car);
 extern int (*CarLapDataStartHandler)(Car* car);
 extern void (*CarLapDataFrameHandler)(Car* car);
 extern void (*CarLapDataFinishHandler)(Car* car);
+
+// Whether a track object that the car's collision pass met may take the
+// car's shadow: it is drawn in place and reaches below the height (1/65536
+// m). The world plugs its answer in; without it every object may.
+extern bool (*NearbyObjectTakesShadow)(WorldObject* object, int32_t belowHeight);

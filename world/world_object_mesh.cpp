@@ -50,6 +50,12 @@ void SchemeLighting::Read(WorldReader* f) {
   value = f->F32();
 }
 
+bool ObjectTakesCarShadow(WorldObject* object, int32_t belowHeight) {
+  if (!object || !object->HasMesh()) return true;
+  const MeshWorldObject* mesh = static_cast<const MeshWorldObject*>(object);
+  return !mesh->hidden && mesh->minZ < belowHeight;
+}
+
 MeshWorldObject::MeshWorldObject() {
   if (!WorldObjectsLoading && CurrentWorld) AllocateLighting(CurrentWorld->schemeCount);
 }
