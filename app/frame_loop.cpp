@@ -23,9 +23,6 @@
 #include "platform/window.h"
 #include "race/game_state.h"
 
-void (*FrameHook)(void* argument) = nullptr;
-void* FrameHookArgument = nullptr;
-
 namespace {
 uint32_t previousFrameTick = 0;
 bool screenLocked = false;

@@ -9,12 +9,9 @@
 #include <cstdint>
 
 #include "base/game_clock.h"
+#include "ui/interface_drawing.h"  // FrameHook
 
 struct Screen;
-
-// Optional callback run after the interface overlay, with its argument.
-extern void (*FrameHook)(void* argument);
-extern void* FrameHookArgument;
 
 // Locks the back buffer unless it is locked already, and marks it.
 void ApplyScreenLock();

@@ -15,18 +15,20 @@
 #include "input/control_bindings.h"
 #include "net/frame_bundle.h"
 #include "net/message_relay.h"
+#include "net/race_network_plug.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race_world_reader.h"
 #include "vehicle/car_step_hooks.h"
 #include "world/world_object_mesh.h"
+#include "race/shell_calls.h"
 #include "screens/garage.h"
-#include "screens/first_start.h"
 #include "screens/help_screen.h"
 #include "screens/main_menu.h"
 #include "screens/player_options.h"
 #include "screens/race_menus_plug.h"
 #include "screens/race_setup.h"
+#include "screens/settings_saver.h"
 #include "screens/track_selection.h"
 #include "sound/music_stream.h"
 #include "sound/radio_channels.h"
@@ -67,6 +69,11 @@ bool CurrentWorldWind(float wind[3]) {
   if (!CurrentWorld) return false;
   for (int i = 0; i < 3; ++i) wind[i] = CurrentWorld->wind[i];
   return true;
+}
+
+void StopAndStartControllers() {
+  StopControllers();
+  StartControllers();
 }
 
 RadioGameShow GameStateForRadio() {
@@ -124,13 +131,21 @@ void PlugInFloors() {
   // Sound: whether the race or a replay is shown, for the in-game music.
   RadioGameShows = GameStateForRadio;
 
-  // The race runs on the frame stream the network carries; the world and
-  // the cars read the race; the race and the game packets open the screens.
+  // The race runs on the frame stream the network carries and asks the
+  // network for the rest of what it sends and reads; the race and the
+  // screens ask the shell for the cursor, the controllers and the saving of
+  // the settings; the world and the cars read the race; the race and the
+  // game packets open the screens.
   PlugFrameBundlesIntoRace();
+  PlugNetworkIntoRace();
+  ShellCalls shell;
+  shell.centreCursor = CentreCursor;
+  shell.restartControllers = StopAndStartControllers;
+  PlugShellCalls(shell);
+  PlugSettingsSaver(SaveSettings);
   PlugRaceIntoWorld();
   PlugRaceIntoCars();
   NearbyObjectTakesShadow = ObjectTakesCarShadow;
   PlugScreensIntoRace();
-  FirstStartSettingsSaver = SaveSettings;
   PlugLobbyIntoNetwork();
 }

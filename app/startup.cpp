@@ -42,7 +42,7 @@
 #include "platform/files.h"
 #include "platform/fpu.h"
 #include "platform/window.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "race/credits.h"
 #include "race/game_state.h"
 #include "screens/intro_screen.h"
@@ -54,8 +54,6 @@
 #include "ui/fkey_messages.h"
 #include "world/light_map_texture.h"
 #include "world/tree_sway.h"
-
-PlayerChoiceRecord PlayerChoice;
 
 namespace {
 

@@ -9,22 +9,9 @@
 #include <cstdint>
 
 #include "base/program_mode.h"
+#include "race/player_choice.h"  // PlayerChoice, which SaveSettings keeps
 
 struct Screen;
-
-// The live copy of the player's choice that the screens change; its saved
-// copy is in the settings ("Ply Name", "Selected Car", ...).
-struct PlayerChoiceRecord {
-  char playerName[32];
-  char selectedCar[32];
-  char mapName[32];
-  char setupName[16];
-  char coloursName[16];
-  int32_t setupIndex;
-  int32_t coloursIndex;
-  int32_t defaultLighting;
-};
-extern PlayerChoiceRecord PlayerChoice;
 
 // Runs every start-up step with the command-line text (null or empty for
 // none) and the window's show command (0 keeps it hidden). Returns 1 with

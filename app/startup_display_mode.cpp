@@ -2,8 +2,6 @@
 
 #include "gfx/engine/adapters.h"
 
-int32_t QuickModeIndex[4] = {-1, -1, -1, -1};
-
 namespace {
 
 bool Matches(const AdapterModeView& m, const ScreenModeSetting& s) {
@@ -31,17 +29,6 @@ int ChooseDisplayMode(const AdapterModeView* modes, int count, ScreenModeSetting
     *screenInfo = ScreenModeSetting{chosen.format, chosen.refresh, chosen.width, chosen.height};
   }
   return selected;
-}
-
-ScreenModeSetting ModeSettingFromQuad(const int32_t quad[4]) {
-  return ScreenModeSetting{quad[0], quad[1], quad[2], quad[3]};
-}
-
-void ModeSettingToQuad(const ScreenModeSetting& mode, int32_t quad[4]) {
-  quad[0] = mode.format;
-  quad[1] = mode.refresh;
-  quad[2] = mode.width;
-  quad[3] = mode.height;
 }
 
 int GetAdapterModes(AdapterModeView* out, int max) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "gfx/engine/display_mode_setting.h"  // ScreenModeSetting, QuickModeIndex
 
 // One full-screen mode of the chosen adapter as the mode choice sees it.
 struct AdapterModeView {
@@ -14,23 +15,6 @@ struct AdapterModeView {
 
 // Copies up to max modes of the chosen adapter's device; returns how many.
 int GetAdapterModes(AdapterModeView* out, int max);
-
-// The mode-list index of quick display modes 1 to 4 (SHIFT+F9 to
-// SHIFT+F12); -1 when the list has no such mode.
-extern int32_t QuickModeIndex[4];
-
-// A display mode setting as "Screen Info" and "INFO_F9" to "INFO_F12" hold
-// it: format, refresh, width, height.
-struct ScreenModeSetting {
-  int32_t format;
-  int32_t refresh;  // Hz, 0 = the adapter's default
-  int32_t width;    // pixels
-  int32_t height;   // pixels
-};
-
-// The setting as a mode, and back.
-ScreenModeSetting ModeSettingFromQuad(const int32_t quad[4]);
-void ModeSettingToQuad(const ScreenModeSetting& mode, int32_t quad[4]);
 
 // A usable mode matches a setting when its format is the setting's, its
 // refresh is not above the setting's, and its size is equal. The selected

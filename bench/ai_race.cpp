@@ -14,7 +14,7 @@
 #include "base/game_clock.h"
 #include "base/language.h"
 #include "base/sim_math.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "vehicle/active_set.h"

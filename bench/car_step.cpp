@@ -9,7 +9,7 @@
 
 #include "base/language.h"
 #include "base/sim_math.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "race/race.h"
 #include "vehicle/active_set.h"
 #include "vehicle/car.h"

@@ -2,7 +2,7 @@
 // the class limits with their 255-point scan, run when a setup is applied.
 #include <benchmark/benchmark.h>
 
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "vehicle/engine.h"
 
 static void BM_EngineTorqueAtSpeed(benchmark::State& state) {

@@ -9,7 +9,7 @@
 
 #include "base/binary_file.h"
 #include "base/language.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "race/lap_data_file.h"
 #include "vehicle/active_set.h"
 #include "vehicle/car.h"

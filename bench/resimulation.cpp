@@ -7,7 +7,7 @@
 #include "base/program_mode.h"
 #include "base/language.h"
 #include "net/position_packet.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "race/race.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"

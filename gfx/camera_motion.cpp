@@ -5,7 +5,7 @@
 #include "base/config.h"
 #include "gfx/camera.h"
 #include "gfx/camera_free.h"
-#include "race/game_state.h"
+#include "base/game_kind.h"
 
 CameraMotion FreeCameraMotion;
 

@@ -8,7 +8,7 @@
 #include "gfx/projected_shadow.h"
 #include "gfx/special_textures.h"
 #include "race/game_session.h"
-#include "race/ground_queries.h"
+#include "world/ground_queries.h"
 #include "race/race.h"
 #include "vehicle/car.h"
 #include "world/world_object_mesh.h"

@@ -7,7 +7,7 @@
 #include "gfx/scene_choices.h"
 #include "gfx/view_mode_chase.h"
 #include "race/game_session.h"
-#include "race/ground_queries.h"
+#include "world/ground_queries.h"
 #include "vehicle/car.h"
 #include "world/track_path.h"
 #include "world/world.h"

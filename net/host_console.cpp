@@ -4,7 +4,7 @@
 
 #include "base/main_window_handle.h"
 #include "ui/message_list.h"
-#include "app/slash_command.h"
+#include "ui/chat_entry.h"
 #include "gfx/palette.h"
 #include "gfx/text_drawing.h"
 #include "platform/clock.h"
@@ -61,7 +61,7 @@ void ConsoleTick() {
     char command[CONSOLE_LINE_SIZE + 1];
     std::memcpy(command, submitted, sizeof command);
     submitted[0] = 0;
-    DoSlashCommand(command);
+    SendTypedLine(command);
     redraw = true;
   }
   if ((redraw || Messages.consoleRedraw) && GetTickCount() - lastPaint >= 120) {

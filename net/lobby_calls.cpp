@@ -29,3 +29,5 @@ void LobbyGarageJoined() {
 void LobbyGarageJoinRefused() {
   if (Plugged.garageJoinRefused) Plugged.garageJoinRefused();
 }
+
+int LobbyCanLoadTrack(const char* name) { return Plugged.canLoadTrack ? Plugged.canLoadTrack(name) : 0; }

@@ -10,6 +10,7 @@ struct LobbyCalls {
   void (*applyTrackSelection)() = nullptr;  // the selected track, configuration and weather take effect
   void (*garageJoined)() = nullptr;  // the car of this machine's player was taken: a garage waiting for it closes
   void (*garageJoinRefused)() = nullptr;  // it was refused: a garage waiting for it is usable again
+  int (*canLoadTrack)(const char* name) = nullptr;  // 1 when the track would open, else 0 with its refusal shown
 };
 
 void PlugLobbyCalls(const LobbyCalls& calls);
@@ -20,3 +21,4 @@ void LobbyOpenGarage();
 void LobbyApplyTrackSelection();
 void LobbyGarageJoined();
 void LobbyGarageJoinRefused();
+int LobbyCanLoadTrack(const char* name);

@@ -7,9 +7,7 @@
 #include <cstdint>
 
 #include "net/frame_bundle_queue.h"
-#include "race/frame_stream.h"  // ConnectionCount, InMultiplayer, ServerSide
-
-constexpr int MAX_CLIENTS = 16;
+#include "race/frame_stream.h"  // ConnectionCount, InMultiplayer, ServerSide, MAX_CLIENTS
 
 // One connected client (index 0 is always the host).
 struct IPClientInfo {

@@ -7,7 +7,6 @@
 #include "vehicle/car.h"
 
 int32_t OutSimOpen = 0;
-int32_t OutSimLastStep = 0;
 uint8_t OutSimPacket[OUTSIM_PACKET_SIZE] = {};
 int32_t OutSimSendCount = 0;
 

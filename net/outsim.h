@@ -5,14 +5,12 @@
 #pragma once
 #include <cstdint>
 
+#include "race/network_calls.h"  // OutSimLastStep
+
 class Car;
 
 // 1 while the OutSim socket is open (connected).
 extern int32_t OutSimOpen;
-
-// The race clock (hundredths of a second) of the last packet sent; 0 after
-// connecting and at every race start.
-extern int32_t OutSimLastStep;
 
 // The packet buffer, little-endian: u32 time (ms), 3 x f32 angular velocity
 // (rad/s, world axes), f32 heading, pitch, roll (rad), 3 x f32

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "net/multiplayer_state.h"
+#include "race/network_calls.h"  // MasterResultReport
 
 constexpr uint8_t MR_RESULT = 4;          // a race result was announced
 constexpr int MASTER_REPORT_HEAD = 5;     // tag (4) and type (1)
@@ -40,19 +41,7 @@ int SendMasterGamePacket(int client, uint8_t type, const uint8_t* payload, int l
 // minutes, seconds, hundredths, 0. A negative time gives zeros.
 void WriteMasterRaceTime(int32_t hundredths, uint8_t out[5]);
 
-// One announced race result (MR_RESULT).
-struct MasterResultReport {
-  uint32_t userId;   // master user id of the player's connection; 0 for a computer driver
-  uint8_t track;     // index in the built-in track table
-  uint8_t config;    // configuration number - 1
-  uint8_t reversed;  // 0 or 1
-  uint8_t car;       // built-in car index
-  uint8_t place;     // finishing position from 1
-  uint8_t players;   // players in the race
-  uint8_t laps;      // race laps
-  int32_t raceTime;  // 1/100 s
-};
-
-// The 16-byte payload: u32 user id, u8 track, configuration, reversed, car,
-// place, players, laps, then the race time as five bytes.
+// The 16-byte payload of one announced race result (MR_RESULT): u32 user
+// id, u8 track, configuration, reversed, car, place, players, laps, then the
+// race time as five bytes.
 void WriteMasterResult(const MasterResultReport& report, uint8_t out[MASTER_RESULT_SIZE]);

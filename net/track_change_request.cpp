@@ -13,7 +13,6 @@
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "net/lobby_calls.h"
-#include "screens/race_setup.h"
 #include "world/track_table.h"
 #include "world/world.h"
 
@@ -30,7 +29,7 @@ void ReadTrackChangeRequest(const uint8_t* p) {
   std::memcpy(track, p + 4, sizeof track);
   track[sizeof track - 1] = 0;
   // Another track than the selected one is tried before anything changes.
-  if (strcasecmp(track, SelectedTrack) != 0 && !CanLoadTrack(track)) return;
+  if (strcasecmp(track, SelectedTrack) != 0 && !LobbyCanLoadTrack(track)) return;
   if (const TrackTableEntry* entry = FindTrack(track)) CopyBounded(track, entry->name, sizeof track);
   PostponeSync();
   const bool different = strcasecmp(track, SelectedTrack) != 0 || p[1] != TrackChoice.config;

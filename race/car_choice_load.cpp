@@ -5,7 +5,7 @@
 
 #include "base/binary_file.h"
 #include "base/config.h"
-#include "app/startup.h"
+#include "race/player_choice.h"
 #include "race/car_choice.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"

@@ -1,9 +1,5 @@
 #include "race/frame_stream.h"
 
-int32_t ConnectionCount = 1;
-int32_t InMultiplayer = 0;
-int32_t ServerSide = 1;
-
 int32_t StepTarget = 0;
 int32_t StepClockOrigin = 0;
 int32_t ProcessedFrame = 0;

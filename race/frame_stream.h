@@ -10,10 +10,8 @@
 #pragma once
 #include <cstdint>
 
-// ---- What kind of game this is: set by the network floor, read by the race.
-extern int32_t ConnectionCount;  // machines taking part (1 = only this one)
-extern int32_t InMultiplayer;    // 1 while a multiplayer game or its replay runs
-extern int32_t ServerSide;       // 1 on a host or with no guest session, 0 on a guest
+#include "base/game_kind.h"  // ConnectionCount, InMultiplayer, ServerSide
+
 
 // ---- Lock-step state: cleared by the network floor at every new game.
 extern int32_t StepTarget;       // the step due now: (GameClockMs - StepClockOrigin) / 10

@@ -18,9 +18,7 @@
 #include "gfx/tyre_marks.h"
 #include "race/game_packets.h"
 #include "race/frame_stream.h"
-#include "net/individual_packets.h"
-#include "net/network_debug.h"
-#include "net/outsim.h"
+#include "race/network_calls.h"
 #include "platform/fpu.h"
 #include "race/game_state.h"
 #include "race/layout_start_pending.h"
@@ -78,7 +76,7 @@ int RepairCarModel(PlayerSlot* slot) {
   car->BuildModel();
   CarModelRebuild = 0;
   car->graphicsLost = 0;
-  if (NetworkDebug) {
+  if (IsNetworkDebugShown()) {
     char name[PLAYER_NAME_SIZE + 1] = {};
     CopyBounded(name, slot->info.name, 24);
     char text[96];
@@ -143,7 +141,7 @@ GameSession* StartGameSession(Screen* owner, int mode, int inProgress) {
     if (InMultiplayer && !ServerSide && !MprPlayback) {
       // The guest asks the host for the wind (an individual packet).
       const uint8_t request[4] = {PKT_WIND_REQUEST, 0, 0, 0};
-      SendIndividual(0, request, sizeof request);
+      SendToConnection(0, request, sizeof request);
     }
   }
 

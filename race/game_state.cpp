@@ -5,11 +5,6 @@
 #include "race/game_session.h"
 #include "gfx/view_mode_apply.h"
 
-int32_t GameState = GAME_NONE;
-int32_t MprPlayback = 0;
-int32_t RacePhase = RP_NONE;
-
-int32_t GamePaused = 0;
 int32_t HudVisible = 1;
 int32_t CarModelRebuild = 0;
 int32_t AutoJoinPending = 0;

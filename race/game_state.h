@@ -1,28 +1,9 @@
-// What the program is doing as a game: idle in the menus, racing or playing
-// a replay, and the globals of the running race that every subsystem reads.
+// The globals of the running race, and the calls the session's owners make
+// on it (the view mode, the head tracker, the graphics after a reset).
 #pragma once
 #include <cstdint>
 
-enum GameStateValue : int32_t {
-  GAME_NONE = 0,
-  GAME_IDLE = 1,
-  GAME_RACE = 2,
-  GAME_REPLAY = 3,
-};
-extern int32_t GameState;
-
-// Non-zero while a multiplayer replay plays.
-extern int32_t MprPlayback;
-
-// What the running race is: none, a race, or qualifying (the lap timing
-// leaves the next checkpoint alone at a qualifying start and ends
-// qualifying for a car once the time is up).
-enum RacePhaseValue : int32_t {
-  RP_NONE = 0,
-  RP_RACE = 1,
-  RP_QUALIFY = 2,
-};
-extern int32_t RacePhase;
+#include "base/game_kind.h"  // GameState, MprPlayback, RacePhase
 
 // Sets the running race's view mode (0 to 4); nothing without a race.
 void SelectViewMode(int mode);
@@ -39,7 +20,6 @@ void ResetSessionGraphics();
 
 // ---- The running race's globals: set by the session's start and cleared
 // at its teardown (race/game_session.h).
-extern int32_t GamePaused;          // 1 while paused (single player and replays)
 extern int32_t HudVisible;          // heads-up texts and panels shown; 1 at start and teardown
 extern int32_t CarModelRebuild;     // 1 while the session builds player car models (every texture loads)
 extern int32_t AutoJoinPending;     // an automatic join of the race is pending

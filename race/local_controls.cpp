@@ -6,7 +6,7 @@
 #include "ui/screen.h"
 #include "base/sim_math.h"
 #include "ui/key_state.h"
-#include "app/main_window.h"
+#include "race/shell_calls.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/engine_device.h"
 #include "race/game_packets.h"
@@ -111,7 +111,7 @@ uint16_t SamplePedal(GameSession* s, int index, float axis, int control, float d
 
 void CentreMouseSteering(GameSession* s) {
   if (!s || CfgControlType != 0 || CfgSteerKB != 0 || GameState != GAME_RACE || MprPlayback) return;
-  CentreCursor();
+  CentreWindowCursor();
   s->steerSmoothed = 0.0f;
   // The steps left in this frame already hold the controls sampled before
   // the cursor moved.

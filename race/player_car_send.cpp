@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/crc32.h"
-#include "app/startup.h"
+#include "race/player_choice.h"
 #include "race/game_packets.h"
 #include "race/frame_stream.h"
 #include "race/car_packet.h"

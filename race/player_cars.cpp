@@ -8,7 +8,7 @@
 #include "ui/message_list.h"
 #include "base/sim_math.h"
 #include "sound/sound_samples.h"
-#include "net/multiplayer_state.h"
+#include "race/network_calls.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/lap_data_file.h"
@@ -20,7 +20,6 @@
 #include "gfx/view_mode_apply.h"
 #include "gfx/special_textures.h"
 #include "world/light_map_texture.h"
-#include "net/race_votes.h"
 #include "race/votes.h"
 #include "vehicle/active_set.h"
 #include "vehicle/car.h"
@@ -140,7 +139,7 @@ void AddPlayerCar(PlayerSlot* slot) {
   } else if (green) {
     car->StartTiming();
   }
-  if (race->hotLapMode) VoteRestart();
+  if (race->hotLapMode) SendVoteRestart();
 }
 
 void RemovePlayerCar(PlayerSlot* slot) {

@@ -3,9 +3,8 @@
 #include <cstring>
 
 #include "base/config.h"
-#include "net/bundle_packets.h"
-#include "net/frame_bundle.h"
-#include "net/multiplayer_state.h"
+#include "race/frame_stream.h"
+#include "race/game_packets.h"
 #include "race/game_state.h"
 #include "race/player_cars.h"
 #include "race/race.h"
@@ -30,7 +29,7 @@ void CheckCarCrossing(int checkpoint, Car* car) {
                                                static_cast<uint8_t>(time >> 8),
                                                static_cast<uint8_t>(time >> 16),
                                                static_cast<uint8_t>(time >> 24)};
-    AddFramePacket(packet, sizeof packet);
+    AddRacePacket(packet, sizeof packet);
   }
 }
 
@@ -65,7 +64,7 @@ void PenaliseObjectHit(const FixedVec* position, float radius) {
   if (InMultiplayer) {
     if (MprPlayback) return;
     const uint8_t packet[PKT_TIME_PENALTY_SIZE] = {PKT_TIME_PENALTY, 2, slot.info.id, 0};
-    AddFramePacket(packet, sizeof packet);
+    AddRacePacket(packet, sizeof packet);
   } else {
     slot.car->AddTimePenalty(2);
   }

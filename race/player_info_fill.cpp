@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "base/config.h"
-#include "app/startup.h"
-#include "net/individual_packets.h"
+#include "race/player_choice.h"
+#include "race/network_calls.h"
 #include "race/player_info.h"
 #include "vehicle/human_model.h"
 
@@ -42,7 +42,7 @@ void PlayerInfo::FillLocal() {
   std::memset(static_cast<void*>(this), 0, sizeof *this);
   kind = PK_LOCAL;
   flags = MakeLocalPlayerFlags(GetLocalDrivingOptions());
-  connection = static_cast<uint8_t>(OwnConnection);
+  connection = static_cast<uint8_t>(OwnConnectionIndex());
   std::memcpy(name, PlayerChoice.playerName, PLAYER_NAME_SIZE);
   model = static_cast<uint8_t>(CfgHumanIndex);
   TakeLocalHelmet(this);
@@ -52,7 +52,7 @@ void PlayerInfo::FillAi(const char nameRecord[PLAYER_NAME_SIZE], int body) {
   std::memset(static_cast<void*>(this), 0, sizeof *this);
   kind = PK_AI_LOCAL;
   flags = MakeAiPlayerFlags(CfgSwapSide);
-  connection = static_cast<uint8_t>(OwnConnection);
+  connection = static_cast<uint8_t>(OwnConnectionIndex());
   std::memcpy(name, nameRecord, PLAYER_NAME_SIZE);
   model = static_cast<uint8_t>(HumanModel::FindLastFigure(body));
   TakeLocalHelmet(this);

@@ -9,7 +9,7 @@
 #include "race/votes.h"
 #include "vehicle/car.h"
 
-#include "net/busy_refusal.h"
+#include "race/network_calls.h"
 #include "race/frame_stream.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
@@ -42,7 +42,7 @@ void JoinSpectators(int connection) {
 void ReadRaceCommand(GameSession* session, int connection, const uint8_t* packet) {
   if (!packet) return;
   PostponeRaceSync();
-  if (PlayerConnecting || !session) return;
+  if (IsPlayerConnecting() || !session) return;
   switch (packet[1]) {
     case RACE_COMMAND_VOTE_END:
     case RACE_COMMAND_VOTE_RESTART:

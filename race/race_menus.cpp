@@ -15,3 +15,7 @@ Screen* MakeOptionsMenu(Screen* parent, int nested) {
 }
 
 int32_t OptionsPageShown() { return Plugged.optionsPageShown ? Plugged.optionsPageShown() : 0; }
+
+bool OptionsPageShowsRace() { return !Plugged.optionsPageShowsRace || Plugged.optionsPageShowsRace(); }
+
+int LoadLobbyTrack() { return Plugged.loadSelectedTrack ? Plugged.loadSelectedTrack() : 0; }

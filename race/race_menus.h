@@ -1,6 +1,7 @@
-// The menus a race opens over the screen that owns it belong to the screens
-// floor, which plugs their makers in at start-up (PlugRaceMenus). With
-// nothing plugged in, no menu opens and no options page is shown.
+// The menus a race opens over the screen that owns it, and the track of the
+// race setup screen, belong to the screens floor, which plugs their makers
+// in at start-up (PlugRaceMenus). With nothing plugged in, no menu opens,
+// no options page is shown and no track loads.
 #pragma once
 #include <cstdint>
 
@@ -16,6 +17,8 @@ struct RaceMenus {
   Screen* (*inRaceMenu)(Screen* owner, int mode) = nullptr;      // mode: InRaceMenuMode
   Screen* (*optionsMenu)(Screen* parent, int nested) = nullptr;
   int32_t (*optionsPageShown)() = nullptr;  // the options page open now, 0 for none
+  bool (*optionsPageShowsRace)() = nullptr;  // no options page open, or one that shows what it sets over the race
+  int (*loadSelectedTrack)() = nullptr;  // the race setup screen's selected track replaces the world: 1, or 0
 };
 
 void PlugRaceMenus(const RaceMenus& menus);
@@ -24,3 +27,5 @@ void PlugRaceMenus(const RaceMenus& menus);
 Screen* MakeInRaceMenu(Screen* owner, int mode);
 Screen* MakeOptionsMenu(Screen* parent, int nested);
 int32_t OptionsPageShown();
+bool OptionsPageShowsRace();
+int LoadLobbyTrack();

@@ -7,11 +7,8 @@
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "base/string_helpers.h"
-#include "net/individual_packets.h"
-#include "net/insim_player_leave.h"
-#include "net/insim_tracking.h"
-#include "net/multiplayer_state.h"
-#include "net/unique_id_recycle.h"
+#include "race/frame_stream.h"
+#include "race/network_calls.h"
 #include "race/lap_data_file.h"
 #include "race/race.h"
 #include "race/race_world_reader.h"
@@ -29,7 +26,7 @@ bool InRange(const Race& race, int i) { return i >= 0 && i < race.playerCount &&
 
 // A player of another computer is driven from there.
 void ConvertForeignKind(PlayerInfo* info) {
-  if (info->connection == OwnConnection) return;
+  if (info->connection == OwnConnectionIndex()) return;
   if (info->kind == PK_AI_LOCAL) info->kind = PK_AI_REMOTE;
   if (info->kind == PK_LOCAL) info->kind = PK_REMOTE;
 }
@@ -100,7 +97,7 @@ PlayerSlot* Race::AddPlayer(const PlayerInfo& info) {
     for (int i = 0; i < playerCount; ++i)
       if (slots[i].info.connection == info.connection) ++own;
     if (own >= MAX_SLOTS_PER_CONNECTION) {
-      if (info.connection == OwnConnection) AddErrorMessage(TXT_3a_max3locl);
+      if (info.connection == OwnConnectionIndex()) AddErrorMessage(TXT_3a_max3locl);
       return nullptr;
     }
   }
@@ -109,7 +106,7 @@ PlayerSlot* Race::AddPlayer(const PlayerInfo& info) {
   std::memset(static_cast<void*>(slot), 0, sizeof *slot);
   slot->info = info;
   ++playerCount;
-  if (info.connection == OwnConnection)
+  if (info.connection == OwnConnectionIndex())
     selectedPlayer = index;
   else
     ConvertForeignKind(&slot->info);
@@ -150,8 +147,8 @@ void Race::UpdatePlayer(const PlayerInfo& info) {
 void Race::RemovePlayer(int i) {
   if (!InRange(*this, i)) return;
   // The report is built while the slot still holds its player.
-  if (IsInSimTracking()) SendInSimPlayerLeave(this, i, playerCount - 1);
-  if (ServerSide && slots[i].info.id) RecycleUniqueId(slots[i].info.id, 1);
+  if (IsInSimTrackingRace()) NotifyInSimPlayerLeave(this, i, playerCount - 1);
+  if (ServerSide && slots[i].info.id) RecycleRaceUniqueId(slots[i].info.id, 1);
   slots[i].Free();
   for (int j = i; j + 1 < playerCount; ++j) slots[j] = slots[j + 1];
   --playerCount;
@@ -159,7 +156,7 @@ void Race::RemovePlayer(int i) {
   RelinkCars();
   if (selectedPlayer > i) --selectedPlayer;
   if (playerCount == 0) {
-    ClearReadyFlags();
+    ClearReadyToStart();
     selectedPlayer = 0;
   } else if (selectedPlayer >= playerCount) {
     selectedPlayer = playerCount - 1;
@@ -225,7 +222,7 @@ bool Race::HasLocalPlayer() { return FindLocalPlayerIndex() >= 0; }
 
 bool Race::HasOwnConnectionPlayer() {
   for (int i = 0; i < playerCount && i < RACE_MAX_PLAYERS; ++i)
-    if (slots[i].info.connection == OwnConnection) return true;
+    if (slots[i].info.connection == OwnConnectionIndex()) return true;
   return false;
 }
 
@@ -258,8 +255,9 @@ uint32_t ComputeRaceCheck() {
 
 PlayerSlot* Race::FindPlayerOfConnection(int c) {
   if (c < 0 || c >= ConnectionCount || c >= MAX_CLIENTS) return nullptr;
+  const char* client = ConnectionNameAndPlate(c);
   for (int i = 0; i < playerCount && i < RACE_MAX_PLAYERS; ++i)
-    if (slots[i].info.connection == c && SameName(slots[i].info.name, ClientInfo[c].nameAndPlate)) return &slots[i];
+    if (slots[i].info.connection == c && client && SameName(slots[i].info.name, client)) return &slots[i];
   return nullptr;
 }
 

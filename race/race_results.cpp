@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "sound/sound_samples.h"
-#include "net/insim_result.h"
-#include "net/insim_tracking.h"
+#include "race/network_calls.h"
 #include "race/game_state.h"
 #include "race/race.h"
 #include "vehicle/car.h"
@@ -111,5 +110,5 @@ void Race::InsertResult(int slotIndex, int32_t lapTime, int32_t totalTime) {
   RaceResult::Fill(&results[at], &slots[slotIndex], totalTime, lapTime);
   // A full table dropped its last entry, so the count stays.
   if (resultCount < capacity) ++resultCount;
-  if (IsInSimTracking()) SendInSimResult(this, at);
+  if (IsInSimTrackingRace()) NotifyInSimResult(this, at);
 }

@@ -5,9 +5,7 @@
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "sound/sound_samples.h"
-#include "net/insim_result.h"
-#include "net/insim_tracking.h"
-#include "net/packet_to_master_report.h"
+#include "race/network_calls.h"
 #include "race/credits.h"
 #include "race/game_state.h"
 #include "race/race.h"
@@ -39,7 +37,7 @@ void SlotName(const PlayerSlot* slot, char out[PLAYER_NAME_FIELD + 1]) {
 // reported (the fourth track only above configuration 2), never for an
 // autocross run.
 void ReportResultToMaster(const Race& race, const RaceResult& entry, const PlayerSlot& slot, int place) {
-  if (!IsHostOnMaster() || LayoutCheckpoints.autocrossStart) return;
+  if (!IsHostReportingToMaster() || LayoutCheckpoints.autocrossStart) return;
   int track = -1;
   const TrackResultsEntry* row = FindTrackResults(race.trackName, &track);
   if (!row || !(row->reportsResults || (track == FOURTH_TRACK && race.config > 2))) return;
@@ -51,7 +49,7 @@ void ReportResultToMaster(const Race& race, const RaceResult& entry, const Playe
   const int client = slot.info.connection;
   const bool human = slot.info.kind == PK_LOCAL || slot.info.kind == PK_REMOTE;
   MasterResultReport report = {};
-  report.userId = human && client < MAX_CLIENTS ? ClientMasterUserIds[client] : 0;
+  report.userId = human ? MasterUserIdOf(client) : 0;
   report.track = static_cast<uint8_t>(track);
   report.config = static_cast<uint8_t>(race.config - 1);
   report.reversed = static_cast<uint8_t>(race.reversed);
@@ -60,9 +58,7 @@ void ReportResultToMaster(const Race& race, const RaceResult& entry, const Playe
   report.players = static_cast<uint8_t>(race.playerCount);
   report.laps = race.laps;
   report.raceTime = entry.totalTime;
-  uint8_t payload[MASTER_RESULT_SIZE];
-  WriteMasterResult(report, payload);
-  SendMasterGamePacket(client, MR_RESULT, payload, MASTER_RESULT_SIZE);
+  ReportToMaster(client, report);
 }
 
 }  // namespace
@@ -137,7 +133,7 @@ void AnnounceNewResults() {
     std::memcpy(name, entry.playerName, PLAYER_NAME_FIELD);
     name[PLAYER_NAME_FIELD] = 0;
     PlayerSlot* slot = race->FindPlayerByName(name);
-    if (IsInSimTracking()) SendInSimResult(race, i);
+    if (IsInSimTrackingRace()) NotifyInSimResult(race, i);
     if (!slot) {
       AddErrorMessage(TXT_3a_unknwfin);
       continue;

@@ -5,7 +5,7 @@
 #include "ui/message_dialog.h"
 #include "ui/message_list.h"
 #include "ui/screen.h"
-#include "net/insim.h"
+#include "race/network_calls.h"
 #include "race/frame_stream.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
@@ -30,7 +30,7 @@ void StopSprRecording() {
 void HandleSprEnd() {
   GameSession* s = CurrentSession;
   if (!s) return;
-  if (InSimOpen == 2 && s->replayScreenMode) EndCurrentSession();
+  if (IsInSimControlling() && s->replayScreenMode) EndCurrentSession();
   else s->restartReplay = 1;
 }
 

@@ -6,7 +6,7 @@
 #include "base/language_texts.h"
 #include "base/program_mode.h"
 #include "base/config.h"
-#include "app/frame_loop.h"
+#include "race/race_menus.h"
 #include "base/game_clock.h"
 #include "ui/interface_drawing.h"
 #include "ui/screen.h"
@@ -27,7 +27,6 @@ float GetTextWidth(const char* text, float size);
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race.h"
-#include "screens/options_menu.h"
 #include "race/session_hud.h"
 #include "race/session_drawing.h"
 #include "race/dashboard_dial.h"
@@ -100,7 +99,7 @@ void DrawFrameRate(float top) {
 }
 
 // No options page over the race, or the display page, which shows what it sets.
-bool HudPageOpen() { return OpenOptionsPage == 0 || OpenOptionsPage == OPTIONS_DISPLAY; }
+bool HudPageOpen() { return OptionsPageShowsRace(); }
 
 void LapDataNameEntered(Screen*, const char* name, int) { SetLapDataFileName(CurrentSession, name); }
 

@@ -20,8 +20,7 @@
 float GetTextWidth(const char* text, float size);
 #include "gfx/special_textures.h"
 #include "gfx/text_drawing.h"
-#include "net/multiplayer_state.h"
-#include "net/network_debug.h"
+#include "race/network_calls.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race.h"
@@ -65,7 +64,8 @@ float Aspect() {
 // Shift are both held.
 const char* ShownName(const PlayerSlot& slot) {
   const int c = slot.info.connection;
-  if (CtrlHeld && ShiftHeld && c < ConnectionCount && c < MAX_CLIENTS) return ClientInfo[c].userName;
+  if (CtrlHeld && ShiftHeld && c < ConnectionCount)
+    if (const char* user = ConnectionUserName(c)) return user;
   return slot.info.name;
 }
 
@@ -176,7 +176,7 @@ void FormatNameLabel(int i, char* out, int size) {
   const char* name = ShownName(slot);
   if (car && car->stale) std::snprintf(out, static_cast<size_t>(size), TXT_3a_lagnamel, car->secondsSincePacket);
   else if (car && car->finishText[0]) std::snprintf(out, static_cast<size_t>(size), "%s^8 (%s)", name, car->finishText);
-  else if (car && IsLockStepSession() && NetworkDebug)
+  else if (car && IsLockStepSession() && IsNetworkDebugShown())
     std::snprintf(out, static_cast<size_t>(size), "%s^8 (%.2f)", name, car->secondsSincePacket);
   else std::snprintf(out, static_cast<size_t>(size), "%s", name);
 }

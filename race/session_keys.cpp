@@ -9,31 +9,28 @@
 #include "base/config.h"
 #include "input/control_bindings.h"
 #include "base/language.h"
-#include "app/main_window.h"
 #include "ui/message_dialog.h"
 #include "ui/message_history.h"
 #include "ui/message_list.h"
 #include "ui/modal_dialogs.h"
 #include "sound/music_stream.h"
 #include "ui/screen.h"
-#include "app/slash_command.h"
 #include "sound/sound_output.h"
 #include "sound/sound_samples.h"
-#include "app/startup.h"
 #include "ui/key_state.h"
 #include "gfx/palette.h"
 #include "gfx/scene_choices.h"
 #include "gfx/special_textures.h"
 #include "race/game_packets.h"
-#include "net/busy_refusal.h"
 #include "race/frame_stream.h"
-#include "net/race_votes.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
+#include "race/network_calls.h"
 #include "race/race.h"
 #include "race/replay_recording.h"
 #include "race/session_end.h"
 #include "race/session_update.h"
+#include "race/shell_calls.h"
 #include "gfx/view_mode_apply.h"
 #include "race/replay_control.h"
 #include "race/spr_replay.h"
@@ -119,7 +116,7 @@ void ToggleBlockNotice() {
   if (BlockNotice) std::snprintf(line, sizeof line, TXT_3a_unblockn, 0x9C, 0x9D);
   else std::snprintf(line, sizeof line, TXT_3a_blocknot, 0x9D, 0x9C);
   BlockNotice = !BlockNotice;
-  DoSlashCommand(line);
+  SendTypedLine(line);
 }
 
 bool GuestWithoutPlayer() {
@@ -143,7 +140,7 @@ void ToPits(GameSession* s) {
     if (s->owner) OpenChildScreen(s->owner, ShowMessage(s->owner, TXT_3a_nosetrpl));
     return;
   }
-  if (PlayerConnecting && CurrentRace && CurrentRace->HasLocalPlayer()) {
+  if (IsPlayerConnecting() && CurrentRace && CurrentRace->HasLocalPlayer()) {
     char line[96];
     std::snprintf(line, sizeof line, TXT_3a_cantplcn, TXT_3a_enterpit);
     AddSystemMessage(line);
@@ -209,8 +206,7 @@ void RaceKeys(GameSession* s, int32_t key) {
     switch (key) {
       case 'C':
         AddMessage(TXT_3a_reinctrl, MessageColour(), MESSAGE_LOCAL);
-        StopControllers();
-        StartControllers();
+        RestartGameControllers();
         return;
       case 'G': ToggleAutoShift(s); return;
       case 'H':
@@ -224,8 +220,8 @@ void RaceKeys(GameSession* s, int32_t key) {
       case 'Q':
       case 'R':
         if (GuestWithoutPlayer()) AddSystemMessage(TXT_3a_novotelp);
-        else if (key == 'R') VoteRestart();
-        else VoteQualify();
+        else if (key == 'R') SendVoteRestart();
+        else SendVoteQualify();
         return;
       case 'S': ToPits(s); return;
       case 'W':
@@ -237,7 +233,7 @@ void RaceKeys(GameSession* s, int32_t key) {
       case 'X':
         if (GamePaused) SendRaceCommand(RACE_COMMAND_PAUSE);
         if (GuestWithoutPlayer()) AddSystemMessage(TXT_3a_novotelp);
-        else VoteEndRace();
+        else SendVoteEndRace();
         return;
       default: break;
     }
@@ -272,7 +268,7 @@ void GeneralKeys(GameSession* s, int32_t key) {
 
 void MouseEvent(GameSession* s, MouseState* mouse) {
   if (HandleButtonMouse(s->owner, mouse)) return;
-  if ((mouse->press & 3) == 2 && CfgSteerLook > 1) CentreCursor();
+  if ((mouse->press & 3) == 2 && CfgSteerLook > 1) CentreWindowCursor();
 }
 
 }  // namespace

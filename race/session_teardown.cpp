@@ -12,7 +12,7 @@
 #include "gfx/display_mode_push.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/scene_choices.h"
-#include "net/outsim.h"
+#include "race/network_calls.h"
 #include "platform/window.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
@@ -71,7 +71,7 @@ void RunSessionTeardown(GameSession* session) {
   session->physics.Clear();
   ActiveSet::ClearCurrent();
   ForgetLayoutMarkers();
-  OutSimClose();
+  CloseOutSim();
   if (HeadTrackerState == 0 && StopHeadTracking() != 0) {
     WriteDebugLog("TrackIR : could not stop");
     UnloadHeadTracker();

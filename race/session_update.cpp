@@ -16,7 +16,7 @@
 #include "gfx/scene_choices.h"
 #include "gfx/special_textures.h"
 #include "race/frame_stream.h"
-#include "net/outsim.h"
+#include "race/network_calls.h"
 #include "platform/fpu.h"
 #include "platform/window.h"
 #include "race/game_session.h"
@@ -141,7 +141,7 @@ void RunLockStepLoop(GameSession* s) {
 void SendOutSimWhenDue(GameSession* s) {
   Race* race = CurrentRace;
   Car* car = s->viewedCar;
-  if (!OutSimOpen || !race || !car) return;
+  if (!IsOutSimOpen() || !race || !car) return;
   if (static_cast<uint32_t>(race->raceClock) <
       static_cast<uint32_t>(OutSimLastStep) + static_cast<uint32_t>(CfgOutSimDelay))
     return;
@@ -151,8 +151,7 @@ void SendOutSimWhenDue(GameSession* s) {
   } else if (!(GameState == GAME_RACE || (GameState == GAME_REPLAY && CfgOutSimMode > 1))) {
     return;
   }
-  FillOutSimPacket(car, race->raceClock);
-  OutSimSend();
+  SendOutSimMotion(car, race->raceClock);
   OutSimLastStep = race->raceClock;
 }
 

@@ -14,8 +14,7 @@
 #include "sound/sound_samples.h"
 #include "base/string_helpers.h"
 #include "gfx/palette.h"
-#include "net/multiplayer_state.h"
-#include "net/track_codes.h"
+#include "race/network_calls.h"
 #include "platform/files.h"
 #include "platform/fpu.h"
 #include "race/game_state.h"
@@ -24,7 +23,7 @@
 #include "race/race_settings.h"
 #include "race/replay_control.h"
 #include "race/replay_recording.h"
-#include "screens/race_setup.h"
+#include "race/race_menus.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
 #include "world/layout_checkpoints.h"
@@ -156,7 +155,7 @@ void WriteNamesAndSetUp(BinaryFile* f, Race* race, uint8_t nameField[kField], ui
   }
   for (int i = 0; i < 8; ++i) WriteByte(f, 0);
   char host[kField] = {};
-  std::memcpy(host, ClientInfo[0].nameAndPlate, PLAYER_NAME_FIELD);
+  if (const char* hostName = ConnectionNameAndPlate(0)) std::memcpy(host, hostName, PLAYER_NAME_FIELD);
   host[PLAYER_NAME_FIELD] = 0;
   WritePaddedString(f, host, kField);
 }
@@ -333,7 +332,7 @@ void CloseSpr() {
 
 int BuildSprSaveName() {
   char code[8] = {};
-  FormatTrackCode(code);
+  FormatRaceTrackCode(code);
   char name[SPR_NAME_SIZE] = {};
   Race* race = CurrentRace;
   PlayerSlot* player = race ? RecordedPlayer(race) : nullptr;
@@ -472,7 +471,7 @@ int OpenSpr(Screen* screen, const char* name, int newRace) {
   if (!CurrentWorld || strcasecmp(CurrentWorld->trackName, SelectedTrack) != 0) {
     // A track that cannot be opened keeps the world there was: the replay
     // is refused rather than played on it.
-    if (!LoadSelectedTrack()) return RefuseOpen(screen, TXT_3a_cnocolon, track);
+    if (!LoadLobbyTrack()) return RefuseOpen(screen, TXT_3a_cnocolon, track);
   } else {
     CurrentWorld->SelectConfig(Reader.config, Reader.reversed);
     CurrentWorld->SelectLightScheme(Reader.weather);
@@ -516,8 +515,10 @@ int ReadSprStart(Screen* screen) {
   ReadBytes(f, skip, sizeof skip);
   char host[kField];
   ReadBytes(f, host, kField);
-  std::memset(ClientInfo[0].nameAndPlate, 0, sizeof ClientInfo[0].nameAndPlate);
-  std::memcpy(ClientInfo[0].nameAndPlate, host, PLAYER_NAME_FIELD - 1);
+  if (char* hostName = ConnectionNameAndPlate(0)) {
+    std::memset(hostName, 0, CLIENT_NAME_AND_PLATE_SIZE);
+    std::memcpy(hostName, host, PLAYER_NAME_FIELD - 1);
+  }
   const uint32_t random = static_cast<uint32_t>(ReadInt(f));
   uint32_t key[4];
   DeriveKey(Reader.nameField, random, flags, hotLap, static_cast<uint32_t>(Reader.length), key);

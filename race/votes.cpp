@@ -5,9 +5,8 @@
 
 #include "base/language_texts.h"
 #include "ui/message_list.h"
-#include "net/busy_refusal.h"
+#include "race/network_calls.h"
 #include "race/frame_stream.h"
-#include "net/multiplayer_state.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race.h"
@@ -24,8 +23,8 @@ constexpr int32_t kLoneHostDelayFrames = 100; // the host's decision with only i
 // Shows a text with the connection's player name (the first 24 bytes of
 // its name and plate) in its %s.
 void ConnectionMessage(const char* format, int connection) {
-  char name[25];
-  std::memcpy(name, ClientInfo[connection].nameAndPlate, 24);
+  char name[25] = {};
+  if (const char* client = ConnectionNameAndPlate(connection)) std::memcpy(name, client, 24);
   name[24] = 0;
   char text[MESSAGE_TEXT_SIZE];
   std::snprintf(text, sizeof text, format, name);
@@ -53,7 +52,7 @@ void ReadVoteCommand(int connection, int kind) {
     return;
   }
   ConnectionMessage(VotedText(kind), connection);
-  ClientInfo[connection].SetVote(kind);
+  SetConnectionVote(connection, kind);
 }
 
 int CountVoters() {
@@ -94,7 +93,7 @@ void ProcessVotes(GameSession* session) {
   if (GameState == GAME_IDLE || !session) return;
   Race* race = CurrentRace;
   if (!race) return;
-  if (race->playerCount == 0 && !PlayerConnecting && ConnectionCount < 2) {
+  if (race->playerCount == 0 && !IsPlayerConnecting() && ConnectionCount < 2) {
     CarryOutVote(session, VOTE_END_RACE);
     return;
   }
@@ -107,15 +106,13 @@ void ProcessVotes(GameSession* session) {
   const int voters = CountVoters();
   int votes[4] = {};
   for (int c = 0; c < ConnectionCount && c < MAX_CLIENTS; ++c) {
-    IPClientInfo& client = ClientInfo[c];
-    if (!client.voteKind) continue;
-    if (--client.voteLife <= 0) {
-      client.voteKind = 0;
-      client.voteLife = 0;
+    const int vote = ConnectionVote(c);
+    if (!vote) continue;
+    if (ExpireConnectionVote(c)) {
       ConnectionMessage(TXT_3a_voteexpd, c);
       continue;
     }
-    if (OwnsSlot(race, c) && client.voteKind <= VOTE_QUALIFY) ++votes[client.voteKind];
+    if (OwnsSlot(race, c) && vote <= VOTE_QUALIFY) ++votes[vote];
   }
   const int need = (voters + 1) / 2;
   for (int kind = VOTE_QUALIFY; kind >= VOTE_END_RACE; --kind) {

@@ -16,7 +16,7 @@
 #include "sound/radio_channels.h"
 #include "sound/radio_editor.h"
 #include "ui/screen.h"
-#include "app/startup.h"
+#include "screens/settings_saver.h"
 #include "base/string_helpers.h"
 #include "gfx/palette.h"
 #include "vehicle/car_sound_volume.h"
@@ -113,7 +113,7 @@ void AddRows(AudioOptions* page) {
 Screen* UpdateAudioOptions(Screen* screen) {
   AudioOptions* page = reinterpret_cast<AudioOptions*>(screen);
   if (!screen->alive) {
-    SaveSettings();
+    SavePlayerSettings();
     delete page;
     return nullptr;
   }

@@ -11,7 +11,7 @@
 #include "base/game_clock.h"
 #include "base/language_texts.h"
 #include "ui/message_dialog.h"
-#include "app/startup.h"
+#include "race/player_choice.h"
 #include "base/string_helpers.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"

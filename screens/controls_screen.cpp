@@ -11,7 +11,7 @@
 #include "base/language_texts.h"
 #include "ui/message_dialog.h"
 #include "sound/sound_samples.h"
-#include "app/startup.h"
+#include "screens/settings_saver.h"
 #include "ui/key_state.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/engine/display_setup.h"
@@ -269,7 +269,7 @@ bool OnMenuBackground() { return DisplayModeStack[DisplayModeDepth] == 0; }
 Screen* CloseControls(ControlsScreen* s) {
   if (CurrentRace && s->changed) CurrentRace->SendLocalPlayerInfo();
   if (!s->nested) {
-    SaveSettings();
+    SavePlayerSettings();
     SaveCalibration();
   }
   delete s;

@@ -10,11 +10,10 @@
 #include "screens/help_screen.h"
 #include "screens/main_menu.h"
 #include "screens/option_pages.h"
+#include "screens/settings_saver.h"
 #include "sound/radio_channels.h"
 #include "ui/control_rows.h"
 #include "world/world.h"
-
-void (*FirstStartSettingsSaver)() = nullptr;
 
 namespace {
 
@@ -39,7 +38,7 @@ Screen* FirstStartStep(Screen* screen) {
     sequence->move = 0;
     if (sequence->step >= FIRST_START_STEPS) {
       Screen* menu = CreateMainMenu(screen->parent);
-      if (FirstStartSettingsSaver) FirstStartSettingsSaver();
+      SavePlayerSettings();
       SaveCalibration();
       delete sequence;
       return menu;

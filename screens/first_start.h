@@ -19,10 +19,6 @@ struct FirstStartSequence {
   int32_t move;  // 0, +1 or -1: the step change the next update applies
 };
 
-// Writes the settings files ("cfg.txt" and the card settings) when the
-// sequence hands over to the main menu; the shell plugs its saver in.
-extern void (*FirstStartSettingsSaver)();
-
 // Creates the sequence as the active screen with step 0 open as its child.
 Screen* CreateFirstStart(Screen* parent);
 

@@ -14,7 +14,7 @@
 #include "ui/message_dialog.h"
 #include "ui/message_list.h"
 #include "ui/modal_dialogs.h"
-#include "app/startup.h"
+#include "race/player_choice.h"
 #include "base/string_helpers.h"
 #include "ui/key_state.h"
 #include "gfx/display_mode_push.h"

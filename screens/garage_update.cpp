@@ -10,7 +10,8 @@
 #include "ui/control_rows.h"
 #include "base/game_clock.h"
 #include "base/language_texts.h"
-#include "app/startup.h"
+#include "race/player_choice.h"
+#include "screens/settings_saver.h"
 #include "gfx/camera.h"
 #include "gfx/display_mode_push.h"
 #include "gfx/engine/display_setup.h"
@@ -214,7 +215,7 @@ Screen* CloseGarage(GarageScreen* g) {
   g->car = nullptr;
   ForceDrawFlag = 0;
   PopDisplayMode();
-  if (!g->firstStartMode) SaveSettings();
+  if (!g->firstStartMode) SavePlayerSettings();
   delete g;
   return nullptr;
 }

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include "app/main_window.h"
-#include "app/startup.h"
 #include "base/config.h"
 #include "base/debug_log.h"
 #include "base/game_clock.h"
@@ -22,10 +20,12 @@
 #include "platform/window.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
+#include "race/player_choice.h"
 #include "race/race_settings.h"
 #include "race/session_end.h"
 #include "race/session_keys.h"
 #include "race/session_update.h"
+#include "race/shell_calls.h"
 #include "race/spr_replay.h"
 #include "screens/first_start.h"
 #include "screens/intro_replay_data.h"
@@ -35,6 +35,7 @@
 #include "sound/music_stream.h"
 #include "sound/radio_channels.h"
 #include "ui/button_list.h"
+#include "ui/key_state.h"
 #include "world/world.h"
 
 namespace {
@@ -299,6 +300,6 @@ Screen* CreateIntroScreen(Screen* parent) {
     LoadIntroTrack(intro);
   }
   ShowSystemCursor(false);
-  if (!CfgStartWindowed) CentreCursor();
+  if (!CfgStartWindowed) CentreWindowCursor();
   return &intro->head;
 }

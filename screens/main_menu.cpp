@@ -13,7 +13,7 @@
 #include "ui/message_list.h"
 #include "ui/modal_dialogs.h"
 #include "sound/radio_channels.h"
-#include "app/startup.h"
+#include "race/player_choice.h"
 #include "base/string_helpers.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"

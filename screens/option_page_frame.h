@@ -12,7 +12,7 @@
 #include "ui/control_rows.h"
 #include "base/game_clock.h"
 #include "ui/screen.h"
-#include "app/startup.h"
+#include "screens/settings_saver.h"
 
 // Top of the first row of a page, screen units.
 constexpr float OPTION_FIRST_ROW_Y = -0.65f;
@@ -41,7 +41,7 @@ Screen* UpdateOptionPage(Screen* screen, void (*addRows)(Page*), void (*closing)
   Page* page = reinterpret_cast<Page*>(screen);
   if (!screen->alive) {
     if (closing) closing(page);
-    SaveSettings();
+    SavePlayerSettings();
     delete page;
     return nullptr;
   }

@@ -12,7 +12,8 @@
 #include "ui/file_picker.h"
 #include "base/game_clock.h"
 #include "base/language.h"
-#include "app/startup.h"
+#include "race/player_choice.h"
+#include "screens/settings_saver.h"
 #include "base/string_helpers.h"
 #include "ui/key_state.h"
 #include "gfx/display_mode_stack.h"
@@ -187,7 +188,7 @@ void ClosePlayerOptions(PlayerOptions* page) {
   std::memcpy(PlayerChoice.playerName + PLAYER_NAME_FIELD, CfgPlate, PLAYER_PLATE_SIZE);
   CurrentPlayerOptions = nullptr;
   AnnounceChanges(page);
-  if (!page->firstStartMode) SaveSettings();
+  if (!page->firstStartMode) SavePlayerSettings();
   page->helmet.FreeMeshes();
   page->helmet.Unload();
   page->pose.Free();

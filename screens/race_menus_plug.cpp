@@ -12,6 +12,8 @@ namespace {
 
 int32_t OpenPage() { return OpenOptionsPage; }
 
+bool PageShowsRace() { return OpenOptionsPage == 0 || OpenOptionsPage == OPTIONS_DISPLAY; }
+
 bool LobbyExists() { return RaceSetupScreenPtr != nullptr; }
 
 void StartRaceWhenReady() { TryStartRace(); }
@@ -23,6 +25,8 @@ void PlugScreensIntoRace() {
   menus.inRaceMenu = CreateInRaceMenu;
   menus.optionsMenu = CreateOptionsMenu;
   menus.optionsPageShown = OpenPage;
+  menus.optionsPageShowsRace = PageShowsRace;
+  menus.loadSelectedTrack = LoadSelectedTrack;
   PlugRaceMenus(menus);
 }
 
@@ -34,5 +38,6 @@ void PlugLobbyIntoNetwork() {
   calls.applyTrackSelection = ApplyTrackSelection;
   calls.garageJoined = CloseGarageAfterJoin;
   calls.garageJoinRefused = ClearGarageJoinWait;
+  calls.canLoadTrack = CanLoadTrack;
   PlugLobbyCalls(calls);
 }

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "base/game_clock.h"
-#include "app/startup.h"
+#include "race/player_choice.h"
 #include "base/string_helpers.h"
 #include "net/multiplayer_state.h"
 #include "race/game_session.h"

@@ -8,7 +8,7 @@
 #include "ui/message_dialog.h"
 #include "ui/message_list.h"
 #include "ui/modal_dialogs.h"
-#include "app/startup.h"
+#include "race/player_choice.h"
 #include "gfx/glyph_font.h"
 #include "gfx/palette.h"
 #include "net/busy_refusal.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/game_clock.h"
-#include "app/startup.h"
+#include "race/player_choice.h"
 #include "base/string_helpers.h"
 #include "gfx/engine/display_setup.h"
 #include "net/frame_bundle.h"

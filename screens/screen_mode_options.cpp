@@ -13,8 +13,7 @@
 #include "ui/message_dialog.h"
 #include "ui/modal_dialogs.h"
 #include "ui/screen.h"
-#include "app/startup.h"
-#include "app/startup_display_mode.h"
+#include "gfx/engine/display_mode_setting.h"
 #include "ui/key_state.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/engine/adapters.h"
@@ -142,7 +141,9 @@ bool FormatModeText(const ScreenModeOptions* page, char* buffer, int index, bool
 
 void UpdateListAfterChange(Screen* screen, int32_t, intptr_t) { CountShownModes(PageOf(screen)); }
 
-void ApplyClipAfterChange(Screen*, int32_t, intptr_t) { ApplyMouseClip(); }
+void ApplyClipAfterChange(Screen*, int32_t, intptr_t) {
+  if (ClipCursorForDisplay) ClipCursorForDisplay();
+}
 
 // A click on a mode button or refresh box: value is the table index + 1.
 void ChooseScreenMode(Screen*, int32_t, intptr_t value) {

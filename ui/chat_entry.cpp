@@ -8,17 +8,19 @@
 
 void (*TypedLineSink)(const char* line) = nullptr;
 
+void SendTypedLine(const char* line) {
+  if (TypedLineSink) TypedLineSink(line);
+}
+
 namespace {
 
-void SendTypedLine(Screen*, const char* text, int) {
-  if (TypedLineSink) TypedLineSink(text);
-}
+void SendEnteredLine(Screen*, const char* text, int) { SendTypedLine(text); }
 
 }  // namespace
 
 Screen* EnterChatMessage(Screen* parent, const char* initialText) {
   int prefix = initialText ? static_cast<int>(std::strlen(initialText)) : 0;
-  return AskText(parent, SendTypedLine, TXT_3a_entermsg, CHAT_ENTRY_LENGTH, 0, initialText, prefix, TEXT_EDIT_PLAIN);
+  return AskText(parent, SendEnteredLine, TXT_3a_entermsg, CHAT_ENTRY_LENGTH, 0, initialText, prefix, TEXT_EDIT_PLAIN);
 }
 
 const char* ChatEntryText() { return TextEntryEdit()->text; }

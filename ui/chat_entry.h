@@ -16,6 +16,9 @@ constexpr int CHAT_ENTRY_LENGTH = 64;  // the TextEdit maximum, terminator inclu
 // (chat and "/" commands) plugs itself in. Without it a line goes nowhere.
 extern void (*TypedLineSink)(const char* line);
 
+// Hands a finished line to the typed-line sink, as if typed in the entry.
+void SendTypedLine(const char* line);
+
 // Opens the entry on the parent with the initial text (null for none) and
 // makes it the active screen; returns it (the text entry dialog).
 Screen* EnterChatMessage(Screen* parent, const char* initialText);

@@ -15,6 +15,9 @@
 #include "gfx/text_drawing.h"
 #include "base/race_time_format.h"
 
+void (*FrameHook)(void* argument) = nullptr;
+void* FrameHookArgument = nullptr;
+
 namespace {
 
 constexpr DWORD kAlphaBlendState = 27;

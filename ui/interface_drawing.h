@@ -27,3 +27,8 @@ void DrawButtons();
 // The per-frame overlay: fog off, the buttons, then the message lines
 // (after expiring the old ones).
 void DrawInterface();
+
+// Optional callback run after the interface overlay, and after the sky of
+// a race's view, with its argument (a look at the frame being drawn).
+extern void (*FrameHook)(void* argument);
+extern void* FrameHookArgument;

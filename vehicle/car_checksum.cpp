@@ -3,9 +3,8 @@
 #include <cstring>
 
 #include "base/crc32.h"
-#include "net/multiplayer_state.h"
 #include "net/packet_to_master.h"
-#include "race/game_state.h"
+#include "base/game_kind.h"
 #include "race/race.h"
 #include "vehicle/car.h"
 #include "vehicle/grip_table.h"

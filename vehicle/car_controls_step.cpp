@@ -1,7 +1,7 @@
 // The first half of the car's step: the control record becomes lights,
 // gear, clutch engagement, throttle and brake; the start hold; the steering
 // target. The second half (the motion) is in car_step.cpp.
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "vehicle/auto_gear.h"
 #include "vehicle/traction_aid.h"
 #include "vehicle/car.h"

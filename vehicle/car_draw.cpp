@@ -16,7 +16,7 @@
 #include "gfx/lit_colour.h"
 #include "gfx/mesh_object.h"
 #include "gfx/view_mode_camera_views.h"
-#include "net/multiplayer_state.h"
+#include "base/game_kind.h"
 #include "platform/fpu.h"
 #include "race/session_keys.h"
 #include "race/viewed_car.h"

@@ -6,8 +6,7 @@
 
 #include "base/language_texts.h"
 #include "net/lap_time_packet.h"
-#include "net/multiplayer_state.h"
-#include "race/game_state.h"
+#include "base/game_kind.h"
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "vehicle/car.h"

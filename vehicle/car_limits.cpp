@@ -1,7 +1,7 @@
 // The ranges that bound a player's own setup, all from the car's built-in
 // setups and its mass model.
 #include "base/sim_math.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "vehicle/car.h"
 #include "world/world.h"
 

@@ -4,7 +4,7 @@
 
 #include "gfx/flat_mesh.h"
 #include "gfx/mesh_building.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "vehicle/car.h"
 
 namespace {

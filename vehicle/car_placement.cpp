@@ -1,7 +1,7 @@
 // Placing a car on the ground: reset, heading, height above the ground and
 // the push away from walls at its corners.
 #include "base/sim_math.h"
-#include "race/ground_queries.h"
+#include "world/ground_queries.h"
 #include "world/world_object.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_contact.h"

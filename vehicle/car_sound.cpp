@@ -5,7 +5,7 @@
 #include "sound/car_sound_synth.h"
 #include "base/config.h"
 #include "gfx/camera.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "vehicle/car.h"
 #include "vehicle/car_sound_volume.h"
 

@@ -3,7 +3,7 @@
 // anti-roll torques and tyre forces, the hull's contact forces, the
 // integration of the body, and the test for a car that left the world.
 #include "base/sim_math.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "vehicle/car.h"
 #include "vehicle/car_step_hooks.h"
 #include "vehicle/physics_float_ops.h"

@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "base/sim_math.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "vehicle/engine.h"
 
 namespace {

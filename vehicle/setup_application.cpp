@@ -5,7 +5,7 @@
 
 #include "base/config.h"
 #include "base/sim_math.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_float_ops.h"
 

@@ -1,6 +1,6 @@
 #include "vehicle/traction_aid.h"
 
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_float_ops.h"
 

@@ -1,6 +1,6 @@
 #include "world/ai_car_terms.h"
 
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "vehicle/car.h"
 #include "vehicle/physics_float_ops.h"
 

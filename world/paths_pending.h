@@ -8,7 +8,7 @@
 #include "base/fixed_math.h"
 #include "gfx/depth_sort.h"
 #include "gfx/tyre_marks.h"
-#include "race/ground_queries.h"
+#include "world/ground_queries.h"
 
 struct ContactHit;
 class Material;

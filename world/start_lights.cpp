@@ -1,7 +1,7 @@
 // The start lights (three red lamps and a green one) and the world's fixed
 // step, which walks the wind and runs the light sequence.
 #include "base/program_mode.h"
-#include "net/multiplayer_state.h"
+#include "base/game_kind.h"
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "race/player_cars.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/language_texts.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "race/credits.h"
 #include "race/race.h"
 #include "screens/race_setup_local.h"

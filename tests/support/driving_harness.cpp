@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/language.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "base/sim_math.h"
 #include "race/race.h"
 #include "vehicle/car_models.h"

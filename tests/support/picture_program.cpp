@@ -4,7 +4,7 @@
 #include "support/fixed_math_ready.h"
 #include "base/language.h"
 #include "gfx/palette.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 
 void PrepareProgramForPictures() {
   PrepareFixedMath();

@@ -14,7 +14,7 @@
 #include "ui/message_list.h"
 #include "gfx/display_mode_stack.h"
 #include "net/frame_bundle.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race_settings.h"

@@ -2,7 +2,7 @@
 // launch aid.
 #include <gtest/gtest.h>
 
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "support/driving_harness.h"
 #include "vehicle/traction_aid.h"
 

@@ -3,7 +3,7 @@
 // and mass models all read their class record.
 #include <gtest/gtest.h>
 
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 
 namespace {
 

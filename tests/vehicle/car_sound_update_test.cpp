@@ -10,7 +10,7 @@
 #include "sound/sound_output.h"
 #include "sound/sound_samples.h"
 #include "gfx/camera.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "vehicle/car.h"
 #include "vehicle/car_sound.h"
 #include "vehicle/car_sound_volume.h"

@@ -2,7 +2,7 @@
 // clutch, the hold, the switches and lights, and the steering target.
 #include <gtest/gtest.h>
 
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "support/driving_harness.h"
 #include "world/world.h"
 

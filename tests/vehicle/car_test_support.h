@@ -5,7 +5,7 @@
 
 #include "base/language.h"
 #include "ui/message_list.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
 #include "world/world.h"

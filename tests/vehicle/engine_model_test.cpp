@@ -5,7 +5,7 @@
 
 #include "base/game_clock.h"
 #include "base/sim_math.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "vehicle/engine.h"
 
 namespace {

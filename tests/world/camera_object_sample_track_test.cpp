@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "race/ground_queries.h"
+#include "world/ground_queries.h"
 #include "support/temp_folder.h"
 #include "world_fixtures.h"
 

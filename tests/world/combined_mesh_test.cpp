@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "gfx/engine/mesh.h"
-#include "race/ground_queries.h"
+#include "world/ground_queries.h"
 #include "sample_track_picture_fixture.h"
 #include "world/combined_mesh.h"
 #include "world/model_object_record.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ui/message_dialog.h"
-#include "race/ground_queries.h"
+#include "world/ground_queries.h"
 #include "support/temp_folder.h"
 #include "world/follower.h"
 #include "world/track_table.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ui/message_list.h"
-#include "race/ground_queries.h"
+#include "world/ground_queries.h"
 #include "support/temp_folder.h"
 #include "vehicle/active_set.h"
 #include "vehicle/physics_body.h"

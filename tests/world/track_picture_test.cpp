@@ -9,7 +9,7 @@
 #include <string>
 
 #include "gfx/engine/display_setup.h"
-#include "race/ground_queries.h"
+#include "world/ground_queries.h"
 #include "sample_track_picture_fixture.h"
 #include "world/camera_object_record.h"
 #include "world/world.h"

@@ -11,7 +11,7 @@
 #include "gfx/graphics_rebuild.h"
 #include "gfx/engine/engine_device.h"
 #include "gfx/engine/mesh.h"
-#include "race/ground_queries.h"
+#include "world/ground_queries.h"
 #include "sample_track_picture_fixture.h"
 #include "world/light_scheme.h"
 #include "world/model_object_record.h"

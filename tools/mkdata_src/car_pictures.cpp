@@ -16,7 +16,7 @@
 #include "gfx/colour_table.h"
 #include "gfx/object3d.h"
 #include "jpeg_writer.h"
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 #include "sample_data.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"

@@ -1,4 +1,4 @@
-#include "race/ground_queries.h"
+#include "world/ground_queries.h"
 
 #include "world/world.h"
 #include "world/world_object.h"

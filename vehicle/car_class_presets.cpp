@@ -1,4 +1,4 @@
-#include "race/car_class_presets.h"
+#include "vehicle/car_class_presets.h"
 
 CarClass CarClassPresets[CAR_CLASS_COUNT];
 

@@ -1,0 +1,3 @@
+#include "race/player_choice.h"
+
+PlayerChoiceRecord PlayerChoice;
