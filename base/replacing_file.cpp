@@ -23,3 +23,16 @@ int FinishReplacingFile(ReplacingFile* r) {
   }
   return 1;
 }
+
+int WriteReplacingBytes(const char* path, const void* data, size_t size) {
+  const std::string temporary = std::string(path) + ".tmp";
+  FILE* file = OpenFile(temporary.c_str(), "wb");
+  if (!file) return 0;
+  bool written = std::fwrite(data, 1, size, file) == size && std::fflush(file) == 0;
+  written = std::fclose(file) == 0 && written;
+  if (!written || !MoveFileReplacing(temporary.c_str(), path)) {
+    DeleteFileA(temporary.c_str());
+    return 0;
+  }
+  return 1;
+}

@@ -2,6 +2,7 @@
 // a file: the body goes to "<path>.tmp" beside it, and only a complete,
 // error-free write is renamed over the old file in one step.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "base/binary_file.h"
@@ -21,3 +22,8 @@ int BeginReplacingFile(ReplacingFile* r, void* owner, const char* path, const ch
 // file was replaced; on a write, close or rename failure the temporary file
 // is removed, the old file is left as it was, and 0 is returned.
 int FinishReplacingFile(ReplacingFile* r);
+
+// Writes the bytes as the whole file (no header) the same way: to
+// "<path>.tmp", renamed over the path only after a complete write. Returns
+// 1 when the file was replaced, 0 (the old file untouched) otherwise.
+int WriteReplacingBytes(const char* path, const void* data, size_t size);

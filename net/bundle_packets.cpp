@@ -152,6 +152,12 @@ void OnUpdatePlayer(const uint8_t* p) {
   if (added->info.connection == OwnConnection) added->SendCar(FindAiNameIndex(added->info.name));
 }
 
+// The car packet is of this machine's own human player.
+bool OwnHumanCar(int client, const uint8_t* p) {
+  const PlayerSlot* slot = CurrentRace ? CurrentRace->FindPlayerById(p[1]) : nullptr;
+  return client == OwnConnection && slot && slot->info.kind == PK_LOCAL;
+}
+
 void OnUpdateCar(int client, const uint8_t* p) {
   PostponeSync();
   Race* race = CurrentRace;
@@ -161,6 +167,9 @@ void OnUpdateCar(int client, const uint8_t* p) {
     AddSystemMessage(TXT_3a_carunkid);
     return;
   }
+  // The garage that sent this machine's player's car stops waiting: its
+  // car is taken.
+  if (OwnHumanCar(client, p)) LobbyGarageJoined();
   uint8_t packet[CAR_PACKET_SIZE];
   std::memcpy(packet, p, sizeof packet);
   if (ServerSide && client != OwnConnection) {
@@ -306,6 +315,8 @@ void ReadGamePackets(int client, int length, const uint8_t* data) {
           std::snprintf(text, sizeof text, TXT_3a_cantplcn, action);
           AddErrorMessage(text);
         }
+        // A garage waiting for this car can be used again.
+        if (type == PKT_UPDATE_CAR && OwnHumanCar(client, p)) LobbyGarageJoinRefused();
         continue;
       }
     }

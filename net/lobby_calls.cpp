@@ -22,4 +22,12 @@ void LobbyApplyTrackSelection() {
   if (Plugged.applyTrackSelection) Plugged.applyTrackSelection();
 }
 
+void LobbyGarageJoined() {
+  if (Plugged.garageJoined) Plugged.garageJoined();
+}
+
+void LobbyGarageJoinRefused() {
+  if (Plugged.garageJoinRefused) Plugged.garageJoinRefused();
+}
+
 int LobbyCanLoadTrack(const char* name) { return Plugged.canLoadTrack ? Plugged.canLoadTrack(name) : 0; }

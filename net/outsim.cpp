@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/le_bytes.h"
 #include "base/sim_math.h"
 #include "vehicle/car.h"
 
@@ -10,19 +11,6 @@ uint8_t OutSimPacket[OUTSIM_PACKET_SIZE] = {};
 int32_t OutSimSendCount = 0;
 
 namespace {
-
-void Put32(uint8_t* at, uint32_t v) {
-  at[0] = static_cast<uint8_t>(v);
-  at[1] = static_cast<uint8_t>(v >> 8);
-  at[2] = static_cast<uint8_t>(v >> 16);
-  at[3] = static_cast<uint8_t>(v >> 24);
-}
-
-void PutFloat(uint8_t* at, float f) {
-  uint32_t v;
-  std::memcpy(&v, &f, 4);
-  Put32(at, v);
-}
 
 bool Above(float v) { return v > 0.001f || v < -0.001f; }
 
@@ -48,22 +36,22 @@ void OutSimAngles(const float r[9], float angles[3]) {
 
 void FillOutSimPacket(const Car* car, int32_t raceClock) {
   uint8_t* p = OutSimPacket;
-  Put32(p, static_cast<uint32_t>(raceClock) * 10u);
-  PutFloat(p + 4, car->angularVelocityOut.x);
-  PutFloat(p + 8, car->angularVelocityOut.y);
-  PutFloat(p + 12, car->angularVelocityOut.z);
+  PutLe32(p, static_cast<uint32_t>(raceClock) * 10u);
+  PutLeFloat(p + 4, car->angularVelocityOut.x);
+  PutLeFloat(p + 8, car->angularVelocityOut.y);
+  PutLeFloat(p + 12, car->angularVelocityOut.z);
   float angles[3];
   OutSimAngles(car->orientation.m, angles);
-  for (int i = 0; i < 3; ++i) PutFloat(p + 16 + 4 * i, angles[i]);
-  PutFloat(p + 28, car->acceleration.x);
-  PutFloat(p + 32, car->acceleration.y);
-  PutFloat(p + 36, car->acceleration.z);
-  PutFloat(p + 40, car->velocity.x);
-  PutFloat(p + 44, car->velocity.y);
-  PutFloat(p + 48, car->velocity.z);
-  Put32(p + 52, static_cast<uint32_t>(car->position.x));
-  Put32(p + 56, static_cast<uint32_t>(car->position.y));
-  Put32(p + 60, static_cast<uint32_t>(car->position.z));
+  for (int i = 0; i < 3; ++i) PutLeFloat(p + 16 + 4 * i, angles[i]);
+  PutLeFloat(p + 28, car->acceleration.x);
+  PutLeFloat(p + 32, car->acceleration.y);
+  PutLeFloat(p + 36, car->acceleration.z);
+  PutLeFloat(p + 40, car->velocity.x);
+  PutLeFloat(p + 44, car->velocity.y);
+  PutLeFloat(p + 48, car->velocity.z);
+  PutLe32(p + 52, static_cast<uint32_t>(car->position.x));
+  PutLe32(p + 56, static_cast<uint32_t>(car->position.y));
+  PutLe32(p + 60, static_cast<uint32_t>(car->position.z));
 }
 
 void OutSimSend() { ++OutSimSendCount; }

@@ -7,11 +7,12 @@
 
 #include "base/language_texts.h"
 #include "base/game_kind.h"
-#include "race/lap_data_pending.h"
+#include "race/lap_data_file.h"
 #include "race/lap_time_sink.h"
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "vehicle/car.h"
+#include "vehicle/car_step_hooks.h"
 #include "world/ai_driver.h"
 #include "world/world.h"
 
@@ -63,7 +64,9 @@ int Car::CrossCheckpoint(int n) {
   const int count = CurrentWorld ? CurrentWorld->GetCheckpointCount() : 0;
 
   // The lap data output starts: writing while its file is open.
-  const auto startLapData = [this]() { lapDataState = StartLapDataFile(this) ? LAP_DATA_WRITING : LAP_DATA_OFF; };
+  const auto startLapData = [this]() {
+    lapDataState = StartLapDataFile(this) ? LAP_DATA_WRITING : LAP_DATA_OFF;
+  };
   const auto endQualifying = [this]() {
     finished = 1;
     timingFlag = 0;

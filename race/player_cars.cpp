@@ -11,7 +11,7 @@
 #include "race/network_calls.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
-#include "race/lap_data_pending.h"
+#include "race/lap_data_file.h"
 #include "race/layout_start_pending.h"
 #include "race/local_controls.h"
 #include "race/race.h"

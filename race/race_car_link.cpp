@@ -4,7 +4,7 @@
 
 #include "base/game_kind.h"
 #include "race/game_state.h"
-#include "race/lap_data_pending.h"
+#include "race/lap_data_file.h"
 #include "race/object_hit_penalty.h"
 #include "race/player_cars.h"
 #include "race/race.h"

@@ -9,6 +9,7 @@
 #include "base/string_helpers.h"
 #include "race/frame_stream.h"
 #include "race/network_calls.h"
+#include "race/lap_data_file.h"
 #include "race/race.h"
 #include "race/race_car_link.h"
 #include "race/race_world_reader.h"
@@ -44,6 +45,8 @@ bool IsAi(uint8_t kind) { return kind == PK_AI_LOCAL || kind == PK_AI_REMOTE; }
 }  // namespace
 
 void PlayerSlot::Free() {
+  // A lap being written is closed with its header complete.
+  FinishLapDataFile(car);
   delete car;
   car = nullptr;
   delete ai;

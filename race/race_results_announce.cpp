@@ -82,6 +82,7 @@ int32_t AwardFinishCredits(int place) {
   }
   if (credits <= 0) return 0;
   int32_t total = AddCredits(credits);
+  SaveCredits();
   char text[128];
   if (credits == 1)
     std::snprintf(text, sizeof text, TXT_3a_onecrttx, total);

@@ -94,3 +94,7 @@ void SaveSprReplayAs(GameSession* session, const char* name) {
   CloseSpr();
   if (RenameTempSpr(name)) RestartSprPlayback();
 }
+
+void RequestLapDataName() {
+  if (CurrentSession) CurrentSession->askLapDataName = 1;
+}

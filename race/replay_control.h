@@ -42,3 +42,8 @@ void AutoSaveReplay(GameSession* session);
 // recording is closed, kept under the name and, when that succeeded,
 // played at once.
 void SaveSprReplayAs(GameSession* session, const char* name);
+
+// The in-race menu's "Output lap data": the next update of the session
+// opens the entry "Name of next lap data file" (SetLapDataFileName takes
+// its result).
+void RequestLapDataName();

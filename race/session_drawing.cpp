@@ -3,6 +3,7 @@
 // and the heads-up display over it, then the car sounds.
 #include <cstdio>
 
+#include "base/language_texts.h"
 #include "base/program_mode.h"
 #include "base/config.h"
 #include "race/race_menus.h"
@@ -30,6 +31,8 @@ float GetTextWidth(const char* text, float size);
 #include "race/session_drawing.h"
 #include "race/dashboard_dial.h"
 #include "race/input_indicators.h"
+#include "race/lap_data_file.h"
+#include "ui/modal_dialogs.h"
 #include "race/race_texts.h"
 #include "race/race_texts_state.h"
 #include "race/timing_panel.h"
@@ -98,6 +101,8 @@ void DrawFrameRate(float top) {
 // No options page over the race, or the display page, which shows what it sets.
 bool HudPageOpen() { return OptionsPageShowsRace(); }
 
+void LapDataNameEntered(Screen*, const char* name, int) { SetLapDataFileName(CurrentSession, name); }
+
 }  // namespace
 
 void DrawSessionFrame(GameSession* session) {
@@ -130,8 +135,15 @@ void DrawSessionFrame(GameSession* session) {
     if (ViewMode == 3 && CfgClocksMode == 1 && s->lookDir == LOOK_AHEAD) RenderClocksTexture(s);
   }
   Screen* owner = s->owner;
+  // The entry asked for by the in-race menu opens once no other screen is
+  // over the race; it is drawn from the next frame on.
+  const bool hadChild = owner && owner->child;
+  if (!s->freeView && owner && s->askLapDataName && !owner->child) {
+    AskText(owner, LapDataNameEntered, TXT_3a_nextlapd, LAP_DATA_NAME_SIZE, 0, nullptr, 0, 1);
+    s->askLapDataName = 0;
+  }
   if (drawing && ProgramMode == MODE_NORMAL) {
-    if (owner && owner->child) {
+    if (hadChild && owner->child) {
       // A screen over the race is not drawing: its choices (the in-race
       // menu's "Replay") may start the race again, and that start's wind
       // seed must stay.

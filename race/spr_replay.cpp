@@ -34,7 +34,6 @@ char SprLastReplayName[SPR_NAME_SIZE] = {};
 namespace {
 
 constexpr const char* kMagic = "ZOVSPR";
-constexpr const char* kProgramVersion = "0.3H";
 constexpr int kField = 32;
 constexpr int kNameOffset = 64;
 constexpr const Colour kLightYellow = {255, 255, 160, 0};
@@ -112,7 +111,7 @@ void WriteSettings(BinaryFile* f, const Race* race) {
   WriteByte(f, race->aiSkill);
   WriteByte(f, race->wind);
   WriteByte(f, race->hotLapMode);
-  WritePaddedString(f, kProgramVersion, 16);
+  WritePaddedString(f, PROGRAM_VERSION_TEXT, 16);
   // A race made without the track choice plays on the loaded world.
   char track[kField] = {};
   const char* name = race->trackName[0] || !CurrentWorld ? race->trackName : CurrentWorld->trackName;

@@ -27,6 +27,8 @@ struct Screen;
 constexpr const char* SPR_TEMP_PATH = "data\\spr\\temp_spr.spr";
 constexpr int SPR_VERSION = 247;
 constexpr int SPR_FORMAT = 2;
+// The program version text that replays and lap data files carry.
+constexpr const char* PROGRAM_VERSION_TEXT = "0.3H";
 
 // Packet kinds.
 constexpr int SPR_PACKET_CHECK = 252;     // s32 race check value

@@ -1,9 +1,17 @@
 #include "race/viewed_car.h"
 
+#include "gfx/scene_choices.h"
+#include "race/game_session.h"
+
 Car* ViewedCar = nullptr;
-int FreeViewActive = 0;
-int CameraDetached = 0;
 
 Car* GetViewedCar() { return ViewedCar; }
-int IsFreeViewActive() { return FreeViewActive; }
-int IsCameraDetached() { return CameraDetached; }
+
+int IsFreeViewActive() { return CurrentSession && CurrentSession->freeView ? 1 : 0; }
+
+int IsCameraDetached() {
+  if (!CurrentSession) return 0;
+  return ViewMode == 1 || ViewMode == 2 || CurrentSession->freeView ? 1 : 0;
+}
+
+int IsReplayPlaying() { return CurrentSession && CurrentSession->replayPlaying ? 1 : 0; }

@@ -1,5 +1,6 @@
 #include "screens/in_race_menu.h"
 
+#include <cstring>
 #include <new>
 
 #include "ui/button_list.h"
@@ -12,7 +13,9 @@
 #include "net/frame_bundle.h"
 #include "net/multiplayer_state.h"
 #include "net/race_votes.h"
+#include "base/string_helpers.h"
 #include "race/game_state.h"
+#include "race/player_info.h"
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "race/session_keys.h"
@@ -71,6 +74,29 @@ void SendPlayerAction(int32_t action) {
   AddFramePacket(packet, 4);
 }
 
+// "Test drive" of a replay started from the replay screen: the first local
+// player takes the replay over under the name "Test Drive" with the plate
+// "TEST DRV", and the race restarts from that point with the player
+// driving.
+void TakeOverReplay(Race* race) {
+  PlayerSlot* slot = race ? race->FindLocalPlayer() : nullptr;
+  if (!slot) {
+    AddSystemMessage(TXT_3a_notestdr);
+    return;
+  }
+  char* name = slot->info.name;
+  std::memset(name, 0, PLAYER_NAME_SIZE);
+  CopyBounded(name, TXT_3a_testdrvn, PLAYER_NAME_FIELD);
+  std::memcpy(name + PLAYER_NAME_FIELD, TXT_3a_testdrvp, strnlen(TXT_3a_testdrvp, PLAYER_NAME_SIZE - PLAYER_NAME_FIELD));
+  if (Car* car = slot->car) {
+    car->FreeModel();  // gives the old plate back; the rebuild takes the new one
+    std::memcpy(car->plateText, name + PLAYER_NAME_FIELD, sizeof car->plateText);
+  }
+  std::memcpy(ClientInfo[0].nameAndPlate, name, sizeof ClientInfo[0].nameAndPlate);
+  if (slot->car) slot->car->BuildModel();
+  SendPlayerAction(RACE_COMMAND_VOTE_RESTART);
+}
+
 // Carries out the chosen row; returns the screen that follows the menu,
 // or null.
 Screen* CarryOut(InRaceMenu* menu) {
@@ -91,7 +117,8 @@ Screen* CarryOut(InRaceMenu* menu) {
     }
     case IR_START:
       if (!mayVote) AddSystemMessage(TXT_3a_novotelp);
-      else if (menu->mode != IM_LOADED) VoteRestart();
+      else if (menu->mode == IM_LOADED) TakeOverReplay(race);
+      else VoteRestart();
       return nullptr;
     case IR_END:
       if (mayVote) VoteEndRace();
@@ -121,12 +148,18 @@ Screen* CarryOut(InRaceMenu* menu) {
       return nullptr;
     case IR_OPTIONS:
       return CreateOptionsMenu(menu->head.parent, 0);
-    case IR_REPLAY:
+    case IR_REPLAY: {
+      // A restart that could not open the replay leaves its message box
+      // on the owner in the menu's place: it follows the menu.
       WatchReplay();
+      Screen* owner = menu->head.parent;
+      return owner && owner->child && owner->child != &menu->head ? owner->child : nullptr;
+    }
+    case IR_LAP_DATA:
+      RequestLapDataName();
       return nullptr;
     default:
-      // Join and lap data open screens and games that this
-      // program does not have.
+      // Join opens a game that this program does not have.
       return nullptr;
   }
 }

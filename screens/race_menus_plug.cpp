@@ -1,5 +1,7 @@
 #include "screens/race_menus_plug.h"
 
+#include "screens/garage.h"
+
 #include "net/lobby_calls.h"
 #include "race/race_menus.h"
 #include "screens/in_race_menu.h"
@@ -34,6 +36,8 @@ void PlugLobbyIntoNetwork() {
   calls.tryStartRace = StartRaceWhenReady;
   calls.openGarage = OpenGarageFromRaceSetup;
   calls.applyTrackSelection = ApplyTrackSelection;
+  calls.garageJoined = CloseGarageAfterJoin;
+  calls.garageJoinRefused = ClearGarageJoinWait;
   calls.canLoadTrack = CanLoadTrack;
   PlugLobbyCalls(calls);
 }

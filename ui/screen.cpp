@@ -44,6 +44,16 @@ Screen* ReactivateScreen(Screen* screen) {
   return SetActiveScreen(screen);
 }
 
+void HandleCloseKeys(Screen* screen, int32_t type, void* data) {
+  if (type == INPUT_MOUSE) {
+    HandleButtonMouse(screen, static_cast<MouseState*>(data));
+    return;
+  }
+  if (type != INPUT_KEY) return;
+  const int32_t key = *static_cast<int32_t*>(data);
+  if (key == 27 || key == 'Q' || key == 'q' || key == 'X' || key == 'x') CloseScreen(screen);
+}
+
 void HandleDefaultKeys(Screen* screen, int32_t type, void* data) {
   if (type == INPUT_MOUSE) {
     HandleButtonMouse(screen, static_cast<MouseState*>(data));

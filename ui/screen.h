@@ -64,3 +64,7 @@ Screen* ReactivateScreen(Screen* screen);
 // opens the chat entry with "/" typed, "T" opens it empty; "H" toggles the
 // message history. Everything else is ignored.
 void HandleDefaultKeys(Screen* screen, int32_t type, void* data);
+
+// An input callback for screens that only close: Esc, "Q" and "X" (either
+// case) close the screen; mouse events go to the button list.
+void HandleCloseKeys(Screen* screen, int32_t type, void* data);

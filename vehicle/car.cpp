@@ -4,6 +4,7 @@
 #include "sound/car_sound_synth.h"
 #include "gfx/mesh_object.h"
 #include "vehicle/active_set.h"
+#include "vehicle/car_step_hooks.h"
 #include "vehicle/physics_float_ops.h"
 
 Car::Car() {
@@ -115,7 +116,12 @@ void Car::AddTimePenalty(int seconds) {
 void Car::ClearNearbyObjects() { nearbyCount = 0; }
 
 void Car::AddNearbyObject(ContactObject* object) {
-  if (nearbyCount < CAR_NEARBY_MAX) nearby[nearbyCount++] = object;
+  if (nearbyCount >= CAR_NEARBY_MAX) return;
+  // An object wholly above the car where it will be, or not drawn where it
+  // stands, takes no shadow of it.
+  const int32_t top = predictedPosition.z + static_cast<int32_t>(radius * 65536.0f);
+  if (NearbyObjectTakesShadow && !NearbyObjectTakesShadow(object, top)) return;
+  nearby[nearbyCount++] = object;
 }
 
 void Car::SetHelmet(uint32_t colour, const char* skinName) {

@@ -8,7 +8,7 @@
 
 #include "base/fixed_math.h"
 
-constexpr int CAR_NEARBY_MAX = 64;
+constexpr int CAR_NEARBY_MAX = 16;  // track objects near a car that its shadow may fall on
 constexpr int CAR_LIGHT_COUNT = 15;        // lamp records; the first 8 take lit colours from the definition
 constexpr int CAR_DEFINED_LIGHTS = 8;
 constexpr int CAR_VIEW_POINTS = 4;         // extra in-car view points

@@ -6,6 +6,7 @@
 
 #include "base/sim_math.h"
 #include "vehicle/car.h"
+#include "vehicle/car_step_hooks.h"
 #include "vehicle/physics_float_ops.h"
 #include "vehicle/race_link.h"
 #include "world/layout_checkpoints.h"
@@ -178,6 +179,7 @@ void Car::UpdatePathProgress(float dt) {
     wrongWay = 0;
   }
 
-  // 9.
+  // The lap data output takes the step's state once the car's place on the
+  // lap is known.
   if (lapDataState == LAP_DATA_WRITING) TellRaceLapDataFrame(this);
 }

@@ -376,3 +376,4 @@ void Car::StepMotion(float dt, float gravity) {
 }
 
 void (*CarLeftTrackHandler)(Car* car) = nullptr;
+bool (*NearbyObjectTakesShadow)(ContactObject* object, int32_t belowHeight) = nullptr;

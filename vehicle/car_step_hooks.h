@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class Car;
+class ContactObject;
 
 // The car ended a step with fewer than three wheels on the track (grass or
 // gravel under the rest); a checked hot lap is lost then.
@@ -17,3 +18,8 @@ extern void (*CarWrongWayHandler)(Car* car, int level);
 // or 0xFFFF when one step drove more than a stretch.
 extern void (*CarDrivenMetresSink)(uint16_t metres);
 constexpr uint16_t DRIVEN_LONG_REST = 0xFFFE;
+
+// Whether a track object that the car's collision pass met may take the
+// car's shadow: it is drawn in place and reaches below the height (1/65536
+// m). The world plugs its answer in; without it every object may.
+extern bool (*NearbyObjectTakesShadow)(ContactObject* object, int32_t belowHeight);

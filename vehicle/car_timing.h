@@ -4,12 +4,18 @@
 #pragma once
 #include <cstdint>
 
+#include "base/binary_file.h"
+
 // Lap timing: the split times of a lap (splits 1 to 3 and the lap time).
 constexpr int CAR_SPLIT_COUNT = 4;
 // The lap data output of a car.
 constexpr int32_t LAP_DATA_OFF = 0;
 constexpr int32_t LAP_DATA_ARMED = 1;    // the output starts at the next lap line
 constexpr int32_t LAP_DATA_WRITING = 2;
+// The lap data file name field: the name without folder and ".raf", with
+// room for ".raf" and the terminator in the same 32 bytes.
+constexpr int LAP_DATA_NAME_SIZE = 32;
+constexpr int LAP_DATA_NAME_MAX = LAP_DATA_NAME_SIZE - 5;
 // Results of Car::CrossCheckpoint.
 constexpr int CROSSING_NOTHING = 0;
 constexpr int CROSSING_TIMED = 1;
@@ -44,6 +50,8 @@ struct CarTiming {
   uint8_t finished = 0;          // no more timing
   uint8_t retired = 0;           // the car has retired from the race; its controls no longer count
   int32_t lapDataFrames = 0;     // frames written by the lap data output
+  char lapDataName[LAP_DATA_NAME_SIZE] = {};  // file name of the lap data output, without ".raf"
+  BinaryFile lapDataFile{};      // open while lapDataState is LAP_DATA_WRITING
   int32_t lapHotLapState = 0;    // the race's hot-lap state copied at the lap line (HOT_LAP_*)
   int32_t splits[CAR_SPLIT_COUNT] = {};  // the current lap: splits 1 to 3 and the lap, steps
   float lastLapDistance = 0.0f;  // m driven in the last completed lap

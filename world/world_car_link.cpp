@@ -6,6 +6,7 @@
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "vehicle/active_set.h"
+#include "vehicle/car_step_hooks.h"
 #include "vehicle/physics_body.h"
 #include "vehicle/physics_float_ops.h"
 #include "vehicle/world_link.h"
@@ -14,6 +15,7 @@
 #include "world/model_object_record.h"
 #include "world/world.h"
 #include "world/world_object.h"
+#include "world/world_object_mesh.h"
 
 namespace {
 
@@ -152,6 +154,7 @@ bool ProbeObjects(const FixedVec* point, const FixedVec* vector, WorldProbeHit* 
 }  // namespace
 
 void PlugWorldIntoCars() {
+  NearbyObjectTakesShadow = ObjectTakesCarShadow;
   WorldLink link;
   link.gravity = Gravity;
   link.wind = Wind;

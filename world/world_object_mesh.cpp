@@ -50,6 +50,13 @@ void SchemeLighting::Read(WorldReader* f) {
   value = f->F32();
 }
 
+bool ObjectTakesCarShadow(ContactObject* contact, int32_t belowHeight) {
+  WorldObject* object = static_cast<WorldObject*>(contact);
+  if (!object || !object->HasMesh()) return true;
+  const MeshWorldObject* mesh = static_cast<const MeshWorldObject*>(object);
+  return !mesh->hidden && mesh->minZ < belowHeight;
+}
+
 MeshWorldObject::MeshWorldObject() {
   if (!WorldObjectsLoading && CurrentWorld) AllocateLighting(CurrentWorld->schemeCount);
 }

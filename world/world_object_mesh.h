@@ -132,6 +132,12 @@ class MeshWorldObject : public WorldObject {
   void AddToCombinedMesh(Mesh* mesh, int level);
 };
 
+// Whether the object may take the shadow of a car beside it: any object
+// but one with a mesh that is not drawn in place (hidden) or whose lower
+// height bound is not below the height (1/65536 m). The cars ask it for
+// the objects their collision pass meets.
+bool ObjectTakesCarShadow(ContactObject* object, int32_t belowHeight);
+
 // The baked light data of a level for the builders: its vertex colours B
 // (copied and padded to the builder's largest output with entries of the
 // ambient light that the sun reaches, so that no build reads beyond the

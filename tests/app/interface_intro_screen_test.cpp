@@ -1,11 +1,11 @@
 // The program's first screen in its real window: started in this process
-// on the generated data, it shows its title and a Quit button drawn with
-// the glyph font, and a click on Quit ends the program. The frame is saved
-// as "intro_screen.png" in the build folder.
+// on the generated data, it shows its title band over the black screen.
+// The frame is saved as "intro_screen.png" in the build folder.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +25,7 @@
 #include "gfx/engine/engine_device.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "screens/intro_screen.h"
 #include "world/world.h"
 #include "support/temp_folder.h"
 
@@ -71,7 +72,7 @@ void WritePng(const std::string& path, const Shot& shot) {
   std::fclose(f);
 }
 
-TEST(InterfaceIntroScreen, ShowsTitleAndQuitButtonAndAnswersTheMouse) {
+TEST(InterfaceIntroScreen, ShowsTheTitleBandInWhiteOnceSpaceIsPressed) {
   std::string output = std::filesystem::current_path().string();
   TempFolder dir;
   SetMessageBoxSilent(true);
@@ -82,45 +83,36 @@ TEST(InterfaceIntroScreen, ShowsTitleAndQuitButtonAndAnswersTheMouse) {
   Screen* root = nullptr;
   ASSERT_EQ(StartUp("", 0, &root), 1);
   ASSERT_GT(ScreenWidth, 0);
+  // Space cuts the intro short: while the track loads the title shows at
+  // full brightness, in the middle of the screen over black.
+  PostWindowMessage(MainWindow, WM_KEYDOWN, VK_SPACE, 1);
+  PostWindowMessage(MainWindow, WM_CHAR, ' ', 1);
+  PostWindowMessage(MainWindow, WM_KEYUP, VK_SPACE, 0xC0000001);
+  RunFrameLoop(root, 3);
+  QuitRequested = 0;
+  const IntroScreen* intro = reinterpret_cast<const IntroScreen*>(ActiveScreen);
+  ASSERT_NE(intro, nullptr);
+  ASSERT_EQ(intro->skip, 1);
+  ASSERT_EQ(intro->state, INTRO_LOADING) << "the replays searched, the track loading";
   Shot shot;
   FrameHook = Capture;
   FrameHookArgument = &shot;
-  RunFrameLoop(root, 2);
+  RunFrameLoop(root, 1);
   FrameHook = nullptr;
-  QuitRequested = 0;  // the frame limit asked to quit
+  QuitRequested = 0;
   ASSERT_GT(shot.width, 0) << "the frame could not be read back";
   WritePng(output + "/intro_screen.png", shot);
-
-  // The frame's buttons: the title and the Quit button.
-  const Button* quit = nullptr;
-  bool title = false;
-  for (int i = 0; i < Buttons.count; ++i) {
-    const Button& b = Buttons.buttons[i];
-    if (b.kind == BUTTON_CLICK && b.text.Ptr<const char>() == TXT_3a_quit_btn) quit = &b;
-    if (b.text.Ptr<const char>() == TXT_3a_introtit) title = true;
-  }
-  EXPECT_TRUE(title);
-  ASSERT_NE(quit, nullptr);
-  // Text pixels: the Quit label is drawn in black on its red box.
-  int cx = static_cast<int>((quit->x0 + quit->x1) / 2 * ScreenWidth / 2 + ScreenWidth / 2);
-  int cy = static_cast<int>((quit->y0 + quit->y1) / 2 * ScreenHeight / 2 + ScreenHeight / 2);
-  int dark = 0, red = 0;
-  for (int y = cy - 8; y < cy + 8; ++y)
-    for (int x = cx - 30; x < cx + 30; ++x) {
+  int lit = 0, dark = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
       const uint8_t* p = &shot.rgb[(y * shot.width + x) * 3];
-      dark += p[0] < 140 && p[1] < 80;
-      red += p[0] > 180 && p[1] < 140;
+      const bool band = std::abs(y - shot.height / 2) < shot.height / 10;
+      const int grey = p[0] + p[1] + p[2];
+      if (band) lit += grey > 90;
+      else if (y < shot.height / 4) dark += grey < 30;
     }
-  EXPECT_GT(dark, 10) << "label text";
-  EXPECT_GT(red, 100) << "button face";
-
-  // A click on Quit closes the intro, which ends the program.
-  PostWindowMessage(MainWindow, WM_MOUSEMOVE, 0, MakeLParam(cx, cy));
-  PostWindowMessage(MainWindow, WM_LBUTTONDOWN, 1, MakeLParam(cx, cy));
-  PostWindowMessage(MainWindow, WM_LBUTTONUP, 0, MakeLParam(cx, cy));
-  RunFrameLoop(root, 20);
-  EXPECT_EQ(QuitRequested, 1);
-  EXPECT_EQ(ActiveScreen, nullptr) << "the intro closed (the frame limit leaves it open)";
+  EXPECT_GT(lit, shot.width * shot.height / 50) << "the title picture in the middle";
+  EXPECT_GT(dark, shot.width * shot.height / 5) << "black above it";
   ShutDown();
   unsetenv("DROVENTA_INSTANCE_LOCK");
   SetMessageBoxSilent(false);

@@ -19,7 +19,7 @@ constexpr int kFrames = 100;
 
 class E2eMenuPacing : public InProcessProgram {
  protected:
-  void SetUp() override { Prepare("Start Windowed 1\n", 0); }
+  void SetUp() override { Prepare("Start Windowed 1\nRun Welcome 0\n", 0); }
 
   // The mean wall time of a frame, in milliseconds, over kFrames frames.
   double MeanFrameMs() {

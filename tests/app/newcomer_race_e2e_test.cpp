@@ -1,7 +1,8 @@
 // A newcomer's race, played as a person plays it: the program started as
 // its main starts it, in a fresh folder of sample data with no settings
 // file, and every act a key, a typed character, a mouse move or a mouse
-// button sent to the window. The person skips the intro, (for the keyboard
+// button sent to the window. The person skips the intro, walks the first
+// start (player page, garage, controls and tips), (for the keyboard
 // run) picks keyboard steering on the controls page, opens "Single player",
 // adds three AI drivers, sets two laps and presses GO; waits for the green
 // light, drives two laps of the sample track on the road the whole way,
@@ -207,11 +208,24 @@ class E2eNewcomerRace : public InProcessProgram {
 
   static bool MainMenuOnTop() { return CurrentMainMenu && !CurrentMainMenu->head.child && !CurrentSession; }
 
-  // The intro shows the sample track; Escape leads to the main menu.
+  // The intro shows the sample track; Escape cuts it short. A newcomer is
+  // then led through the first start: the player page, the garage, the
+  // controls and the tips, each left with "next" (the tips with "GO"),
+  // which opens the main menu.
   bool SkipTheIntro() {
     if (!rig.Frames(10)) return false;
     rig.Press(VK_ESCAPE);
-    if (!Await(MainMenuOnTop, FramesIn(30), "the main menu does not come after the intro")) return false;
+    if (!AwaitShown(TXT_3a_exit_btn, FramesIn(30))) return false;
+    for (const char* next : {TXT_3a_next_btn, TXT_3a_next_btn, TXT_3a_next_btn}) {
+      if (!ClickWhenShown(next)) return false;
+      if (CurrentMainMenu) ADD_FAILURE() << "the main menu came before the tips";
+    }
+    if (!AwaitShown(TXT_3a_fivetips)) return false;
+    Picture("first_start_tips");
+    rig.NextFrame();
+    if (!ClickWhenShown(TXT_3a_capitlgo)) return false;
+    if (!Await(MainMenuOnTop, FramesIn(5), "the main menu does not come after the first start")) return false;
+    EXPECT_EQ(CfgRunWelcome, 0) << "the first start is offered once";
     rig.Frames(2);
     Picture("main_menu");
     return rig.NextFrame();

@@ -96,12 +96,12 @@ const char kNormalLog[] =
     "read config\nget command line\npreinit d3d\nload bans\nload font\n"
     "maxtexsize 4096, candoshadows 1, cando2x 1, candomultitex 1\ncreate english file\n"
     "initialisations\nhuman system\ninit sound\ntables\ninit controllers\ndefault light map\n"
-    "start intro\nend of initialisation\n";
+    "start intro\nend of initialisation\nHV1\n";  // the intro's track, once its replays are searched
 
 const char kInvisibleLog[] =
     "read config\nget command line\nload bans\nload font\ncreate english file\n"
     "initialisations\nhuman system\ntables\ninit controllers\ndefault light map\n"
-    "start intro\nend of initialisation\n";
+    "start intro\nHV1\nend of initialisation\n";  // a host's intro loads its track at once
 
 TEST_F(E2eProgram, NormalModeOpensItsWindowRunsFramesAndSavesTheSettings) {
   dir.WriteFile("deb.log", "a line of the previous run\n");

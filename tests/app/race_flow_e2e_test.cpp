@@ -50,7 +50,7 @@ class E2eRaceFlow : public InProcessProgram {
     buildFolder = std::filesystem::path(DROVENTA_PROGRAM).parent_path();
     // The player's own choices: a window, assisted keyboard steering (the
     // arrows) and a name. The pedals go on letter keys below.
-    Prepare("Start Windowed 1\nSteer KB 2\nPly Name Tester\n", kFrameMs);
+    Prepare("Start Windowed 1\nRun Welcome 0\nSteer KB 2\nPly Name Tester\n", kFrameMs);
   }
 
   static void Key(int virtualKey, bool down) {

@@ -200,6 +200,7 @@ TEST_F(StartupInProcess, InvisibleHostHasNoWindowGraphicsOrSound) {
   std::vector<std::string> expected = {"read config", "get command line", "load bans",  "load font",
                                        "create english file", "initialisations", "human system", "tables",
                                        "init controllers", "default light map", "start intro",
+                                       "HV1",  // a host's intro loads the last raced track at once
                                        "end of initialisation"};
   EXPECT_EQ(LogLines(dir), expected);
   // The host console's eight empty lines; the intro's track is the sample
@@ -258,26 +259,22 @@ TEST_F(StartupInProcess, HeadTrackerIsTriedOnlyOnce) {
   ShutDown();
 }
 
-TEST_F(StartupInProcess, QOnTheIntroScreenEndsTheLoop) {
+TEST_F(StartupInProcess, QOnTheIntroScreenIsIgnored) {
   Screen* root = nullptr;
   ASSERT_EQ(StartUp("", 0, &root), 1);
   ASSERT_EQ(ActiveScreen, root);
+  // Only Esc and Space cut the intro short; the program does not end on Q.
   PostWindowMessage(MainWindow, WM_KEYDOWN, 'Q', 1);
   PostWindowMessage(MainWindow, WM_CHAR, 'q', 1);
-  // Count frames rather than read the clock: a loaded machine stretches
-  // each frame's wall time, never the number of frames the key needs.
-  static int frames;
-  frames = 0;
-  FrameHook = [](void*) { ++frames; };
-  RunFrameLoop(root, 50);
-  FrameHook = nullptr;
-  EXPECT_EQ(QuitRequested, 1);
-  EXPECT_EQ(ActiveScreen, nullptr);  // the intro closed; it had no parent
-  EXPECT_LT(frames, 50);             // well before the frame limit
+  for (int i = 0; i < 10 && root; ++i) root = RunFrame(root);
+  EXPECT_EQ(QuitRequested, 0);
+  EXPECT_EQ(ActiveScreen, root) << "still the intro";
+  EXPECT_EQ(CurrentMainMenu, nullptr);
   ShutDown();
 }
 
 TEST_F(StartupInProcess, EscOnTheIntroScreenLeadsToTheMainMenu) {
+  dir.WriteFile("cfg.txt", "Run Welcome 0\n");  // a player who has been through the first start
   Screen* root = nullptr;
   ASSERT_EQ(StartUp("", 0, &root), 1);
   PostWindowMessage(MainWindow, WM_KEYDOWN, VK_ESCAPE, 1);

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "support/temp_folder.h"
+
 namespace {
 
 TEST(FinishCredits, PlacesPlayersSkillAndLaps) {
@@ -40,6 +48,99 @@ TEST(FinishCredits, CounterNeverPassesTheCap) {
   EXPECT_EQ(AddCredits(0), 10);
   EXPECT_EQ(AddCredits(5), 15);
   Credits = saved;
+}
+
+// The counter file in a folder of its own, the counter kept around each
+// test.
+class CreditsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = Credits;
+    std::filesystem::create_directories("data/misc");
+  }
+  void TearDown() override { Credits = saved_; }
+  static std::vector<uint8_t> Bytes() {
+    std::ifstream in("data/misc/cfg.sta", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void Write(const std::vector<uint8_t>& bytes) {
+    std::ofstream out("data/misc/cfg.sta", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  TempFolder folder_;
+  int32_t saved_ = 0;
+};
+
+TEST_F(CreditsFile, TheCounterComesBackAfterARestart) {
+  for (int32_t value : {0, 1, 77, MAX_CREDITS}) {
+    SCOPED_TRACE(value);
+    Credits = value;
+    SaveCredits();
+    EXPECT_EQ(Bytes().size(), 8u);
+    EXPECT_FALSE(std::filesystem::exists("data/misc/cfg.sta.tmp"));
+    Credits = 5;
+    LoadCredits();
+    EXPECT_EQ(Credits, value);
+  }
+  // The file does not hold the value in the clear.
+  Credits = 1234;
+  SaveCredits();
+  const std::vector<uint8_t> b = Bytes();
+  EXPECT_FALSE(b[0] == 0xD2 && b[1] == 0x04 && b[2] == 0 && b[3] == 0);
+}
+
+TEST_F(CreditsFile, AnyFileButAnUnalteredOneKeepsTheCounter) {
+  Credits = 300;
+  SaveCredits();
+  const std::vector<uint8_t> good = Bytes();
+  // The bad files are altered copies of a good one, cut ones, and the
+  // files of a counter forced out of range before it was saved.
+  std::vector<uint8_t> flipped = good;
+  flipped[5] ^= 0x10;
+  std::vector<uint8_t> swapped(good.begin() + 4, good.end());
+  swapped.insert(swapped.end(), good.begin(), good.begin() + 4);
+  Credits = -5;
+  SaveCredits();
+  const std::vector<uint8_t> negative = Bytes();
+  Credits = MAX_CREDITS + 1;
+  SaveCredits();
+  const std::vector<uint8_t> tooLarge = Bytes();
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int32_t expected;
+  } cases[] = {
+      {"unaltered", good, 300},
+      {"one bit changed", flipped, 0},
+      {"halves swapped", swapped, 0},
+      {"short", std::vector<uint8_t>(good.begin(), good.begin() + 7), 0},
+      {"empty", {}, 0},
+      {"a negative value", negative, 0},
+      {"above the cap", tooLarge, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(c.bytes);
+    Credits = 0;
+    LoadCredits();
+    EXPECT_EQ(Credits, c.expected);
+  }
+  // No file: the counter stays.
+  std::filesystem::remove("data/misc/cfg.sta");
+  Credits = 42;
+  LoadCredits();
+  EXPECT_EQ(Credits, 42);
+}
+
+TEST_F(CreditsFile, ACounterThatCannotBeWrittenLeavesTheOldFile) {
+  Credits = 9;
+  SaveCredits();
+  const std::vector<uint8_t> before = Bytes();
+  std::filesystem::create_directory("data/misc/cfg.sta.tmp");  // the temporary file cannot be made
+  Credits = 10;
+  SaveCredits();
+  EXPECT_EQ(Bytes(), before);
+  std::filesystem::remove("data/misc/cfg.sta.tmp");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@
 #include "vehicle/car.h"
 #include "world/layout_checkpoints.h"
 #include "world/world.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 struct AnnounceTest : ::testing::Test {
+  TempFolder folder;  // the credits counter file is written with each award
   Race race;
   World* world = nullptr;
   Race* savedRace = CurrentRace;
@@ -31,6 +34,7 @@ struct AnnounceTest : ::testing::Test {
     MprPlayback = 0;
     Credits = 0;
     MaxRacePlayers = 12;
+    std::filesystem::create_directories("data/misc");
     std::strcpy(race.trackName, "hv1");
     race.config = 1;
     ClearMessages();
@@ -69,6 +73,9 @@ TEST_F(AnnounceTest, FinishersAreAnnouncedOnceWithPlacesAndTheLocalPlayerEarnsCr
   EXPECT_EQ(Line(2), "4 credits awarded - total now 4");
   EXPECT_EQ(Messages.count, 3);
   EXPECT_EQ(Credits, 4);
+  Credits = 0;
+  LoadCredits();
+  EXPECT_EQ(Credits, 4) << "the award is kept in the counter file";
   AnnounceNewResults();  // nothing new
   EXPECT_EQ(Messages.count, 3);
 }

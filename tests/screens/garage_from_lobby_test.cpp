@@ -52,4 +52,20 @@ TEST_F(LobbyTest, TheGarageOpensOverTheLobbyAndClosesWhenTheHostTakesTheCar) {
   EXPECT_EQ(RaceSetupScreenPtr->head.child, nullptr);
 }
 
+TEST_F(LobbyTest, OkInTheGarageSendsTheCarAndTheProcessedCarClosesIt) {
+  Open();
+  OpenGarageFromRaceSetup();
+  ASSERT_NE(CurrentGarage, nullptr);
+  Frame();
+  ASSERT_NE(CurrentGarage->car, nullptr);
+  GarageAction(&CurrentGarage->head, 0, 0);
+  ASSERT_TRUE(IsGarageAwaitingJoin());
+  // The car goes out in this machine's frame bundle; when the frame is
+  // processed the car is taken and the garage closes by itself.
+  for (int i = 0; i < 10 && CurrentGarage; ++i) Frame();
+  EXPECT_EQ(CurrentGarage, nullptr) << "the garage still waits for its car";
+  Frame();
+  EXPECT_EQ(RaceSetupScreenPtr->head.child, nullptr);
+}
+
 }  // namespace

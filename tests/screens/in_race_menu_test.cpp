@@ -20,6 +20,7 @@
 #include "race/race_settings.h"
 #include "race/session_keys.h"
 #include "support/session_rig.h"
+#include "vehicle/car.h"
 
 using namespace dialog_test;
 
@@ -153,6 +154,31 @@ TEST_F(InRaceMenus, PitsTakesThePlayersCarOutOfTheRace) {
   ASSERT_GT(Messages.count, 0);
   EXPECT_EQ(std::string(Messages.visible[Messages.count - 1].text), std::string(slot.info.name) + "^8 pitted");
   EXPECT_NE(CurrentSession, nullptr) << "the race goes on";
+}
+
+TEST_F(InRaceMenus, TestDriveOfALoadedReplayTakesItOverAsTheLocalPlayer) {
+  OpenChildScreen(&owner.head, CreateInRaceMenu(&owner.head, IM_LOADED));
+  Frame(&owner.head);
+  ASSERT_NE(Row(TXT_3a_row_test), nullptr);
+  ClickButton(*Row(TXT_3a_row_test));
+  Frame(&owner.head);
+  const PlayerSlot& slot = CurrentRace->slots[0];
+  EXPECT_STREQ(slot.info.name, "Test Drive");
+  EXPECT_EQ(std::string(slot.info.name + PLAYER_NAME_FIELD, 8), "TEST DRV");
+  ASSERT_NE(slot.car, nullptr);
+  EXPECT_EQ(std::string(slot.car->plateText, 8), "TEST DRV");
+  EXPECT_EQ(std::string(ClientInfo[0].nameAndPlate, 32), std::string(slot.info.name, 32));
+  EXPECT_EQ(CurrentRace->FindPlayerOfConnection(0), &slot) << "the client's name record is the player's";
+  // Without a local player there is nothing to take over.
+  CurrentRace->slots[0].info.kind = PK_AI_LOCAL;
+  ClearMessages();
+  OpenChildScreen(&owner.head, CreateInRaceMenu(&owner.head, IM_LOADED));
+  Frame(&owner.head);
+  ClickButton(*Row(TXT_3a_row_test));
+  Frame(&owner.head);
+  ASSERT_GT(Messages.count, 0);
+  EXPECT_EQ(std::string(Messages.visible[Messages.count - 1].text), "Can't test drive - no real player in replay");
+  CurrentRace->slots[0].info.kind = PK_LOCAL;
 }
 
 }  // namespace

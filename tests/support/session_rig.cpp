@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/config.h"
+#include "base/crc32.h"
 #include "input/control_bindings.h"
 #include "base/game_clock.h"
 #include "base/language.h"
@@ -30,6 +31,7 @@ SessionRig::SessionRig() {
   std::string command = std::string(DROVENTA_MKDATA) + " . > /dev/null";
   if (std::system(command.c_str()) != 0) std::abort();
   BindLanguageSlots();
+  BuildCrcTable();  // the race's check values as the program computes them
   InitCarClasses();
   InitGripTable();
   BuildTyreCurves();

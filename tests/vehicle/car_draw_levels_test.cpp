@@ -5,6 +5,8 @@
 // not drawn.
 #include <gtest/gtest.h>
 
+#include "gfx/scene_choices.h"
+
 #include "base/config.h"
 #include "base/game_clock.h"
 #include "gfx/camera.h"
@@ -45,7 +47,7 @@ class CarDrawLevels : public ::testing::Test {
     CameraAxes = savedAxes_;
     LodScale = savedLod_;
     InMultiplayer = 0;
-    CameraDetached = 0;
+    ViewMode = savedViewMode_;
   }
   // The camera `metres` below the car, looking up at it (the view axes
   // are the world's).
@@ -60,6 +62,7 @@ class CarDrawLevels : public ::testing::Test {
   Camera* saved_ = nullptr;
   FixedMatrix savedAxes_{};
   float savedLod_ = 1.0f;
+  int savedViewMode_ = ViewMode;
 };
 
 TEST_F(CarDrawLevels, TheDriversSeatShowsTheInteriorLevel) {
@@ -122,7 +125,7 @@ TEST_F(CarDrawLevels, MultiplayerMarksTheNearCarsAndSkipsThoseOutOfCollision) {
     SCOPED_TRACE(c.what);
     InMultiplayer = c.multiplayer;
     CfgMPSpeedup = c.speedup;
-    CameraDetached = c.detached;
+    ViewMode = c.detached ? 2 : 0;  // the trackside cameras are not on the car
     StandOff(c.metres);
     car_->nearFlag = 0;
     car_->collides = 1;
