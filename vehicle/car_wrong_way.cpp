@@ -6,7 +6,7 @@
 #include "base/config.h"
 #include "base/language_texts.h"
 #include "app/slash_command.h"
-#include "net/client_connections_pending.h"
+#include "net/client_connections.h"
 #include "net/multiplayer_state.h"
 #include "race/race.h"
 #include "vehicle/car.h"

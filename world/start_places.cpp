@@ -4,7 +4,7 @@
 
 #include "base/language_texts.h"
 #include "ui/message_list.h"
-#include "race/layout_start_pending.h"
+#include "race/layout_start.h"
 #include "race/player_cars.h"
 #include "vehicle/car.h"
 #include "world/layout_checkpoints.h"
