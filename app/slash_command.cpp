@@ -363,8 +363,3 @@ void DoSlashCommand(const char* line) {
     SendChatLine(line);
   }
 }
-
-Screen* DoSlashCommand(Screen*, const char* line, int) {
-  DoSlashCommand(line);
-  return nullptr;
-}

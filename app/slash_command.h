@@ -25,10 +25,6 @@ constexpr int CHAT_PACKET_SIZE = 68;  // type 1, three zero bytes, 64 bytes of l
 // nothing.
 void DoSlashCommand(const char* line);
 
-// The text entry's result callback: the same with the screen and value not
-// used; returns null.
-Screen* DoSlashCommand(Screen* screen, const char* line, int value);
-
 // Splits a command line "/word=parameter" or "/word parameter": copies the
 // word (the characters after the "/" up to the end, "=" or a blank, cut to
 // 15) into word and returns the parameter (the text after the separator,

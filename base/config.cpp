@@ -409,7 +409,6 @@ void ApplyLanguageRules() {
 }  // namespace
 
 int MatchConfigKey(const KeyWindow& window) { return MatchKey(ConfigKeys, CONFIG_KEY_COUNT, window); }
-int MatchCardKey(const KeyWindow& window) { return MatchKey(CardConfigKeys, CARD_KEY_COUNT, window); }
 
 const char* BuiltInLanguageName(int primaryLanguage) {
   switch (primaryLanguage) {

@@ -120,8 +120,6 @@ struct KeyWindow {
 // The index of the first key of ConfigKeys whose whole text (trailing blank
 // included) equals the last characters of the window, or CONFIG_KEY_COUNT.
 int MatchConfigKey(const KeyWindow& window);
-// The same for CardConfigKeys; CARD_KEY_COUNT for no key.
-int MatchCardKey(const KeyWindow& window);
 
 // Sets every default (the table's, then the defaults handlers'), then reads
 // "cfg.txt" when it exists, then applies the follow-ups: a "Max Tex Res"

@@ -48,11 +48,6 @@ void ReadColourTableEntry(ColourTableEntry* entry, ObjectReader* reader, int ver
   reader->Bytes(entry->name, version <= COLOUR_ENTRY_SHORT_NAME_VERSION ? 8 : 12);
 }
 
-void ReadColourTableEntry(ColourTableEntry* entry, BinaryFile* file, int version) {
-  ObjectReader reader(file);
-  ReadColourTableEntry(entry, &reader, version);
-}
-
 int ColourTable::Read(ObjectReader* reader, int version) {
   Free();
   int rowCount = reader->S16();

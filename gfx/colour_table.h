@@ -71,7 +71,6 @@ struct ColourTable {
 };
 
 // One entry in the form of the version.
-void ReadColourTableEntry(ColourTableEntry* entry, BinaryFile* file, int version);
 void ReadColourTableEntry(ColourTableEntry* entry, ObjectReader* reader, int version);
 
 // Writes the table in the current form (16-byte entries) to a file in file

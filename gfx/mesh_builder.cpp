@@ -8,7 +8,7 @@
 #include "gfx/colour.h"
 #include "gfx/mesh_object.h"
 #include "gfx/mesh_piece.h"
-#include "gfx/objects_pending.h"
+#include "gfx/object_globals.h"
 #include "gfx/vertex_lighting.h"
 #include "gfx/shape_point.h"
 #include "gfx/texture_record.h"

@@ -7,7 +7,7 @@
 #include "base/language_texts.h"
 #include "base/message_sink.h"
 #include "gfx/mesh_building_local.h"
-#include "gfx/objects_pending.h"
+#include "gfx/object_globals.h"
 
 int32_t LoadingSkinTextures = 0;
 

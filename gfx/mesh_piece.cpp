@@ -5,7 +5,7 @@
 #include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/mesh_draw_seam.h"
-#include "gfx/objects_pending.h"
+#include "gfx/object_globals.h"
 
 void MeshPiece::FreeBuffers() {
   words[0] = 0;

@@ -31,11 +31,6 @@ int PointList2D::Read(ObjectReader* in) {
   return 1;
 }
 
-int PointList2D::Read(BinaryFile* file) {
-  ObjectReader reader(file);
-  return Read(&reader);
-}
-
 void ResetPair(PointList2D* list) {
   list->count = 0;
   list->points = nullptr;

@@ -29,7 +29,6 @@ struct PointList2D {
   // A signed 32-bit count, then count pairs of floats (x, y), in place of
   // the present points. A negative count or a short file is refused: the
   // list is left empty and 0 is returned; 1 otherwise.
-  int Read(BinaryFile* file);
   int Read(ObjectReader* reader);
 };
 

@@ -231,8 +231,6 @@ void AddUniqueId(int* count, int* array, int value) {
   array[(*count)++] = value;
 }
 
-void ClearMeshGroup(MeshGroup* group) { std::memset(static_cast<void*>(group), 0, sizeof *group); }
-
 Material* GetNamedMaterial(const char* name) {
   if (Reserved(name, "s_plate")) {
     MakePlateMaterial(0);

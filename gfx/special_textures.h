@@ -113,9 +113,6 @@ int AddEnvMappedMaterial(Material* material);
 // Appends value to the counted list of ints unless it is already in it.
 void AddUniqueId(int* count, int* array, int value);
 
-// All 32 bytes of the group zero.
-void ClearMeshGroup(MeshGroup* group);
-
 // "s_plate" plate material 0, "s_mirr" the mirror, "s_clock" the clocks
 // material; any other name loaded pre-lit without blend or flags and
 // checked with CheckMaterialTexture.

@@ -4,7 +4,7 @@
 #include "gfx/colour.h"
 #include "gfx/lit_colour.h"
 #include "gfx/mesh_piece.h"
-#include "gfx/objects_pending.h"
+#include "gfx/object_globals.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "base/config.h"
 #include "base/game_kind.h"
 #include "base/language_texts.h"
-#include "net/client_connections_pending.h"
+#include "net/client_connections.h"
 #include "net/lap_time_packet.h"
 #include "net/multiplayer_state.h"
 #include "net/packet_to_master.h"

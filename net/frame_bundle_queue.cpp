@@ -37,10 +37,3 @@ int BundleQueue::ReadBundle(uint8_t* out) {
   unread -= 1 + length;
   return length;
 }
-
-void BundleQueue::DropFront(int count) {
-  if (count > unread) count = unread;
-  if (count <= 0) return;
-  ringRead = (ringRead + count) % BUNDLE_RING_SIZE;
-  unread -= count;
-}

@@ -42,8 +42,4 @@ struct BundleQueue {
   // bytes); returns its length (0 for an empty entry), or -1 when the
   // queue holds nothing.
   int ReadBundle(uint8_t* out);
-
-  // Drops up to count bytes from the front of the ring (the clock
-  // alignment of a joining guest).
-  void DropFront(int count);
 };

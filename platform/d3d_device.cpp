@@ -415,13 +415,6 @@ HRESULT IDirect3DDevice8::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture
   return D3D_OK;
 }
 
-HRESULT IDirect3DDevice8::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
-  if (texture == nullptr || stage >= D3D_STAGE_COUNT) return D3DERR_INVALIDCALL;
-  *texture = state_.texture[stage];
-  if (*texture != nullptr) (*texture)->AddRef();
-  return D3D_OK;
-}
-
 // --- vertices
 
 HRESULT IDirect3DDevice8::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {

@@ -113,7 +113,6 @@ class IDirect3DDevice8 {
   HRESULT GetTextureStageState(DWORD stage, DWORD type, DWORD* value) const;
   // Binds (adds a reference) or unbinds (null) a stage's texture.
   HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture);
-  HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture8** texture);
 
   // --- vertices
   HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride);

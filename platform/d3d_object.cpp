@@ -101,7 +101,6 @@ D3DAdapterInfo DefaultRecordingAdapter() {
 }
 
 void SetD3DBackend(D3DBackendKind kind) { g_backend = kind; }
-D3DBackendKind GetD3DBackend() { return g_backend; }
 void SetRecordingAdapters(std::vector<D3DAdapterInfo> adapters) {
   g_recordingAdapters = std::move(adapters);
 }

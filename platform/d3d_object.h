@@ -58,7 +58,6 @@ IDirect3D8* Direct3DCreate8(UINT sdkVersion);
 enum D3DBackendKind { D3D_BACKEND_GL = 0, D3D_BACKEND_RECORDING = 1 };
 // The backend of the objects made from now on (OpenGL by default).
 void SetD3DBackend(D3DBackendKind kind);
-D3DBackendKind GetD3DBackend();
 // The adapters a recording object lists; an empty list restores the
 // default one (see `DefaultRecordingAdapter`).
 void SetRecordingAdapters(std::vector<D3DAdapterInfo> adapters);

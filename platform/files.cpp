@@ -38,13 +38,6 @@ bool FolderExists(const char* path) {
   return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int GetFileLastWrite(const char* path, FILETIME* out) {
-  struct stat st;
-  if (::stat(NativePath(path).c_str(), &st) != 0) return 0;
-  *out = FileTimeFromUnix(st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec));
-  return 1;
-}
-
 int SetFileLastWrite(const char* path, const FILETIME& time) {
   struct timeval times[2];
   int64_t seconds = UnixFromFileTime(time);

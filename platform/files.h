@@ -32,9 +32,6 @@ int CreateFolder(const char* path);
 // True when the path names an existing folder.
 bool FolderExists(const char* path);
 
-// Last-write time of a file; returns 0 when it has none.
-int GetFileLastWrite(const char* path, FILETIME* out);
-
 // Sets the last-write time (tests and tools).
 int SetFileLastWrite(const char* path, const FILETIME& time);
 

@@ -17,11 +17,3 @@ void FpuReset() {
 }
 
 void FpuSetControlWord(uint32_t) { FpuReset(); }
-
-uint32_t FpuControlRegister() {
-#if defined(__x86_64__) || defined(__i386__)
-  return _mm_getcsr() & 0xFFC0;  // without the sticky exception flags
-#else
-  return 0;
-#endif
-}

@@ -14,6 +14,3 @@ void FpuReset();
 // to nearest, all exceptions masked). Precision has no meaning for SSE;
 // rounding and masks are applied as the reset does.
 void FpuSetControlWord(uint32_t controlWord);
-
-// The SSE control register as set now (for tests).
-uint32_t FpuControlRegister();

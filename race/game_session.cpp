@@ -21,7 +21,7 @@
 #include "race/network_calls.h"
 #include "platform/fpu.h"
 #include "race/game_state.h"
-#include "race/layout_start_pending.h"
+#include "race/layout_start.h"
 #include "race/player_cars.h"
 #include "race/race.h"
 #include "race/race_texts.h"

@@ -12,7 +12,7 @@
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/lap_data_file.h"
-#include "race/layout_start_pending.h"
+#include "race/layout_start.h"
 #include "race/local_controls.h"
 #include "race/race.h"
 #include "race/session_crowds.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "race/layout_start_pending.h"
+#include "race/layout_start.h"
 #include "race/player_cars.h"
 #include "race/race.h"
 #include "race/race_settings.h"

@@ -16,7 +16,7 @@
 #include "platform/window.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
-#include "race/layout_start_pending.h"
+#include "race/layout_start.h"
 #include "race/player_cars.h"
 #include "race/race.h"
 #include "race/race_texts.h"

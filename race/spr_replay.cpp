@@ -593,5 +593,3 @@ void PlaySprPackets(int32_t raceClock) {
   // A replay that could not be opened again has no end to meet.
   if (Reader.file.file) HandleSprEnd();
 }
-
-bool IsSprPlaybackOpen() { return Reader.file.file != nullptr; }

@@ -112,6 +112,3 @@ int ReadSprStart(Screen* screen);
 // packet type". Once the end packet of the open replay is reached every
 // call ends with HandleSprEnd.
 void PlaySprPackets(int32_t raceClock);
-
-// True while a replay file is open for playback.
-bool IsSprPlaybackOpen();

@@ -15,7 +15,7 @@
 #include "base/string_helpers.h"
 #include "gfx/engine/display_setup.h"
 #include "gfx/engine/draw_batch.h"
-#include "gfx/objects_pending.h"
+#include "gfx/object_globals.h"
 #include "gfx/palette.h"
 #include "gfx/special_textures.h"
 #include "net/host_settings.h"

@@ -25,7 +25,7 @@
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_settings.h"
-#include "race/mpr_replay_open_pending.h"
+#include "race/mpr_replay_open.h"
 #include "race/spr_replay.h"
 #include "race/session_keys.h"
 #include "race/session_update.h"

@@ -180,8 +180,6 @@ bool IsRaceSetupOnTop() {
          GameState != GAME_REPLAY;
 }
 
-bool IsRaceSetupIdle() { return RaceSetupScreenPtr && !RaceSetupScreenPtr->head.child; }
-
 void ReloadRaceSetupCar() {
   if (RaceSetupScreenPtr) RaceSetupScreenPtr->previewDirty = 1;
 }

@@ -84,9 +84,6 @@ void RaceSetupAction(Screen* screen, int32_t ignored, intptr_t id);
 // True when the race setup screen exists, has no child screen and no race
 // or replay runs.
 bool IsRaceSetupOnTop();
-// True when the screen exists and has no child.
-bool IsRaceSetupIdle();
-
 // Loads SelectedTrack when it differs from LoadedTrackName; otherwise,
 // with an idle world, clamps the configuration (1 .. count), reverse (0 ..
 // 1) and weather (0 .. count - 1) of TrackChoice and selects them in the

@@ -55,9 +55,8 @@ void AddGoButton(Screen* owner, int value, ButtonCallback callback, const char* 
 void AddCornerButton(Screen* owner, int value, ButtonCallback callback, const char* text, const Colour* colour);
 // The previous page (value 0) and next page (value 1) arrows, light grey.
 void AddPageButtons(Screen* owner, ButtonCallback callback);
-// A clickable row across the label column: colour 21, or 17 for a menu row.
+// A clickable row across the label column, colour 21.
 void AddRowButton(Screen* owner, const char* text, float y, int value, ButtonCallback callback);
-void AddMenuRowButton(Screen* owner, const char* text, float y, int value, ButtonCallback callback);
 
 // A value row whose button steps *value to (*value + 1) mod count and shows
 // the text of that slot; then the change callback (owner, 0, 0) runs. The

@@ -17,7 +17,7 @@
 #include "gfx/mesh_building.h"
 #include "gfx/mesh_object.h"
 #include "gfx/number_plate.h"
-#include "gfx/objects_pending.h"
+#include "gfx/object_globals.h"
 #include "gfx/palette.h"
 #include "vehicle/physics_body_hull.h"
 #include "gfx/special_textures.h"

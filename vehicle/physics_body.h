@@ -191,9 +191,6 @@ class BoxBody : public PhysicsBody {
   float partValue = 0.0f;         // the figure part's own value
 };
 
-// Stores three 32-bit values into the vector and returns it.
-FixedVec* SetVec3(FixedVec* v, int32_t x, int32_t y, int32_t z);
-
 // The collision pass of one body for a step of dt seconds, against the
 // track objects near it (or the ground plane z = 0 where none is near, and
 // with no world loaded) and against the other bodies of the current active

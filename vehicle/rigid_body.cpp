@@ -83,13 +83,6 @@ void PhysicsBody::PlaceRays() {
   for (int32_t f = 0; f < faceCount; ++f) faces[f].worldNormal = MulVec(predictedOrientation, faces[f].localNormal);
 }
 
-FixedVec* SetVec3(FixedVec* v, int32_t x, int32_t y, int32_t z) {
-  v->x = x;
-  v->y = y;
-  v->z = z;
-  return v;
-}
-
 // ---------------------------------------------------------------------------
 // BoxBody
 

@@ -21,8 +21,6 @@ int ChainObject::Stored(int side, int i) const {
   return side ? i : pointCount - 1 - i;
 }
 
-void ChainObject::GetSectionPosition(FixedVec* out, int) const { *out = {x, y, 0}; }
-
 float ChainObject::GetSideHeading(int side) const { return side ? heading : heading + PI_F; }
 
 Fixed ChainObject::GetPointAcross(int side, int i) const {
@@ -91,13 +89,6 @@ int ChainObject::GetPointWorldPosition(int side, int i, FixedVec* out) const {
     }
   }
   return 0;
-}
-
-void ChainObject::UpdateWorldPoints() {
-  if (!worldPoints) return;
-  FixedTransform t;
-  SectionTransform(&t);
-  for (int i = 0; i < pointCount; ++i) ApplyTransformXZ(&t, points[i].across, points[i].height, &worldPoints[i]);
 }
 
 void ChainObject::ComputeBounds() {

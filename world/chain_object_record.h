@@ -63,7 +63,6 @@ class ChainObject : public WorldObject {
   // point pointCount - 1 - i with offset and slope negated). An index
   // outside the points answers 0.
   int GetPointCount() const { return pointCount; }
-  void GetSectionPosition(FixedVec* out, int side) const;
   float GetSideHeading(int side) const;  // heading, or heading + pi from the back
   Fixed GetPointAcross(int side, int i) const;
   Fixed GetPointHeight(int side, int i) const;
@@ -75,8 +74,6 @@ class ChainObject : public WorldObject {
   // of the two link sections. Returns 0 and leaves out unwritten when the
   // point does not exist.
   int GetPointWorldPosition(int side, int i, FixedVec* out) const;
-  // Refreshes worldPoints from the section transform.
-  void UpdateWorldPoints();
 
  private:
   // The stored index of point i seen from the side, or -1.

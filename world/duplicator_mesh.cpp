@@ -27,8 +27,6 @@ void Duplicator::BuildMesh() {
   mesh = built;
 }
 
-void* Duplicator::GetModel() const { return kind == 0 ? static_cast<void*>(object) : static_cast<void*>(pot); }
-
 void Duplicator::Free() {
   delete static_cast<MeshObject*>(mesh);
   mesh = nullptr;

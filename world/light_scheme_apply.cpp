@@ -7,7 +7,7 @@
 #include "gfx/camera.h"
 #include "gfx/engine/fog_blend.h"
 #include "gfx/engine/light_setup.h"
-#include "gfx/objects_pending.h"
+#include "gfx/object_globals.h"
 #include "world/light_map_texture.h"
 #include "world/world.h"
 

@@ -6,7 +6,7 @@
 
 #include "base/config.h"
 #include "base/sim_math.h"
-#include "world/paths_pending.h"
+#include "world/path_drawing_state.h"
 #include "world/track_path.h"
 #include "world/track_texture.h"
 #include "world/world.h"

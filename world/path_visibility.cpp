@@ -8,7 +8,7 @@
 #include "base/sim_math.h"
 #include "world/follower.h"
 #include "world/track_path.h"
-#include "world/paths_pending.h"
+#include "world/path_drawing_state.h"
 #include "world/world.h"
 #include "world/combined_mesh.h"
 #include "world/world_object.h"

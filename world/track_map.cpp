@@ -9,7 +9,7 @@
 #include "gfx/engine/render_state_cache.h"
 #include "world/race_reader.h"
 #include "vehicle/car.h"
-#include "world/paths_pending.h"
+#include "world/path_drawing_state.h"
 #include "world/track_path.h"
 #include "world/world.h"
 

@@ -1,7 +1,7 @@
 // Keeping the paths' visibility lists in step with the world's object
 // array when a layout object is added, deleted or renumbered.
-#include "world/paths_pending.h"
 #include "world/race_reader.h"
+#include "world/path_drawing_state.h"
 #include "world/world.h"
 
 void World::AddObjectToPaths(int index) {

@@ -82,8 +82,6 @@ struct Duplicator {
   // scale, a revolved profile swept at scale with its ring count (at
   // least 6) (world/duplicator_mesh.cpp).
   void BuildMesh();
-  // The 3D object or the profile, by kind.
-  void* GetModel() const;
   // Frees the model and the built mesh.
   void Free();
 };

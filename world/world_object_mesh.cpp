@@ -71,15 +71,6 @@ void MeshWorldObject::ReleasePiece() {
   piece = nullptr;
 }
 
-void MeshWorldObject::ReleaseMeshes() {
-  ReleasePiece();
-  for (int s = 0; s < lightingCount; ++s) {
-    delete[] lighting[s].levels;
-    lighting[s].levels = nullptr;
-  }
-  ComputeBounds();
-}
-
 void MeshWorldObject::BuildLod(int, int) {}
 
 void MeshWorldObject::AllocateLighting(int count) {

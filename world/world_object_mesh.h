@@ -90,9 +90,6 @@ class MeshWorldObject : public WorldObject {
   // Deletes the object's own piece, so that it is built afresh (with the
   // present colours) when next drawn; nothing without one.
   virtual void ReleasePiece();
-  // ReleasePiece, every scheme's level data dropped, then ComputeBounds
-  // again.
-  void ReleaseMeshes();
 
   // Builds level's drawable piece into piece (modes 0 to 2); modes 3 and 4
   // derive bounds and radius where a type needs them. The base builds
@@ -117,8 +114,6 @@ class MeshWorldObject : public WorldObject {
   // The level's lighting under the selected light scheme when that
   // scheme's flags have bits 0 and 1, else null.
   LevelLighting* GetLevelLighting(int level) const;
-  // The selected scheme's value handed to the mesh builders (0 without).
-  float GetLightingValue() const;
   // Gives the new piece of level its distance range: from 0.95 x the
   // previous level's distance (0 for level 0) to 1.05 x its own.
   void SetPieceRange(DrawPiece* built, int level) const;

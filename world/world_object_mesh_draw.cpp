@@ -60,12 +60,6 @@ LevelLighting* MeshWorldObject::GetLevelLighting(int level) const {
   return &s.levels[level];
 }
 
-float MeshWorldObject::GetLightingValue() const {
-  const World* w = CurrentWorld;
-  if (!w || w->scheme < 0 || w->scheme >= lightingCount) return 0.0f;
-  return lighting[w->scheme].value;
-}
-
 void MeshWorldObject::SetPieceRange(DrawPiece* built, int level) const {
   if (!built || level < 0 || level >= lodCount) return;
   built->words[0] = level > 0 ? static_cast<int32_t>(0.95 * lods[level - 1].distance) : 0;

@@ -113,8 +113,6 @@ void MatrixMultiply(const Matrix4* a, Matrix4* out, const Matrix4* b) {
   *out = r;
 }
 
-void CopyMatrix(Matrix4* out, const Matrix4* in) { *out = *in; }
-
 void SetIdentityMatrix(Matrix4* m) { SetScaleMatrix(m, 1.0f, 1.0f, 1.0f); }
 
 void SetScaleMatrix(Matrix4* m, float x, float y, float z) {

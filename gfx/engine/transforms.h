@@ -44,7 +44,6 @@ void TransformPoint(float out[3], const float point[3], const Matrix4* matrix);
 void Normalize3(float out[3], const float vector[3]);
 // out = a x b; out may be a or b.
 void MatrixMultiply(const Matrix4* a, Matrix4* out, const Matrix4* b);
-void CopyMatrix(Matrix4* out, const Matrix4* in);
 void SetIdentityMatrix(Matrix4* m);
 // Diagonal (x, y, z, 1).
 void SetScaleMatrix(Matrix4* m, float x, float y, float z);

@@ -9,7 +9,7 @@
 #include "gfx/camera.h"
 #include "gfx/mesh_object.h"
 #include "gfx/mesh_piece.h"
-#include "gfx/objects_pending.h"
+#include "gfx/object_globals.h"
 #include "gfx/shape_point.h"
 #include "gfx/texture_record.h"
 

@@ -11,7 +11,7 @@
 #include "ui/message_list.h"
 #include "gfx/flat_mesh.h"
 #include "gfx/mesh_object.h"
-#include "gfx/objects_pending.h"
+#include "gfx/object_globals.h"
 #include "gfx/palette.h"
 #include "gfx/physics_hull.h"
 #include "vehicle/physics_body_hull.h"

@@ -10,7 +10,7 @@
 #include "gfx/lit_colour.h"
 #include "gfx/mesh_building.h"
 #include "gfx/mesh_draw_seam.h"
-#include "gfx/objects_pending.h"
+#include "gfx/object_globals.h"
 #include "gfx/palette.h"
 #include "object3d_fixtures.h"
 

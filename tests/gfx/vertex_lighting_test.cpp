@@ -11,7 +11,7 @@
 #include "gfx/mesh_building.h"
 #include "gfx/mesh_draw_seam.h"
 #include "gfx/mesh_piece.h"
-#include "gfx/objects_pending.h"
+#include "gfx/object_globals.h"
 #include "object3d_fixtures.h"
 
 using namespace fixtures;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/language_texts.h"
-#include "gfx/objects_pending.h"
+#include "gfx/object_globals.h"
 #include "platform/window.h"
 #include "screens/car_selection.h"
 #include "screens/garage_test_rig.h"

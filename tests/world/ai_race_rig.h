@@ -23,7 +23,7 @@
 #include "vehicle/car.h"
 #include "world/ai_driver.h"
 #include "world/driver_file.h"
-#include "world/paths_pending.h"
+#include "world/path_drawing_state.h"
 #include "world/world.h"
 #include "world_fixtures.h"
 

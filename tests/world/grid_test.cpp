@@ -8,7 +8,7 @@
 #include "ui/message_list.h"
 #include "gfx/object3d.h"
 #include "world/ground_queries.h"
-#include "race/layout_start_pending.h"
+#include "race/layout_start.h"
 #include "race/player_cars.h"
 #include "surface_fixtures.h"
 #include "vehicle/car.h"

@@ -3,7 +3,7 @@
 // plugged in, the world sees the current race and its settings.
 #include <gtest/gtest.h>
 
-#include "race/layout_start_pending.h"
+#include "race/layout_start.h"
 #include "race/player_cars.h"
 #include "race/race.h"
 #include "race/race_settings.h"

@@ -1,4 +1,4 @@
-#include "world/paths_pending.h"
+#include "world/path_drawing_state.h"
 
 #include "gfx/engine/render_state_cache.h"
 

@@ -1,4 +1,4 @@
-#include "race/mpr_replay_open_pending.h"
+#include "race/mpr_replay_open.h"
 
 #include "base/language_texts.h"
 #include "ui/message_dialog.h"

@@ -1,4 +1,4 @@
-#include "race/layout_start_pending.h"
+#include "race/layout_start.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "net/client_connections_pending.h"
+#include "net/client_connections.h"
 
 #include "net/multiplayer_state.h"
 

@@ -1,9 +1,9 @@
 // The start position and checkpoint markers of the loaded autocross
 // layout, as the session places cars by them.
 //
-// A stand-in until layouts are built: nothing collects markers yet, so a
-// layout defines no start position and no checkpoints unless a test sets
-// them (LayoutCheckpoints of world/layout_checkpoints.h holds the flags).
+// Nothing collects markers yet, so a layout defines no start position and
+// no checkpoints unless a test sets them (LayoutCheckpoints of
+// world/layout_checkpoints.h holds the flags).
 #pragma once
 #include "base/fixed_math.h"
 

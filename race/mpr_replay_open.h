@@ -1,9 +1,9 @@
 // Opening a saved multiplayer replay for playback, as the main menu asks
 // for it.
 //
-// A stand-in until the multiplayer replay file is built: every multiplayer
-// replay is refused with a message box on the asking screen, so the menu
-// drops the request and stays idle.
+// There is no multiplayer replay file yet: every multiplayer replay is
+// refused with a message box on the asking screen, so the menu drops the
+// request and stays idle.
 #pragma once
 
 struct Screen;

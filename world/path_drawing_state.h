@@ -1,6 +1,6 @@
-// What the path code calls of neighbours that are being built at the same
-// time: the world's ground query, the engine's rubber material with its
-// transparent-strip state.
+// The tree sway and the rubber strip's material and render state, as the
+// path drawing uses them. Trees do not sway yet and the strip is drawn
+// untextured.
 #pragma once
 #include <cstdint>
 

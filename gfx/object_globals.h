@@ -1,7 +1,5 @@
-// What the 3D objects need from neighbours that are not built yet: the car
-// selection screen's quiet flag and the current world's sky reflection
-// values. Each is declared by the
-// name its owner uses, with a minimal definition in objects_pending.cpp.
+// Two things the 3D objects read that higher floors set: the car selection
+// screen's quiet flag and the current world's sky reflection values.
 #pragma once
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "gfx/objects_pending.h"
+#include "gfx/object_globals.h"
 
 int32_t CarSelectionQuiet = 0;
 float WorldSkyHeightFactor = 1.0f;
