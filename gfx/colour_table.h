@@ -71,6 +71,9 @@ struct ColourTable {
 };
 
 // One entry in the form of the version.
+// The bytes one entry takes in a file of the version: 12 up to version
+// 231, 16 after.
+int ColourTableEntryBytes(int version);
 void ReadColourTableEntry(ColourTableEntry* entry, BinaryFile* file, int version);
 void ReadColourTableEntry(ColourTableEntry* entry, ObjectReader* reader, int version);
 

@@ -188,6 +188,8 @@ bool ReadRecordBody(Object3D* o, ObjectReader* in, int v, int standalone, int fa
   if (v >= V_COLOUR_TABLE) {
     if (!o->colours.Read(in, v)) return false;
   } else {
+    const int entryBytes = v >= V_NAMED_COLOURS ? ColourTableEntryBytes(v) : 4;
+    if (!in->Holds(int64_t{rows} * slots, entryBytes)) return false;
     o->colours.Allocate(rows, slots);
     for (int i = 0; i < o->colours.rows * o->colours.slots; ++i) {
       ColourTableEntry* e = &o->colours.entries[i];
@@ -203,7 +205,9 @@ bool ReadRecordBody(Object3D* o, ObjectReader* in, int v, int standalone, int fa
     }
   }
 
-  // 11: points.
+  // 11 and 12: points of 16 bytes and triangles of 12, which must be in the
+  // data before anything is made for them.
+  if (!in->Holds(int64_t{o->pointCount} * 16 + int64_t{o->triangleCount} * 12, 1)) return false;
   if (o->pointCount) o->points = new ObjectPoint[o->pointCount]();
   for (int i = 0; i < o->pointCount && !in->failed; ++i) {
     ObjectPoint* p = &o->points[i];
@@ -345,7 +349,8 @@ bool ReadRecordBody(Object3D* o, ObjectReader* in, int v, int standalone, int fa
 
   if (!IndicesValid(o, parentPoints)) return false;
 
-  // 18: children, depth first.
+  // 18: children, depth first; every record takes some bytes of the data.
+  if (!in->Holds(childCount, 1)) return false;
   if (childCount) {
     o->children = new Object3D[childCount];
     o->childCount = static_cast<uint16_t>(childCount);
