@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int32_t METRE = 65536;
+// Every point and centre lies within 8192 m of its object's origin, so that
+// the builders' sums and differences of positions stay within 32 bits.
+constexpr int32_t COORDINATE_LIMIT = 8192 * METRE;
 constexpr int MAX_OLD_SURFACE_TEXTURES = 8;  // texture names taken from old surface entries
 
 // The first versions that store each part of the record.
@@ -88,9 +91,17 @@ bool SurfaceIndexValid(const Object3D* o, int32_t index) {
   return index >= -1 && index < o->surfaces.count;
 }
 
+bool InReach(const FixedVec& v) {
+  auto in = [](int32_t c) { return c >= -COORDINATE_LIMIT && c <= COORDINATE_LIMIT; };
+  return in(v.x) && in(v.y) && in(v.z);
+}
+
 // Checks every index of the object's own record. parentPoints is the
 // parent's point count, or -1 for an object without a parent.
 bool IndicesValid(const Object3D* o, int parentPoints) {
+  if (!InReach(o->centre)) return false;
+  for (int i = 0; i < o->pointCount; ++i)
+    if (!InReach(o->points[i].position)) return false;
   for (int i = 0; i < o->triangleCount; ++i) {
     const ObjectTriangle& t = o->triangles[i];
     for (uint16_t corner : t.corners) {

@@ -20,9 +20,7 @@ FixedVec Add(FixedVec a, FixedVec b) { return AddHeld(a, b); }
 
 // Adds round(component x 65536) of the metres to each component.
 void FixedVecAddFloat(FixedVec* v, FloatVec f) {
-  v->x += SimRound(f.x * 65536.0f);
-  v->y += SimRound(f.y * 65536.0f);
-  v->z += SimRound(f.z * 65536.0f);
+  *v = AddHeld(*v, FixedVec{SimRound(f.x * 65536.0f), SimRound(f.y * 65536.0f), SimRound(f.z * 65536.0f)});
 }
 
 }  // namespace

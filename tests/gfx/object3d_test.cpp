@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -332,6 +333,9 @@ TEST(Object3DFile, DamagedRecordsAreRefusedWhole) {
       {"front surface beyond the surfaces", [](Record* r) { r->mappings[0].front = 1; }},
       {"back surface below -1", [](Record* r) { r->mappings[0].back = -2; }},
       {"mapping kind beyond 6", [](Record* r) { r->mappings[0].kind = 7; }},
+      {"point beyond 8192 m", [](Record* r) { r->points[2].y = 8192 * M + 1; }},
+      {"point at the end of the range", [](Record* r) { r->points[0].z = INT32_MIN; }},
+      {"centre beyond 8192 m", [](Record* r) { r->centre[0] = -8192 * M - 1; }},
       {"orientation beyond 7", [](Record* r) { r->surfaces[0].orientation = 8; }},
       {"colour entry mapping beyond the mappings", [](Record* r) {
          r->flags = OBJ_MAPPING_BY_COLOUR;
