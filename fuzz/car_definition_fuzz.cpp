@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Car car;
     car.ReadDefinition(&f, version, 1, -1, 0, nullptr, 0, nullptr, "FUZZ", definitionOnly);
   }
+  EmptyGraphicsLibraries();
   ClearMessages();
   return 0;
 }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "app/plug_ins.h"
+#include "gfx/engine/material.h"
+#include "gfx/engine/texture.h"
 #include "platform/files.h"
 #include "world/world.h"
 
@@ -75,4 +77,9 @@ World* SampleWorld() {
       if (world->LoadStep() == 1) return world;
   std::fprintf(stderr, "the sample track does not load\n");
   std::abort();
+}
+
+void EmptyGraphicsLibraries() {
+  FreeAllMaterials(0);
+  FreeAllTextures(0);
 }

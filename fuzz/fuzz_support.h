@@ -20,5 +20,9 @@ void CopySampleFile(const char* path);
 class World;
 World* SampleWorld();
 
+// Empties the material and texture libraries: what one input's car or
+// world took from them goes with it, so every input starts alike.
+void EmptyGraphicsLibraries();
+
 // Writes the bytes as the file at the program path ("data\misc\drv.nam").
 void WriteFuzzFile(const char* path, const uint8_t* data, size_t size);

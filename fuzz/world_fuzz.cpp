@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (w->LoadStep() == 1) break;
   }
   delete w;
+  EmptyGraphicsLibraries();
   ClearMessages();
   return 0;
 }

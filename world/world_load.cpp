@@ -388,6 +388,7 @@ bool World::ReferencesAreSound() {
       if (!listOk(l)) return false;
     for (int n = 0; n < p.nodeCount; ++n) {
       const PathNode& node = p.nodes[n];
+      if (!inWorld(node.centre.x) || !inWorld(node.centre.y) || !inWorld(node.centre.z)) return false;
       if (node.camera != -1 && !isType(node.camera, OBJ_CAMERA)) return false;
       for (const ObjectIdList& l : node.visibilityChanges)
         if (!listOk(l)) return false;

@@ -98,6 +98,15 @@ TEST(CarStepMotion, ACarThatLeavesTheWorldWithoutAPathStops) {
     EXPECT_EQ(car->position.z, edge);
     EXPECT_EQ(car->predictedPosition.z, edge);
   }
+  // Wheels hanging a thousand kilometres below the car ask for a lift that
+  // rounds to the lowest value: placing the car holds it at that edge of
+  // the range instead of wrapping round.
+  DrivingHarness rig;
+  Car* car = rig.AddCar(0);
+  ASSERT_NE(car, nullptr);
+  for (int32_t i = 0; i < car->wheelCount; ++i) car->wheels[i].rideHeight = -1.0e6f;
+  car->PlaceOnGround(0.0f, 0);
+  EXPECT_EQ(car->position.z, INT32_MIN);
 }
 
 TEST(CarStepMotion, AFirstContactStartsFromItselfAndALastingOneKeepsItsPast) {

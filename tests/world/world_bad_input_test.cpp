@@ -226,6 +226,7 @@ TEST(WorldBadInput, PositionsOutsideTheWorldAreRefused) {
       [](World* w) { static_cast<ChainObject*>(w->objects[0])->points[0].slope = NAN; },
       [](World* w) { static_cast<ChainObject*>(w->objects[0])->points[1].angle = INFINITY; },
       [](World* w) { static_cast<ChainObject*>(w->objects[1])->heading = -INFINITY; },
+      [](World* w) { w->configs[0].path.nodes[1].centre.x = INT32_MIN; },
   };
   int k = 0;
   for (const auto& fault : faults) {
