@@ -169,6 +169,19 @@ int main(int argc, char** argv) {
     SaveGameSetup(&race, "data\\misc\\cfg.rac", nullptr);
     PutWritten("game_setup", "data\\misc\\cfg.rac");
   }
+  // The sample data holds no replay: the head of one on the sample track
+  // (format 2, the race settings, the version text, the track name).
+  {
+    std::string head = std::string("ZOVSPR") + '\0' + static_cast<char>(247) + '\2';
+    head += std::string("\0\0\0\1\0\0\0", 7);
+    head += std::string("0.1", 3) + std::string(13, '\0');
+    head += std::string("HV1") + std::string(29, '\0');
+    head += std::string("Driver") + std::string(26, '\0');
+    head += std::string("ARC") + std::string(29, '\0');
+    head += std::string("\1\0\0", 3);
+    head += std::string(64, '\0');
+    Put("replay", "head", head);
+  }
   const char* const lines[] = {"/host=Seed/dedicated=nogfx/port=63392/maxguests=4",
                                "/track=HV1/laps=5/qual=0/wind=1/weather=0/reversed=no", "/join=Seed/pass=word",
                                "/cfg=options.txt"};
