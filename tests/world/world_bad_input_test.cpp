@@ -251,6 +251,12 @@ TEST(WorldBadInput, ExtremeSectionValuesStillBuild) {
           for (int p = 0; p < 2; ++p) static_cast<ChainObject*>(w->objects[i])->points[p].slope = 3.0e38f;
       },
       [](World* w) { static_cast<SurfaceObject*>(w->objects[2])->curves[0].startSlope = -3.0e38f; },
+      [](World* w) {
+        auto* model = static_cast<ModelObject*>(w->objects[3]);
+        model->heading = INFINITY;
+        model->pitch = 3.0e38f;
+        model->roll = NAN;
+      },
       [](World* w) { static_cast<ChainObject*>(w->objects[0])->points[1].angle = 1.0e30f; },
       [](World* w) {
         for (int i = 0; i < 2; ++i) {
