@@ -39,6 +39,8 @@ void ColourTable::Allocate(int rowCount, int slotCount) {
   entries = new ColourTableEntry[rowCount * slotCount]();
 }
 
+int ColourTableEntryBytes(int version) { return version <= COLOUR_ENTRY_SHORT_NAME_VERSION ? 12 : 16; }
+
 void ReadColourTableEntry(ColourTableEntry* entry, ObjectReader* reader, int version) {
   std::memset(entry, 0, sizeof *entry);
   entry->colour.r = static_cast<uint8_t>(reader->Byte());
@@ -53,8 +55,13 @@ int ColourTable::Read(ObjectReader* reader, int version) {
   int rowCount = reader->S16();
   int slotCount = reader->S16();
   if (reader->failed || rowCount < 0 || slotCount < 0) return 0;
+  // The entries must be in the data before the table is made for them.
+  if (!reader->Holds(int64_t{rowCount} * slotCount, ColourTableEntryBytes(version))) {
+    reader->failed = true;
+    return 0;
+  }
   Allocate(rowCount, slotCount);
-  for (int i = 0; i < rows * slots; ++i) ReadColourTableEntry(&entries[i], reader, version);
+  for (int i = 0; i < rows * slots && !reader->failed; ++i) ReadColourTableEntry(&entries[i], reader, version);
   if (reader->failed) {
     Free();
     return 0;

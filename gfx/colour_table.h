@@ -71,6 +71,9 @@ struct ColourTable {
 };
 
 // One entry in the form of the version.
+// The bytes one entry takes in a file of the version: 12 up to version
+// 231, 16 after.
+int ColourTableEntryBytes(int version);
 void ReadColourTableEntry(ColourTableEntry* entry, ObjectReader* reader, int version);
 
 // Writes the table in the current form (16-byte entries) to a file in file

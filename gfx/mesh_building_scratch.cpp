@@ -122,8 +122,9 @@ void TakeTriangle(const BuildInputs& in, const ObjectTriangle& t, bool mirroredP
   const FixedVec& p1 = ModelPosition(in, Scratch.vertices[visited[1]]);
   const FixedVec& p2 = ModelPosition(in, Scratch.vertices[visited[2]]);
   const float k = 1.0f / 65536.0f;
-  const float ax = (p1.x - p0.x) * k, ay = (p1.y - p0.y) * k, az = (p1.z - p0.z) * k;
-  const float bx = (p2.x - p0.x) * k, by = (p2.y - p0.y) * k, bz = (p2.z - p0.z) * k;
+  auto metres = [k](int32_t to, int32_t from) { return static_cast<float>(int64_t{to} - from) * k; };
+  const float ax = metres(p1.x, p0.x), ay = metres(p1.y, p0.y), az = metres(p1.z, p0.z);
+  const float bx = metres(p2.x, p0.x), by = metres(p2.y, p0.y), bz = metres(p2.z, p0.z);
   const float nx = ay * bz - az * by;
   const float ny = az * bx - ax * bz;
   const float nz = ax * by - ay * bx;

@@ -56,6 +56,8 @@ int MeshObject::Lathe(int copies) {
   if (copies < 1) return 0;
   const int oldVertices = vertexCount;
   const int oldTriangles = triangleCount;
+  // The copies must still fit one mesh's 16-bit indices.
+  if (int64_t{oldVertices} * copies > MESH_LATHE_LIMIT || int64_t{oldTriangles} * copies > MESH_LATHE_LIMIT) return 0;
   MeshVertex* newVertices = oldVertices > 0 ? new MeshVertex[oldVertices * copies] : nullptr;
   MeshTriangle* newTriangles = oldTriangles > 0 ? new MeshTriangle[oldTriangles * copies] : nullptr;
   const float step = 6.28318530718f / static_cast<float>(copies);

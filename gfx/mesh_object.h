@@ -26,6 +26,10 @@ struct MeshVertex {
   const Colour* colour;  // the colour entry in the source object's table, or a palette colour
 };
 
+// The most vertices and triangles a lathed mesh may total: what 16-bit
+// indices reach.
+constexpr int MESH_LATHE_LIMIT = 65535;
+
 struct MeshTriangle {
   int32_t v[3];          // vertex indices
   const Colour* key;     // the triangle's colour entry (the key of ClearKeyedTriangles)
@@ -92,7 +96,8 @@ struct MeshObject : MeshNode {
   // Replaces the node's vertices and triangles by that many copies turned
   // about the x axis: copy i by the float sum of i steps of 2 pi / copies,
   // times 10430 and truncated, as the angle of RotationX. The first group's
-  // counts become the totals. Fewer than one copy is refused (returns 0,
-  // nothing changes); returns 1.
+  // counts become the totals. Fewer than one copy, or totals of more than
+  // MESH_LATHE_LIMIT vertices or triangles, are refused (returns 0, nothing
+  // changes); returns 1.
   int Lathe(int copies);
 };

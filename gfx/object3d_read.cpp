@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int32_t METRE = 65536;
+// Every point and centre lies within 8192 m of its object's origin, so that
+// the builders' sums and differences of positions stay within 32 bits.
+constexpr int32_t COORDINATE_LIMIT = 8192 * METRE;
 constexpr int MAX_OLD_SURFACE_TEXTURES = 8;  // texture names taken from old surface entries
 
 // The first versions that store each part of the record.
@@ -88,9 +91,17 @@ bool SurfaceIndexValid(const Object3D* o, int32_t index) {
   return index >= -1 && index < o->surfaces.count;
 }
 
+bool InReach(const FixedVec& v) {
+  auto in = [](int32_t c) { return c >= -COORDINATE_LIMIT && c <= COORDINATE_LIMIT; };
+  return in(v.x) && in(v.y) && in(v.z);
+}
+
 // Checks every index of the object's own record. parentPoints is the
 // parent's point count, or -1 for an object without a parent.
 bool IndicesValid(const Object3D* o, int parentPoints) {
+  if (!InReach(o->centre)) return false;
+  for (int i = 0; i < o->pointCount; ++i)
+    if (!InReach(o->points[i].position)) return false;
   for (int i = 0; i < o->triangleCount; ++i) {
     const ObjectTriangle& t = o->triangles[i];
     for (uint16_t corner : t.corners) {
@@ -188,6 +199,8 @@ bool ReadRecordBody(Object3D* o, ObjectReader* in, int v, int standalone, int fa
   if (v >= V_COLOUR_TABLE) {
     if (!o->colours.Read(in, v)) return false;
   } else {
+    const int entryBytes = v >= V_NAMED_COLOURS ? ColourTableEntryBytes(v) : 4;
+    if (!in->Holds(int64_t{rows} * slots, entryBytes)) return false;
     o->colours.Allocate(rows, slots);
     for (int i = 0; i < o->colours.rows * o->colours.slots; ++i) {
       ColourTableEntry* e = &o->colours.entries[i];
@@ -203,7 +216,9 @@ bool ReadRecordBody(Object3D* o, ObjectReader* in, int v, int standalone, int fa
     }
   }
 
-  // 11: points.
+  // 11 and 12: points of 16 bytes and triangles of 12, which must be in the
+  // data before anything is made for them.
+  if (!in->Holds(int64_t{o->pointCount} * 16 + int64_t{o->triangleCount} * 12, 1)) return false;
   if (o->pointCount) o->points = new ObjectPoint[o->pointCount]();
   for (int i = 0; i < o->pointCount && !in->failed; ++i) {
     ObjectPoint* p = &o->points[i];
@@ -345,7 +360,8 @@ bool ReadRecordBody(Object3D* o, ObjectReader* in, int v, int standalone, int fa
 
   if (!IndicesValid(o, parentPoints)) return false;
 
-  // 18: children, depth first.
+  // 18: children, depth first; every record takes some bytes of the data.
+  if (!in->Holds(childCount, 1)) return false;
   if (childCount) {
     o->children = new Object3D[childCount];
     o->childCount = static_cast<uint16_t>(childCount);

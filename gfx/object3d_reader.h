@@ -40,6 +40,11 @@ struct ObjectReader {
     for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(Byte()) << (8 * i);
     return static_cast<int32_t>(v);
   }
+  // True when count items of itemBytes each can still be in the data: a
+  // reader asks before it allocates or loops for a count of the file.
+  bool Holds(int64_t count, int64_t itemBytes) const {
+    return count >= 0 && count * itemBytes <= static_cast<int64_t>(BytesLeft(file));
+  }
   // count raw bytes.
   void Bytes(void* out, int count) {
     uint8_t* p = static_cast<uint8_t*>(out);

@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri libegl-mesa0
   libvorbis-dev libogg-dev libjpeg-dev libpng-dev zlib1g-dev libsodium-dev
+  clang libclang-rt-dev llvm
 )
 
 install_missing() {
@@ -29,11 +30,13 @@ install_missing() {
   fi
 }
 
-# Configures build/ on the first run, then builds the targets named (all of
-# them when none is named).
+# Configures build/ (or $BUILD_DIR, with the cmake options of
+# $CONFIGURE_OPTIONS) on the first run, then builds the targets named (all
+# of them when none is named).
 configure_and_build() {
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja
+    # shellcheck disable=SC2086
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja ${CONFIGURE_OPTIONS:-}
   fi
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")

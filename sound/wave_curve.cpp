@@ -18,6 +18,10 @@ void WaveCurve::Clear() {
 void WaveCurve::Read(BinaryFile* file, int version) {
   int n = ReadInt(file);
   if (n < 0) n = 0;
+  // No more points than the rest of the data holds: a huge count of a
+  // damaged definition ends at its end instead of reading filler.
+  const long pointBytes = version >= 163 ? 16 : 8;
+  if (n > BytesLeft(file) / pointBytes) n = static_cast<int>(BytesLeft(file) / pointBytes);
   for (int i = 0; i < n; ++i) {
     float k = ReadFloat(file);
     float l = ReadFloat(file);

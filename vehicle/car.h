@@ -133,7 +133,8 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
   // compared without case); the car is placed with PlaceOnNoGround. The
   // model takes the sky of the current world, so a car meant for any track
   // is loaded with none current. Returns 1 when loaded, 0 when the name is not
-  // in the table (the car is then left unloaded). A code shorter than two
+  // in the table or its definition is refused (the car is then left
+  // unloaded). A code shorter than two
   // characters gives the car code "XX". Setup index -1 uses the caller's
   // setup, colour index -1 the caller's colour set; an index out of range
   // uses entry 0 with "Using default settings" / "Using default colour
@@ -143,14 +144,19 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
            const CarSetup* callerSetup, int colourIndex, ColourConfig* callerColours, const char* plateText,
            int definitionOnly, uint32_t helmetColour, const char* helmetSkin);
 
-  // Reads the definition body from the reader (see Load).
-  void ReadDefinition(BinaryFile* file, int version, int sideSwap, int driverFigure, int setupIndex,
+  // Reads the definition body from the reader (see Load). A definition
+  // whose counts the data cannot hold, or whose objects are damaged, is
+  // refused: 0, with every table of this read freed again.
+  int ReadDefinition(BinaryFile* file, int version, int sideSwap, int driverFigure, int setupIndex,
                       const CarSetup* callerSetup, int colourIndex, ColourConfig* callerColours, const char* plateText,
                       int definitionOnly);
 
   // The chassis frame: node count and nodes, member count and members
-  // (replacing earlier arrays).
-  void ReadFrame(BinaryFile* file, int version);
+  // (replacing earlier arrays). 0, with no frame, when a count is more
+  // than the data holds.
+  int ReadFrame(BinaryFile* file, int version);
+  // Frees what a refused definition read had made; returns 0.
+  int RefuseDefinition();
 
   // Copies the option bits of a player's 16-bit flags into the car: side
   // swap 0x1 (cleared for a driver less than 0.2 m off the centre line; a

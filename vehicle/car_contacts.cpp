@@ -15,13 +15,11 @@ namespace {
 constexpr int32_t ODOMETER_WRAP = 0x8000000;  // 2048 m in 1/65536 m
 constexpr int32_t STALE_STEPS = 200;
 
-FixedVec Add(FixedVec a, FixedVec b) { return FixedVec{a.x + b.x, a.y + b.y, a.z + b.z}; }
+FixedVec Add(FixedVec a, FixedVec b) { return AddHeld(a, b); }
 
 // Adds round(component x 65536) of the metres to each component.
 void FixedVecAddFloat(FixedVec* v, FloatVec f) {
-  v->x += SimRound(f.x * 65536.0f);
-  v->y += SimRound(f.y * 65536.0f);
-  v->z += SimRound(f.z * 65536.0f);
+  *v = AddHeld(*v, FixedVec{SimRound(f.x * 65536.0f), SimRound(f.y * 65536.0f), SimRound(f.z * 65536.0f)});
 }
 
 }  // namespace
@@ -142,7 +140,6 @@ void Car::Extrapolate() {
     packetAge = static_cast<float>(stepCounter - lastPacketStep) * 0.01f;
   }
   if (!collides) return;
-  position.x += SimRound(velocity.x * 655.36f);
-  position.y += SimRound(velocity.y * 655.36f);
-  position.z += SimRound(velocity.z * 655.36f);
+  position = AddHeld(position, FixedVec{SimRound(velocity.x * 655.36f), SimRound(velocity.y * 655.36f),
+                                        SimRound(velocity.z * 655.36f)});
 }

@@ -19,11 +19,22 @@ FloatVec ReadVec(BinaryFile* f) {
   return v;
 }
 
-// A count from the built-in data; a negative one reads as none.
-int32_t ReadCount(BinaryFile* f) {
+// A count from the built-in data; a negative one reads as none. Each item
+// takes at least itemBytes of the data, so a count that the rest of the
+// data cannot hold is refused (-1) before anything is allocated for it.
+int32_t ReadCount(BinaryFile* f, long itemBytes) {
   int32_t n = ReadInt(f);
-  return n < 0 ? 0 : n;
+  if (n < 0) return 0;
+  return n > BytesLeft(f) / itemBytes ? -1 : n;
 }
+
+// The fewest bytes that one item of each list takes in the data.
+constexpr long kViewPointBytes = 12;
+constexpr long kSetupBytes = 40;
+constexpr long kColourSetBytes = COLOUR_CONFIG_NAME_SIZE + 8 * 4;
+constexpr long kFrameNodeBytes = 20;
+constexpr long kFrameMemberBytes = 8;
+constexpr long kWheelBytes = 12;
 
 }  // namespace
 
@@ -46,13 +57,30 @@ int Car::Load(const char* definitionName, const char* code, int swap, int figure
   int extra = 0, version = 0;
   OpenBinaryMemory(&f, data, size, &extra, &version);
   SetHelmet(colour, skin);
-  ReadDefinition(&f, version, swap, figure, chosenSetup, callerSetup, chosenColours, callerColours, plate,
-                 definitionOnly);
+  const int read = ReadDefinition(&f, version, swap, figure, chosenSetup, callerSetup, chosenColours, callerColours,
+                                  plate, definitionOnly);
   CloseBinaryFile(&f);
-  return 1;
+  return read;
 }
 
-void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int chosenSetup, const CarSetup* callerSetup,
+int Car::RefuseDefinition() {
+  FreeModel();
+  FreeModelData();
+  FreeObject3D(&wheelObject);
+  FreePartRecords();
+  delete[] wheels;
+  delete[] setups;
+  delete[] colourSets;
+  wheels = nullptr;
+  setups = nullptr;
+  colourSets = nullptr;
+  wheelCount = setupCount = colourCount = viewCount = 0;
+  colours = nullptr;
+  hasSetup = 0;
+  return 0;
+}
+
+int Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int chosenSetup, const CarSetup* callerSetup,
                          int chosenColours, ColourConfig* callerColours, const char* plate, int definitionOnly) {
   FpuReset();
   if (!definitionOnly) {
@@ -68,7 +96,8 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
   // built-in setups and colour sets.
   definitionFlags = ReadInt(f);
   carClass = ReadInt(f);
-  viewCount = ReadCount(f);
+  viewCount = ReadCount(f, kViewPointBytes);
+  if (viewCount < 0) return RefuseDefinition();
   for (int32_t i = 0; i < viewCount; ++i) {
     FloatVec v = ReadVec(f);
     if (i < CAR_VIEW_POINTS) viewPoints[i] = v;
@@ -77,15 +106,19 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
   driveType = ReadInt(f);
   bodyDensity = ReadFloat(f);
   engine.Read(f, version);
-  setupCount = ReadCount(f);
   delete[] setups;
+  setups = nullptr;
+  setupCount = ReadCount(f, kSetupBytes);
+  if (setupCount < 0) return RefuseDefinition();
   setups = setupCount ? new NamedSetup[setupCount] : nullptr;
   for (int32_t i = 0; i < setupCount; ++i) setups[i].Read(f, version);
-  colourCount = ReadCount(f);
   delete[] colourSets;
+  colourSets = nullptr;
+  colourCount = ReadCount(f, kColourSetBytes);
+  if (colourCount < 0) return RefuseDefinition();
   colourSets = colourCount ? new ColourConfig[colourCount] : nullptr;
   for (int32_t i = 0; i < colourCount; ++i) colourSets[i].Read(f, version);
-  if (definitionOnly) return;
+  if (definitionOnly) return 1;
 
   // Then positions, transmission timings, sound values, price.
   enginePosition = ReadVec(f);
@@ -119,7 +152,10 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
   FreeModelData();
   Object3D* object = new Object3D;
   InitObject3D(object);
-  ReadObject3D(object, f, version, 1, 0);
+  if (!ReadObject3D(object, f, version, 1, 0)) {
+    delete object;
+    return RefuseDefinition();
+  }
 
   // Lamp colours; every lamp is self-lit.
   for (int i = 0; i < CAR_DEFINED_LIGHTS; ++i) lights[i].ReadLitColour(f);
@@ -155,11 +191,13 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
 
   // A word not kept, then the frame.
   ReadInt(f);
-  ReadFrame(f, version);
+  if (!ReadFrame(f, version)) return RefuseDefinition();
 
   // Wheels.
   delete[] wheels;
-  wheelCount = ReadCount(f);
+  wheels = nullptr;
+  wheelCount = ReadCount(f, kWheelBytes);
+  if (wheelCount < 0) return RefuseDefinition();
   wheels = wheelCount ? new Wheel[wheelCount] : nullptr;
   for (int32_t i = 0; i < wheelCount; ++i) wheels[i].Read(f);
 
@@ -168,19 +206,28 @@ void Car::ReadDefinition(BinaryFile* f, int version, int swap, int figure, int c
   axles[1].Read(f);
   latheCount = ReadInt(f);
   InitObject3D(&wheelObject);
-  ReadObject3D(&wheelObject, f, version, 1, 0);
-  colouredShape->Read(f, version);
+  if (!ReadObject3D(&wheelObject, f, version, 1, 0)) return RefuseDefinition();
+  if (!colouredShape->Read(f, version)) return RefuseDefinition();
 
   if (hasSetup) ApplySetupLimits();
   PlaceOnNoGround(0.0f);
+  return 1;
 }
 
-void Car::ReadFrame(BinaryFile* f, int version) {
+int Car::ReadFrame(BinaryFile* f, int version) {
   FreePartRecords();
-  frameNodeCount = ReadCount(f);
+  const int32_t nodes = ReadCount(f, kFrameNodeBytes);
+  if (nodes < 0) return 0;
+  frameNodeCount = nodes;
   frameNodes = frameNodeCount ? new FrameNode[frameNodeCount] : nullptr;
   for (int32_t i = 0; i < frameNodeCount; ++i) frameNodes[i].Read(f);
-  frameMemberCount = ReadCount(f);
+  const int32_t members = ReadCount(f, kFrameMemberBytes);
+  if (members < 0) {
+    FreePartRecords();
+    return 0;
+  }
+  frameMemberCount = members;
   frameMembers = frameMemberCount ? new FrameMember[frameMemberCount] : nullptr;
   for (int32_t i = 0; i < frameMemberCount; ++i) frameMembers[i].Read(f, version);
+  return 1;
 }

@@ -82,9 +82,11 @@ void Car::Place(float heading, int probeFlag, int onGround) {
 
   // Settle on the ground and push clear of walls.
   for (int pass = 0; pass < kPlacementPasses; ++pass) {
-    position.z = (onGround ? WorldGroundHeight(position.x, position.y, position.z, probeFlag) : 0) + lift;
+    // Held sums: a definition's extreme sizes leave the car at the edge of
+    // the range rather than wrapping round.
+    position.z = AddHeld(onGround ? WorldGroundHeight(position.x, position.y, position.z, probeFlag) : 0, lift);
 
-    FixedVec point{position.x, position.y, position.z - kTwoMetres};
+    FixedVec point{position.x, position.y, AddHeld(position.z, -kTwoMetres)};
     FixedVec down{0, 0, -2 * kTwoMetres};
     WorldProbeHit hit;
     if (onGround && ProbeWorldObjects(&point, &down, &hit)) {
@@ -100,7 +102,7 @@ void Car::Place(float heading, int probeFlag, int onGround) {
     for (int corner = 0; corner < 4; ++corner) {
       FloatVec local{corner & 1 ? -halfWidth : halfWidth, corner & 2 ? -frontExtent : frontExtent, 0.0f};
       FixedVec offset = ToFixed(MulVec(orientation, local));
-      FixedVec at{position.x + offset.x, position.y + offset.y, position.z + offset.z};
+      FixedVec at = AddHeld(position, offset);
       WorldProbeHit wall;
       if (!onGround || !ProbeWorldObjects(&at, &offset, &wall)) continue;
       ++hits;
@@ -109,8 +111,8 @@ void Car::Place(float heading, int probeFlag, int onGround) {
       shift.x -= back.x;
       shift.y -= back.y;
     }
-    position.x += shift.x;
-    position.y += shift.y;
+    position.x = AddHeld(position.x, shift.x);
+    position.y = AddHeld(position.y, shift.y);
     if (!hits) break;
   }
   predictedOrientation = orientation;

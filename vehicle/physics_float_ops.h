@@ -45,6 +45,17 @@ inline FixedVec ToFixed(FloatVec v) {
   return {SimRound(v.x * 65536.0f), SimRound(v.y * 65536.0f), SimRound(v.z * 65536.0f)};
 }
 
+// a + b per axis, held to the range of 1/65536 m positions: a body far
+// out of the world (a car that left it) stays at the edge of the range
+// instead of wrapping round.
+inline int32_t AddHeld(int32_t a, int32_t b) {
+  const int64_t sum = int64_t{a} + b;
+  return sum < INT32_MIN ? INT32_MIN : (sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum));
+}
+inline FixedVec AddHeld(const FixedVec& a, const FixedVec& b) {
+  return {AddHeld(a.x, b.x), AddHeld(a.y, b.y), AddHeld(a.z, b.z)};
+}
+
 // A 1/65536 m vector in float metres.
 inline FloatVec ToMetres(FixedVec v) {
   constexpr float unit = 1.0f / 65536.0f;
@@ -53,5 +64,7 @@ inline FloatVec ToMetres(FixedVec v) {
 
 // b - a in float metres, the difference taken in integers first.
 inline FloatVec FixedDifference(const FixedVec& b, const FixedVec& a) {
-  return ToMetres(FixedVec{b.x - a.x, b.y - a.y, b.z - a.z});
+  constexpr float unit = 1.0f / 65536.0f;
+  return {static_cast<float>(int64_t{b.x} - a.x) * unit, static_cast<float>(int64_t{b.y} - a.y) * unit,
+          static_cast<float>(int64_t{b.z} - a.z) * unit};
 }

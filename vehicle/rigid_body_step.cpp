@@ -65,7 +65,7 @@ void PhysicsBody::BeginStep(float dt) {
   angularImpulse = FloatVec{0.0f, 0.0f, 0.0f};
 
   FixedVec step = ToFixed(velocity * dt);
-  predictedPosition = FixedVec{position.x + step.x, position.y + step.y, position.z + step.z};
+  predictedPosition = AddHeld(position, step);
   predictedOrientation = Rotated(orientation, AngularVelocity(&orientation) * dt);
   displacement = FloatVec{0.0f, 0.0f, 0.0f};
 
@@ -73,7 +73,7 @@ void PhysicsBody::BeginStep(float dt) {
     FixedVec o = ToFixed(MulVec(predictedOrientation, points[i].localPosition));
     ContactRay& ray = points[i].ray;
     ray.Clear();
-    ray.point = FixedVec{predictedPosition.x + o.x, predictedPosition.y + o.y, predictedPosition.z + o.z};
+    ray.point = AddHeld(predictedPosition, o);
     ray.offset = o;
   }
   for (int32_t f = 0; f < faceCount; ++f) faces[f].worldNormal = MulVec(predictedOrientation, faces[f].localNormal);
@@ -243,7 +243,7 @@ void PhysicsBody::Step(float dt, float gravity) {
 
 void PhysicsBody::ApplyDisplacement() {
   FixedVec moved = ToFixed(displacement);
-  position = FixedVec{position.x + moved.x, position.y + moved.y, position.z + moved.z};
+  position = AddHeld(position, moved);
   for (int32_t i = 0; i < pointCount; ++i) {
     points[i].anchor -= displacement;
     points[i].newPlanePoint -= displacement;

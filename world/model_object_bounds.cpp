@@ -11,8 +11,13 @@
 
 namespace {
 
-// Radians to the 16-bit angle units of the rotation tables (truncating).
-int AngleUnits(float radians) { return static_cast<int>(radians * 10430.0f); }
+// Radians to the 16-bit angle units of the rotation tables (truncating). An
+// angle beyond the range of int, or not a number, turns as 0.
+int AngleUnits(float radians) {
+  const float units = radians * 10430.0f;
+  if (!(std::fabs(units) <= 2147483520.0f)) return 0;
+  return static_cast<int>(units);
+}
 
 }  // namespace
 

@@ -17,6 +17,14 @@ inline Fixed Cubic(const Fixed* k, Fixed T, Fixed T2, Fixed T3) {
 inline Fixed CubicSlope(const Fixed* k, Fixed T, Fixed T2) {
   return static_cast<Fixed>(3 * int64_t{SurfMul(k[0], T2)} + 2 * int64_t{SurfMul(k[1], T)} + k[2]);
 }
+// The nearest integer to a value of the build, held to +-2^40 (far beyond
+// any distance of a world in 1/65536 m), 0 for a value that is not a
+// number: the cubics' sums below then cannot overflow.
+inline int64_t SurfRound(double v) {
+  constexpr double LIMIT = 1099511627776.0;
+  if (!(v == v)) return 0;
+  return std::llround(v < -LIMIT ? -LIMIT : (v > LIMIT ? LIMIT : v));
+}
 // The cubic Hermite from p0 to p1 with end derivatives m0 and m1.
 inline void Hermite(Fixed* k, int64_t p0, int64_t p1, int64_t m0, int64_t m1) {
   k[0] = static_cast<Fixed>(2 * p0 - 2 * p1 + m0 + m1);

@@ -123,9 +123,9 @@ void SurfaceObject::ComputeBounds() {
     const int64_t ch0x = int64_t{C10.x} - C00.x, ch0y = int64_t{C10.y} - C00.y;
     const int64_t ch1x = int64_t{C11.x} - C01.x, ch1y = int64_t{C11.y} - C01.y;
     if (k.kind == 0) {
-      const int64_t u0 = std::llround(ch0x * cos0 + ch0y * sin0), u1 = std::llround(ch1x * cos1 + ch1y * sin1);
+      const int64_t u0 = SurfRound(ch0x * cos0 + ch0y * sin0), u1 = SurfRound(ch1x * cos1 + ch1y * sin1);
       const double d0 = Len2D(ch0x, ch0y), d1 = Len2D(ch1x, ch1y);
-      const int64_t e0 = u0 + std::llround(d0 * std::tan(angle0)), e1 = u1 + std::llround(-d1 * std::tan(angle1));
+      const int64_t e0 = u0 + SurfRound(d0 * std::tan(angle0)), e1 = u1 + SurfRound(-d1 * std::tan(angle1));
       Hermite(k.across, S0, S1, -int64_t{SurfDiv(e0, width0)}, SurfDiv(e1, width1));
     } else {
       k.across[0] = k.across[1] = 0;
@@ -139,7 +139,7 @@ void SurfaceObject::ComputeBounds() {
       k.height[3] = static_cast<Fixed>(z0);
     } else {
       const double d = Len2D(int64_t{C11.x} - C00.x, int64_t{C11.y} - C00.y);
-      Hermite(k.height, z0, z1, std::llround(d * slope0), std::llround(d * slope1));
+      Hermite(k.height, z0, z1, SurfRound(d * slope0), SurfRound(d * slope1));
     }
   }
   // Levels of detail.

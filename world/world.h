@@ -27,6 +27,10 @@ class ModelObject;
 
 // Limits of the record's tables.
 constexpr int WORLD_MAX_OBJECTS = 16384;
+// Every position of a world lies within 8192 m of the origin in each axis
+// (1/65536 m), so that sums and differences of two positions still fit the
+// 16.16 arithmetic; a world file that places anything farther is damaged.
+constexpr int32_t WORLD_COORDINATE_LIMIT = 8192 * 65536;
 constexpr int WORLD_MAX_LAYOUT_OBJECTS = 512;
 constexpr int WORLD_MAX_AREA_POINTS = 256;
 constexpr int WORLD_MAX_AREA_TRIANGLES = 256;

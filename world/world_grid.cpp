@@ -89,8 +89,8 @@ void World::FindStartObjects() {
         // The node's lateral axis is (direction y, - direction x).
         const float lx = node.direction[1], ly = -node.direction[0];
         for (float offset : {node.outerLow - 20.0f, node.outerHigh + 20.0f}) {
-          int64_t px = node.centre.x + SimRound(lx * offset * 65536.0f);
-          int64_t py = node.centre.y + SimRound(ly * offset * 65536.0f);
+          int64_t px = int64_t{node.centre.x} + SimRound(lx * offset * 65536.0f);
+          int64_t py = int64_t{node.centre.y} + SimRound(ly * offset * 65536.0f);
           pathBox.Grow(px, py, px, py);
         }
       }

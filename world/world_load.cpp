@@ -3,6 +3,7 @@
 // text. Every count and index read is checked against its table and the
 // bytes that remain; a damaged file ends the load with a message and the
 // world stays failed for its owner to delete.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -316,8 +317,13 @@ bool World::ReferencesAreSound() {
       if (l.entries[i].objectIndex < 0 || l.entries[i].objectIndex >= objectCount) return false;
     return true;
   };
+  auto inWorld = [](int64_t v) { return v >= -WORLD_COORDINATE_LIMIT && v <= WORLD_COORDINATE_LIMIT; };
   for (int i = 0; i < objectCount; ++i) {
     WorldObject* o = objects[i];
+    FixedVec at = {};
+    uint32_t heading = 0;
+    o->GetPosition(&at, &heading);
+    if (!inWorld(at.x) || !inWorld(at.y) || !inWorld(at.z)) return false;
     switch (o->GetType()) {
       case OBJ_MODEL: {
         int m = static_cast<ModelObject*>(o)->modelIndex;
@@ -343,6 +349,12 @@ bool World::ReferencesAreSound() {
       }
       case OBJ_CHAIN: {
         ChainObject* c = static_cast<ChainObject*>(o);
+        if (!inWorld(c->x) || !inWorld(c->y) || !std::isfinite(c->heading)) return false;
+        for (int k = 0; k < c->pointCount; ++k) {
+          const SectionPoint& p = c->points[k];
+          if (!inWorld(p.across) || !inWorld(p.height) || !std::isfinite(p.slope) || !std::isfinite(p.angle))
+            return false;
+        }
         if (c->IsLinked())
           for (int k = 0; k < 2; ++k)
             if (!isType(c->linkObject[k], OBJ_CHAIN)) return false;
@@ -376,6 +388,7 @@ bool World::ReferencesAreSound() {
       if (!listOk(l)) return false;
     for (int n = 0; n < p.nodeCount; ++n) {
       const PathNode& node = p.nodes[n];
+      if (!inWorld(node.centre.x) || !inWorld(node.centre.y) || !inWorld(node.centre.z)) return false;
       if (node.camera != -1 && !isType(node.camera, OBJ_CAMERA)) return false;
       for (const ObjectIdList& l : node.visibilityChanges)
         if (!listOk(l)) return false;

@@ -14,9 +14,11 @@ namespace {
 // A multiset, so that a material whose texture is replaced by SetTexture
 // stays in the set even when an equal material exists under its new key;
 // CreateMaterial never adds an equal one.
+// Never destroyed: a material still held at exit stays reachable, and a
+// holder freed late never finds the set already gone.
 std::multiset<Material*, MaterialLess>& Materials() {
-  static std::multiset<Material*, MaterialLess> set;
-  return set;
+  static auto* set = new std::multiset<Material*, MaterialLess>;
+  return *set;
 }
 
 void EraseByIdentity(Material* material) {

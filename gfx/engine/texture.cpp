@@ -20,7 +20,11 @@ int LoadingSkins = 0;
 
 namespace {
 
-std::map<std::string, Texture*> g_cache;
+// The cache lives until the process ends, never destroyed: a texture still
+// held at exit (by a world or a car freed after the last shutdown step)
+// stays reachable instead of being cut loose by the order of the static
+// destructors.
+std::map<std::string, Texture*>& g_cache = *new std::map<std::string, Texture*>;
 DeviceTexture* g_bound[TEXTURE_STAGES] = {};
 bool g_textureBias = false;  // each texture's own LOD bias counts
 

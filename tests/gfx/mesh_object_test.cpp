@@ -211,8 +211,14 @@ TEST_F(MeshObjects, LatheMakesTurnedCopies) {
   EXPECT_EQ(node.vertices[37].position.z, expected.z);
   EXPECT_NEAR(node.vertices[37].position.y, 0, 32);  // 10430 falls a little short of 65536 / 2 pi
   EXPECT_EQ(node.triangles[3 * 8 + 2].v[0], 3 * 10 + 2);
-  EXPECT_EQ(node.Lathe(0), 0);
-  EXPECT_EQ(node.vertexCount, 40);
+  // Fewer than one copy, or so many that the totals pass what one mesh can
+  // index (a car definition's count once asked for 4 x 1.3 billion), change
+  // nothing.
+  for (int copies : {0, -3, 1639, 1296911693}) {
+    EXPECT_EQ(node.Lathe(copies), 0) << copies;
+    EXPECT_EQ(node.vertexCount, 40) << copies;
+    EXPECT_EQ(node.triangleCount, 32) << copies;
+  }
 }
 
 TEST_F(MeshObjects, RangeRadiusAndReset) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "base/binary_file.h"
+#include "base/language_texts.h"
 #include "gfx/object3d_write.h"
 #include "object3d_fixtures.h"
 #include "support/temp_folder.h"
@@ -331,6 +333,9 @@ TEST(Object3DFile, DamagedRecordsAreRefusedWhole) {
       {"front surface beyond the surfaces", [](Record* r) { r->mappings[0].front = 1; }},
       {"back surface below -1", [](Record* r) { r->mappings[0].back = -2; }},
       {"mapping kind beyond 6", [](Record* r) { r->mappings[0].kind = 7; }},
+      {"point beyond 8192 m", [](Record* r) { r->points[2].y = 8192 * M + 1; }},
+      {"point at the end of the range", [](Record* r) { r->points[0].z = INT32_MIN; }},
+      {"centre beyond 8192 m", [](Record* r) { r->centre[0] = -8192 * M - 1; }},
       {"orientation beyond 7", [](Record* r) { r->surfaces[0].orientation = 8; }},
       {"colour entry mapping beyond the mappings", [](Record* r) {
          r->flags = OBJ_MAPPING_BY_COLOUR;
@@ -381,6 +386,62 @@ TEST(Object3DFile, ShortFilesAreRefusedAtEveryCut) {
   huge.S32(0x7FFFFFFF);
   Object3D h;
   EXPECT_EQ(ReadFromBytes(&h, body + huge.data + "abc", 247, 1, 0), 0);
+}
+
+// Counts of the file that the rest of the data cannot hold: refused before
+// anything is made for them (a table of 32767 x 32767 entries asked for
+// over 10 GB and then looped over every entry after the data ended).
+TEST(Object3DFile, CountsBeyondTheDataAreRefusedBeforeAnythingIsMade) {
+  // Where the 16-bit counts of points, triangles and children start in a
+  // version 247 record of one level.
+  constexpr size_t kCountsAt = 16 + 2 + 2 + 2 + 2 + 4;
+  auto withCount = [](int v, size_t which, int count) {
+    std::string b = RecordBytes(Quad(), v);
+    b[kCountsAt + 2 * which] = static_cast<char>(count & 0xFF);
+    b[kCountsAt + 2 * which + 1] = static_cast<char>(count >> 8);
+    return b;
+  };
+  auto withTable = [](int v, int rows, int slots) {
+    Record r = Quad();
+    r.rows = rows;
+    r.slots = slots;
+    return RecordBytes(r, v);
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    int version;
+  } cases[] = {
+      {"colour table of 32767 x 32767", withTable(247, 32767, 32767), 247},
+      {"colour table of 2 x 32767", withTable(247, 2, 32767), 247},
+      {"old colour table of 65535 x 65535", withTable(184, 65535, 65535), 184},
+      {"65535 points", withCount(247, 0, 65535), 247},
+      {"65535 triangles", withCount(247, 1, 65535), 247},
+      {"65535 children", withCount(247, 2, 65535), 247},
+  };
+  for (const auto& c : cases) {
+    Object3D o;
+    EXPECT_EQ(ReadFromBytes(&o, c.bytes, c.version, 1, 0), 0) << c.what;
+    EXPECT_EQ(o.colours.entries, nullptr) << c.what;
+    EXPECT_EQ(o.points, nullptr) << c.what;
+    EXPECT_EQ(o.children, nullptr) << c.what;
+  }
+  // From a file the refusal carries the reader's message.
+  TempFolder folder;
+  Record r = Quad();
+  r.rows = r.slots = 32767;
+  folder.WriteFile("huge.kve", ObjectFile(r, 247));
+  std::string told;
+  void (*saved)(void*, const char*, const char*) = BinaryFileFailureSink;
+  static std::string* sinkText;
+  sinkText = &told;
+  BinaryFileFailureSink = [](void*, const char* text, const char*) { *sinkText = text; };
+  Object3D o;
+  int owner = 0;
+  EXPECT_EQ(LoadObject3D(&o, &owner, "huge.kve", 1), 0);
+  BinaryFileFailureSink = saved;
+  EXPECT_EQ(told, TXT_3a_dmgobjfl);
+  EXPECT_EQ(o.colours.entries, nullptr);
 }
 
 TEST(Object3DFile, OldFilesInheritSharedLevels) {

@@ -91,17 +91,39 @@ class SprReplays : public ::testing::Test {
     return SprLastReplayName;
   }
 
+  // One frame of the root screen; its update gives the root that follows
+  // (the next screen, or none once the last one has closed).
   void FrameOfMenu() {
     ElapsedMs = FrameMs = rig.frameMs;
     GameClockMs += rig.frameMs;
-    dialog_test::Frame(root);
-    if (root && !root->alive) root = nullptr;
+    ClearButtons();
+    root = root->update(root);
   }
 
-  // The main menu over the loaded world, the replay queued on it.
+  // Closes the menu and what it shows; the loaded world stays (a closing
+  // menu takes the current world along).
+  void CloseMenuKeepingTheWorld() {
+    World* world = CurrentWorld;
+    CurrentWorld = nullptr;
+    for (int i = 0; i < 8 && root; ++i) {
+      if (root->child) root->child->alive = 0;
+      else root->alive = 0;
+      FrameOfMenu();
+    }
+    CurrentWorld = world;
+  }
+
+  // The main menu over the loaded world, the replay queued on it. A test
+  // keeps one menu: a message left open on it by an earlier replay is
+  // closed first.
   void QueueOnMenu(const std::string& name) {
     ProgramMode = MODE_NORMAL;
-    root = CreateMainMenu(nullptr);
+    if (!root) root = CreateMainMenu(nullptr);
+    ASSERT_NE(root, nullptr);
+    for (int i = 0; i < 4 && root && root->child; ++i) {
+      root->child->alive = 0;
+      FrameOfMenu();
+    }
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(QueueMenuReplay(name.c_str(), 0), 1);
   }
@@ -239,10 +261,7 @@ TEST_F(SprReplays, DamagedFilesAreRefusedWithTheirMessageAndLoseNothing) {
     EXPECT_EQ(rig.folder.ReadFile(path), good) << c.what;
     ASSERT_NE(CurrentWorld, nullptr) << c.what << ": the loaded track stays";
     EXPECT_STREQ(CurrentWorld->trackName, "HV1") << c.what;
-    root->child->alive = 0;
-    FrameOfMenu();
-    CurrentMainMenu = nullptr;
-    root = nullptr;  // the menu stays behind: closing it would take the world along
+    CloseMenuKeepingTheWorld();
   }
   // A typed name does not reach outside the replay folder.
   rig.folder.WriteFile("data/outside.spr", good);
@@ -250,10 +269,7 @@ TEST_F(SprReplays, DamagedFilesAreRefusedWithTheirMessageAndLoseNothing) {
   FrameOfMenu();
   EXPECT_EQ(CurrentSession, nullptr);
   EXPECT_EQ(std::string(LastDialogMessage()), std::string(TXT_3a_cnocolon) + " data\\spr\\..outside.spr");
-  root->child->alive = 0;
-  FrameOfMenu();
-  CurrentMainMenu = nullptr;
-  root = nullptr;
+  CloseMenuKeepingTheWorld();
 }
 
 TEST_F(SprReplays, AKeptNameThatExistsGetsANumberAndColourCodesGo) {

@@ -55,6 +55,14 @@ class LobbyTest : public ::testing::Test {
   }
   void TearDown() override {
     if (screen) {
+      // What the test left open over the lobby closes first, the deepest
+      // screen first.
+      for (int i = 0; i < 8 && screen->child; ++i) {
+        Screen* open = screen->child;
+        while (open->child) open = open->child;
+        CloseScreen(open);
+        Frame();
+      }
       RaceSetupScreenPtr->noSaveOnClose = 1;
       CloseScreen(screen);
       Frame();

@@ -119,10 +119,13 @@ class ScreenModePage : public ::testing::Test {
     return nullptr;
   }
 
-  // The toggle button of the row at y.
+  // The toggle button of the row at y, in the button list itself (valid
+  // until the list is next rebuilt).
   static const Button* ToggleAt(float y) {
-    for (const Button& b : ButtonsOfKind(BUTTON_TOGGLE))
-      if (b.y0 > y - 1e-4f && b.y0 < y + 1e-4f) return &b;
+    for (int i = 0; i < Buttons.count; i++) {
+      const Button& b = Buttons.buttons[i];
+      if (b.kind == BUTTON_TOGGLE && b.y0 > y - 1e-4f && b.y0 < y + 1e-4f) return &b;
+    }
     return nullptr;
   }
 

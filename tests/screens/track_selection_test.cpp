@@ -188,7 +188,12 @@ TEST_F(TrackSelection, ATrackThatCannotBeOpenedLeavesTheLobbyAsItWas) {
     for (int i = 0; i < 100000 && (!CurrentWorld || CurrentWorld->phase != 0 || strcmp(LoadedTrackName, "Coastline")); ++i) Frame();
     ASSERT_NE(CurrentWorld, nullptr);
     EXPECT_STREQ(CurrentWorld->trackName, "Coastline");
-    // The next case starts on the sample track again.
+    // The next case starts on the sample track again: the track selection
+    // closes first, then the lobby.
+    if (TrackSelectScreenPtr) {
+      CloseScreen(&TrackSelectScreenPtr->head);
+      Frame();
+    }
     RaceSetupScreenPtr->noSaveOnClose = 1;
     CloseScreen(screen);
     Frame();

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "base/binary_file.h"
+
 namespace {
 
 WaveCurve Curve(std::initializer_list<std::array<float, 4>> points) {
@@ -56,4 +61,31 @@ TEST(WaveCurve, DegenerateCurvesAreSilent) {
   }
   EXPECT_EQ(cases[0].curve.ready, 0);
   EXPECT_EQ(cases[0].curve.sampleCount, 0);
+}
+
+// A point count beyond the data (a damaged definition once looped about
+// 2^31 times here) reads the points the data holds and stops at its end.
+TEST(WaveCurve, ACountBeyondTheDataReadsOnlyThePointsThere) {
+  const struct {
+    int version;
+    std::vector<float> points;  // key, level (and from version 163 the two slopes) per point
+  } layouts[] = {{247, {1.0f, 0.5f, 0.0f, 0.0f, 2.0f, 0.25f, 0.0f, 0.0f}}, {162, {1.0f, 0.5f, 2.0f, 0.25f}}};
+  for (const auto& layout : layouts) {
+    std::vector<uint8_t> block = {0xFF, 0xFF, 0xFF, 0x7F};  // 2^31 - 1 points
+    for (float v : layout.points) {
+      uint8_t b[4];
+      std::memcpy(b, &v, 4);
+      block.insert(block.end(), b, b + 4);
+    }
+    BinaryFile f;
+    f.mode = BF_MEMORY;
+    f.cursor = block.data();
+    f.end = block.data() + block.size();
+    WaveCurve c;
+    c.Read(&f, layout.version);
+    EXPECT_EQ(c.count, 2) << layout.version;
+    EXPECT_EQ(c.key[1], 2.0f) << layout.version;
+    EXPECT_EQ(c.level[1], 0.25f) << layout.version;
+    EXPECT_EQ(f.cursor, f.end) << layout.version;
+  }
 }

@@ -79,6 +79,11 @@ SessionRig::~SessionRig() {
 }
 
 Race* SessionRig::MakeRace(int laps, int hotLap, int model) {
+  // A race made before this one (its session ended) goes first.
+  if (CurrentRace) {
+    CurrentRace->FreePlayerSlots();
+    delete CurrentRace;
+  }
   Race* race = new Race();
   CurrentRace = race;
   race->laps = static_cast<uint8_t>(laps);

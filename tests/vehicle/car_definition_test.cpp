@@ -154,6 +154,75 @@ TEST_F(CarLoad, DefinitionOnlyReadsTheSetupsAndColoursOfEveryModel) {
   }
 }
 
+// Reads the block into the car; returns ReadDefinition's result.
+int ReadBlock(Car* car, const std::vector<uint8_t>& block, int definitionOnly) {
+  BinaryFile f;
+  int extra = 0, version = 0;
+  OpenBinaryMemory(&f, block.data(), block.size(), &extra, &version);
+  return car->ReadDefinition(&f, version, 0, -1, 0, nullptr, 0, nullptr, "", definitionOnly);
+}
+
+// A refused definition leaves nothing of its read behind in the car.
+void ExpectUnloaded(const Car& car, const std::string& what) {
+  EXPECT_EQ(car.setups, nullptr) << what;
+  EXPECT_EQ(car.setupCount, 0) << what;
+  EXPECT_EQ(car.colourSets, nullptr) << what;
+  EXPECT_EQ(car.colourCount, 0) << what;
+  EXPECT_EQ(car.body, nullptr) << what;
+  EXPECT_EQ(car.wheels, nullptr) << what;
+  EXPECT_EQ(car.wheelCount, 0) << what;
+  EXPECT_EQ(car.frameNodes, nullptr) << what;
+}
+
+// Counts that the rest of the data cannot hold are refused before anything
+// is allocated for them (a colour-set count of the data once asked for
+// about 40 GB).
+TEST_F(CarLoad, CountsBeyondTheDataRefuseTheDefinition) {
+  const uint8_t* data;
+  uint32_t size;
+  GetCarData(0, &data, &size);
+  const std::vector<uint8_t> block(data, data + size);
+  Car head;
+  ASSERT_EQ(ReadBlock(&head, block, 1), 1);
+  // The head ends with the colour count and the colour sets.
+  const size_t colourCountAt = DriverPositionOffset(block.data(), size) - 12 - 4 -
+                               static_cast<size_t>(head.colourCount) * (COLOUR_CONFIG_NAME_SIZE + 32);
+  constexpr size_t kViewCountAt = 8 + 4 + 4;
+  const struct {
+    const char* what;
+    size_t at;
+    int32_t count;
+  } cases[] = {
+      {"view points", kViewCountAt, 0x7FFFFFFF},
+      {"colour sets", colourCountAt, 0x3FFFFFFF},
+      {"colour sets one past the data", colourCountAt, static_cast<int32_t>((size - colourCountAt) / 48 + 1)},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bad = block;
+    std::memcpy(&bad[c.at], &c.count, 4);
+    for (int definitionOnly : {1, 0}) {
+      Car car;
+      EXPECT_EQ(ReadBlock(&car, bad, definitionOnly), 0) << c.what;
+      ExpectUnloaded(car, c.what);
+    }
+  }
+}
+
+TEST_F(CarLoad, ACutDefinitionIsRefusedWhole) {
+  const uint8_t* data;
+  uint32_t size;
+  GetCarData(0, &data, &size);
+  for (uint32_t cut : {size / 8, size / 2, size - size / 8, size - 1}) {
+    const std::vector<uint8_t> block(data, data + cut);
+    Car car;
+    EXPECT_EQ(ReadBlock(&car, block, 0), 0) << cut;
+    ExpectUnloaded(car, std::to_string(cut));
+  }
+  Car whole;
+  EXPECT_EQ(ReadBlock(&whole, std::vector<uint8_t>(data, data + size), 0), 1);
+  EXPECT_NE(whole.body, nullptr);
+}
+
 TEST(CarFrame, MemberDensitiesAreClampedWhenRead) {
   const struct {
     float density;

@@ -3,6 +3,8 @@
 // distance count and the dead reckoning of a remote car.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <cmath>
 #include <limits>
 
@@ -80,6 +82,31 @@ TEST(CarStepMotion, ACarThatLeavesTheWorldWithoutAPathStops) {
     EXPECT_EQ(car->position.z, at.z);
     EXPECT_EQ(car->controls.item[CC_HEADLIGHTS], 0);
   }
+  // At the very edge of the position range, still moving outwards: the car
+  // stops there, nothing wraps round.
+  for (int32_t edge : {INT32_MIN, INT32_MAX}) {
+    DrivingHarness rig;
+    Car* car = rig.AddCar(0);
+    ASSERT_NE(car, nullptr);
+    car->position = FixedVec{edge, edge, edge};
+    const float outwards = edge < 0 ? -230.0f : 230.0f;
+    car->velocity = FloatVec{outwards, outwards, outwards};
+    rig.Run(10);
+    EXPECT_EQ(car->outOfWorld, 1) << edge;
+    EXPECT_EQ(car->position.x, edge);
+    EXPECT_EQ(car->position.y, edge);
+    EXPECT_EQ(car->position.z, edge);
+    EXPECT_EQ(car->predictedPosition.z, edge);
+  }
+  // Wheels hanging a thousand kilometres below the car ask for a lift that
+  // rounds to the lowest value: placing the car holds it at that edge of
+  // the range instead of wrapping round.
+  DrivingHarness rig;
+  Car* car = rig.AddCar(0);
+  ASSERT_NE(car, nullptr);
+  for (int32_t i = 0; i < car->wheelCount; ++i) car->wheels[i].rideHeight = -1.0e6f;
+  car->PlaceOnGround(0.0f, 0);
+  EXPECT_EQ(car->position.z, INT32_MIN);
 }
 
 TEST(CarStepMotion, AFirstContactStartsFromItselfAndALastingOneKeepsItsPast) {

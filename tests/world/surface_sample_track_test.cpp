@@ -138,7 +138,7 @@ TEST_F(SampleTrackGround, ABoxOnAStartPlaceSettlesOnTheRoadAndStays) {
   ASSERT_GT(road, 0);
   PhysicsHull hull = Box(0.8f, 1.2f, 0.3f);
   BoxBody box;
-  box.ClearHull();
+  box.FreeHull();  // the eight points of the constructor go before the hull is set
   ASSERT_EQ(box.SetHull(&hull), 1);
   ASSERT_EQ(box.ComputeMassFromHull(40.0f), 1);
   box.stiffness = 50000.0f;

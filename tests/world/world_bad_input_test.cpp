@@ -2,6 +2,8 @@
 // refused with a message and the program goes on without a world.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -210,5 +212,74 @@ TEST(WorldBadInput, CutOffFilesAreRefused) {
       WriteAll(path, good.substr(0, static_cast<size_t>(good.size() * fraction)));
       ExpectRefused("Damaged track file : HV1");
     }
+  }
+}
+
+// Positions beyond 8192 m, or section values that are not numbers, would
+// overflow the 16.16 sums of the surface build: such a world is refused.
+TEST(WorldBadInput, PositionsOutsideTheWorldAreRefused) {
+  const std::function<void(World*)> faults[] = {
+      [](World* w) { w->objects[3]->x = 0x7FFF0000; },
+      [](World* w) { w->objects[0]->y = -WORLD_COORDINATE_LIMIT - 1; },
+      [](World* w) { static_cast<ChainObject*>(w->objects[1])->points[0].across = INT32_MAX; },
+      [](World* w) { static_cast<ChainObject*>(w->objects[1])->points[1].height = INT32_MIN; },
+      [](World* w) { static_cast<ChainObject*>(w->objects[0])->points[0].slope = NAN; },
+      [](World* w) { static_cast<ChainObject*>(w->objects[0])->points[1].angle = INFINITY; },
+      [](World* w) { static_cast<ChainObject*>(w->objects[1])->heading = -INFINITY; },
+      [](World* w) { w->configs[0].path.nodes[1].centre.x = INT32_MIN; },
+  };
+  int k = 0;
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(k++);
+    TempFolder t;
+    {
+      World w;
+      BuildSmallWorld(&w);
+      fault(&w);
+      ASSERT_TRUE(WriteWorld(&w, false));
+    }
+    ExpectRefused("Damaged track file : HV1");
+  }
+}
+
+// The steepest slopes and angles a section can hold, at the edge of the
+// world, still build their surfaces without overflow.
+TEST(WorldBadInput, ExtremeSectionValuesStillBuild) {
+  const std::function<void(World*)> extremes[] = {
+      [](World* w) {
+        for (int i = 0; i < 2; ++i)
+          for (int p = 0; p < 2; ++p) static_cast<ChainObject*>(w->objects[i])->points[p].slope = 3.0e38f;
+      },
+      [](World* w) { static_cast<SurfaceObject*>(w->objects[2])->curves[0].startSlope = -3.0e38f; },
+      [](World* w) {
+        auto* model = static_cast<ModelObject*>(w->objects[3]);
+        model->heading = INFINITY;
+        model->pitch = 3.0e38f;
+        model->roll = NAN;
+      },
+      [](World* w) { static_cast<ChainObject*>(w->objects[0])->points[1].angle = 1.0e30f; },
+      [](World* w) {
+        for (int i = 0; i < 2; ++i) {
+          auto* c = static_cast<ChainObject*>(w->objects[i]);
+          c->x = WORLD_COORDINATE_LIMIT - i;
+          c->points[0].across = -WORLD_COORDINATE_LIMIT;
+          c->points[1].height = WORLD_COORDINATE_LIMIT;
+        }
+      },
+  };
+  int k = 0;
+  for (const auto& extreme : extremes) {
+    SCOPED_TRACE(k++);
+    TempFolder t;
+    {
+      World w;
+      BuildSmallWorld(&w);
+      extreme(&w);
+      ASSERT_TRUE(WriteWorld(&w, false));
+    }
+    World* w = new World;
+    EXPECT_EQ(LoadToEnd(w), 1);
+    delete w;
+    EXPECT_EQ(CurrentWorld, nullptr);
   }
 }

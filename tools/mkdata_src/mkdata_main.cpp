@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "gfx/engine/material.h"
+#include "gfx/engine/texture.h"
 #include "sample_data.h"
 
 namespace {
@@ -53,6 +55,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // The car pictures were drawn through the material and texture
+  // libraries: they are emptied before the generator ends.
+  FreeAllMaterials(0);
+  FreeAllTextures(0);
   std::printf("sample data written to %s/data\n", root.c_str());
   return 0;
 }

@@ -1,0 +1,194 @@
+// Writes the seed corpora of the fuzz targets: fuzz_seeds SAMPLE CORPUS,
+// where SAMPLE is a data folder written by the sample-data generator and
+// CORPUS gets one folder per target. Files of the sample data are copied;
+// the inputs that the sample data does not hold are written by the
+// program's own writers (or are short texts of the program's syntax).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/config.h"
+#include "base/language.h"
+#include "fuzz/fuzz_support.h"
+#include "input/game_controllers.h"
+#include "net/bans.h"
+#include "net/lap_time_packet.h"
+#include "platform/files.h"
+#include "vehicle/car_models.h"
+#include "vehicle/car_setup.h"
+#include "race/game_setup_file.h"
+#include "race/race.h"
+#include "world/ai_driver.h"
+#include "world/path_knowledge.h"
+#include "world/path_knowledge_file.h"
+#include "world/world.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Corpus;
+
+fs::path TargetFolder(const char* target) {
+  fs::path folder = Corpus / target;
+  fs::create_directories(folder);
+  return folder;
+}
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const char* target, const std::string& name, const std::string& bytes) {
+  std::ofstream(TargetFolder(target) / name, std::ios::binary) << bytes;
+}
+
+// Copies the files of the sample folder's subfolder whose names end so,
+// at most limit of them, smallest first.
+void CopySamples(const fs::path& sample, const char* target, const char* folder, const char* ending,
+                 size_t limit = 16, const std::string& prefix = "") {
+  std::vector<fs::path> found;
+  const fs::path from = sample / folder;
+  if (!fs::is_directory(from)) return;
+  for (const auto& e : fs::directory_iterator(from)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && name.size() >= std::strlen(ending) &&
+        name.compare(name.size() - std::strlen(ending), std::string::npos, ending) == 0)
+      found.push_back(e.path());
+  }
+  std::sort(found.begin(), found.end(),
+            [](const fs::path& a, const fs::path& b) { return fs::file_size(a) < fs::file_size(b); });
+  if (found.size() > limit) found.resize(limit);
+  for (const fs::path& p : found) Put(target, p.filename().string(), prefix + ReadWhole(p));
+}
+
+// A file the program wrote into the working folder, as a seed.
+void PutWritten(const char* target, const char* path) {
+  const std::string bytes = ReadWhole(NativePath(path));
+  if (!bytes.empty()) Put(target, fs::path(NativePath(path)).filename().string(), bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: fuzz_seeds SAMPLE_DATA_FOLDER CORPUS_FOLDER\n");
+    return 2;
+  }
+  const fs::path sample = fs::absolute(argv[1]);
+  Corpus = fs::absolute(argv[2]);
+  setenv("DROVENTA_FUZZ_DATA", sample.c_str(), 1);
+  EnterFuzzFolder();
+  BindLanguageSlots();
+
+  CopySamples(sample, "object3d", "data/hmn", ".kve");
+  CopySamples(sample, "world", "data/wld", ".wld");
+  CopySamples(sample, "world_light", "data/wld", ".lgh");
+  CopySamples(sample, "colour_file", "data/settings", ".col");
+  CopySamples(sample, "language", "data/language", ".txt");
+  CopySamples(sample, "textures", "data/pic", ".jpg", 4);
+  CopySamples(sample, "textures", "data/pic", ".raw", 6);
+  CopySamples(sample, "radio", "data/misc", ".rad");
+  CopySamples(sample, "wave_inf", "data/misc", ".inf");
+  CopySamples(sample, "ai_names", "data/misc", ".nam");
+  CopySamples(sample, "fkey_messages", "data/misc", ".msg");
+  CopySamples(sample, "glyph_font", "data/abc", ".abc");
+  CopySamples(sample, "human_model", "data/hmn", ".hmn");
+  CopySamples(sample, "keyboard_steering", "data/misc", ".kbs");
+  CopySamples(sample, "camera_views", "data/misc", ".cvw");
+  // The animations, each behind the bone counts of the figures.
+  for (int bones : {16, 20, 24}) {
+    const std::string count(1, static_cast<char>(bones));
+    CopySamples(sample, "animation", "data/move", ".ban", 4, count);
+    for (const auto& e : fs::directory_iterator(Corpus / "animation"))
+      if (e.path().extension() == ".ban")
+        fs::rename(e.path(), e.path().string() + "." + std::to_string(bones));
+  }
+
+  // The built-in car definitions.
+  for (int model = 0; model < CAR_MODEL_COUNT; ++model) {
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    GetCarData(model, &data, &size);
+    if (data) Put("car_definition", "model" + std::to_string(model), std::string(reinterpret_cast<const char*>(data), size));
+  }
+
+  // Inputs the sample data does not hold, written by their writers.
+  WriteEnglishFile();
+  PutWritten("language", "data\\language\\English.txt");
+  WriteConfig();
+  PutWritten("settings", "cfg.txt");
+  WriteCardConfig("fuzz card");
+  PutWritten("settings", "card_cfg.txt");
+  SaveCalibration();
+  PutWritten("calibration", "data\\misc\\cfg.clb");
+  {
+    CarSetup setup{};
+    CarSetup::Save(&setup, "data\\settings\\FZ_seed.set");
+    PutWritten("setup", "data\\settings\\FZ_seed.set");
+  }
+  {
+    IpBanCount = 1;
+    std::memcpy(IpBans[0], "10.0.0.1", 8);
+    UserBanCount = 1;
+    std::memcpy(UserBans[0], "someone", 7);
+    SaveBans();
+    PutWritten("bans", "data\\misc\\bans.ban");
+  }
+  {
+    AiDriver driver;
+    std::snprintf(driver.name, sizeof driver.name, "seed");
+    driver.SaveParams();
+    PutWritten("driver", "data\\drv\\seed.drv");
+  }
+  {
+    uint8_t packet[LAP_TIME_PACKET_SIZE];
+    WriteLapTimePacket(LapTimePacket{1, 3, 6000}, packet);
+    const std::string lap(reinterpret_cast<const char*>(packet), sizeof packet);
+    Put("lap_time_packet", "lap", lap);
+    // One bundle entry holding the packet, read at once and as a stored
+    // bundle behind its five-byte head.
+    const std::string entry = std::string(1, static_cast<char>(lap.size())) + lap;
+    Put("game_packets", "entry", std::string(1, '\0') + entry);
+    Put("game_packets", "bundle", std::string(1, '\2') + std::string(5, '\0') + entry);
+  }
+  {
+    World* world = SampleWorld();
+    PathInfo knowledge;
+    knowledge.Allocate(&world->configs[0].path);
+    SavePathInfo(&knowledge, "data\\knw\\seed.knw");
+    PutWritten("knowledge", "data\\knw\\seed.knw");
+    Race race;
+    SaveGameSetup(&race, "data\\misc\\cfg.rac", nullptr);
+    PutWritten("game_setup", "data\\misc\\cfg.rac");
+  }
+  // The sample data holds no replay: the head of one on the sample track
+  // (format 2, the race settings, the version text, the track name).
+  {
+    std::string head = std::string("ZOVSPR") + '\0' + static_cast<char>(247) + '\2';
+    head += std::string("\0\0\0\1\0\0\0", 7);
+    head += std::string("0.1", 3) + std::string(13, '\0');
+    head += std::string("HV1") + std::string(29, '\0');
+    head += std::string("Driver") + std::string(26, '\0');
+    head += std::string("ARC") + std::string(29, '\0');
+    head += std::string("\1\0\0", 3);
+    head += std::string(64, '\0');
+    Put("replay", "head", head);
+  }
+  const char* const lines[] = {"/host=Seed/dedicated=nogfx/port=63392/maxguests=4",
+                               "/track=HV1/laps=5/qual=0/wind=1/weather=0/reversed=no", "/join=Seed/pass=word",
+                               "/cfg=options.txt"};
+  int n = 0;
+  for (const char* line : lines) Put("command_line", "line" + std::to_string(n++), line);
+  const char* const commands[] = {"/ai", "/car ARC", "/clear", "/end", "/ready", "/me waves", "/loadkb quick"};
+  n = 0;
+  for (const char* line : commands) Put("slash_command", "line" + std::to_string(n++), line);
+  return 0;
+}
