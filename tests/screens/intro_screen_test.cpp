@@ -45,12 +45,7 @@ class Intro : public ::testing::Test {
     NoRender = 1;
   }
   void TearDown() override {
-    for (int i = 0; i < 20 && root; ++i) {
-      if (CurrentSession) CurrentSession->running = 0;
-      if (root->child) root->child->alive = 0;
-      else root->alive = 0;
-      Frame();
-    }
+    CloseScreens();
     CurrentMainMenu = nullptr;
     rig.world = nullptr;
     delete CurrentWorld;
@@ -58,6 +53,18 @@ class Intro : public ::testing::Test {
     CommandLineState = CL_NONE;
     ProgramMode = MODE_NORMAL;
     dialog_test::EndInterface();
+  }
+
+  // Closes the screens one after the other, as the closing sequence runs
+  // (the menu hands over to the credits and the closing screen), until
+  // none is left.
+  void CloseScreens() {
+    for (int i = 0; i < 20 && root; ++i) {
+      if (CurrentSession) CurrentSession->running = 0;
+      if (root->child) root->child->alive = 0;
+      else root->alive = 0;
+      Frame();
+    }
   }
 
   void Frame(int ms = 20) {
@@ -144,9 +151,8 @@ TEST_F(Intro, TheNewestReplayOfTheTrackWithItsLightSchemeWins) {
   // Without a match of the light scheme, the newest of the track.
   PlayerChoice.defaultLighting = 2;
   SelectedTrack[0] = 0;
-  root->alive = 0;
-  Frame();
-  root = nullptr;
+  CloseScreens();
+  ASSERT_EQ(root, nullptr);
   Create();
   ASSERT_TRUE(RunTo(INTRO_LOADING));
   EXPECT_STREQ(intro->replayName, "newer_other_light");
@@ -226,10 +232,8 @@ TEST_F(Intro, AnIntroNotWantedLoadsTheLastTrackWithoutASearch) {
     CommandLineState = CL_NONE;
     CfgEditorOptions = 0;
     InSimRequested = 0;
-    root->alive = 0;
-    Frame();
-    CurrentMainMenu = nullptr;
-    root = nullptr;
+    CloseScreens();
+    ASSERT_EQ(root, nullptr);
   }
 }
 
