@@ -1,7 +1,9 @@
 #include "world/tree_object_record.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "world/world.h"
 #include "world/world_file_reader.h"
 #include "base/game_clock.h"
 
@@ -27,6 +29,12 @@ void TreeObject::Load(WorldReader* f, int) {
   leafWidth = f->F32();
   leafHeight = f->F32();
   baseHeight = f->F32();
+  // The tree's centre is kept in 16.16 metres: a base height that is not a
+  // number or lies beyond the world's range marks the file damaged.
+  if (!(std::fabs(baseHeight) <= WORLD_COORDINATE_LIMIT / 65536.0f)) {
+    f->failed = true;
+    baseHeight = 0.0f;
+  }
   lodDistance = f->F32();
   flags = f->S32();
   trunkColour = f->ReadColour();

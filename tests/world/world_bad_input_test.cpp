@@ -227,6 +227,14 @@ TEST(WorldBadInput, PositionsOutsideTheWorldAreRefused) {
       [](World* w) { static_cast<ChainObject*>(w->objects[0])->points[1].angle = INFINITY; },
       [](World* w) { static_cast<ChainObject*>(w->objects[1])->heading = -INFINITY; },
       [](World* w) { w->configs[0].path.nodes[1].centre.x = INT32_MIN; },
+      [](World* w) {
+        FixedVec at{};
+        Add(w, new TreeObject(&at))->baseHeight = 5.6e31f;
+      },
+      [](World* w) {
+        FixedVec at{};
+        Add(w, new TreeObject(&at))->baseHeight = NAN;
+      },
   };
   int k = 0;
   for (const auto& fault : faults) {
