@@ -83,3 +83,13 @@ void EmptyGraphicsLibraries() {
   FreeAllMaterials(0);
   FreeAllTextures(0);
 }
+
+void LoadFuzzWorld() {
+  World* w = new World;
+  if (w->Open("HV1", nullptr, "HV", 0, 0, 1, 0, 0)) {
+    for (int n = 0; n < 100000 && !w->loadFailed; ++n)
+      if (w->LoadStep() == 1) break;
+  }
+  delete w;
+  EmptyGraphicsLibraries();
+}

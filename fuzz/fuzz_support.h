@@ -26,3 +26,8 @@ void EmptyGraphicsLibraries();
 
 // Writes the bytes as the file at the program path ("data\misc\drv.nam").
 void WriteFuzzFile(const char* path, const uint8_t* data, size_t size);
+
+// Opens the sample track "HV1" (world and light file as they lie in the
+// fuzz folder), loads it through the staged loader to its end or its
+// failure, and frees it with what its load put in the graphics libraries.
+void LoadFuzzWorld();
