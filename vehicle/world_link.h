@@ -7,6 +7,7 @@
 #include "base/fixed_math.h"
 
 class ContactObject;
+class LightMapAtlas;
 class PhysicsBody;
 struct ActiveSet;
 
@@ -55,6 +56,13 @@ struct WorldLink {
   // world's objects that a probe from point - vector to point crosses.
   Fixed (*groundHeight)(Fixed x, Fixed y, Fixed z, int near) = nullptr;
   bool (*probeObjects)(const FixedVec* point, const FixedVec* vector, WorldProbeHit* hit) = nullptr;
+  // A world is current (it may still be loading).
+  bool (*current)() = nullptr;
+  // The current world's selected light scheme (0-based); false with none.
+  bool (*lightScheme)(int32_t* scheme) = nullptr;
+  // The light-map atlas the cars are drawn with: the track's, the flat
+  // default, or null.
+  LightMapAtlas* (*lightMapAtlas)() = nullptr;
 };
 
 void PlugWorldLink(const WorldLink& link);
@@ -72,3 +80,19 @@ void WorldBodyFellAsleep(ContactObject* owner);
 void WorldBodyWoke(ContactObject* owner);
 Fixed WorldGroundHeight(Fixed x, Fixed y, Fixed z, int near);
 bool ProbeWorldObjects(const FixedVec* point, const FixedVec* vector, WorldProbeHit* hit);
+bool WorldIsCurrent();
+// -1 with no world.
+int32_t WorldLightScheme();
+LightMapAtlas* WorldLightMapAtlas();
+
+// While one lives, a car is shown alone (the garage and set-up previews):
+// the answers are those of no world loaded, and the cars are drawn without
+// the track's light map. The layout's own answers (the autocross start)
+// stand. They nest.
+class WorldSetAside {
+ public:
+  WorldSetAside();
+  ~WorldSetAside();
+  WorldSetAside(const WorldSetAside&) = delete;
+  WorldSetAside& operator=(const WorldSetAside&) = delete;
+};

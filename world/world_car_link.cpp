@@ -12,6 +12,7 @@
 #include "vehicle/world_link.h"
 #include "world/ground_queries.h"
 #include "world/layout_checkpoints.h"
+#include "world/light_map_texture.h"
 #include "world/model_object_record.h"
 #include "world/world.h"
 #include "world/world_object.h"
@@ -151,6 +152,16 @@ bool ProbeObjects(const FixedVec* point, const FixedVec* vector, WorldProbeHit* 
   return true;
 }
 
+bool Current() { return CurrentWorld != nullptr; }
+
+bool SelectedLightScheme(int32_t* scheme) {
+  if (!CurrentWorld) return false;
+  *scheme = CurrentWorld->scheme;
+  return true;
+}
+
+LightMapAtlas* CarLightMapAtlas() { return LightMapTexture; }
+
 }  // namespace
 
 void PlugWorldIntoCars() {
@@ -167,5 +178,8 @@ void PlugWorldIntoCars() {
   link.bodyWoke = BodyWoke;
   link.groundHeight = GetGroundHeight;
   link.probeObjects = ProbeObjects;
+  link.current = Current;
+  link.lightScheme = SelectedLightScheme;
+  link.lightMapAtlas = CarLightMapAtlas;
   PlugWorldLink(link);
 }
