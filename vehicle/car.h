@@ -35,7 +35,7 @@
 #include "vehicle/physics_body.h"
 #include "vehicle/animation.h"
 #include "vehicle/helmet.h"
-#include "world/follower.h"
+#include "world/path/path_follower.h"
 #include "gfx/engine/light_setup.h"
 
 struct BinaryFile;

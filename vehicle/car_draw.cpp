@@ -25,7 +25,7 @@
 #include "vehicle/tyre_force_draw.h"
 #include "vehicle/wheel_drawing.h"
 #include "vehicle/world_link.h"
-#include "world/track_path.h"
+#include "world/path/path_records.h"
 
 int32_t DetailCounter = 0;
 

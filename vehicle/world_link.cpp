@@ -1,5 +1,9 @@
 #include "vehicle/world_link.h"
 
+#include "world/path/checkpoint_lines.h"
+#include "world/path/path_follower.h"
+#include "world/path/path_records.h"
+
 namespace {
 
 WorldLink Link;
@@ -72,3 +76,29 @@ int32_t WorldLightScheme() {
 }
 
 LightMapAtlas* WorldLightMapAtlas() { return Answers().lightMapAtlas ? Answers().lightMapAtlas() : nullptr; }
+
+bool WorldIsLoading() { return Answers().loading && Answers().loading(); }
+
+bool WorldHasDrivingPath() { return Answers().drivingPath && Answers().drivingPath(); }
+
+const LayoutCheckpointInfo& WorldLayoutCheckpoints() {
+  static const LayoutCheckpointInfo none{};
+  const LayoutCheckpointInfo* lines = Link.layoutCheckpoints ? Link.layoutCheckpoints() : nullptr;
+  return lines ? *lines : none;
+}
+
+void WorldFindPathPosition(Follower* follower, const FixedVec* point) {
+  if (Answers().findPathPosition) {
+    Answers().findPathPosition(follower, point);
+    return;
+  }
+  follower->Reset();
+  follower->failed = 1;
+}
+
+int WorldProbePathNode(PathNode* node, int* onRoad) {
+  if (Answers().probePathNode) return Answers().probePathNode(node, onRoad);
+  *onRoad = 1;
+  node->PlaceSlots();
+  return 0;
+}
