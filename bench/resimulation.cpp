@@ -64,7 +64,7 @@ void ResimulateFromPacket(benchmark::State& state) {
     Put32(b + 12, static_cast<uint32_t>(p.z));
     car.position = start;
     state.ResumeTiming();
-    car.ApplyPositionPacket(&k, car.stepCounter - steps, 1);
+    ApplyPositionPacket(&car, &k, car.stepCounter - steps, 1);
   }
   state.SetItemsProcessed(state.iterations() * steps);
   if (steps == 30) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/sim_math.h"
+#include "vehicle/car.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ uint32_t PackDirection(FloatVec v) {
 DecodedPosition DecodePosition(const PositionPacket& packet) {
   const uint8_t* b = packet.bytes;
   DecodedPosition d{};
+  std::memcpy(d.bytes, b, sizeof d.bytes);
   d.playerId = b[0];
   d.gear = b[1] & 0x0F;
   d.indicatorMode = (b[1] >> 4) & 3;
@@ -67,4 +69,9 @@ DecodedPosition DecodePosition(const PositionPacket& packet) {
     d.wheelCompression[i] = b[60 + i];
   }
   return d;
+}
+
+void ApplyPositionPacket(Car* car, const PositionPacket* packet, int32_t packetStep, int isViewedCar) {
+  if (!car || !packet) return;
+  car->ApplyPosition(DecodePosition(*packet), packetStep, isViewedCar);
 }

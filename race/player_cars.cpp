@@ -19,6 +19,7 @@
 #include "race/session_keys.h"
 #include "gfx/scene/view_mode_apply.h"
 #include "gfx/special_textures.h"
+#include "world/follower.h"
 #include "world/light_map_texture.h"
 #include "race/votes.h"
 #include "vehicle/active_set.h"
@@ -205,7 +206,7 @@ void GetGridPlace(GameSession* session, FixedVec* position, float* heading, int 
       GetPathStartPlace(position, heading, 0);
     }
   }
-  if (world->drivingPath && car) car->follower.EnsurePosition(position);
+  if (world->drivingPath && car) car->follower.EnsurePosition(position, FollowerFindPosition);
 }
 
 void GetPitPlace(GameSession*, FixedVec* position, float* heading, int i, Car* car) {

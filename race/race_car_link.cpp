@@ -8,6 +8,7 @@
 #include "race/object_hit_penalty.h"
 #include "race/player_cars.h"
 #include "race/race.h"
+#include "race/session_keys.h"
 #include "race/viewed_car.h"
 #include "vehicle/race_link.h"
 #include "world/layout_checkpoints.h"
@@ -61,6 +62,8 @@ bool ViewIsFree() { return IsFreeViewActive() != 0; }
 
 bool ViewIsDetached() { return IsCameraDetached() != 0; }
 
+bool ForcesShown() { return ShowForces != 0; }
+
 }  // namespace
 
 void PlugRaceAnswersIntoCars() {
@@ -76,6 +79,7 @@ void PlugRaceAnswersIntoCars() {
   link.viewedCar = GetViewedCar;
   link.freeViewActive = ViewIsFree;
   link.cameraDetached = ViewIsDetached;
+  link.forcesShown = ForcesShown;
   link.slotReportsDistance = SlotReportsDistance;
   link.carReportsDistance = CarReportsDistance;
   PlugRaceLink(link);

@@ -329,7 +329,7 @@ void DrawTrackMap(const GameSession* s, float top) {
   float axesR = 1.0f, axesS = 0.0f;
   if (len > 1e-6f) axesR = fy / len, axesS = fx / len;
   const uint32_t colour = ViewMode == 3 ? 0x80FFFFFFu : 0x80000000u;
-  world->currentPath->DrawMap(axesR, axesS, -0.97f, 0.03f - top, 0.16f, colour, 4);
+  DrawTrackMap(world->currentPath, axesR, axesS, -0.97f, 0.03f - top, 0.16f, colour, 4);
 }
 
 void DrawRunningOrder(GameSession* s, float top, int panelRows) {

@@ -118,10 +118,10 @@ void DrawMapInFrame(TrackPath& path, float axesR, float axesS) {
   float aspect = EngineHeight > 0 ? static_cast<float>(EngineWidth) / static_cast<float>(EngineHeight) : 4.0f / 3.0f;
   if (WideScreen) aspect /= 3.0f;
   float half = std::min({kMapSize, (f.x1 - f.x0) * 0.5f, (f.y1 - f.y0) * 0.5f / aspect});
-  const float reach = path.MapReach(axesR, axesS, kMapStride);
+  const float reach = TrackMapReach(&path, axesR, axesS, kMapStride);
   if (reach > 1.0f) half /= reach;
   const float cx = (f.x0 + f.x1) * 0.5f, cy = (f.y0 + f.y1) * 0.5f;
-  path.DrawMap(axesR, axesS, cx - half, cy - aspect * half, half, kMapColour, kMapStride);
+  DrawTrackMap(&path, axesR, axesS, cx - half, cy - aspect * half, half, kMapColour, kMapStride);
 }
 
 }  // namespace

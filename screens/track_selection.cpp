@@ -137,7 +137,7 @@ void DrawConfigMap(World* world) {
     axesR = SimCos(place->heading);
     axesS = SimSin(place->heading);
   }
-  world->currentPath->DrawMap(axesR, axesS, -0.9f, -0.2f, 0.3f, 0x80FFFFFFu, 1);
+  DrawTrackMap(world->currentPath, axesR, axesS, -0.9f, -0.2f, 0.3f, 0x80FFFFFFu, 1);
 }
 
 void AddTrackButtons(TrackSelectScreen* ts) {

@@ -7,8 +7,8 @@
 #include "vehicle/physics_float_ops.h"
 #include "vehicle/race_link.h"
 #include "vehicle/world_link.h"
-#include "world/follower.h"
-#include "world/track_path.h"
+#include "world/path/path_follower.h"
+#include "world/path/path_records.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ Car* AsCar(PhysicsBody* body) { return body->GetKind() == 1 ? static_cast<Car*>(
 // where it stands when its place on the path is lost; engine restarted.
 void HandleResetRequest(Car* car) {
   if (car->controls.item[CC_RESET] == 0) return;
-  if (car->follower.EnsurePosition(&car->position)) {
+  if (car->follower.EnsurePosition(&car->position, WorldFindPathPosition)) {
     car->PlaceOnGround(0.0f, 0);
   } else {
     const TrackPath* path = car->follower.path;

@@ -35,7 +35,7 @@
 #include "vehicle/physics_body.h"
 #include "vehicle/animation.h"
 #include "vehicle/helmet.h"
-#include "world/follower.h"
+#include "world/path/path_follower.h"
 #include "gfx/engine/light_setup.h"
 
 struct BinaryFile;
@@ -43,7 +43,7 @@ struct CarSound;
 struct PathNode;
 class ContactObject;
 struct PlayerSlot;
-struct PositionPacket;
+struct DecodedPosition;
 struct Mesh;
 class Material;
 
@@ -535,7 +535,7 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
   void Extrapolate();
 
   // --- Remote positions -------------------------------------------------------------
-  // Applies a remote car's position packet sent for packetStep
+  // Applies a remote car's decoded position packet sent for packetStep
   // (vehicle/remote_position.cpp): more than 150 steps behind marks the car
   // stale and unsimulated; otherwise decides whether it is simulated and
   // how coarsely. Gear (clamped to the slots), lights, controls, engine
@@ -547,7 +547,7 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
   // (progressSetUp clear) resets the follower, sets progressSetUp and
   // starts each axis of viewSmoothing at rest on the present position
   // (metres) with the velocity as its rate.
-  void ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, int isViewedCar);
+  void ApplyPosition(const DecodedPosition& packet, int32_t packetStep, int isViewedCar);
   // The coarse-step choice for this car seen from the viewed car: 1 beyond
   // 60 m horizontally, else 1 beyond 7.5 x (8 - n) m with n the cars of the
   // race (not the viewed one, this one included) within 60 m, at most 7.

@@ -18,16 +18,14 @@
 #include "gfx/view_mode_camera_views.h"
 #include "base/game_kind.h"
 #include "platform/fpu.h"
-#include "race/session_keys.h"
-#include "race/viewed_car.h"
 #include "vehicle/car.h"
 #include "vehicle/car_draw_light.h"
 #include "vehicle/car_drawing.h"
+#include "vehicle/race_link.h"
 #include "vehicle/tyre_force_draw.h"
 #include "vehicle/wheel_drawing.h"
-#include "world/light_map_texture.h"
-#include "world/track_path.h"
-#include "world/world.h"
+#include "vehicle/world_link.h"
+#include "world/path/path_records.h"
 
 int32_t DetailCounter = 0;
 
@@ -104,11 +102,11 @@ void RefreshLightColours() {
 // The light map sample at the car's place: the path its follower found,
 // the map of the world's selected light scheme.
 bool SampleTrackLight(const Car& car, CarLightSample* out) {
-  const World* world = CurrentWorld;
+  const int32_t scheme = WorldLightScheme();
   const TrackPath* path = car.follower.path;
-  if (!world || !path || car.follower.node < 0 || car.follower.failed) return false;
-  if (world->scheme < 0 || world->scheme >= path->lightMapCount || !path->lightMaps) return false;
-  return SampleCarLight(path, &path->lightMaps[world->scheme], car.follower.node, car.position, out) != 0;
+  if (!WorldIsCurrent() || !path || car.follower.node < 0 || car.follower.failed) return false;
+  if (scheme < 0 || scheme >= path->lightMapCount || !path->lightMaps) return false;
+  return SampleCarLight(path, &path->lightMaps[scheme], car.follower.node, car.position, out) != 0;
 }
 
 // The camera's sun colour replaced by twice the given bytes (none: left
@@ -279,7 +277,7 @@ void Car::Draw(int mode) {
     if (mask == FRUSTUM_OUTSIDE) return;
   }
   // The force display shows the workings instead of the body.
-  const int forces = ShowForces != 0;
+  const int forces = RaceShowsForces() ? 1 : 0;
   if (forces) mode = 0;
   drawn = 1;
 
@@ -292,7 +290,7 @@ void Car::Draw(int mode) {
   // In multiplayer: the cars the local player may meet are marked near;
   // a car out of collision is not drawn.
   if (InMultiplayer) {
-    if (!CfgMPSpeedup || IsCameraDetached() || D < CfgMPDrawDist * 65536.0f) nearFlag = 1;
+    if (!CfgMPSpeedup || RaceCameraDetached() || D < CfgMPDrawDist * 65536.0f) nearFlag = 1;
     if (!collides) return;
   }
   const int levels = body->lodCount > 0 ? body->lodCount : 1;
@@ -371,7 +369,7 @@ void Car::Draw(int mode) {
 
   // Shadow casters: from the light when the car is not in full light, and
   // from above unless it is in full shade.
-  if (engineMesh && CfgSimpleTrack != 2 && CfgShadowMode >= 1 && mode != 3 && !lastLevel && CurrentWorld) {
+  if (engineMesh && CfgSimpleTrack != 2 && CfgShadowMode >= 1 && mode != 3 && !lastLevel && WorldIsCurrent()) {
     if (shade < 0.99f) {
       shadowRequest[0] = 1;
       shadowPosition[0] = {position.x + SimRound(envLight.sunDirection[0] * 100.0f * 65536.0f),
@@ -462,7 +460,7 @@ void Car::Draw(int mode) {
     const int group = level;
     carMesh->MarkRenderGroup(group);
     SetWorldMatrix(&worldMatrix);
-    envLight.atlas = LightMapTexture;
+    envLight.atlas = WorldLightMapAtlas();
     envLight.Apply();
     carMesh->Render(&worldMatrix, &envLight, 1);
     for (int i = 0; i <= 10; ++i) {
@@ -512,15 +510,12 @@ void Car::Draw(int mode) {
 
 void DrawCarPreview(Car* car, int heading, int lightHeadingOffset, Fixed targetX, Fixed targetY, Fixed targetZ,
                     Fixed distance, float fovScale) {
-  World* savedWorld = CurrentWorld;
   Camera* savedView = CurrentView;
   const float savedFov = FovScale;
   const FixedVec savedSun = PreviewCamera.sunDirection;
-  CurrentWorld = nullptr;
-  // The track's light map belongs to the world: a car shown alone is lit by
-  // the preview camera only.
-  LightMapAtlas* savedAtlas = LightMapTexture;
-  LightMapTexture = nullptr;
+  // The car stands in no world: the track's light map belongs to the world,
+  // so a car shown alone is lit by the preview camera only.
+  const WorldSetAside alone;
   car->SimulateAlone();
   CurrentView = &PreviewCamera;
   PreviewCamera.zoom = distance;
@@ -544,7 +539,5 @@ void DrawCarPreview(Car* car, int heading, int lightHeadingOffset, Fixed targetX
   FovScale = savedFov;
   AmbientRed = savedAmbient[0], AmbientGreen = savedAmbient[1], AmbientBlue = savedAmbient[2];
   PreviewCamera.sunDirection = savedSun;
-  CurrentWorld = savedWorld;
-  LightMapTexture = savedAtlas;
   CurrentView = savedView;
 }

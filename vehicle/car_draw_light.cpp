@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/sim_math.h"
-#include "world/track_path.h"
+#include "world/path/path_records.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "vehicle/car_step_hooks.h"
 #include "vehicle/physics_float_ops.h"
 #include "vehicle/race_link.h"
-#include "world/layout_checkpoints.h"
-#include "world/track_path.h"
-#include "world/world.h"
+#include "vehicle/world_link.h"
+#include "world/path/checkpoint_lines.h"
+#include "world/path/path_records.h"
 
 namespace {
 
@@ -71,8 +71,7 @@ void Car::UpdatePathProgress(float dt) {
   // 1.
   SmoothView(dt);
   // 2.
-  World* world = CurrentWorld;
-  if (!world || world->IsLoading() || follower.EnsurePosition(&position)) return;
+  if (!WorldIsCurrent() || WorldIsLoading() || follower.EnsurePosition(&position, WorldFindPathPosition)) return;
   TrackPath* path = follower.path;
   if (!path || path->nodeCount < 2 || follower.node < 0 || follower.node >= path->nodeCount) return;
   const bool closed = (path->flags & PATH_CLOSED) != 0;
@@ -100,7 +99,7 @@ void Car::UpdatePathProgress(float dt) {
       } else {
         follower.MoveForward();
         refresh();
-        if (world->drivingPath && LayoutCheckpoints.checkpointCount == 0) {
+        if (WorldHasDrivingPath() && WorldLayoutCheckpoints().checkpointCount == 0) {
           const int checkpoint = CheckpointOfNode(path, follower.node);
           if (checkpoint) TellRaceCheckpointCrossed(this, checkpoint);
         }
@@ -126,11 +125,12 @@ void Car::UpdatePathProgress(float dt) {
   }
 
   // The line of the layout checkpoint expected next.
-  const int n = LayoutCheckpoints.checkpointCount;
+  const LayoutCheckpointInfo& layout = WorldLayoutCheckpoints();
+  const int n = layout.checkpointCount;
   if (n > 0 && n <= LAYOUT_CHECKPOINT_MAX) {
     const int k = nextCheckpoint == n + 1 ? 0 : nextCheckpoint - 1;
     if (k >= 0 && k < n) {
-      const LayoutCheckpoint& line = LayoutCheckpoints.checkpoints[k];
+      const LayoutCheckpoint& line = layout.checkpoints[k];
       const FloatVec d = FixedDifference(position, line.position);
       const float ahead = d.x * Fraction(line.normal[0]) + d.y * Fraction(line.normal[1]);
       const float along = d.x * Fraction(line.tangent[0]) + d.y * Fraction(line.tangent[1]);

@@ -5,7 +5,8 @@
 
 #include "base/config.h"
 #include "vehicle/car.h"
-#include "world/track_path.h"
+#include "vehicle/world_link.h"
+#include "world/path/path_records.h"
 
 namespace {
 
@@ -59,5 +60,5 @@ void Car::LayRubber() {
   Approach(&a.lateral, leftTarget, leftTarget < a.lateral ? 0.1f * k : 0.025f * k);
   Approach(&c.lateral, rightTarget, rightTarget > c.lateral ? 0.1f * k : 0.025f * k);
   int onRoad = 0;
-  node.ProbeGround(&onRoad);
+  WorldProbePathNode(&node, &onRoad);
 }

@@ -9,7 +9,7 @@
 #include "vehicle/physics_float_ops.h"
 #include "vehicle/surface_table.h"
 #include "vehicle/tyre_force.h"
-#include "world/track_path.h"
+#include "world/path/path_records.h"
 
 namespace {
 

@@ -43,3 +43,5 @@ bool RaceSlotReportsDistance(const PlayerSlot* slot) {
 }
 
 bool RaceCarReportsDistance(const Car* car) { return Link.carReportsDistance && Link.carReportsDistance(car); }
+
+bool RaceShowsForces() { return Link.forcesShown && Link.forcesShown(); }

@@ -30,6 +30,8 @@ struct RaceLink {
   Car* (*viewedCar)() = nullptr;
   bool (*freeViewActive)() = nullptr;
   bool (*cameraDetached)() = nullptr;
+  // The forces on the cars are shown instead of their bodies.
+  bool (*forcesShown)() = nullptr;
   // The distance driven for the slot, or by the car in its slot of the
   // race, is reported: a local human player in a multiplayer game (no
   // replay).
@@ -51,5 +53,6 @@ void TellRaceLapDataFrame(Car* car);
 Car* RaceViewedCar();
 bool RaceFreeViewActive();
 bool RaceCameraDetached();
+bool RaceShowsForces();
 bool RaceSlotReportsDistance(const PlayerSlot* slot);
 bool RaceCarReportsDistance(const Car* car);

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "base/program_mode.h"
-#include "net/position_packet.h"
 #include "vehicle/car.h"
+#include "vehicle/decoded_position.h"
 #include "vehicle/physics_float_ops.h"
 #include "vehicle/race_link.h"
 #include "vehicle/world_link.h"
@@ -65,9 +65,7 @@ uint8_t Car::CoarseStepFrom(const Car* viewed) const {
   return d > COARSE_STEP * static_cast<float>(n) ? 1 : 0;
 }
 
-void Car::ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, int isViewedCar) {
-  if (!packet) return;
-  const DecodedPosition p = DecodePosition(*packet);
+void Car::ApplyPosition(const DecodedPosition& p, int32_t packetStep, int isViewedCar) {
   const bool graphics = ProgramMode == MODE_NORMAL;
   // Stale, or decide whether the car is simulated.
   const int32_t behind = stepCounter - packetStep;
@@ -169,7 +167,7 @@ void Car::ApplyPositionPacket(const PositionPacket* packet, int32_t packetStep, 
   }
   // 12.
   lastPacketStep = stepCounter;
-  for (int i = 0; i < POSITION_PACKET_SIZE; ++i) lastPacket[i] = packet->bytes[i];
+  for (int i = 0; i < POSITION_PACKET_SIZE; ++i) lastPacket[i] = p.bytes[i];
   // Catch up from the packet's step to the present.
   if (behind > 0) {
     secondsSincePacket = static_cast<float>(behind) * 0.01f;

@@ -7,8 +7,12 @@
 #include "base/fixed_math.h"
 
 class ContactObject;
+class LightMapAtlas;
 class PhysicsBody;
 struct ActiveSet;
+struct Follower;
+struct LayoutCheckpointInfo;
+struct PathNode;
 
 // Gravity along z with no world loaded, m/s^2.
 constexpr float NO_WORLD_GRAVITY = -9.81f;
@@ -55,6 +59,25 @@ struct WorldLink {
   // world's objects that a probe from point - vector to point crosses.
   Fixed (*groundHeight)(Fixed x, Fixed y, Fixed z, int near) = nullptr;
   bool (*probeObjects)(const FixedVec* point, const FixedVec* vector, WorldProbeHit* hit) = nullptr;
+  // A world is current (it may still be loading).
+  bool (*current)() = nullptr;
+  // The current world's selected light scheme (0-based); false with none.
+  bool (*lightScheme)(int32_t* scheme) = nullptr;
+  // The light-map atlas the cars are drawn with: the track's, the flat
+  // default, or null.
+  LightMapAtlas* (*lightMapAtlas)() = nullptr;
+  // The current world is still loading.
+  bool (*loading)() = nullptr;
+  // The current world has a driving path (its nodes give the checkpoints).
+  bool (*drivingPath)() = nullptr;
+  // The loaded layout's start and checkpoint lines.
+  const LayoutCheckpointInfo* (*layoutCheckpoints)() = nullptr;
+  // Finds the follower's stretch of the current world's path that holds
+  // the point; sets its failed flag when there is none.
+  void (*findPathPosition)(Follower* follower, const FixedVec* point) = nullptr;
+  // Probes the ground under a path node: its checkpoint (0 none), with the
+  // slots set on the road and *onRoad 0 when the middle slot is off it.
+  int (*probePathNode)(PathNode* node, int* onRoad) = nullptr;
 };
 
 void PlugWorldLink(const WorldLink& link);
@@ -72,3 +95,28 @@ void WorldBodyFellAsleep(ContactObject* owner);
 void WorldBodyWoke(ContactObject* owner);
 Fixed WorldGroundHeight(Fixed x, Fixed y, Fixed z, int near);
 bool ProbeWorldObjects(const FixedVec* point, const FixedVec* vector, WorldProbeHit* hit);
+bool WorldIsCurrent();
+// -1 with no world.
+int32_t WorldLightScheme();
+LightMapAtlas* WorldLightMapAtlas();
+bool WorldIsLoading();
+bool WorldHasDrivingPath();
+// The layout's lines: none (no checkpoints, no start) with nothing plugged in.
+const LayoutCheckpointInfo& WorldLayoutCheckpoints();
+// With no world the follower fails.
+void WorldFindPathPosition(Follower* follower, const FixedVec* point);
+// With no world the slots lie across the node at its height: checkpoint 0,
+// on the road.
+int WorldProbePathNode(PathNode* node, int* onRoad);
+
+// While one lives, a car is shown alone (the garage and set-up previews):
+// the answers are those of no world loaded, and the cars are drawn without
+// the track's light map. The layout's own answers (the autocross start
+// and the checkpoint lines) stand. They nest.
+class WorldSetAside {
+ public:
+  WorldSetAside();
+  ~WorldSetAside();
+  WorldSetAside(const WorldSetAside&) = delete;
+  WorldSetAside& operator=(const WorldSetAside&) = delete;
+};

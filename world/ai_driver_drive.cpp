@@ -11,6 +11,7 @@
 #include "vehicle/physics_float_ops.h"
 #include "world/ai_car_terms.h"
 #include "world/ai_driver.h"
+#include "world/follower.h"
 #include "world/path_knowledge_file.h"
 #include "world/racing_line.h"
 #include "world/world.h"
@@ -228,7 +229,7 @@ void AiDriverDrive(AiDriver* d, float /*dt*/) {
       d->state = AI_STOPPED;
       return;
     }
-    if (d->follower.EnsurePosition(&car->position)) {
+    if (d->follower.EnsurePosition(&car->position, FollowerFindPosition)) {
       d->follower.failed = 0;  // tried again next step
       d->follower.node = -1;
       return;

@@ -104,7 +104,7 @@ void World::Draw(const uint8_t* plane, int bit, int shadowCount, int stripStart,
   DrawCombinedMeshes(this, shadowCount);
   if (GetDepthSortCount() > 0) DrawDepthSorted(shadowCount);
   if (!(CfgNoRubber & 0x6)) {
-    if (rubberPath) rubberPath->DrawRubberStrip(stripStart, stripEnd);
+    if (rubberPath) DrawRubberStrip(rubberPath, stripStart, stripEnd);
     DrawTyreMarks(stripStart, stripEnd);
   }
 }

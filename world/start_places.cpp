@@ -5,6 +5,7 @@
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "vehicle/car.h"
+#include "world/follower.h"
 #include "world/layout_checkpoints.h"
 #include "world/model_object_record.h"
 #include "world/race_reader.h"
@@ -59,13 +60,13 @@ void World::GetPitPosition(FixedVec* position, float* heading, int k, Car* car) 
   const bool havePit = k >= 0 && k < WORLD_MAX_PLACES && pitPlaces[k];
   if (!havePit) {
     GetStartPosition(position, heading, k, 0, 1, nullptr);
-    if (car) car->follower.EnsurePosition(position);
+    if (car) car->follower.EnsurePosition(position, FollowerFindPosition);
     return;
   }
   PlaceOf(pitPlaces[k], position, heading);
   if (!car || !drivingPath) return;
   Follower& f = car->follower;
-  if (f.EnsurePosition(position) != 0 || !f.path || f.node < 0) return;
+  if (f.EnsurePosition(position, FollowerFindPosition) != 0 || !f.path || f.node < 0) return;
   const PathNode& node = f.path->nodes[f.node];
   // The side of the place on the node's lateral axis (direction y, - direction x).
   double dx = (position->x - node.centre.x) / 65536.0, dy = (position->y - node.centre.y) / 65536.0;

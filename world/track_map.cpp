@@ -124,11 +124,11 @@ uint32_t MapNodeColour(uint32_t colour, const TrackPath* path, int node) {
   return colour;
 }
 
-float TrackPath::MapReach(float axesR, float axesS, int step) const {
+float TrackMapReach(const TrackPath* path, float axesR, float axesS, int step) {
   if (step < 1) step = 1;
-  if (nodeCount <= 0 || !nodes) return 0.0f;
+  if (path->nodeCount <= 0 || !path->nodes) return 0.0f;
   // A map of half width 1 and a square shape, centred on (1, 1).
-  const MapProjection m = MapProjection::Of(this, axesR, axesS, 0.0f, 0.0f, 1.0f, 1.0f);
+  const MapProjection m = MapProjection::Of(path, axesR, axesS, 0.0f, 0.0f, 1.0f, 1.0f);
   float reach = 0.0f;
   auto measure = [&](const PathNode& n) {
     for (float across : {n.outerLow, n.outerHigh}) {
@@ -137,25 +137,26 @@ float TrackPath::MapReach(float axesR, float axesS, int step) const {
       reach = std::max(reach, std::max(std::fabs(px - 1.0f), std::fabs(py - 1.0f)));
     }
   };
-  ForEachOutlineNode(*this, step, [&](int i) { measure(nodes[i]); });
+  ForEachOutlineNode(*path, step, [&](int i) { measure(path->nodes[i]); });
   return reach;
 }
 
-void TrackPath::DrawMap(float axesR, float axesS, float x, float y, float size, uint32_t colour, int step) {
+void DrawTrackMap(const TrackPath* path, float axesR, float axesS, float x, float y, float size, uint32_t colour,
+                  int step) {
   if (step < 1) step = 1;
   float aspect = EngineHeight > 0 ? static_cast<float>(EngineWidth) / static_cast<float>(EngineHeight) : 4.0f / 3.0f;
   if (WideScreen) aspect /= 3.0f;
-  const MapProjection m = MapProjection::Of(this, axesR, axesS, x, y, size, aspect);
+  const MapProjection m = MapProjection::Of(path, axesR, axesS, x, y, size, aspect);
   bool highlight = CurrentWorld && CurrentWorld->drivingPath && step == 1;
 
   SetRenderStateCached(D3DRS_ALPHABLENDENABLE, 1);
   BeginBatch2D(nullptr);
-  if (nodeCount > 0 && nodes) {
+  if (path->nodeCount > 0 && path->nodes) {
     ScreenPoint firstLow, firstHigh, low, high;
     int last = -1;
-    ForEachOutlineNode(*this, step, [&](int i) {
+    ForEachOutlineNode(*path, step, [&](int i) {
       ScreenPoint nextLow, nextHigh;
-      AddNodePair(m, nodes[i], highlight ? MapNodeColour(colour, this, i) : colour, &nextLow, &nextHigh);
+      AddNodePair(m, path->nodes[i], highlight ? MapNodeColour(colour, path, i) : colour, &nextLow, &nextHigh);
       if (last < 0) {
         firstLow = nextLow;
         firstHigh = nextHigh;
@@ -166,7 +167,7 @@ void TrackPath::DrawMap(float axesR, float axesS, float x, float y, float size, 
       high = nextHigh;
       last = i;
     });
-    if ((flags & PATH_CLOSED) && last != 0) JoinPairs(low, high, firstLow, firstHigh);
+    if ((path->flags & PATH_CLOSED) && last != 0) JoinPairs(low, high, firstLow, firstHigh);
   }
 
   if (RaceRunning()) {
@@ -192,22 +193,22 @@ void TrackPath::DrawMap(float axesR, float axesS, float x, float y, float size, 
   SetRenderStateCached(D3DRS_ALPHABLENDENABLE, 0);
 }
 
-void TrackPath::DrawRubberStrip(int start, int end) {
-  if (nodeCount <= 0 || !nodes || start < 0 || start >= nodeCount) return;
+void DrawRubberStrip(const TrackPath* path, int start, int end) {
+  if (path->nodeCount <= 0 || !path->nodes || start < 0 || start >= path->nodeCount) return;
   BeginBatch3D(GetRubberMaterial());
   int first[3];
-  AddSlotTriple(nodes[start], first);
+  AddSlotTriple(path->nodes[start], first);
   int previous[3] = {first[0], first[1], first[2]};
   int i = start;
   // The walk stops at the end node, or when it comes back to the start
   // (a whole lap when start and end are the same node).
   do {
-    int next = i + 1 < nodeCount ? i + 1 : 0;
+    int next = i + 1 < path->nodeCount ? i + 1 : 0;
     int triple[3];
     if (next == start) {
       std::copy(first, first + 3, triple);
     } else {
-      AddSlotTriple(nodes[next], triple);
+      AddSlotTriple(path->nodes[next], triple);
     }
     AddTriangle(previous[0], triple[0], previous[1]);
     AddTriangle(previous[1], triple[0], triple[1]);

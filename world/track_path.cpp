@@ -6,23 +6,6 @@
 #include "base/binary_file.h"
 #include "world/world_file_reader.h"
 
-PathLightMap::~PathLightMap() {
-  delete[] texels;
-  delete[] extra;
-}
-
-TrackPath::~TrackPath() { Free(); }
-
-void TrackPath::Free() {
-  delete[] nodes;
-  nodes = nullptr;
-  nodeCount = 0;
-  delete[] lightMaps;
-  lightMaps = nullptr;
-  lightMapCount = 0;
-  for (ObjectIdList& l : visibilityBase) l = ObjectIdList();
-}
-
 namespace {
 
 // The object lists are read through their own reader, which works on the

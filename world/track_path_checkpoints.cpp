@@ -69,7 +69,7 @@ int32_t SetupCheckpoints(TrackPath* path) {
     int k = 0;
     if (driving) {
       int onRoad = 1;
-      k = node.ProbeGround(&onRoad);
+      k = ProbePathNodeGround(&node, &onRoad);
       if (onRoad) path->onRoadFraction += 1.0f / static_cast<float>(path->nodeCount);
     }
     if (k != 0 && k != previous) {

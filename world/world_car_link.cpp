@@ -10,9 +10,12 @@
 #include "vehicle/physics_body.h"
 #include "vehicle/physics_float_ops.h"
 #include "vehicle/world_link.h"
+#include "world/follower.h"
 #include "world/ground_queries.h"
 #include "world/layout_checkpoints.h"
+#include "world/light_map_texture.h"
 #include "world/model_object_record.h"
+#include "world/track_path.h"
 #include "world/world.h"
 #include "world/world_object.h"
 #include "world/world_object_mesh.h"
@@ -151,6 +154,22 @@ bool ProbeObjects(const FixedVec* point, const FixedVec* vector, WorldProbeHit* 
   return true;
 }
 
+bool Current() { return CurrentWorld != nullptr; }
+
+bool SelectedLightScheme(int32_t* scheme) {
+  if (!CurrentWorld) return false;
+  *scheme = CurrentWorld->scheme;
+  return true;
+}
+
+LightMapAtlas* CarLightMapAtlas() { return LightMapTexture; }
+
+bool Loading() { return CurrentWorld && CurrentWorld->IsLoading(); }
+
+bool DrivingPath() { return CurrentWorld && CurrentWorld->drivingPath; }
+
+const LayoutCheckpointInfo* LayoutLines() { return &LayoutCheckpoints; }
+
 }  // namespace
 
 void PlugWorldIntoCars() {
@@ -167,5 +186,13 @@ void PlugWorldIntoCars() {
   link.bodyWoke = BodyWoke;
   link.groundHeight = GetGroundHeight;
   link.probeObjects = ProbeObjects;
+  link.current = Current;
+  link.lightScheme = SelectedLightScheme;
+  link.lightMapAtlas = CarLightMapAtlas;
+  link.loading = Loading;
+  link.drivingPath = DrivingPath;
+  link.layoutCheckpoints = LayoutLines;
+  link.findPathPosition = FollowerFindPosition;
+  link.probePathNode = ProbePathNodeGround;
   PlugWorldLink(link);
 }

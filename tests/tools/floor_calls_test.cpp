@@ -2,15 +2,13 @@
 // may use only symbols of its own floor, of the floors below it, or of the
 // system. This test reads the symbol tables of the floor libraries (nm)
 // and names every object that needs a symbol that only a higher floor
-// defines. The floors that the build still links as one group (they call
-// up while the last such calls are being removed) are listed, not failed.
+// defines.
 #include <gtest/gtest.h>
 
 #include <cxxabi.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -144,26 +142,12 @@ TEST(FloorLinks, NoFloorCallsAHigherFloor) {
     floors.push_back(ParseNmOutput(entry.substr(0, equals), text));
   }
   ASSERT_GE(floors.size(), 2u);
-  auto stillCallingUp = SplitAtCommas(DROVENTA_FLOORS_STILL_CALLING_UP);
-  std::set<std::string> grouped(stillCallingUp.begin(), stillCallingUp.end());
-
-  std::ostringstream refused, listed;
-  std::map<std::string, int> listedCount;
+  std::ostringstream refused;
   int refusedCount = 0;
   for (const auto& call : FindUpwardCalls(floors)) {
-    std::string text = "  " + call.floor + " " + call.object + " needs " + Demangled(call.symbol) + " of " +
-                       call.definedOn + "\n";
-    if (grouped.count(call.floor)) {
-      listed << text;
-      ++listedCount[call.floor];
-    } else {
-      refused << text;
-      ++refusedCount;
-    }
+    refused << "  " << call.floor << " " << call.object << " needs " << Demangled(call.symbol) << " of "
+            << call.definedOn << "\n";
+    ++refusedCount;
   }
-  std::cout << "Upward calls of the floors still linked as one group:\n" << listed.str();
-  for (const auto& floor : stillCallingUp)
-    std::cout << floor << ": " << listedCount[floor] << " upward calls"
-              << (listedCount[floor] == 0 ? " (none left: it can leave the group)" : "") << "\n";
   EXPECT_EQ(refusedCount, 0) << refusedCount << " symbols are needed of a higher floor:\n" << refused.str();
 }

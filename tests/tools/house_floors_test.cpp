@@ -10,7 +10,6 @@
 #include <fstream>
 #include <map>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,12 +86,14 @@ const std::string kRoot = DROVENTA_SOURCE_DIR;
 TEST(HouseFloors, TheReadmeNamesEverySourceFolderOnItsFloor) {
   auto floors = ReadFloorTable(kRoot + "/README.md");
   for (const char* folder : {"platform/", "base/", "gfx/", "gfx/engine/", "gfx/scene/", "ui/", "sound/", "input/",
-                             "vehicle/", "world/", "race/", "net/", "screens/", "app/"}) {
+                             "world/path/", "vehicle/", "world/", "race/", "net/", "screens/", "app/"}) {
     EXPECT_TRUE(floors.count(folder)) << folder << " has no floor in the README's layout table";
   }
   EXPECT_EQ(floors["gfx/"], floors["gfx/engine/"]) << "the engine shares the graphics floor";
   EXPECT_LT(floors["platform/"], floors["base/"]);
   EXPECT_LT(floors["screens/"], floors["app/"]);
+  EXPECT_LT(floors["world/path/"], floors["vehicle/"]) << "the cars ride on the path's records";
+  EXPECT_LT(floors["vehicle/"], floors["world/"]);
 }
 
 TEST(HouseFloors, TheFinderSeesAnUpwardIncludeAndLetsSidewaysAndDownwardOnesBe) {
@@ -110,26 +111,12 @@ TEST(HouseFloors, TheFinderSeesAnUpwardIncludeAndLetsSidewaysAndDownwardOnesBe) 
   EXPECT_EQ(found[0].what, "high/c.h");
 }
 
-// The includes that still reach up while the floors are being separated,
-// one "file header" pair a line; the list only shrinks.
-std::set<std::string> ReadStillPending() {
-  std::set<std::string> pending;
-  std::ifstream in(kRoot + "/tests/tools/upward_includes_pending.txt");
-  std::string line;
-  while (std::getline(in, line))
-    if (!line.empty() && line[0] != '#') pending.insert(line);
-  return pending;
-}
-
 TEST(HouseFloors, NoFileIncludesAHigherFloor) {
   auto floors = ReadFloorTable(kRoot + "/README.md");
   ASSERT_FALSE(floors.empty());
-  auto pending = ReadStillPending();
   std::ostringstream report;
   int count = 0;
   for (const auto& up : FindUpwardIncludes(kRoot, floors)) {
-    std::string file = up.where.substr(0, up.where.find(':'));
-    if (pending.count(file + " " + up.what)) continue;
     report << "  " << up.where << " includes " << up.what << "\n";
     ++count;
   }

@@ -372,7 +372,7 @@ TEST_F(SampleTrackProgress, SlippingRightWheelsLayRubberRightOfTheCarsLine) {
   EXPECT_EQ(c->laysRubber, 1);  // a closed circuit
   node.ResetSlots();
   int onRoad = 0;
-  node.ProbeGround(&onRoad);
+  ProbePathNodeGround(&node, &onRoad);
 }
 
 TEST(CarPathProgress, AtTheEndOfAnOpenPathACarTwentyMetresOnIsStoppedAndTurnedAlongIt) {

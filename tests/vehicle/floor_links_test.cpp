@@ -3,12 +3,16 @@
 // plugged in they answer from the current world and race.
 #include <gtest/gtest.h>
 
+#include "base/config.h"
 #include "race/race.h"
 #include "race/race_world_reader.h"
 #include "vehicle/active_set.h"
 #include "vehicle/physics_test_bodies.h"
 #include "vehicle/race_link.h"
 #include "vehicle/world_link.h"
+#include "world/layout_checkpoints.h"
+#include "world/path/path_follower.h"
+#include "world/path/path_records.h"
 #include "world/world.h"
 #include "world/world_car_link.h"
 
@@ -97,4 +101,72 @@ TEST(PluggedLinks, AnswerFromTheCurrentWorldAndRace) {
   EXPECT_TRUE(RaceClockOfCars(&clock));
   EXPECT_EQ(clock, 1234);
   CurrentRace = savedRace;
+}
+
+TEST_F(UnpluggedLinks, ThePathWithoutAWorldFailsTheFollowerAndLaysTheSlotsFlat) {
+  auto follower = std::make_unique<Follower>();
+  follower->node = 3;
+  const FixedVec point{0, 0, 0};
+  WorldFindPathPosition(follower.get(), &point);
+  EXPECT_EQ(follower->node, -1);
+  EXPECT_EQ(follower->failed, 1);
+  EXPECT_EQ(follower->EnsurePosition(&point, WorldFindPathPosition), 1);
+
+  PathNode node;
+  node.centre = {10 * 65536, 0, 5 * 65536};
+  node.direction[1] = 1.0f;
+  node.ResetSlots();
+  node.slots[0].rubber = 0.5f;
+  node.surfaceKind = 7;
+  const float savedDark = CfgRubberDark;
+  CfgRubberDark = 1.0f;
+  int onRoad = 0;
+  EXPECT_EQ(WorldProbePathNode(&node, &onRoad), 0);
+  CfgRubberDark = savedDark;
+  EXPECT_EQ(onRoad, 1);
+  EXPECT_EQ(node.slots[0].position.x, 9 * 65536) << "one metre left of the centre";
+  EXPECT_EQ(node.slots[2].position.x, 11 * 65536);
+  EXPECT_EQ(node.slots[1].position.z, 5 * 65536) << "at the node's height";
+  EXPECT_NE(node.slots[0].shade, 0u);
+  EXPECT_EQ(node.slots[1].shade, 0u);
+  EXPECT_EQ(node.surfaceKind, 7) << "nothing probed";
+  EXPECT_EQ(WorldLayoutCheckpoints().checkpointCount, 0);
+  EXPECT_FALSE(WorldIsCurrent());
+  EXPECT_EQ(WorldLightScheme(), -1);
+}
+
+// A car shown alone stands in no world: while the world is set aside the
+// link answers as with none loaded, and the layout's own answers stand.
+TEST(PluggedLinks, ASetAsideWorldAnswersNoneUntilItIsBack) {
+  auto world = MakeEmptyWorld();
+  world->gravity = -3.5f;
+  world->scheme = 2;
+  World* savedWorld = CurrentWorld;
+  CurrentWorld = world.get();
+  const LayoutCheckpointInfo savedLayout = LayoutCheckpoints;
+  LayoutCheckpoints.autocrossStart = 1;
+  LayoutCheckpoints.checkpointCount = 2;
+  EXPECT_TRUE(WorldIsCurrent());
+  EXPECT_EQ(WorldLightScheme(), 2);
+  {
+    const WorldSetAside alone;
+    {
+      const WorldSetAside nested;
+    }
+    EXPECT_FALSE(WorldIsCurrent()) << "still aside after a nested one ends";
+    EXPECT_EQ(WorldGravity(), NO_WORLD_GRAVITY);
+    EXPECT_EQ(WorldLightScheme(), -1);
+    EXPECT_EQ(WorldLightMapAtlas(), nullptr);
+    auto follower = std::make_unique<Follower>();
+    const FixedVec point{0, 0, 0};
+    WorldFindPathPosition(follower.get(), &point);
+    EXPECT_EQ(follower->failed, 1);
+    EXPECT_TRUE(WorldAutocrossStart());
+    EXPECT_EQ(WorldLayoutCheckpoints().checkpointCount, 2);
+  }
+  EXPECT_TRUE(WorldIsCurrent());
+  EXPECT_EQ(WorldGravity(), -3.5f);
+  EXPECT_EQ(WorldLightScheme(), 2);
+  LayoutCheckpoints = savedLayout;
+  CurrentWorld = savedWorld;
 }

@@ -94,7 +94,7 @@ TEST_F(RemotePosition, AfterOneHundredAndFiftyStepsThePacketIsStaleYetApplied) {
     car->gear = car->requestedGear = 1;
     const FixedVec sent = Ahead(3.0f);
     const PositionPacket k = MakePacket(sent, 10.0f, 3);
-    car->ApplyPositionPacket(&k, car->stepCounter - c.behind, 0);
+    ApplyPositionPacket(car, &k, car->stepCounter - c.behind, 0);
     EXPECT_EQ(car->stale, c.stale) << c.behind;
     EXPECT_EQ(car->gear, 3);
     EXPECT_EQ(car->controls.item[CC_THROTTLE], 128 * 256);
@@ -113,7 +113,7 @@ TEST_F(RemotePosition, AParkedCarIsNotCorrected) {
   p.x += 0x0800;  // 1/32 m off
   PositionPacket k = MakePacket(p, 0.05f, 1);
   Put16(k.bytes + 16, 30000);  // a tilted right axis that would rebuild the frame
-  car->ApplyPositionPacket(&k, car->stepCounter - 10, 1);
+  ApplyPositionPacket(car, &k, car->stepCounter - 10, 1);
   EXPECT_NE(car->position.x, p.x);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(car->orientation.m[i], before.m[i]);
 }
@@ -130,14 +130,14 @@ TEST_F(RemotePosition, GearIsClampedAndABadPoseIsRefusedWithItsControlsKept) {
     PositionPacket k = MakePacket(Ahead(5.0f), c.speed, 15);
     if (c.degenerate) Put16(k.bytes + 16, 0), Put16(k.bytes + 24, 0);
     car->controls.item[CC_THROTTLE] = 0;
-    car->ApplyPositionPacket(&k, car->stepCounter, 0);
+    ApplyPositionPacket(car, &k, car->stepCounter, 0);
     EXPECT_EQ(car->gear, car->gearSlotCount - 1);
     EXPECT_EQ(car->controls.item[CC_THROTTLE], 128 * 256);
     EXPECT_EQ(car->position.y, start.y);
     EXPECT_TRUE(std::isfinite(car->speed));
   }
   const PositionPacket fast = MakePacket(Ahead(5.0f), 1000.0f, 2);
-  car->ApplyPositionPacket(&fast, car->stepCounter, 0);
+  ApplyPositionPacket(car, &fast, car->stepCounter, 0);
   EXPECT_FLOAT_EQ(car->speed, 200.0f);
 }
 
@@ -145,7 +145,7 @@ TEST_F(RemotePosition, ReSimulationCatchesUpAndKeepsTyreHeat) {
   for (int32_t i = 0; i < car->wheelCount; ++i) car->wheels[i].tyreHeat = 55.0f + i;
   const FixedVec sent = Ahead(2.0f);
   const PositionPacket k = MakePacket(sent, 10.0f, 3);
-  car->ApplyPositionPacket(&k, car->stepCounter - 20, 1);  // the viewed car is simulated
+  ApplyPositionPacket(car, &k, car->stepCounter - 20, 1);  // the viewed car is simulated
   EXPECT_EQ(car->collides, 1);
   EXPECT_EQ(ResimulatingRemoteCar, 0);
   for (int32_t i = 0; i < car->wheelCount; ++i) EXPECT_FLOAT_EQ(car->wheels[i].tyreHeat, 55.0f + i);
@@ -189,7 +189,7 @@ TEST_F(RemotePosition, TheFirstPacketStartsPathProgressFromWhereTheCarIsAndLater
   car->viewSmoothing[0].elapsed = 0.1f;
   const FixedVec sent = Ahead(4.0f);
   const PositionPacket first = MakePacket(sent, 10.0f, 2);
-  car->ApplyPositionPacket(&first, car->stepCounter, 0);
+  ApplyPositionPacket(car, &first, car->stepCounter, 0);
   EXPECT_EQ(car->progressSetUp, 1);
   EXPECT_EQ(car->follower.node, -1) << "the follower looks for the car again";
   EXPECT_EQ(car->follower.failed, 0);
@@ -207,7 +207,7 @@ TEST_F(RemotePosition, TheFirstPacketStartsPathProgressFromWhereTheCarIsAndLater
   car->follower.node = 7;
   car->viewSmoothing[1].value = 123.0f;
   const PositionPacket second = MakePacket(Ahead(2.0f), 12.0f, 2);
-  car->ApplyPositionPacket(&second, car->stepCounter, 0);
+  ApplyPositionPacket(car, &second, car->stepCounter, 0);
   EXPECT_EQ(car->follower.node, 7);
   EXPECT_EQ(car->viewSmoothing[1].value, 123.0f);
 }

@@ -41,7 +41,7 @@ TEST(Follower, FindsTheStretchWithinTwoMetresBeyondTheOuterLimits) {
     w.StraightPath(4, PATH_DRIVING, 10.0f);
     auto f = std::make_unique<Follower>();
     FixedVec p = At(c.x, c.y);
-    EXPECT_EQ(f->EnsurePosition(&p), c.node < 0 ? 1 : 0) << c.x << ", " << c.y;
+    EXPECT_EQ(f->EnsurePosition(&p, FollowerFindPosition), c.node < 0 ? 1 : 0) << c.x << ", " << c.y;
     EXPECT_EQ(f->node, c.node) << c.x << ", " << c.y;
     if (c.node < 0) {
       EXPECT_STREQ(Messages.visible[Messages.count - 1].text, "Follower could not find position");
@@ -55,7 +55,7 @@ TEST(Follower, OnAOneNodePathNoStretchHoldsAPoint) {
   w.StraightPath(1, PATH_DRIVING | PATH_CLOSED);
   auto f = std::make_unique<Follower>();
   FixedVec p = At(0.5f, 0.0f);
-  EXPECT_EQ(f->EnsurePosition(&p), 1);
+  EXPECT_EQ(f->EnsurePosition(&p, FollowerFindPosition), 1);
   EXPECT_EQ(f->node, -1);
   EXPECT_EQ(f->GetNextNode(), 0);
 }
@@ -86,7 +86,7 @@ TEST(Follower, FailuresStickUntilReset) {
     if (!c.world) CurrentWorld = nullptr;
     auto f = std::make_unique<Follower>();
     FixedVec point = At(5.0f, 0.0f);
-    EXPECT_EQ(f->EnsurePosition(&point), 1) << c.what;
+    EXPECT_EQ(f->EnsurePosition(&point, FollowerFindPosition), 1) << c.what;
     EXPECT_EQ(f->failed, 1) << c.what;
     if (c.message) {
       ASSERT_GT(Messages.count, 0) << c.what;
@@ -99,9 +99,9 @@ TEST(Follower, FailuresStickUntilReset) {
     w.world.config = 1;
     w.world.SetCurrentPaths();
     p.lightMapCount = w.world.schemeCount;
-    EXPECT_EQ(f->EnsurePosition(&point), 1) << c.what;
+    EXPECT_EQ(f->EnsurePosition(&point, FollowerFindPosition), 1) << c.what;
     f->Reset();
-    EXPECT_EQ(f->EnsurePosition(&point), 0) << c.what;
+    EXPECT_EQ(f->EnsurePosition(&point, FollowerFindPosition), 0) << c.what;
     EXPECT_EQ(f->node, 0) << c.what;
     p.lightMapCount = c.lightMaps;  // the path frees what it allocated
   }
@@ -117,7 +117,7 @@ TEST(Follower, PlanesHoldTheBaseWithTheChangesOfEveryNodeUpToTheFoundOne) {
   SetList(&p.nodes[2].visibilityChanges[2], {{9, 0x30, 0}});
   auto f = std::make_unique<Follower>();
   FixedVec point = At(15.0f, 0.0f);
-  ASSERT_EQ(f->EnsurePosition(&point), 0);
+  ASSERT_EQ(f->EnsurePosition(&point, FollowerFindPosition), 0);
   EXPECT_EQ(f->node, 1);
   EXPECT_EQ(f->path, &p);
   EXPECT_EQ(f->planes[0][5], 0x02);
@@ -143,7 +143,7 @@ TEST(Follower, StepsWrapOnAClosedCircuitAndStopAtNodeZeroOfAnOpenPath) {
   SetList(&p.nodes[0].visibilityChanges[1], {{4, 0x01, 0}});
   auto f = std::make_unique<Follower>();
   FixedVec point = At(15.0f, 0.0f);
-  ASSERT_EQ(f->EnsurePosition(&point), 0);
+  ASSERT_EQ(f->EnsurePosition(&point, FollowerFindPosition), 0);
   ASSERT_EQ(f->node, 1);
   EXPECT_EQ(f->planes[1][4], 0x01);
   f->MoveForward();

@@ -98,7 +98,7 @@ TEST(PathNode, ProbeGroundPlacesTheSlotsOnTheGroundAndShadesTheRubber) {
   n.slots[0].lateral = -1.5f;  // y = +1.5, on the road
   n.slots[2].lateral = 1.5f;   // y = -1.5, on the grass
   int onRoad = -1;
-  EXPECT_EQ(n.ProbeGround(&onRoad), 2);
+  EXPECT_EQ(ProbePathNodeGround(&n, &onRoad), 2);
   EXPECT_EQ(onRoad, 1);
   EXPECT_EQ(n.surfaceKind, 0);
   // The slots are 3 m apart: the rubber shows at 2 / 3 strength.
@@ -124,7 +124,7 @@ TEST(PathNode, ProbeGroundOverOffRoadKindsClearsTheShadeAndTheOnRoadFlag) {
     PathNode& n = p.nodes[0];
     for (PathSlot& s : n.slots) s.rubber = 1.0f;
     int onRoad = -1;
-    EXPECT_EQ(n.ProbeGround(&onRoad), 0);
+    EXPECT_EQ(ProbePathNodeGround(&n, &onRoad), 0);
     EXPECT_EQ(onRoad, c.offRoad ? 0 : 1) << c.kind;
     EXPECT_EQ(n.surfaceKind, c.kind);
     for (const PathSlot& s : n.slots) EXPECT_EQ(s.shade, c.offRoad ? 0u : 0xFF000000u) << c.kind;
@@ -137,7 +137,7 @@ TEST(PathNode, ProbeGroundWithNothingBelowKeepsTheNodeHeight) {
   PathNode& n = p.nodes[0];
   n.surfaceKind = 4;
   int onRoad = -1;
-  EXPECT_EQ(n.ProbeGround(&onRoad), 0);
+  EXPECT_EQ(ProbePathNodeGround(&n, &onRoad), 0);
   EXPECT_EQ(onRoad, 1);
   EXPECT_EQ(n.surfaceKind, 0);
   for (const PathSlot& s : n.slots) EXPECT_EQ(s.position.z, 3 * M);

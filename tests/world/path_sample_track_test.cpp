@@ -58,12 +58,12 @@ TEST_F(SampleTrackPath, AFollowerOnTheStartLineFindsTheFirstStretch) {
   auto f = std::make_unique<Follower>();
   FixedVec onLine = world.currentPath->nodes[0].centre;
   onLine.x += 65536;  // 1 m past the line
-  EXPECT_EQ(f->EnsurePosition(&onLine), 0);
+  EXPECT_EQ(f->EnsurePosition(&onLine, FollowerFindPosition), 0);
   EXPECT_EQ(f->node, 0);
   EXPECT_EQ(f->planes[0][world.objectCount - 1], 255) << "the first node shows the flag";
   FixedVec farAway = {500 * 65536, 500 * 65536, 0};
   f->Reset();
-  EXPECT_EQ(f->EnsurePosition(&farAway), 1);
+  EXPECT_EQ(f->EnsurePosition(&farAway, FollowerFindPosition), 1);
 }
 
 TEST_F(SampleTrackPath, TheReverseDirectionIsRestoredAndHasItsOwnRubberFile) {

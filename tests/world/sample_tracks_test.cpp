@@ -134,7 +134,7 @@ TEST_P(SampleTracks, HasAGridPitPlacesAndAGantryAheadOfTheGridOverTheRoad) {
     else
       world.GetPitPosition(&p, &heading, k - 16, nullptr);
     Follower f;
-    ASSERT_EQ(f.EnsurePosition(&p), 0) << "place " << k;
+    ASSERT_EQ(f.EnsurePosition(&p, FollowerFindPosition), 0) << "place " << k;
     const PathNode& n = path->nodes[f.node];
     const double side = (Metres(p.x - n.centre.x) * n.direction[1] - Metres(p.y - n.centre.y) * n.direction[0]) /
                         std::hypot(n.direction[0], n.direction[1]);

@@ -107,7 +107,7 @@ TEST_F(TrackMap_, OutlineCountsFollowTheStrideAndWhetherThePathCloses) {
     PathWorld w;
     TrackPath& p = w.StraightPath(c.nodes, c.flags, 10.0f);
     device->calls.clear();
-    p.DrawMap(1.0f, 0.0f, 0.5f, 0.0f, 0.2f, 0x80FFFFFFu, c.step);
+    DrawTrackMap(&p, 1.0f, 0.0f, 0.5f, 0.0f, 0.2f, 0x80FFFFFFu, c.step);
     unsigned vertices, triangles;
     LastDraw(&vertices, &triangles);
     if (c.triangles == 0) {
@@ -124,7 +124,7 @@ TEST_F(TrackMap_, StrideOneOnADrivingPathHighlightsTheFinishAndSplits) {
   TrackPath& p = Rectangle(&w, PATH_CLOSED | PATH_DRIVING);
   p.finishNode = 0;
   p.splitNodes[0] = 2;
-  p.DrawMap(1.0f, 0.0f, 0.5f, 0.0f, 0.2f, 0x80FFFFFFu, 1);
+  DrawTrackMap(&p, 1.0f, 0.0f, 0.5f, 0.0f, 0.2f, 0x80FFFFFFu, 1);
   EXPECT_EQ(VertexAt(Batch2D, 0).colour, 0xFFFFFF80u);
   EXPECT_EQ(VertexAt(Batch2D, 1).colour, 0xFFFFFF80u);
   EXPECT_EQ(VertexAt(Batch2D, 2).colour, 0x80FFFFFFu);
@@ -133,7 +133,7 @@ TEST_F(TrackMap_, StrideOneOnADrivingPathHighlightsTheFinishAndSplits) {
   // A stride of 2 draws every vertex in the given colour.
   device->calls.clear();
   BeginScene();
-  p.DrawMap(1.0f, 0.0f, 0.5f, 0.0f, 0.2f, 0x80FFFFFFu, 2);
+  DrawTrackMap(&p, 1.0f, 0.0f, 0.5f, 0.0f, 0.2f, 0x80FFFFFFu, 2);
   unsigned vertices, triangles;
   LastDraw(&vertices, &triangles);
   EXPECT_EQ(vertices, 4u);
@@ -152,7 +152,7 @@ TEST_F(TrackMap_, PointsArePlacedByTheTurnTheScaleAndTheAspect) {
   } cases[] = {{1.0f, 0.0f, -20.0f, -13.0f}, {0.0f, 1.0f, 13.0f, -20.0f}};
   for (const Case& c : cases) {
     device->calls.clear();
-    p.DrawMap(c.r, c.s, 0.5f, 0.0f, 0.2f, 0xFFFFFFFFu, 1);
+    DrawTrackMap(&p, c.r, c.s, 0.5f, 0.0f, 0.2f, 0xFFFFFFFFu, 1);
     Vertex2D v = VertexAt(Batch2D, 0);
     EXPECT_NEAR(v.x, PixelX(0.7f + c.mx * 0.01f), 0.01f) << c.s;
     EXPECT_NEAR(v.y, PixelY(0.2f * k - c.my * 0.01f * k), 0.01f) << c.s;
@@ -160,7 +160,7 @@ TEST_F(TrackMap_, PointsArePlacedByTheTurnTheScaleAndTheAspect) {
   // A path under 10 m is drawn as if it were 10 m.
   p.radius = 2 * M;
   device->calls.clear();
-  p.DrawMap(1.0f, 0.0f, 0.5f, 0.0f, 0.2f, 0xFFFFFFFFu, 1);
+  DrawTrackMap(&p, 1.0f, 0.0f, 0.5f, 0.0f, 0.2f, 0xFFFFFFFFu, 1);
   EXPECT_NEAR(VertexAt(Batch2D, 0).x, PixelX(0.7f - 20.0f * 0.02f), 0.01f);
 }
 
@@ -180,7 +180,7 @@ TEST_F(TrackMap_, CarsAreDotsColouredByKindWithLocalPlayersLast) {
   race->slots[1].info.kind = PK_AI_LOCAL;
   race->slots[2].info.kind = PK_REMOTE;  // no car: no dot
   CurrentRace = race.get();
-  p.DrawMap(1.0f, 0.0f, 0.5f, 0.0f, 0.2f, 0xFFFFFFFFu, 2);
+  DrawTrackMap(&p, 1.0f, 0.0f, 0.5f, 0.0f, 0.2f, 0xFFFFFFFFu, 2);
   unsigned vertices, triangles;
   LastDraw(&vertices, &triangles);
   EXPECT_EQ(vertices, 4u + 8u);
@@ -196,7 +196,7 @@ TEST_F(TrackMap_, CarsAreDotsColouredByKindWithLocalPlayersLast) {
 TEST_F(TrackMap_, TheMapIsDrawnWithAlphaBlendingSwitchedOnAndOffAgain) {
   PathWorld w;
   TrackPath& p = Rectangle(&w, PATH_CLOSED);
-  p.DrawMap(1.0f, 0.0f, 0.5f, 0.0f, 0.2f, 0xFFFFFFFFu, 1);
+  DrawTrackMap(&p, 1.0f, 0.0f, 0.5f, 0.0f, 0.2f, 0xFFFFFFFFu, 1);
   std::vector<DWORD> sent;
   for (const D3DCall& c : device->calls)
     if (std::strcmp(c.name, "SetRenderState") == 0 && c.arg[0] == D3DRS_ALPHABLENDENABLE) sent.push_back(c.arg[1]);
@@ -221,7 +221,7 @@ TEST_F(TrackMap_, TheRubberStripJoinsTheSlotsOfEveryNodeFromStartToEnd) {
   };
   for (const Case& c : cases) {
     device->calls.clear();
-    p.DrawRubberStrip(c.start, c.end);
+    DrawRubberStrip(&p, c.start, c.end);
     unsigned vertices, triangles;
     LastDraw(&vertices, &triangles);
     EXPECT_EQ(vertices, c.vertices) << c.start << " " << c.end;
@@ -229,7 +229,7 @@ TEST_F(TrackMap_, TheRubberStripJoinsTheSlotsOfEveryNodeFromStartToEnd) {
   }
   TrackPath empty;
   device->calls.clear();
-  empty.DrawRubberStrip(0, 0);
+  DrawRubberStrip(&empty, 0, 0);
   unsigned vertices, triangles;
   LastDraw(&vertices, &triangles);
   EXPECT_EQ(triangles, 0u);
@@ -252,8 +252,8 @@ TEST(TrackMapReach, TheOutlinePassesTheSquareByItsLimitsAndMoreWhenTurned) {
   for (const Case& c : cases) {
     TrackPath& p = Rectangle(&w, PATH_CLOSED);
     p.radius = c.radius;
-    EXPECT_NEAR(p.MapReach(c.r, c.s, c.step), c.reach, 1e-4f) << c.r << " " << c.s << " step " << c.step;
+    EXPECT_NEAR(TrackMapReach(&p, c.r, c.s, c.step), c.reach, 1e-4f) << c.r << " " << c.s << " step " << c.step;
   }
   TrackPath empty;
-  EXPECT_EQ(empty.MapReach(1.0f, 0.0f, 1), 0.0f);
+  EXPECT_EQ(TrackMapReach(&empty, 1.0f, 0.0f, 1), 0.0f);
 }

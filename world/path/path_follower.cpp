@@ -1,8 +1,8 @@
-#include "world/follower.h"
+#include "world/path/path_follower.h"
 
 #include <cstring>
 
-#include "world/track_path.h"
+#include "world/path/path_records.h"
 
 void Follower::Reset() {
   path = nullptr;
@@ -11,9 +11,9 @@ void Follower::Reset() {
   node = -1;
 }
 
-int Follower::EnsurePosition(const FixedVec* point) {
+int Follower::EnsurePosition(const FixedVec* point, FollowerFinder find) {
   if (failed) return 1;
-  if (node == -1) FollowerFindPosition(this, point);
+  if (node == -1 && find) find(this, point);
   return failed;
 }
 
