@@ -43,3 +43,7 @@ bool RaceSlotReportsDistance(const PlayerSlot* slot) {
 }
 
 bool RaceCarReportsDistance(const Car* car) { return Link.carReportsDistance && Link.carReportsDistance(car); }
+
+bool RaceTracksMissingTextures(const Car* car) {
+  return Link.missingTexturesTracked && Link.missingTexturesTracked(car);
+}
