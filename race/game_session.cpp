@@ -71,11 +71,11 @@ void MarkJoinedDuringRace(Car* car, int32_t raceClock) {
 
 int RepairCarModel(PlayerSlot* slot) {
   Car* car = slot ? slot->car : nullptr;
-  if (!car || !car->graphicsLost) return 0;
+  if (!car || !car->missingTexture) return 0;
   CarModelRebuild = 1;
   car->BuildModel();
   CarModelRebuild = 0;
-  car->graphicsLost = 0;
+  car->missingTexture = 0;
   if (IsNetworkDebugShown()) {
     char name[PLAYER_NAME_SIZE + 1] = {};
     CopyBounded(name, slot->info.name, 24);

@@ -118,8 +118,9 @@ GameSession* StartGameSession(Screen* owner, int mode, int inProgress);
 // rebuilds the physics set and holds the race view for the first 50 steps.
 void StartRace(GameSession* session, int replay, int inProgress, int32_t startClock);
 
-// When the slot's car lost its graphics: builds its model again (every
-// texture loads meanwhile, CarModelRebuild 1) and clears the flag; with
+// When the slot's car was built without a texture it lacked (its
+// missing-texture flag): builds its model again (every texture loads
+// meanwhile, CarModelRebuild 1) and clears the flag; with
 // NetworkDebug on, "Texture repair :" and the player's name. Returns 1 when
 // a model was built.
 struct PlayerSlot;

@@ -33,6 +33,10 @@ int32_t AddingPlayerCar = 0;
 
 namespace {
 
+// The car CreatePlayerCar is loading for a slot, which holds it only once
+// it has loaded.
+const Car* CarBeingMade = nullptr;
+
 int SlotIndexOf(const Race* race, const PlayerSlot* slot) {
   const int i = static_cast<int>(slot - race->slots);
   return i >= 0 && i < RACE_MAX_PLAYERS ? i : -1;
@@ -65,8 +69,10 @@ void CreatePlayerCar(GameSession*, PlayerSlot* slot) {
   int loaded;
   {
     const ObjectsApartFromSky carsOwnMaterials;
+    CarBeingMade = car;
     loaded = car->Load(path, slot->carChoice.carCode, slot->info.flags & PIF_SWAP_SIDE, slot->info.model, -1,
                        &slot->carChoice.setup, -1, &slot->carChoice.colours, plate, 0, helmet, skin);
+    CarBeingMade = nullptr;
   }
   if (loaded) KeepSlotSetup(slot, car);
   if (!loaded) {
@@ -232,6 +238,16 @@ int GetPathStartPlace(FixedVec* position, float* heading, int i) {
   position->y += SimRound(-n.direction[0] * offset * 65536.0f);
   *heading = SimAtan2(-n.direction[0], n.direction[1]);
   return 1;
+}
+
+bool IsRacePlayerCar(const Car* car) {
+  if (!car) return false;
+  if (car == CarBeingMade) return true;
+  Race* race = CurrentRace;
+  if (!race) return false;
+  for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i)
+    if (race->slots[i].car == car) return true;
+  return false;
 }
 
 int AreCarsStill(GameSession*) {

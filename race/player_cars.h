@@ -65,6 +65,10 @@ int GetPathStartPlace(FixedVec* position, float* heading, int i);
 // moves at 2 m/s or more or holds its throttle above 8192.
 int AreCarsStill(GameSession* session);
 
+// True when a slot of the current race holds the car, or CreatePlayerCar
+// is loading it for one.
+bool IsRacePlayerCar(const Car* car);
+
 // The car's path-update flag: set when "Update Path" is not 0, no replay
 // plays and the setting is 2 or the slot is PK_LOCAL.
 void SetPathUpdateFlag(PlayerSlot* slot);

@@ -58,6 +58,15 @@ bool CarReportsDistance(const Car* car) {
 
 bool WrongWayWatched() { return AutoKickArmed == 1; }
 
+// A player's car built while the race is not building car models itself
+// (a car joining a moving race, a change of skin or colours), with a
+// player of this computer racing and no multiplayer replay playing, notes
+// the textures it could not have; the race builds it again later.
+bool MissingTexturesTracked(const Car* car) {
+  if (!CurrentRace || MprPlayback || CarModelRebuild) return false;
+  return IsRacePlayerCar(car) && CurrentRace->HasOwnConnectionPlayer();
+}
+
 bool ViewIsFree() { return IsFreeViewActive() != 0; }
 
 bool ViewIsDetached() { return IsCameraDetached() != 0; }
@@ -82,5 +91,6 @@ void PlugRaceAnswersIntoCars() {
   link.forcesShown = ForcesShown;
   link.slotReportsDistance = SlotReportsDistance;
   link.carReportsDistance = CarReportsDistance;
+  link.missingTexturesTracked = MissingTexturesTracked;
   PlugRaceLink(link);
 }

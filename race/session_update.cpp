@@ -90,8 +90,8 @@ void RunNormalLoop(GameSession* s) {
 
 // The lock-step path of a network game or a multiplayer replay.
 void RunLockStepLoop(GameSession* s) {
-  // Remote cars whose graphics were lost are built again while every car
-  // stands still (a rebuild takes a moment).
+  // Remote cars built without a texture they lacked are built again while
+  // every car stands still (a rebuild takes a moment).
   const uint32_t now = static_cast<uint32_t>(GameClockMs);
   if (static_cast<int32_t>(now - s->nextStillCheck) > 0 && !MprPlayback && CurrentRace) {
     if (AreCarsStill(s)) {

@@ -233,7 +233,6 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
   int32_t disabled = 0;          // 1 stops the car's step early
   char carCode[CAR_CODE_SIZE] = {'X', 'X', 0, 0};
   int32_t remote = 0;            // moved by position packets
-  uint8_t graphicsLost = 0;      // the car's model lost its device objects and waits to be built again
   float packetAge = 0.0f;        // s since the last position packet
   int32_t modelFlag = 0;
   FloatVec engineAxis{};         // engine crank axis, body frame
@@ -383,6 +382,10 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
   void BuildLights(MeshObject* instance);
   // The car's skin check (CheckCarSkin, vehicle/car_appearance.h).
   ColourConfig* CheckSkin();
+  // Run at the start of a model build: clears the missing-texture flag and
+  // the engine's missing-texture marker, and answers whether this build
+  // notes the textures it cannot have (the race's answer, RaceLink).
+  bool TracksMissingTextures();
   // The reflection texture of the car's environment-mapped materials.
   void SetReflectionTexture();
   // Deletes the lamp meshes, the car mesh and the wheel meshes; pointers

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "base/program_mode.h"
 #include "base/config.h"
@@ -24,6 +25,7 @@
 #include "platform/fpu.h"
 #include "vehicle/car.h"
 #include "vehicle/car_appearance.h"
+#include "vehicle/race_link.h"
 
 int32_t CarMeshCounter = 0;
 int32_t LampMeshCounter = 0;
@@ -201,7 +203,38 @@ bool HasInteriorTriangles(const Object3D* body) {
   return false;
 }
 
+// One build that notes the textures it cannot have. A tracked remote car
+// takes only the textures already loaded: loading them for a car that
+// joins a moving race would hold up the frame, and what it lacks is loaded
+// when the race builds it again while the cars stand still.
+class TrackedBuild {
+ public:
+  explicit TrackedBuild(Car* car)
+      : car_(car), on_(car->TracksMissingTextures()), keptLoadingOff_(ObjectTextureLoadingOff) {
+    if (on_ && car->remote) ObjectTextureLoadingOff = 1;
+  }
+  ~TrackedBuild() { ObjectTextureLoadingOff = keptLoadingOff_; }
+  TrackedBuild(const TrackedBuild&) = delete;
+  TrackedBuild& operator=(const TrackedBuild&) = delete;
+
+  // Marks the car for the race's later rebuild when a texture was missing.
+  void Note() {
+    if (on_ && MaterialTextureMissing) car_->missingTexture = 1;
+  }
+
+ private:
+  Car* car_;
+  bool on_;
+  int32_t keptLoadingOff_;
+};
+
 }  // namespace
+
+bool Car::TracksMissingTextures() {
+  missingTexture = 0;
+  MaterialTextureMissing = 0;
+  return RaceTracksMissingTextures(this);
+}
 
 void Car::BuildModelInstance(int level) {
   if (!body || !meshObject) return;
@@ -210,6 +243,9 @@ void Car::BuildModelInstance(int level) {
   // body at all.
   if (level < 0 && !HasInteriorTriangles(body)) level = 0;
   const bool interior = level < 0;
+  // The interior's build is not tracked.
+  std::optional<TrackedBuild> tracked;
+  if (!interior) tracked.emplace(this);
   if (interior && sideSwap) MirrorObject3D(body, 0, 1);
   // The interior is the level of the triangles that belong to no level of
   // detail (level byte 0xFF), with their own materials.
@@ -221,6 +257,7 @@ void Car::BuildModelInstance(int level) {
   if (built < 0) built = interior ? -1 : 0;
   BuildMeshObject(body, meshObject, nullptr, built, 1, 0, nullptr, nullptr, 65536, 65536, 0);
   modelRadius = meshObject->radius;
+  if (tracked) tracked->Note();
   meshObject->ClearKeyedTriangles(lights[8].keys[0], lights[8].keys[1], lights[9].keys[0], lights[9].keys[1]);
   if (interior && sideSwap) MirrorObject3D(body, 0, 1);
   meshObject->transform = IdentityTransform;
@@ -238,7 +275,7 @@ void Car::BuildModelMeshes() {
   helmet.Build(&helmetPaint, skin, 1);
   std::memset(wheelParts, 0, sizeof wheelParts);
   if (!body || !meshObject) return;
-  missingTexture = 0;
+  TrackedBuild tracked(this);
   EnvMappedMaterialCount = 0;
   const int plateTexture = plateHandle < 0 ? 0 : plateHandle / 4;
   LoadObject3DMaterials(body, 0, 0, 1, plateTexture);
@@ -246,6 +283,7 @@ void Car::BuildModelMeshes() {
   meshObject->Reset();
   BuildMeshObject(body, meshObject, nullptr, 0, 1, 0, nullptr, nullptr, 65536, 65536, 0);
   modelRadius = meshObject->radius;
+  tracked.Note();
 
   if (GraphicsRun()) {
     shinyCount = EnvMappedMaterialCount < 8 ? EnvMappedMaterialCount : 8;
@@ -293,6 +331,7 @@ void Car::BuildModelMeshes() {
   meshObject->Reset();
   BuildMeshObject(body, meshObject, nullptr, 0, 1, 0, nullptr, nullptr, 65536, 65536, 1);
   modelRadius = meshObject->radius;
+  tracked.Note();
   meshObject->ClearKeyedTriangles(glow[0], glow[1], glow[2], glow[3]);
   meshObject->transform = IdentityTransform;
   interiorInstance = 0;

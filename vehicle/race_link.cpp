@@ -45,3 +45,7 @@ bool RaceSlotReportsDistance(const PlayerSlot* slot) {
 bool RaceCarReportsDistance(const Car* car) { return Link.carReportsDistance && Link.carReportsDistance(car); }
 
 bool RaceShowsForces() { return Link.forcesShown && Link.forcesShown(); }
+
+bool RaceTracksMissingTextures(const Car* car) {
+  return Link.missingTexturesTracked && Link.missingTexturesTracked(car);
+}

@@ -37,6 +37,9 @@ struct RaceLink {
   // replay).
   bool (*slotReportsDistance)(const PlayerSlot* slot) = nullptr;
   bool (*carReportsDistance)(const Car* car) = nullptr;
+  // A build of the car's model notes the textures it cannot have, so that
+  // the race builds the model again later.
+  bool (*missingTexturesTracked)(const Car* car) = nullptr;
 };
 
 void PlugRaceLink(const RaceLink& link);
@@ -56,3 +59,4 @@ bool RaceCameraDetached();
 bool RaceShowsForces();
 bool RaceSlotReportsDistance(const PlayerSlot* slot);
 bool RaceCarReportsDistance(const Car* car);
+bool RaceTracksMissingTextures(const Car* car);

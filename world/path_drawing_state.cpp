@@ -1,10 +1,13 @@
 #include "world/path_drawing_state.h"
 
 #include "gfx/engine/render_state_cache.h"
+#include "gfx/special_textures.h"
 
 void PrepareTreeSway() {}
 
-Material* GetRubberMaterial() { return nullptr; }
+// The rubber laid along the racing line is the same alpha picture as the
+// tyre marks, "RACELINEALPHA", made with the special textures.
+Material* GetRubberMaterial() { return RaceLineMaterial; }
 
 void SetTransparentStripState() {
   SetRenderStateCached(D3DRS_ALPHABLENDENABLE, 1);

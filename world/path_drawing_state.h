@@ -1,6 +1,5 @@
 // The tree sway and the rubber strip's material and render state, as the
-// path drawing uses them. Trees do not sway yet and the strip is drawn
-// untextured.
+// path drawing uses them. Trees do not sway yet.
 #pragma once
 #include <cstdint>
 
@@ -15,7 +14,9 @@ class Material;
 // Prepares the shared tree sway in camera space for this frame's drawing.
 void PrepareTreeSway();
 
-// The engine's material of the rubber strip (null: untextured).
+// The engine's material of the rubber strip: the race-line alpha picture
+// of the special textures (null before they are made, or without a
+// device: the strip is then drawn untextured).
 Material* GetRubberMaterial();
 // Switches the engine to the render state of transparent strips, and back.
 void SetTransparentStripState();

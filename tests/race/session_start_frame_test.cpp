@@ -206,9 +206,9 @@ TEST(SessionStartFrame, ARestartBuildsAgainTheModelOfACarThatLostItsGraphics) {
   for (int debug : {0, 1}) {
     NetworkDebug = debug;
     Messages.count = 0;
-    car->graphicsLost = 1;
+    car->missingTexture = 1;
     StartRace(session, 0, 0, 0);
-    EXPECT_EQ(car->graphicsLost, 0) << debug;
+    EXPECT_EQ(car->missingTexture, 0) << debug;
     EXPECT_EQ(CarModelRebuild, 0) << debug;
     const std::string line = Messages.count ? Messages.visible[Messages.count - 1].text : "";
     EXPECT_EQ(line.find("Texture repair : A") != std::string::npos, debug == 1) << line;

@@ -1,7 +1,8 @@
-// The tyre-mark texture "data\pic\RACELINEALPHA.raw": the 64 x 64 alpha of
-// a rubber strip, dense across the middle of the tyre with soft edges and a
-// faint tread of lighter grooves. It has no colour file, so the texture is
-// white and the marks take their black from the vertex colour.
+// The race-line texture "data\pic\RACELINEALPHA.raw" of the tyre marks and
+// of the rubber strip along the road: the 64 x 64 alpha of a rubber strip,
+// dense across its middle with soft edges and a faint tread of lighter
+// grooves. It has no colour file, so the texture is white and the marks and
+// the strip take their black from the vertex colour.
 #include <cmath>
 #include <string>
 
