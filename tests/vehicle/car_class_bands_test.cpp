@@ -201,6 +201,36 @@ TEST_P(CarClassBands, TractionControlNeverMakesTheSprintSlower) {
   EXPECT_LE(with.time, without.time) << row.carClass;
 }
 
+// The wheel slip at which the traction control cuts the engine: it cuts
+// when the driven wheels turn faster than the others by the factor
+// (v1 / speed + 1) v0 + 1, a longitudinal slip of 1 - 1 / factor.
+float TractionCutSlip(const Car& car, float speed) {
+  const float factor = (car.tractionValues[1] / speed + 1.0f) * car.tractionValues[0] + 1.0f;
+  return 1.0f - 1.0f / factor;
+}
+
+TEST_P(CarClassBands, TractionControlLetsTheDrivenWheelsReachTheirPeakSlip) {
+  const ClassRow& row = GetParam();
+  DrivingHarness rig;
+  Car* car = ReadyCar(&rig, row.model, 0, true);
+  ASSERT_NE(car, nullptr);
+  if (!car->tractionControl) GTEST_SKIP() << "no traction control";
+  // The driven wheels' peak slip all the way to the top speed, once they
+  // roll fast enough for the slip model (below it the tyre sticks and
+  // keeps the peak slip it starts with).
+  float peak = 0.0f, top = 0.0f;
+  for (int step = 0; step < 6000; ++step) {
+    rig.Run(1, [](int, Car* k) { Pedals(k, 1.0f, 0.0f); });
+    if (car->speed < 2.0f) continue;
+    for (int32_t i = 0; i < car->wheelCount; ++i)
+      if (car->wheels[i].driven && car->wheels[i].inContact) peak = std::fmax(peak, car->wheels[i].peakSlip);
+    top = std::fmax(top, car->speed);
+  }
+  ASSERT_GT(peak, 0.0f);
+  for (float speed = 2.0f; speed <= top; speed *= 1.25f)
+    EXPECT_GT(TractionCutSlip(*car, speed), peak) << row.carClass << " at " << speed << " m/s";
+}
+
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(EveryBuiltinCar, CarClassBands, ::testing::ValuesIn(kRows), RowName);
