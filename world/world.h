@@ -366,6 +366,11 @@ class World {
   // Frees and recreates the bodies; empties the physics set and puts the
   // race cars back into it.
   void RebuildPhysicsBodies();
+  // When the human model is loaded, every crowd line is filled with
+  // spectators at crowdDensity (CrowdObject::Populate, in object order);
+  // ClearCrowds empties them all (world/crowd_object.cpp).
+  void PopulateCrowds();
+  void ClearCrowds();
   // The camera object index of the area triangle over the point (the
   // highest minimum height below the point wins), or -1.
   int FindCameraForPoint(const FixedVec* point) const;
