@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/crc32.h"
+#include "base/game_kind.h"
 #include "gfx/display_mode_push.h"
 #include "gfx/display_mode_stack.h"
 #include "gfx/engine/display_setup.h"
@@ -118,6 +119,22 @@ TEST_F(TreesCrowdFlagRace, TheyMoveWithTheRaceYetTouchNoneOfItsState) {
   for (int f = 0; f < 60; ++f) DrawnFrame();
   EXPECT_FALSE(SwayAtRest()) << "the race's wind sways the trees";
   Shoot("race_trees_view");
+  // Paused, or with the trees off in every view, the sway stands still;
+  // off only in the mirror, it goes on.
+  static SwayEntry kept[SWAY_ROWS][SWAY_COLUMNS];
+  auto unchanged = [] { return std::memcmp(kept, SwayTable, sizeof kept) == 0; };
+  std::memcpy(kept, SwayTable, sizeof kept);
+  GamePaused = 1;
+  DrawnFrame();
+  GamePaused = 0;
+  EXPECT_TRUE(unchanged()) << "paused";
+  CfgNoTrees = 2;
+  DrawnFrame();
+  EXPECT_TRUE(unchanged()) << "no trees";
+  CfgNoTrees = 1;
+  DrawnFrame();
+  EXPECT_FALSE(unchanged()) << "no trees in the mirror only";
+  CfgNoTrees = 0;
   session->running = 0;
   rig_->Frame();
   EXPECT_EQ(crowd->spectatorCount, 0) << "the session's end empties the crowd";

@@ -32,6 +32,33 @@ TreeObject* MakeTree(FixedVec at, int seed, int branches) {
   return t;
 }
 
+TEST(TreeRecord, DefaultsAndTheSeedFromTheSharedRandomSeed) {
+  const int32_t saved = RandomSeed;
+  RandomSeed = 1000;
+  const FixedVec at = {3 * M, 4 * M, 0};
+  TreeObject tree(&at);
+  EXPECT_EQ(RandomSeed, 5001) << "advanced once";
+  EXPECT_EQ(tree.seed, 5001 & 63);
+  EXPECT_EQ(tree.GetType(), OBJ_TREE);
+  EXPECT_EQ(tree.leafTexture, 0);
+  EXPECT_EQ(tree.trunkHeight, 2.5f);
+  EXPECT_EQ(tree.trunkWidth, 0.5f);
+  EXPECT_EQ(tree.branchScale, 0.8f);
+  EXPECT_EQ(tree.spread, 3);
+  EXPECT_EQ(tree.branchCount, 32);
+  EXPECT_EQ(tree.leafWidth, 2.5f);
+  EXPECT_EQ(tree.lodDistance, 100.0f);
+  EXPECT_EQ(tree.trunkColour.r, 150);
+  EXPECT_EQ(tree.leafColour.g, 110);
+  FixedVec p;
+  uint32_t heading = 7;
+  tree.GetPosition(&p, &heading);
+  EXPECT_EQ(p.x, 3 * M);
+  EXPECT_EQ(p.z, 0);
+  EXPECT_EQ(heading, 0u);
+  RandomSeed = saved;
+}
+
 class TreeWalk : public ::testing::Test {
  protected:
   void SetUp() override {
