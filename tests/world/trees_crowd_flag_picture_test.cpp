@@ -2,7 +2,8 @@
 // under SDL's offscreen driver at 320 x 240: a tree in calm air and bent by
 // a strong wind, the crowd line seen from the road, the flag flying in the
 // wind. The pictures go to build/pictures/ ("tree_calm.png",
-// "tree_high_wind.png", "crowd_line.png", "flag_flying.png") for a look;
+// "tree_high_wind.png", "crowd_line.png", "crowd_line_end.png",
+// "flag_flying.png") for a look;
 // the test checks that each object puts its own colours where the camera
 // looks and that the wind moves what it should.
 #include <gtest/gtest.h>
@@ -195,6 +196,14 @@ TEST_F(TreesCrowdFlagPicture, TheCrowdLineFromTheTrack) {
   ASSERT_GT(crowd->spectatorCount, 10);
   const std::vector<uint8_t> rgb = Shoot("crowd_line");
   EXPECT_GT(Changed(empty, rgb), kW * kH / 100) << "the spectators stand where the camera looks";
+  // Close to the end of the line where the pose value is highest: arms up.
+  const FixedVec last = crowd->spectators[crowd->spectatorCount - 1].transform.position;
+  const double tx = (road.x - double(last.x)) / M, ty = (road.y - double(last.y)) / M;
+  const double d = std::sqrt(tx * tx + ty * ty);
+  LookAt({last.x + static_cast<Fixed>(tx / d * 5 * M), last.y + static_cast<Fixed>(ty / d * 5 * M), last.z + M},
+         {last.x, last.y, last.z + M});
+  Shoot("crowd_line_end");
+  LookAt(eye, target);
   world_->ClearCrowds();
   EXPECT_EQ(Changed(empty, Shoot(nullptr)), 0) << "cleared, the line is empty again";
 }
