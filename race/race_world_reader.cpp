@@ -15,6 +15,7 @@ int32_t Clock() { return CurrentRace->raceClock; }
 int Laps() { return CurrentRace->laps; }
 int AiSkill() { return CurrentRace->aiSkill; }
 int PlayerCount() { return std::clamp(CurrentRace->playerCount, 0, RACE_MAX_PLAYERS); }
+int Wind() { return CurrentRace->wind; }
 
 RacePlayerView Player(int index) {
   const PlayerSlot& slot = CurrentRace->slots[index];
@@ -39,6 +40,7 @@ void PlugRaceIntoWorld() {
   reader.laps = Laps;
   reader.aiSkill = AiSkill;
   reader.playerCount = PlayerCount;
+  reader.wind = Wind;
   reader.player = Player;
   reader.chosenLaps = ChosenLaps;
   reader.windLevel = ChosenWind;

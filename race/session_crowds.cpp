@@ -10,6 +10,7 @@ void RepopulateSessionCrowds(const Race* race) {
   if (!CurrentWorld || !race) return;
   const uint16_t kept = WindSeed;
   WindSeed = static_cast<uint16_t>(race->windSeed);
-  // The crowd objects are placed here once the world can populate them.
+  CurrentWorld->ClearCrowds();
+  CurrentWorld->PopulateCrowds();
   WindSeed = kept;
 }

@@ -44,6 +44,7 @@ float GetTextWidth(const char* text, float size);
 #include "race/viewed_car.h"
 #include "race/votes.h"
 #include "vehicle/car.h"
+#include "world/tree_sway.h"
 #include "world/wind.h"
 #include "world/world.h"
 
@@ -108,6 +109,8 @@ void LapDataNameEntered(Screen*, const char* name, int) { SetLapDataFileName(Cur
 void DrawSessionFrame(GameSession* session) {
   GameSession* s = session;
   if (!s) return;
+  // The trees sway with the frame's time, also while the frame is not drawn.
+  if (ProgramMode == MODE_NORMAL && !GamePaused && CfgNoTrees != 2) AnimateTreeSway();
   const int top = DisplayModeStack[DisplayModeDepth];
   int drawing = (top == 2 || top == 3) && !NoRender;
   ListenerVelocity[0] = ListenerVelocity[1] = ListenerVelocity[2] = 0.0f;

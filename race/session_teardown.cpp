@@ -67,7 +67,10 @@ void RunSessionTeardown(GameSession* session) {
   if (session->startHold) PopDisplayMode();
   if (DisplayModeStack[DisplayModeDepth] == 1) AddSystemMessage(ended);
   if (CfgControlType == 1) SetForceFeedback(0.0f);
-  if (CurrentWorld) CurrentWorld->FreePhysicsBodies();
+  if (CurrentWorld) {
+    CurrentWorld->ClearCrowds();
+    CurrentWorld->FreePhysicsBodies();
+  }
   session->physics.Clear();
   ActiveSet::ClearCurrent();
   ForgetLayoutMarkers();

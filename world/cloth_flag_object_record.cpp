@@ -28,4 +28,5 @@ void ClothFlag::ComputeBounds() {
   float halfDrop = flagDrop / 2.0f;
   centre = {x, y, static_cast<Fixed>(std::lround((topHeight - halfDrop) * 65536.0f))};
   radius = static_cast<Fixed>(std::lround(std::sqrt(flagLength * flagLength + halfDrop * halfDrop) * 65536.0f));
+  Reset();
 }

@@ -3,8 +3,6 @@
 #include "gfx/engine/render_state_cache.h"
 #include "gfx/special_textures.h"
 
-void PrepareTreeSway() {}
-
 // The rubber laid along the racing line is the same alpha picture as the
 // tyre marks, "RACELINEALPHA", made with the special textures.
 Material* GetRubberMaterial() { return RaceLineMaterial; }

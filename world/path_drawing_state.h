@@ -1,5 +1,5 @@
-// The tree sway and the rubber strip's material and render state, as the
-// path drawing uses them. Trees do not sway yet.
+// The rubber strip's material and render state, as the path drawing uses
+// them.
 #pragma once
 #include <cstdint>
 
@@ -10,9 +10,6 @@
 
 struct ContactHit;
 class Material;
-
-// Prepares the shared tree sway in camera space for this frame's drawing.
-void PrepareTreeSway();
 
 // The engine's material of the rubber strip: the race-line alpha picture
 // of the special textures (null before they are made, or without a

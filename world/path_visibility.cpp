@@ -9,6 +9,7 @@
 #include "world/follower.h"
 #include "world/track_path.h"
 #include "world/path_drawing_state.h"
+#include "world/tree_sway.h"
 #include "world/world.h"
 #include "world/combined_mesh.h"
 #include "world/world_object.h"

@@ -18,6 +18,8 @@ int CurrentRaceAiSkill() { return RaceRunning() ? Plugged.aiSkill() : 0; }
 
 int RacePlayerCount() { return RaceRunning() ? Plugged.playerCount() : 0; }
 
+int CurrentRaceWind() { return RaceRunning() && Plugged.wind ? Plugged.wind() : 0; }
+
 RacePlayerView RacePlayer(int index) {
   if (index < 0 || index >= RacePlayerCount()) return {};
   return Plugged.player(index);

@@ -26,6 +26,7 @@ struct RaceReader {
   int (*laps)() = nullptr;       // race laps, 0 = practice
   int (*aiSkill)() = nullptr;    // AI skill level
   int (*playerCount)() = nullptr;  // players from the first, at most the race's slots
+  int (*wind)() = nullptr;         // the race's wind level: 0 none, 1 low, 2 strong
   RacePlayerView (*player)(int index) = nullptr;
 
   // The race settings, read also while no race is current.
@@ -51,6 +52,7 @@ int32_t CurrentRaceClock();
 int CurrentRaceLaps();
 int CurrentRaceAiSkill();
 int RacePlayerCount();
+int CurrentRaceWind();
 RacePlayerView RacePlayer(int index);
 // 0 while nothing is plugged in; the layout start then lies at the origin
 // with heading 0.

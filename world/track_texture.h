@@ -72,6 +72,10 @@ struct TrackTexture {
   void Load();
 };
 
+// The picture coordinates (u, v) turned by one of the eight mappings of a
+// record (mapping & 7).
+void TurnTextureCoordinates(int mapping, double u, double v, double* outU, double* outV);
+
 struct TrackTextureTable {
   int32_t count = 0;
   TrackTexture* records = nullptr;  // count records, new[]

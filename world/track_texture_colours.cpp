@@ -26,8 +26,14 @@ namespace {
 
 constexpr int32_t USED = 0x4;
 
-// The picture coordinates (u, v) turned by one of the eight mappings.
-void Turn(int mapping, double u, double v, double* outU, double* outV) {
+bool EndsWith(const char* name, const char* ending) {
+  size_t n = strnlen(name, 16), e = std::strlen(ending);
+  return n > e && strncasecmp(name + n - e, ending, e) == 0;
+}
+
+}  // namespace
+
+void TurnTextureCoordinates(int mapping, double u, double v, double* outU, double* outV) {
   switch (mapping & 7) {
     case 0: *outU = u, *outV = v; break;
     case 1: *outU = v, *outV = 1 - u; break;
@@ -40,21 +46,14 @@ void Turn(int mapping, double u, double v, double* outU, double* outV) {
   }
 }
 
-bool EndsWith(const char* name, const char* ending) {
-  size_t n = strnlen(name, 16), e = std::strlen(ending);
-  return n > e && strncasecmp(name + n - e, ending, e) == 0;
-}
-
-}  // namespace
-
 void TrackTexture::AverageFromPicture(const uint8_t* pixels, size_t byteCount) {
   if (!pixels || width == 0 || height == 0) {
     averageColour = TRACK_TEXTURE_DEFAULT_COLOUR;
     return;
   }
   double u0, v0, u1, v1;
-  Turn(mapping, left / 64.0, 1.0 - top / 64.0, &u0, &v0);
-  Turn(mapping, (left + width) / 64.0, 1.0 - (top + height) / 64.0, &u1, &v1);
+  TurnTextureCoordinates(mapping, left / 64.0, 1.0 - top / 64.0, &u0, &v0);
+  TurnTextureCoordinates(mapping, (left + width) / 64.0, 1.0 - (top + height) / 64.0, &u1, &v1);
   const long x0 = std::lround(std::min(u0, u1) * 64), x1 = std::lround(std::max(u0, u1) * 64);
   const long y0 = std::lround(std::min(v0, v1) * 64), y1 = std::lround(std::max(v0, v1) * 64);
   uint64_t sum[3] = {0, 0, 0};

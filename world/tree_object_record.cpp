@@ -50,10 +50,3 @@ void TreeObject::SetPosition(const FixedVec* p, uint32_t) {
   x = p->x;
   y = p->y;
 }
-
-void TreeObject::ComputeBounds() {
-  BoundsAtPosition();
-  levels = 0;
-  while ((1 << (levels + 1)) <= branchCount) ++levels;
-  centre = {x, y, static_cast<Fixed>(baseHeight * 65536.0f)};
-}

@@ -41,6 +41,16 @@ class TreeObject : public WorldObject {
   void GetPosition(FixedVec* position, uint32_t* heading) override;
   void SetPosition(const FixedVec* position, uint32_t heading) override;
   int GetType() override { return OBJ_TREE; }
-  // Bounds at the base point, levels from the branch count, centre the base.
+  // Bounds at the base point, levels = log2 branchCount; then the full tree
+  // grown with the table's world directions: centre the middle of the box
+  // around every leaf, radius the farthest leaf's reach from it. A leaf is
+  // a sphere at its tip + the leaf direction x leafWidth / 2 with the
+  // radius hypot(leaf half-height, leaf width / 2).
   void ComputeBounds() override;
+  // Nothing with "No Trees" bit 1 or 2 set or the bounds outside the view.
+  // Full detail up to lodDistance (with "Use Track LOD"), beyond it tips
+  // falling with the square of the distance (at least 2): the trunk, the
+  // branches and the crossed leaf quads at the tips, in camera space from
+  // the sway table that PrepareTreeSway made.
+  void Draw() override;
 };

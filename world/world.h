@@ -374,6 +374,11 @@ class World {
   // freeing the bodies and emptying the physics set; the cells' object
   // lists are built again so that none keeps a deleted object.
   void ClearLayoutObjects();
+  // When the human model is loaded, every crowd line is filled with
+  // spectators at crowdDensity (CrowdObject::Populate, in object order);
+  // ClearCrowds empties them all (world/crowd_object.cpp).
+  void PopulateCrowds();
+  void ClearCrowds();
   // The camera object index of the area triangle over the point (the
   // highest minimum height below the point wins), or -1.
   int FindCameraForPoint(const FixedVec* point) const;

@@ -26,8 +26,10 @@ TEST(RaceReader, UnpluggedTheWorldSeesNoRaceAndItsReportsGoNowhereThenThePlugged
   LayoutStartPosition = {3 * M, 4 * M, 5 * M};
   LayoutStartHeading = 1.5f;
 
+  race.wind = 1;
   PlugRaceReader(RaceReader{});
   EXPECT_FALSE(RaceRunning());
+  EXPECT_EQ(CurrentRaceWind(), 0);
   EXPECT_EQ(ChosenRaceLaps(), 0);
   EXPECT_EQ(ChosenWindLevel(), 0);
   EXPECT_EQ(PlacingJoiningCar(), 0);
@@ -51,6 +53,7 @@ TEST(RaceReader, UnpluggedTheWorldSeesNoRaceAndItsReportsGoNowhereThenThePlugged
 
   PlugRaceIntoWorld();
   EXPECT_TRUE(RaceRunning());
+  EXPECT_EQ(CurrentRaceWind(), 1) << "the race's own wind level, not the one chosen for the next";
   EXPECT_EQ(ChosenRaceLaps(), 5);
   EXPECT_EQ(ChosenWindLevel(), 2);
   EXPECT_EQ(PlacingJoiningCar(), 1);

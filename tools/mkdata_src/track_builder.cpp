@@ -35,6 +35,7 @@ constexpr double SECTION_SPACING = 10.0;  // metres between cross-sections (abou
 constexpr double GRID_FRONT = -5.0;       // metres along the lap: the grid ends behind the line
 constexpr double GANTRY_AT = 8.0;         // metres past the line: seen from the front row without looking up
 constexpr double PIT_FIRST = 20.0;        // metres past the line, then every 10 m
+constexpr double FLAG_POLE_HEIGHT = 5.0;  // metres: the flag's top edge is at the pole's top
 constexpr int PIT_PLACES = 4;
 constexpr double APRON_FROM = 12.0, APRON_TO = 58.0;  // metres along the lap: the paved verge of the pit places
 constexpr double CAMERA_MARGIN = 15.0;    // metres beyond the track's box
@@ -158,10 +159,10 @@ void AddSchemes(World* w, const TrackDesign& d) {
 }
 
 // The model table: tyre stack, start-light gantry (3D objects), cone
-// (profile).
+// (profile), the flag's pole (3D object).
 void AddModels(World* w, const TrackDesign& d) {
-  w->duplicatorCount = 3;
-  w->duplicators = new Duplicator[3];
+  w->duplicatorCount = 4;
+  w->duplicators = new Duplicator[4];
   w->duplicators[0].object = new Object3D;
   MakeBox(w->duplicators[0].object, "tyres", 0.6, 0.6, 0.5, {30, 30, 30, 0});
   w->duplicators[0].flags = 2;
@@ -179,6 +180,8 @@ void AddModels(World* w, const TrackDesign& d) {
   cone.pot->edges = new ShapeEdge[2];
   cone.pot->edges[0].from = 0, cone.pot->edges[0].to = 1, cone.pot->edges[0].texture = 2, cone.pot->edges[0].solid = 1;
   cone.pot->edges[1].from = 1, cone.pot->edges[1].to = 2, cone.pot->edges[1].texture = 2, cone.pot->edges[1].solid = 1;
+  w->duplicators[3].object = new Object3D;
+  MakeBox(w->duplicators[3].object, "flagpole", 0.04, 0.04, FLAG_POLE_HEIGHT / 2, {200, 200, 205, 0});
 }
 
 // The four corners of the area box around the centre line, anticlockwise
@@ -502,8 +505,16 @@ void AddTrees(World* w, const TrackDesign& d, const TrackSamples& samples) {
     FixedVec p = Ground(x, y);
     TreeObject* t = Place(w, new TreeObject(&p));
     t->seed = 11 + 7 * k;
-    t->leafTexture = k % 2;
+    t->leafTexture = k % 4;
     t->trunkHeight = 3.0f + 0.4f * static_cast<float>(k % 6);
+    t->trunkWidth = 0.3f;
+    t->branchCount = k % 3 == 1 ? 64 : 32;
+    // A few kinds of crown: uneven branches, and leaves that all hang one way.
+    if (k % 3 == 2) t->flags = TF_RANDOM_LENGTHS;
+    if (k == 4) {
+      t->flags |= TF_FIXED_LEAVES;
+      t->leafRow = 4;
+    }
     t->baseHeight = static_cast<float>(lp.z);
     ++k;
   }
@@ -520,12 +531,19 @@ bool AddCrowdAndFlag(World* w, const TrackDesign& d, const TrackSamples& samples
   crowd->heading = static_cast<float>(d.crowdSide > 0 ? cl.heading - PI : cl.heading);
   crowd->length = 40.0f;
   crowd->startHeight = crowd->endHeight = static_cast<float>(cl.z + 0.5);
+  // Arms down at one end of the line, raised ever higher towards the other.
+  crowd->startPoseValue = 0.1f;
+  crowd->endPoseValue = 1.6f;
   LinePoint fl = d.line.At(-2.0);
   Beside(fl, d.outerHalf + 2.0, &x, &y);
   FixedVec fp = Ground(x, y);
+  ModelObject* pole = Place(w, new ModelObject(&fp));
+  pole->modelIndex = 3;
+  pole->height = static_cast<float>(fl.z);
+  Light(pole, 8, 0x00a0a0a0);
   ClothFlag* flag = Place(w, new ClothFlag(&fp));
   flag->texture = 3;
-  flag->topHeight = static_cast<float>(fl.z + 5.0);
+  flag->topHeight = static_cast<float>(fl.z + FLAG_POLE_HEIGHT);
   const double clear = d.outerHalf + 1.5;
   return samples.ClearOf(cp.x / 65536.0, cp.y / 65536.0, clear) && samples.ClearOf(x, y, clear);
 }
