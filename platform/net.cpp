@@ -85,6 +85,8 @@ int PendingError(int fd) {
 
 int32_t NetLastError() { return LastError; }
 
+void NetSetLastError(int32_t code) { LastError = code; }
+
 int32_t NetErrorFromErrno(int error) {
   switch (error) {
     case 0: return 0;

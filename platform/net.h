@@ -41,8 +41,10 @@ constexpr int32_t NET_EHOSTUNREACH = 10065;
 constexpr int32_t NET_NOTINITIALISED = 10093;
 constexpr int32_t NET_EUNKNOWN = 10000;  // a system error that Winsock has no code for
 
-// The Winsock code of the last failure of a call on this thread.
+// The Winsock code of the last failure of a call on this thread, and its
+// setter (WSASetLastError).
 int32_t NetLastError();
+void NetSetLastError(int32_t code);
 
 // The Winsock code that stands for a system error number (errno); an
 // error without a counterpart becomes NET_EUNKNOWN.
