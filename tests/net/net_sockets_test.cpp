@@ -335,6 +335,24 @@ TEST_F(NetSockets, AGuestKeepsItsUdpPathOpenOnceTheHostAnswered) {
   EXPECT_NE(UdpSocket, NO_SOCKET);
 }
 
+TEST_F(NetSockets, ClosingTheNetworkClosesItsJoinersAndAFailedPollOfTheListenerClosesIt) {
+  ASSERT_EQ(NetInit(1, nullptr), 1);
+  const NetSocket guest = Join();
+  ASSERT_TRUE(PollUntilJoiners(1));
+  CloseNetwork();
+  EXPECT_EQ(JoinerCount, 0) << "no joiner of this session is polled by the next";
+  EXPECT_EQ(Joiners[0].socket, NO_SOCKET);
+  EXPECT_TRUE(PeerClosed(guest));
+
+  ASSERT_EQ(NetInit(1, nullptr), 1);
+  NetCloseSocket(ListenSocket);  // the socket is gone under the network's feet
+  NetPoll(nullptr, Keep);
+  EXPECT_TRUE(Shown(TXT_3n_enumevnt));
+  EXPECT_EQ(NetInitialised, 0);
+  EXPECT_EQ(ListenSocket, NO_SOCKET);
+  EXPECT_EQ(UdpSocket, NO_SOCKET);
+}
+
 TEST_F(NetSockets, UdpConnectTellsWhatFailed) {
   EXPECT_EQ(UDPConnect("host.example", "63392"), 0);
   EXPECT_TRUE(Shown(TXT_3n_ucconnfl));
