@@ -39,6 +39,7 @@
 #include "net/host_console.h"
 #include "net/host_lists.h"
 #include "net/insim.h"
+#include "net/net_start.h"
 #include "platform/files.h"
 #include "platform/fpu.h"
 #include "platform/window.h"
@@ -258,6 +259,7 @@ void ShutDown() {
   DeleteFileA("data\\spr\\temp_spr.spr");
   DeleteFileA("data\\mpr\\temp_mpr.mpr");
   InSimShutdown();
+  ShutdownNetwork();
   FreeLanguage();
   StopControllers();
   FreeLightMapTexture();

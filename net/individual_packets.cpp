@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-int32_t OwnConnection = 0;
-int32_t JoinedConnections = 0;
-IndividualPacketLog IndividualPackets;
+#include "net/tcp_frames.h"
 
-int CountJoinedConnections() { return JoinedConnections; }
+int32_t OwnConnection = 0;
+IndividualPacketLog IndividualPackets;
+ReceivedPacketLog ReceivedPackets;
 
 void SendIndividual(int connection, const uint8_t* packet, int length) {
   IndividualPackets.count++;
@@ -14,4 +14,23 @@ void SendIndividual(int connection, const uint8_t* packet, int length) {
   IndividualPackets.lastLength = length;
   if (length > 0 && length <= static_cast<int>(sizeof IndividualPackets.lastPacket))
     std::memcpy(IndividualPackets.lastPacket, packet, static_cast<size_t>(length));
+  if (length < 0 || length + 1 > MAX_FRAME_PAYLOAD) return;
+  uint8_t frame[MAX_FRAME_PAYLOAD + 1];
+  frame[0] = static_cast<uint8_t>(length + 1);
+  frame[1] = CH_INDIVIDUAL;
+  std::memcpy(frame + 2, packet, static_cast<size_t>(length));
+  SendFrame(connection, frame, 0);
+}
+
+void ReadIndividualPacket(int client, int length, const uint8_t* packet) {
+  ReceivedPackets.individualCount++;
+  ReceivedPackets.lastClient = client;
+  ReceivedPackets.lastLength = length;
+  if (length > 0 && length <= static_cast<int>(sizeof ReceivedPackets.lastPacket))
+    std::memcpy(ReceivedPackets.lastPacket, packet, static_cast<size_t>(length));
+}
+
+void ReadNewPlayerPacket(int length, const uint8_t*) {
+  ReceivedPackets.newPlayerCount++;
+  ReceivedPackets.newPlayerLength = length;
 }

@@ -1,25 +1,25 @@
 // Individual packets: packets sent to one connection outside the frame
 // bundles (chat lines among them), and which connections have joined.
 //
-// A stand-in until the game protocol is built: nothing is sent; the packets
-// are counted and the last one kept so that senders can be checked.
+// The readers of received individual packets and of a new guest's first
+// packets are not built yet: they only note what arrived.
 #pragma once
 #include <cstdint>
 
 // The connection index of this computer's own players.
 extern int32_t OwnConnection;
 
-// Guest connections that have entered the game (set by the joining code;
-// 0 without a multiplayer game).
-extern int32_t JoinedConnections;
-
-// The number of joined guest connections (JoinedConnections here).
+// NetConnectionCount, less one while a joiner has been accepted but has
+// not yet entered the game (its entry, the newest, takes no part in game
+// traffic yet).
 int CountJoinedConnections();
 
-// Sends an individual packet (length bytes) to that connection.
+// Sends an individual packet (length bytes, at most 254) to that
+// connection as the frame [length + 1][1][packet].
 void SendIndividual(int connection, const uint8_t* packet, int length);
 
-// What this stand-in kept of the calls.
+// Every SendIndividual call is noted here, so that senders can be checked
+// without a peer.
 struct IndividualPacketLog {
   int count;                 // SendIndividual calls
   int lastConnection;
@@ -27,3 +27,20 @@ struct IndividualPacketLog {
   uint8_t lastPacket[256];
 };
 extern IndividualPacketLog IndividualPackets;
+
+// An individual packet (type byte and fields) received from the client.
+void ReadIndividualPacket(int client, int length, const uint8_t* packet);
+// A frame from the guest being admitted, which has no client record yet
+// (the frame without its channel byte).
+void ReadNewPlayerPacket(int length, const uint8_t* packet);
+
+// What the readers noted.
+struct ReceivedPacketLog {
+  int individualCount;  // ReadIndividualPacket calls
+  int lastClient;
+  int lastLength;
+  uint8_t lastPacket[256];
+  int newPlayerCount;  // ReadNewPlayerPacket calls
+  int newPlayerLength;
+};
+extern ReceivedPacketLog ReceivedPackets;

@@ -30,3 +30,11 @@ void IPClientInfo::SetVote(int kind) {
 void ClearVotes() {
   for (IPClientInfo& c : ClientInfo) c.voteKind = 0, c.voteLife = 0;
 }
+
+int FindClientByUcid(uint8_t ucid) {
+  if (ucid == 0) return 0;
+  const int count = ConnectionCount < MAX_CLIENTS ? ConnectionCount : MAX_CLIENTS;
+  for (int c = 1; c < count; ++c)
+    if (ClientInfo[c].UCID == ucid) return c;
+  return 0;
+}

@@ -13,6 +13,8 @@
 struct IPClientInfo {
   char nameAndPlate[32];  // player name (24 bytes) and number plate (8 bytes)
   char userName[24];      // the user name a ban names
+  uint8_t UCID;           // unique connection id of the client, 1-255 (0 = none)
+  uint8_t forwardCount;   // host: the client's frames go on to the first forwardCount connections
   uint8_t admin;          // 1: an administrator, never kicked
   uint8_t kick;           // 1 asks the network code to remove the client
   uint8_t ready;          // 1: the client is ready to start the race
@@ -39,6 +41,10 @@ bool IsGuestGame();
 // the one after LastPlayerId, wrapping from 255 to 1 (LastPlayerId
 // follows). With all 255 in use the next one is given anyway.
 uint8_t AssignUniqueId();
+
+// The index of the client (1 to ConnectionCount - 1) with that UCID; 0
+// when none has it.
+int FindClientByUcid(uint8_t ucid);
 
 // Every client's ready flag 0.
 void ClearReadyFlags();

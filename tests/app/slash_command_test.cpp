@@ -27,6 +27,7 @@
 #include "net/insim.h"
 #include "net/insim_send.h"
 #include "net/multiplayer_state.h"
+#include "net/net_connection.h"
 #include "net/outsim.h"
 #include "platform/files.h"
 #include "platform/window.h"
@@ -61,7 +62,7 @@ class SlashCommands : public ::testing::Test {
     MprRecording = SprRecording = 0;
     ProcessedFrame = StepDelay = 0;
     OwnConnection = 0;
-    JoinedConnections = 0;
+    NetConnectionCount = 0;
     IndividualPackets = IndividualPacketLog{};
     ReplayCalls = ReplayRecordingCalls{};
     InSimSent = InSimSendLog{};
@@ -180,7 +181,7 @@ TEST_F(SlashCommands, ACommandIsEchoedAsAHiddenGreyLineButMeIsNot) {
   EXPECT_EQ(Messages.visible[0].recallOnly, 1);
 
   std::memset(&Messages, 0, sizeof Messages);
-  JoinedConnections = 1;
+  NetConnectionCount = 1;
   std::strcpy(ClientInfo[OwnConnection].nameAndPlate, "Ana");
   DoSlashCommand("/me waves");  // not taken by the interpreter: sent as chat
   ASSERT_EQ(Messages.count, 1);
@@ -482,7 +483,7 @@ TEST_F(SlashCommands, EndFinishesAnOfflineRaceButAGuestSendsItToTheHost) {
   GameState = GAME_RACE;
   MprPlayback = 0;
   ServerSide = 0;  // a guest
-  JoinedConnections = 1;
+  NetConnectionCount = 1;
   DoSlashCommand("/end");
   EXPECT_EQ(GameState, GAME_RACE);
   ASSERT_EQ(IndividualPackets.count, 1);
@@ -495,7 +496,7 @@ TEST_F(SlashCommands, EndFinishesAnOfflineRaceButAGuestSendsItToTheHost) {
 }
 
 TEST_F(SlashCommands, OtherCommandsGoToTheHostInterpreterWhoseReplyIsShown) {
-  JoinedConnections = 3;
+  NetConnectionCount = 3;
   DoSlashCommand("/whatever 1");
   EXPECT_EQ(Newest(), "Unknown command");
   EXPECT_EQ(NewestColour(), &Palette[9]);
@@ -505,7 +506,7 @@ TEST_F(SlashCommands, OtherCommandsGoToTheHostInterpreterWhoseReplyIsShown) {
 }
 
 TEST_F(SlashCommands, AChatLineGoesToEveryJoinedConnectionAndIntoTheReplays) {
-  JoinedConnections = 2;
+  NetConnectionCount = 2;
   OwnConnection = 3;
   MprRecording = SprRecording = 1;
   ProcessedFrame = 500;

@@ -17,6 +17,7 @@
 #include "base/sim_math.h"
 #include "gfx/scene_choices.h"
 #include "net/multiplayer_state.h"
+#include "net/net_connection.h"
 #include "physics_test_bodies.h"
 #include "race/game_state.h"
 #include "race/race.h"
@@ -104,6 +105,8 @@ class SampleTrackProgress : public ::testing::Test {
     AutoKickArmed = 0;
     ConnectionCount = 1;
     std::memset(ClientInfo, 0, sizeof ClientInfo);
+    ClearConnection(&NetConnections[0]);
+    NetConnectionCount = 0;
   }
 
   int Wrap(int i) const { return ((i % path->nodeCount) + path->nodeCount) % path->nodeCount; }
@@ -226,6 +229,8 @@ TEST_F(SampleTrackProgress, ReversingAGuestsCarWarnsKicksAndForwardsLowersTheCou
   race.slots[0].info.connection = 1;
   std::strcpy(ClientInfo[1].nameAndPlate, "Guest");
   std::strcpy(ClientInfo[1].userName, "guest_user");
+  NetConnections[0].clientIndex = 1;  // the host's connection to the guest
+  NetConnectionCount = 1;
   car.gear = 0;  // reverse, full throttle, facing backwards
   car.controls.item[CC_THROTTLE] = 0xFFFF;
   const int k = path->finishNode + 40;
