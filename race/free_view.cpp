@@ -10,6 +10,7 @@
 #include "gfx/camera_free.h"
 #include "gfx/camera_motion.h"
 #include "race/game_session.h"
+#include "race/layout_editor.h"
 #include "race/layout_files.h"
 #include "race/viewed_car.h"
 #include "sound/sound_samples.h"
@@ -211,7 +212,8 @@ FreeViewScreen* OpenFreeView(Screen* owner) {
 }
 
 void ExitFreeView() {
-  if (FreeViewScreen* v = FreeViewScreenPtr) CloseScreen(&v->screen);
+  FreeViewScreen* v = FreeViewScreenPtr;
+  if (v && LayoutEditorMayExit(v)) CloseScreen(&v->screen);
 }
 
 void SetFreeViewMode(int mode) {
@@ -351,9 +353,19 @@ Screen* FreeViewUpdate(Screen* screen) {
   v->movedByUser = 0;
   UpdateChildScreen(screen);
   if (LayoutLoading()) SendLayoutChunk();
-  if (screen->child) return screen;
+  if (screen->child) {
+    // Keys held while a dialog is open do not act when it closes.
+    for (uint8_t& held : v->keyHeld) held = 1;
+    return screen;
+  }
+  const float dt = ElapsedMs / 1000.0f;
   if (CtrlHeld && (GamePaused || !Following())) {
-    if (FreeViewHeightKeys(ElapsedMs / 1000.0f)) v->movedByUser = v->movedSincePause = 1;
+    if (FreeViewHeightKeys(dt)) v->movedByUser = v->movedSincePause = 1;
+  }
+  LayoutRotateAndWidthKeys(v, dt);
+  if (!(CfgScreenOptions & SO_INTERFACE_HIDDEN)) {
+    AddLayoutEditorRows(v, -0.95f);
+    if (!(CfgScreenOptions & SO_HIDE_KEYS)) AddLayoutEditorKeys(v, -0.95f);
   }
   return screen;
 }

@@ -8,6 +8,7 @@
 #include "base/string_helpers.h"
 #include "race/frame_stream.h"
 #include "race/game_packets.h"
+#include "race/network_calls.h"
 #include "race/race_settings.h"
 #include "world/layout_objects.h"
 #include "world/world.h"
@@ -100,4 +101,16 @@ bool LayoutLoading() { return OpenLayout.file != nullptr; }
 void AbandonLayoutLoad() {
   if (OpenLayout.file) CloseBinaryFile(&OpenLayout);
   RecordsToSend = 0;
+}
+
+void MakeLayoutNamePrefix(char* out, int size) {
+  char code[8];
+  FormatRaceTrackCode(code);
+  std::snprintf(out, size, "%s_", code);
+}
+
+void MakeLayoutFilePattern(char* out, int size) {
+  char prefix[16];
+  MakeLayoutNamePrefix(prefix, sizeof prefix);
+  std::snprintf(out, size, "data\\layout\\%s*.lyt", prefix);
 }

@@ -21,6 +21,10 @@ int LoadLayout(const char* name, Screen* screen, int flag);
 void SendLayoutChunk();
 // Sends "clear the layout" (type 46, operation 2).
 void SendLayoutClear();
+// "data\layout\<code>_*.lyt": the layouts of the selected track (its
+// short code and "_"), and that prefix alone.
+void MakeLayoutFilePattern(char* out, int size);
+void MakeLayoutNamePrefix(char* out, int size);
 // True while a layout file is being sent.
 bool LayoutLoading();
 // Closes a layout that is being sent and sends no more of it.

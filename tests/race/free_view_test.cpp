@@ -32,6 +32,7 @@ constexpr double M = 65536.0;
 class FreeView : public ::testing::Test {
  protected:
   void SetUp() override {
+    BuildTrigTables();
     InitScreen(&owner, nullptr, nullptr, nullptr);
     rig.MakeRace(0);
     ASSERT_TRUE(rig.LoadWorld());
