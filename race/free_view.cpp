@@ -9,6 +9,7 @@
 #include "gfx/camera.h"
 #include "gfx/camera_free.h"
 #include "gfx/camera_motion.h"
+#include "gfx/display_mode_push.h"
 #include "race/game_session.h"
 #include "race/layout_editor.h"
 #include "race/layout_files.h"
@@ -136,6 +137,7 @@ void PlaceFollowers(FreeViewScreen* v) {
 void Overlay(void* /*argument*/) {}
 
 void Close(FreeViewScreen* v) {
+  PopDisplayMode();
   FrameHook = v->savedHook;
   FrameHookArgument = v->savedHookArgument;
   SetFreeViewMode(0);
@@ -183,6 +185,7 @@ FreeViewScreen* OpenFreeView(Screen* owner) {
   FreeViewScreenPtr = v;
   InitScreen(&v->screen, owner, FreeViewUpdate, FreeViewInput);
   OpenChildScreen(owner, &v->screen);
+  PushDisplayMode(2);  // the world view stays drawn under the free view's panel
   v->savedHook = FrameHook;
   v->savedHookArgument = FrameHookArgument;
   FrameHook = Overlay;

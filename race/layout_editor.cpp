@@ -23,6 +23,7 @@
 #include "race/race_settings.h"
 #include "race/replay_control.h"
 #include "ui/button_list.h"
+#include "ui/control_rows.h"
 #include "ui/file_picker.h"
 #include "ui/key_state.h"
 #include "ui/message_list.h"
@@ -252,7 +253,12 @@ void OnLayoutObjectButton(Screen* screen, int32_t index, intptr_t) {
   if (LayoutMarkerKind(o) >= 2) v->markerWidth = 2.0f * o->markerWidth;
 }
 
-void OnPlaceToggle(Screen*, int32_t, intptr_t) {}
+// A value's label with the value, and its slider on the row below.
+void Slider(Screen* owner, float y, float* value, float minimum, float maximum, const char* format, int32_t labelKind) {
+  AddButton(nullptr, kPanelX0, y, kPanelX1, y + kRow, *value, format, 0, 0, labelKind, &Palette[18], nullptr);
+  AddButton(owner, kPanelX0, y + kRow, kPanelX1, y + 2 * kRow, value, minimum, maximum, format, BUTTON_FLOAT_SLIDER,
+            &Palette[4], nullptr);
+}
 
 void Label(float y, const char* text, const Colour* colour) {
   AddButton(nullptr, kPanelX0, y, kPanelX1, y + kRow, nullptr, text, 0, 0, BUTTON_LABEL, colour, nullptr);
@@ -377,16 +383,14 @@ float AddLayoutEditorRows(FreeViewScreen* v, float y) {
   static const char* const* const kToggleTexts[2] = {&kOffOn[0], &kOffOn[1]};
   Label(y, TXT_3a_plcobjct, &Palette[18]);
   AddButton(owner, kPanelX0 + 0.17f, y, kPanelX1, y + kRow, &CfgScreenOptions, kToggleTexts, SO_PLACE_OBJECTS,
-            ButtonWord(OnPlaceToggle), BUTTON_TOGGLE, &Palette[18], nullptr);
+            nullptr, BUTTON_TOGGLE, &Palette[18], ToggleStep);
   y += kRow;
   const bool placing = (CfgScreenOptions & SO_PLACE_OBJECTS) != 0;
   if (placing) {
-    AddButton(owner, kPanelX0, y, kPanelX1, y + kRow, &v->markerWidth, 2.0f, 30.0f, TXT_3a_chkwidth,
-              BUTTON_FLOAT_SLIDER, &Palette[18], nullptr);
-    y += kRow;
-    AddButton(owner, kPanelX0, y, kPanelX1, y + kRow, &v->heading, -kPi, kPi, TXT_3a_headingd, BUTTON_FLOAT_SLIDER,
-              &Palette[18], nullptr);
-    y += kRow;
+    Slider(owner, y, &v->markerWidth, 2.0f, 30.0f, TXT_3a_chkwidth, BUTTON_FLOAT_LABEL);
+    y += 2 * kRow;
+    Slider(owner, y, &v->heading, -kPi, kPi, TXT_3a_headingd, BUTTON_DEGREE_LABEL);
+    y += 2 * kRow;
     for (int i = 0; w && i < w->duplicatorCount && i < 256; ++i) {
       if (!(w->duplicators[i].flags & 2)) continue;
       const Duplicator& d = w->duplicators[i];
