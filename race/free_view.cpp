@@ -137,7 +137,7 @@ void PlaceFollowers(FreeViewScreen* v) {
 void Overlay(void* /*argument*/) {}
 
 void Close(FreeViewScreen* v) {
-  PopDisplayMode();
+  PopDisplayModeUnderOverlay();
   FrameHook = v->savedHook;
   FrameHookArgument = v->savedHookArgument;
   SetFreeViewMode(0);
@@ -185,7 +185,7 @@ FreeViewScreen* OpenFreeView(Screen* owner) {
   FreeViewScreenPtr = v;
   InitScreen(&v->screen, owner, FreeViewUpdate, FreeViewInput);
   OpenChildScreen(owner, &v->screen);
-  PushDisplayMode(2);  // the world view stays drawn under the free view's panel
+  PushDisplayModeUnderOverlay(2);  // the world view stays drawn under the panel (after the start hold)
   v->savedHook = FrameHook;
   v->savedHookArgument = FrameHookArgument;
   FrameHook = Overlay;
