@@ -552,10 +552,16 @@ int ReadSprStart(Screen* screen) {
   }
   race->RelinkCars();
 
-  // The replay's layout takes the place of the current one.
-  world->ClearLayoutObjects();
-  if (ReadLayoutObjects(f, LAYOUT_FILE_VERSION, 1) < 0) return RefuseStart(screen, TXT_3a_corruptf);
-  world->RebuildPhysicsBodies();
+  // The replay's layout takes the place of the current one; without a
+  // layout on either side nothing changes.
+  const int had = world->layoutObjectCount;
+  if (had) world->ClearLayoutObjects();
+  const int objects = ReadLayoutObjects(f, LAYOUT_FILE_VERSION, 1);
+  if (objects < 0) return RefuseStart(screen, TXT_3a_corruptf);
+  if (had || objects) {
+    CheckAutocrossMarkers(0);
+    world->RebuildPhysicsBodies();
+  }
   ReadPacketHeader();
   return 1;
 }

@@ -333,6 +333,5 @@ int ReadLayoutObjects(BinaryFile* file, int version, int add) {
     ReadLayoutRecord(file, version, &record);
     if (add && i < WORLD_MAX_LAYOUT_OBJECTS) AddLayoutObject(record, 0, 0);
   }
-  if (add) CheckAutocrossMarkers(0);
   return count;
 }

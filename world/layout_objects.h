@@ -90,5 +90,6 @@ void ReadLayoutRecord(BinaryFile* file, int version, LayoutObject* out);
 // negative or more than the records the file holds, else the count.
 int ReadLayoutBodyHead(BinaryFile* file, int version, int* laps);
 // Reads a layout body (a replay's): with add, each record (the first 512)
-// joins the layout. The count read, or -1 when the body is broken.
+// joins the layout (the caller checks the markers and makes the bodies).
+// The count read, or -1 when the body is broken.
 int ReadLayoutObjects(BinaryFile* file, int version, int add);
