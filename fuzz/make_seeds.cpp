@@ -23,8 +23,10 @@
 #include "vehicle/car_models.h"
 #include "vehicle/car_setup.h"
 #include "race/game_setup_file.h"
+#include "race/layout_files.h"
 #include "race/race.h"
 #include "world/ai_driver.h"
+#include "world/layout_objects.h"
 #include "world/path_knowledge.h"
 #include "world/path_knowledge_file.h"
 #include "world/world.h"
@@ -165,6 +167,20 @@ int main(int argc, char** argv) {
     knowledge.Allocate(&world->configs[0].path);
     SavePathInfo(&knowledge, "data\\knw\\seed.knw");
     PutWritten("knowledge", "data\\knw\\seed.knw");
+    // A layout of the program's own writer: cones along the first nodes,
+    // a start position, a finish line and a checkpoint.
+    for (int n = 0; n < 6 && n < world->configs[0].path.nodeCount; ++n) {
+      const FixedVec& c = world->configs[0].path.nodes[n * 4].centre;
+      LayoutObject r{static_cast<int16_t>(c.x >> 12), static_cast<int16_t>(c.y >> 12),
+                     static_cast<uint8_t>(c.z >> 14), 0, 2, static_cast<uint8_t>(n * 40)};
+      if (n == 1) r.markerFlags = LAYOUT_MARKER;
+      if (n == 3) r.markerFlags = LAYOUT_MARKER | 6 << 2, r.model = 0;
+      if (n == 5) r.markerFlags = LAYOUT_MARKER | 5 << 2 | 1, r.model = 0;
+      AddLayoutObject(r, 0, 0);
+    }
+    SaveLayout("HV1_seed", nullptr);
+    PutWritten("layout", "data\\layout\\HV1_seed.lyt");
+    world->ClearLayoutObjects();
     Race race;
     SaveGameSetup(&race, "data\\misc\\cfg.rac", nullptr);
     PutWritten("game_setup", "data\\misc\\cfg.rac");

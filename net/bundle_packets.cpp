@@ -20,12 +20,14 @@
 #include "race/player_cars.h"
 #include "race/race_commands.h"
 #include "race/race.h"
+#include "race/frame_stream.h"
 #include "race/race_settings.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
 #include "vehicle/human_model.h"
 #include "world/ai_names.h"
 #include "world/layout_checkpoints.h"
+#include "world/layout_objects.h"
 #include "world/wind.h"
 #include "world/track_path.h"
 #include "world/track_table.h"
@@ -238,6 +240,28 @@ void OnChangeLaps(const uint8_t* p) {
   if (race) race->laps = static_cast<uint8_t>(RaceLaps);
 }
 
+// Laps set together with a new layout marker: the results and the
+// qualifying go.
+void OnChangeLapsClear(const uint8_t* p) {
+  Race* race = CurrentRace;
+  if (race && race->hotLapMode) return;
+  PostponeSync();
+  if (race) race->ClearResults();
+  QualifyMinutes = 0;
+  if (race) race->qualifyMinutes = 0;
+  const TrackPath* path = CurrentWorld ? CurrentWorld->currentPath : nullptr;
+  const int most = !CurrentWorld || (path && (path->flags & PATH_CLOSED)) ? 255 : 1;
+  RaceLaps = p[1] < most ? p[1] : most;
+  if (race) race->laps = static_cast<uint8_t>(RaceLaps);
+}
+
+// A block of the layout being loaded; the host hears when it is in.
+void OnLayoutChunk(const uint8_t* p) {
+  ReceiveLayoutChunk(p);
+  const uint8_t loaded[4] = {PKT_TRACK_LOADED, 0, 0, 0};
+  if (InMultiplayer && !ServerSide) AddRacePacket(loaded, sizeof loaded);
+}
+
 void OnChangeWind(const uint8_t* p) {
   PostponeSync();
   WindLevel = p[1] < 2 ? p[1] : 2;
@@ -328,6 +352,9 @@ void ReadGamePackets(int client, int length, const uint8_t* data) {
       case PKT_SET_READY: OnSetReady(client, p); break;
       case PKT_CHANGE_QUAL: OnChangeQualifying(p); break;
       case PKT_CHANGE_LAPS: OnChangeLaps(p); break;
+      case PKT_CHANGE_LAPS_CLEAR: OnChangeLapsClear(p); break;
+      case PKT_LAYOUT_EDIT: if (client == 0) ApplyLayoutEdit(p); break;
+      case PKT_LAYOUT_CHUNK: if (client == 0) OnLayoutChunk(p); break;
       case PKT_CHANGE_WIND: OnChangeWind(p); break;
       case PKT_ALLOWED_CARS: AllowedCars = static_cast<int32_t>(ReadU32(p + 4)); break;
       case PKT_HOST_FLAGS: HostFlags = static_cast<int32_t>(ReadU32(p + 4)); break;

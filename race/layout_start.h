@@ -1,9 +1,8 @@
 // The start position and checkpoint markers of the loaded autocross
 // layout, as the session places cars by them.
 //
-// Nothing collects markers yet, so a layout defines no start position and
-// no checkpoints unless a test sets them (LayoutCheckpoints of
-// world/layout_checkpoints.h holds the flags).
+// The markers are collected from the layout objects of the world
+// (LayoutCheckpoints of world/layout_checkpoints.h holds the flags).
 #pragma once
 #include "base/fixed_math.h"
 
@@ -24,8 +23,8 @@ extern float LayoutStartHeading;
 // one is the finish when there is only a finish line.
 extern LayoutMarker LayoutCheckpointMarkers[LAYOUT_MAX_CHECKPOINTS];
 
-// Collects the layout's start and checkpoint markers before a start
-// (nothing is collected yet).
+// Collects the layout's start and checkpoint markers before a start: entry
+// 0 the finish, then checkpoints 1 to 3.
 void CollectLayoutMarkers();
 // Forgets the start and the checkpoints when the session ends.
 void ForgetLayoutMarkers();

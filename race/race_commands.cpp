@@ -1,3 +1,4 @@
+#include "race/free_view.h"
 #include "race/race_commands.h"
 
 #include <cstdio>
@@ -58,8 +59,8 @@ void ReadRaceCommand(GameSession* session, int connection, const uint8_t* packet
       ClearRaceVotes();
       break;
     case RACE_COMMAND_PAUSE:
-      // The free view hears of it once it exists.
       GamePaused = !GamePaused;
+      FreeViewPauseChanged();
       break;
     case RACE_COMMAND_SLOWER:
       if (session->replayPlaying) SlowTime();

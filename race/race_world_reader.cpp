@@ -6,6 +6,7 @@
 #include "race/player_cars.h"
 #include "race/race.h"
 #include "race/race_settings.h"
+#include "world/layout_objects.h"
 #include "world/race_reader.h"
 
 namespace {
@@ -31,6 +32,16 @@ void LayoutStart(FixedVec* position, float* heading) {
   *heading = LayoutStartHeading;
 }
 
+// A new marker makes the race an autocross without qualifying.
+void LayoutMarkerAdded() {
+  QualifyMinutes = 0;
+  if (CurrentRace) CurrentRace->qualifyMinutes = 0;
+}
+
+void LayoutCleared() {
+  if (CurrentRace) CurrentRace->ClearResults();
+}
+
 }  // namespace
 
 void PlugRaceIntoWorld() {
@@ -51,4 +62,8 @@ void PlugRaceIntoWorld() {
   reader.contactCarPenalty = FlagContactCarPenalty;
   reader.pathsChanging = SaveAiKnowledge;
   PlugRaceReader(reader);
+  LayoutRaceHooks hooks;
+  hooks.markerAdded = LayoutMarkerAdded;
+  hooks.layoutCleared = LayoutCleared;
+  PlugLayoutRaceHooks(hooks);
 }

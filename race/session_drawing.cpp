@@ -159,6 +159,10 @@ void DrawSessionFrame(GameSession* session) {
       UpdateViewCamera(s);
       if (ViewMode >= 3) SetFullViewport();
       else UpdateCameraMatrix();
+    } else if (drawing) {
+      // The free view moves the camera itself; the matrices follow it.
+      SetFullViewport();
+      UpdateCameraMatrix();
     }
   }
   if (drawing && ProgramMode == MODE_NORMAL) {

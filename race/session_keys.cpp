@@ -1,4 +1,5 @@
 // HandleSessionKey: the keys of a running race or replay.
+#include "race/free_view.h"
 #include "race/session_keys.h"
 
 #include <cstdio>
@@ -91,8 +92,8 @@ void ToggleSound() {
 
 void Pause() {
   if (MprPlayback) {
-    // The free view hears of it once it exists.
     GamePaused = !GamePaused;
+    FreeViewPauseChanged();
   } else if (!IsLockStepSession()) {
     SendRaceCommand(RACE_COMMAND_PAUSE);
   }

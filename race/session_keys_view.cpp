@@ -4,6 +4,7 @@
 #include "base/config.h"
 #include "base/sim_math.h"
 #include "gfx/camera.h"
+#include "race/free_view.h"
 #include "race/game_session.h"
 #include "race/race.h"
 #include "race/session_keys.h"
@@ -69,4 +70,5 @@ void EnterFreeView() {
   }
   CurrentView->fieldOfView = 0.0f;  // the free view keeps the normal projection
   session->freeView = 1;
+  OpenFreeView(session->owner);
 }

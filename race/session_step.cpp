@@ -4,6 +4,7 @@
 #include "gfx/puffs.h"
 #include "gfx/scene_choices.h"
 #include "gfx/view_mode_camera_views.h"
+#include "race/free_view.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race.h"
@@ -60,7 +61,7 @@ void StepGameSession(GameSession* s, int lastOfFrame) {
   if (recording)
     for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i)
       if (race->slots[i].car) race->slots[i].recordedControls = race->slots[i].car->controls;
-  // The free-view camera moves here once it is built.
+  if (s->freeView && !GamePaused) FreeViewStep();
   StepLookHeading(s);
   ++race->raceClock;
   ++s->stepsSinceStart;

@@ -27,6 +27,7 @@
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
 #include "world/layout_checkpoints.h"
+#include "world/layout_objects.h"
 #include "world/world.h"
 
 char SprLastReplayName[SPR_NAME_SIZE] = {};
@@ -174,12 +175,8 @@ void WritePlayers(BinaryFile* f, const Race* race, int encipher, const uint32_t 
 }
 
 // The layout body: the object count, the laps, 0, then the 8-byte layout
-// objects. Layout objects are not kept as records yet, so none are written.
-void WriteLayoutBody(BinaryFile* f, const Race* race) {
-  WriteShort(f, 0);
-  WriteByte(f, race->laps);
-  WriteByte(f, 0);
-}
+// objects.
+void WriteLayoutBody(BinaryFile* f, const Race* race) { WriteLayoutObjects(f, race->laps); }
 
 void WritePacketHeader(int kind, int player) {
   const int32_t clock = CurrentRace ? CurrentRace->raceClock : 0;
@@ -555,12 +552,16 @@ int ReadSprStart(Screen* screen) {
   }
   race->RelinkCars();
 
-  const int objects = ReadShort(f);
-  ReadByte(f);  // the layout's laps
-  ReadByte(f);
-  // Layout objects are not added to the world yet: their records are passed.
-  if (objects < 0 || BytesLeft(f) < static_cast<long>(objects) * 8) return RefuseStart(screen, TXT_3a_corruptf);
-  if (objects > 0) std::fseek(f->file, static_cast<long>(objects) * 8, SEEK_CUR);
+  // The replay's layout takes the place of the current one; without a
+  // layout on either side nothing changes.
+  const int had = world->layoutObjectCount;
+  if (had) world->ClearLayoutObjects();
+  const int objects = ReadLayoutObjects(f, LAYOUT_FILE_VERSION, 1);
+  if (objects < 0) return RefuseStart(screen, TXT_3a_corruptf);
+  if (had || objects) {
+    CheckAutocrossMarkers(0);
+    world->RebuildPhysicsBodies();
+  }
   ReadPacketHeader();
   return 1;
 }

@@ -12,6 +12,7 @@
 #include "gfx/puffs.h"
 #include "gfx/scene_choices.h"
 #include "gfx/special_textures.h"
+#include "race/free_view.h"
 #include "race/game_session.h"
 #include "race/race.h"
 #include "race/session_hud.h"
@@ -117,7 +118,9 @@ void DrawScene(GameSession* game, int mirror) {
     const int k = SceneVisibilityPlane(ViewMode, mirror, game->cameraIndex >= 0);
     if (k >= 0 && path->visibilityBase[k].count > 0) plane = viewed->follower.planes[k];
   }
-  world->Draw(plane, 0, game->freeView ? kShadowCasters : shadowCount, window.first, window.last);
+  int bit = 0;
+  if (game->freeView && ViewVisibilityPlane) plane = ViewVisibilityPlane, bit = ViewVisibilityLane;
+  world->Draw(plane, bit, game->freeView ? kShadowCasters : shadowCount, window.first, window.last);
 
   for (int i = 0; i < world->bodyCount && world->bodies; ++i) {
     ModelObject* object = world->bodies[i];

@@ -1,0 +1,88 @@
+// The free view: a camera that leaves the cars' views and moves over the
+// track, low (mode 0) or high (mode 1), flying freely at a set height above
+// the ground or following a car with a smoothed offset. It is a screen
+// opened over the session's owner screen; the session steps it with the
+// race. The camera never comes closer than 0.5 m to the track's outer
+// limits and chooses the world's visibility plane from its height.
+#pragma once
+#include <cstdint>
+
+#include "base/fixed_math.h"
+#include "ui/screen.h"
+
+struct Follower;
+struct PathNode;
+class Car;
+
+// "Screen Options" flags read here.
+constexpr int32_t SO_INTERFACE_HIDDEN = 8;
+constexpr int32_t SO_INVERT_LOOK = 16;
+constexpr int32_t SO_PLACE_OBJECTS = 32;
+constexpr int32_t SO_HIDE_KEYS = 64;
+constexpr int32_t SO_FOLLOW_CAR = 1024;
+
+constexpr float FREE_VIEW_LOW_TOP = 2.6f;    // m, the highest camera of mode 0
+constexpr float FREE_VIEW_HIGH_TOP = 40.0f;  // m, of mode 1
+constexpr float FREE_VIEW_BOTTOM = 0.8f;     // m, the lowest camera
+
+extern float FreeViewHeight;   // m above the ground (2.6 at start)
+extern float LowSpeedFree, LowSpeedFollow, HighSpeedFree, HighSpeedFollow;  // m/s
+extern int32_t FreeViewMode;   // 0 low, 1 high, 2 not open
+// The plane of the free view's follower the world draws with (none while
+// null) and the lane's bit within it.
+extern const uint8_t* ViewVisibilityPlane;
+extern int32_t ViewVisibilityLane;
+
+struct FreeViewScreen {
+  Screen screen;
+  void (*savedHook)(void*);
+  void* savedHookArgument;
+  Follower* confineFollower;
+  Follower* viewFollower;
+  int32_t editAllowed;
+  int32_t selectedType;    // model table entry, -1 none
+  int32_t selectedObject;  // world object index, -1 none
+  float heading;           // radians, -pi..pi
+  float markerWidth;       // m, 2 to 30
+  FixedVec carReference;   // the followed car's predicted place at the last step
+  float modeHeight[2];
+  int16_t modePitch[2];
+  int32_t movedByUser, movedSincePause;
+  uint32_t lastVoteCancel;
+  int32_t measureState;    // 0 none, 1 first point, 2 both
+  FixedVec measureFirst, measureSecond;
+  Car* followedCar;
+  uint8_t keyHeld[8];      // edge flags of the editor keys
+  char pendingName[32];    // a name waiting for the overwrite question
+};
+extern FreeViewScreen* FreeViewScreenPtr;
+
+// Opens the free view as the owner screen's child and makes it active;
+// nothing without an owner (or while it is open).
+FreeViewScreen* OpenFreeView(Screen* owner);
+// Closes it (the editor may ask first).
+void ExitFreeView();
+// One 10 ms step of the race.
+void FreeViewStep();
+void FreeViewPauseChanged();
+Screen* FreeViewUpdate(Screen* screen);
+void FreeViewInput(Screen* screen, int32_t type, void* data);
+// Keeps the height and pitch of the old mode and takes those of the new.
+void SetFreeViewMode(int mode);
+// The camera held inside the outer limits, set at its height above the
+// ground found below, and the visibility plane chosen.
+void FreeViewConfine(FreeViewScreen* view);
+// Ctrl with the up or down arrow over dt seconds: the height grows by 2^dt
+// up to the mode's top, or shrinks by 0.5^dt down to 0.8 m; the camera
+// moves with it. True when it changed.
+bool FreeViewHeightKeys(float dt);
+// The follower plane for a camera h metres above the ground: 0 below
+// 1.2 m, 1 below 2.61 m, else -1 (none).
+int FreeViewPlaneForHeight(float h);
+// The lane 0..7 of a lateral offset between the outer limits (0 when the
+// limits coincide).
+int FreeViewLane(float lateral, float outerLow, float outerHigh);
+// The offset held at least 0.5 m inside the outer limits.
+float FreeViewInsideLimits(float lateral, float outerLow, float outerHigh);
+// The followed car's place predicted "Editor Soft" / 2 seconds ahead.
+FixedVec FreeViewPredictedPlace(const Car* car);

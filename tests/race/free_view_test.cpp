@@ -1,0 +1,224 @@
+// The free view over a session on the sample track: opened with Shift U and
+// closed by Esc, X or an idle game; its two modes each keep their height
+// and pitch; the height keys stop at the mode's top and at 0.8 m; the
+// camera stays 0.5 m inside the outer limits at its height above the
+// ground; a followed car keeps its offset to its predicted place.
+#include "race/free_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "base/config.h"
+#include "base/game_kind.h"
+#include "gfx/camera.h"
+#include "gfx/camera_motion.h"
+#include "gfx/scene_choices.h"
+#include "race/game_session.h"
+#include "race/game_state.h"
+#include "race/session_keys.h"
+#include "support/session_rig.h"
+#include "ui/key_state.h"
+#include "ui/screen.h"
+#include "vehicle/car.h"
+#include "world/ground_queries.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr double M = 65536.0;
+
+class FreeView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BuildTrigTables();
+    InitScreen(&owner, nullptr, nullptr, nullptr);
+    rig.MakeRace(0);
+    ASSERT_TRUE(rig.LoadWorld());
+    session = rig.Start(&owner);
+    ASSERT_NE(session, nullptr);
+    for (int i = 0; i < 5; ++i) rig.Frame();
+    savedOptions = CfgScreenOptions;
+    CfgScreenOptions &= ~SO_FOLLOW_CAR;
+    FreeViewHeight = 2.6f;
+  }
+  void TearDown() override {
+    if (FreeViewScreenPtr) {
+      ExitFreeView();
+      UpdateChildScreen(&owner);
+    }
+    std::memset(KeyState, 0, sizeof KeyState);
+    CtrlHeld = ShiftHeld = 0;
+    CfgScreenOptions = savedOptions;
+  }
+  void Open() {
+    ShiftHeld = 1;
+    int32_t key = 'U';
+    HandleSessionKey(session, INPUT_KEY, &key);
+    ShiftHeld = 0;
+    ASSERT_NE(FreeViewScreenPtr, nullptr);
+  }
+  void Press(int32_t key) { FreeViewInput(&FreeViewScreenPtr->screen, INPUT_KEY, &key); }
+  // One frame of the session, then the owner runs its child.
+  void Frame() {
+    rig.Frame();
+    UpdateChildScreen(&owner);
+  }
+
+  Screen owner{};
+  SessionRig rig;
+  GameSession* session = nullptr;
+  int32_t savedOptions = 0;
+};
+
+}  // namespace
+
+TEST_F(FreeView, ShiftUOpensItOverTheSessionAndEscXOrAnIdleGameCloseIt) {
+  for (int how : {27, int{'X'}, 0}) {
+    Open();
+    FreeViewScreen* v = FreeViewScreenPtr;
+    EXPECT_EQ(owner.child, &v->screen);
+    EXPECT_EQ(ActiveScreen, &v->screen);
+    EXPECT_EQ(FreeViewMode, 0);
+    EXPECT_EQ(session->freeView, 1);
+    EXPECT_EQ(v->markerWidth, 12.0f);
+    EXPECT_EQ(v->selectedType, -1);
+    EXPECT_EQ(v->selectedObject, -1);
+    Frame();
+    ASSERT_EQ(FreeViewScreenPtr, v) << "it stays open by itself";
+    const int32_t state = GameState;
+    if (how) Press(how);
+    else GameState = GAME_IDLE;
+    UpdateChildScreen(&owner);
+    GameState = state;
+    EXPECT_EQ(FreeViewScreenPtr, nullptr) << how;
+    EXPECT_EQ(owner.child, nullptr);
+    EXPECT_EQ(FreeViewMode, 2);
+    EXPECT_EQ(ViewVisibilityPlane, nullptr);
+    rig.Frame();
+    EXPECT_EQ(session->freeView, 0);
+  }
+}
+
+TEST_F(FreeView, EachModeKeepsItsHeightAndPitch) {
+  Open();
+  EXPECT_EQ(CurrentView->pitch, 2185);
+  EXPECT_FLOAT_EQ(FreeViewHeight, 2.6f);
+  Press('\t');
+  EXPECT_EQ(FreeViewMode, 1);
+  EXPECT_FLOAT_EQ(FreeViewHeight, 30.0f);
+  EXPECT_EQ(CurrentView->pitch, 15474);
+  FreeViewHeight = 20.0f;
+  CurrentView->pitch = 9000;
+  Press('V');
+  EXPECT_EQ(FreeViewMode, 0);
+  EXPECT_FLOAT_EQ(FreeViewHeight, 2.6f);
+  EXPECT_EQ(CurrentView->pitch, 2185);
+  Press('V');
+  EXPECT_FLOAT_EQ(FreeViewHeight, 20.0f);
+  EXPECT_EQ(CurrentView->pitch, 9000);
+}
+
+TEST_F(FreeView, TheHeightKeysStopAtTheModesTopAndAtTheBottom) {
+  Open();
+  struct Case {
+    int mode;
+    float from;
+    int key;
+    float to;
+  };
+  const Case cases[] = {{0, 2.0f, KEY_UP, 2.6f}, {1, 2.0f, KEY_UP, 40.0f}, {0, 2.0f, KEY_DOWN, 0.8f},
+                        {1, 30.0f, KEY_DOWN, 0.8f}};
+  for (const Case& c : cases) {
+    FreeViewMode = c.mode;
+    FreeViewHeight = c.from;
+    KeyState[c.key] = 1;
+    const Fixed z = CurrentView->position.z;
+    float highest = 0.0f, lowest = 100.0f;
+    for (int k = 0; k < 2000; ++k) {
+      FreeViewHeightKeys(0.01f);
+      highest = std::fmax(highest, FreeViewHeight);
+      lowest = std::fmin(lowest, FreeViewHeight);
+    }
+    KeyState[c.key] = 0;
+    EXPECT_FLOAT_EQ(FreeViewHeight, c.to) << c.mode << " " << c.key;
+    EXPECT_LE(highest, c.mode == 0 ? 2.6f : 40.0f);
+    EXPECT_GE(lowest, 0.8f);
+    EXPECT_NEAR((CurrentView->position.z - z) / M, c.to - c.from, 0.01) << "the camera moves with its height";
+  }
+  FreeViewMode = 0;
+}
+
+TEST_F(FreeView, ThePlaneFollowsTheHeightAndTheLaneTheOffset) {
+  struct PlaneCase {
+    float h;
+    int plane;
+  };
+  for (const PlaneCase& c : {PlaneCase{0.8f, 0}, PlaneCase{1.19f, 0}, PlaneCase{1.2f, 1}, PlaneCase{2.6f, 1},
+                             PlaneCase{2.61f, -1}, PlaneCase{30.0f, -1}})
+    EXPECT_EQ(FreeViewPlaneForHeight(c.h), c.plane) << c.h;
+  struct LaneCase {
+    float lateral, low, high;
+    int lane;
+  };
+  for (const LaneCase& c : {LaneCase{-5, -5, 5, 0}, LaneCase{0, -5, 5, 4}, LaneCase{5, -5, 5, 7},
+                            LaneCase{-9, -5, 5, 0}, LaneCase{3, 3, 3, 0}, LaneCase{1, 3, 3, 0}})
+    EXPECT_EQ(FreeViewLane(c.lateral, c.low, c.high), c.lane) << c.lateral << " " << c.low << " " << c.high;
+  for (float lateral : {-20.0f, -6.0f, 0.0f, 6.0f, 20.0f}) {
+    const float inside = FreeViewInsideLimits(lateral, -6.0f, 6.0f);
+    EXPECT_GE(inside, -5.5f);
+    EXPECT_LE(inside, 5.5f);
+  }
+}
+
+TEST_F(FreeView, TheCameraStaysInsideTheOuterLimitsAtItsHeightAboveTheGround) {
+  Open();
+  FreeViewScreen* v = FreeViewScreenPtr;
+  const PathNode& node = CurrentWorld->currentPath->nodes[10];
+  // On the road at node 10, then far beyond its right outer limit.
+  CurrentView->position = node.centre;
+  FreeViewConfine(v);
+  const Fixed side = static_cast<Fixed>(100 * M);
+  CurrentView->position.x = node.centre.x + static_cast<Fixed>(node.direction[1] * side);
+  CurrentView->position.y = node.centre.y - static_cast<Fixed>(node.direction[0] * side);
+  FreeViewConfine(v);
+  const double dx = (CurrentView->position.x - node.centre.x) / M, dy = (CurrentView->position.y - node.centre.y) / M;
+  const double lateral = dx * node.direction[1] - dy * node.direction[0];
+  EXPECT_NEAR(lateral, node.outerHigh - 0.5, 0.3);
+  const Fixed ground = GetGroundHeight(CurrentView->position.x, CurrentView->position.y, node.centre.z, 1);
+  ASSERT_NE(ground, 0);
+  EXPECT_NEAR((CurrentView->position.z - ground) / M, 2.6, 0.01);
+  EXPECT_NE(ViewVisibilityPlane, nullptr) << "plane 1 at 2.6 m";
+  FreeViewHeight = 3.0f;
+  FreeViewConfine(v);
+  EXPECT_EQ(ViewVisibilityPlane, nullptr) << "no plane from 2.61 m";
+}
+
+TEST_F(FreeView, AFollowedCarKeepsItsOffsetToItsPredictedPlace) {
+  const float soft = CfgEditorSoft;
+  CfgEditorSoft = 1.0f;
+  rig.script = [this] { rig.DriveAlongPath(); };
+  ASSERT_TRUE(rig.RunUntil([this] { return rig.LocalCar() && rig.LocalCar()->velocity.x * rig.LocalCar()->velocity.x +
+                                                                    rig.LocalCar()->velocity.y * rig.LocalCar()->velocity.y > 25.0f; },
+                           2000));
+  CfgScreenOptions |= SO_FOLLOW_CAR;
+  const int viewMode = ViewMode;
+  ViewMode = 0;  // the chase view: the free view opens at the car
+  Open();
+  ViewMode = viewMode;
+  ASSERT_TRUE(CfgScreenOptions & SO_FOLLOW_CAR);
+  Car* car = rig.LocalCar();
+  FixedVec target, dir;
+  for (int k = 0; k < 100; ++k) Frame();
+  GetCameraTarget(&target, &dir);
+  const FixedVec p = FreeViewPredictedPlace(car);
+  const double ox = (target.x - p.x) / M, oy = (target.y - p.y) / M;
+  for (int k = 0; k < 100; ++k) Frame();
+  GetCameraTarget(&target, &dir);
+  const FixedVec q = FreeViewPredictedPlace(car);
+  EXPECT_NEAR((target.x - q.x) / M, ox, 0.01);
+  EXPECT_NEAR((target.y - q.y) / M, oy, 0.01);
+  EXPECT_GT(std::hypot((q.x - p.x) / M, (q.y - p.y) / M), 5.0) << "the car moved on";
+  CfgEditorSoft = soft;
+}

@@ -1,0 +1,262 @@
+// The layout editor in the free view over a session on the sample track:
+// the edit keys place objects and markers through the frame bundles, the
+// refusals say why, the width keys keep their bounds and round to even, and
+// leaving asks about unsaved changes.
+#include "race/layout_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "base/config.h"
+#include "base/game_clock.h"
+#include "base/language_texts.h"
+#include "gfx/camera.h"
+#include "gfx/camera_free.h"
+#include "gfx/camera_motion.h"
+#include "gfx/engine/display_setup.h"
+#include "gfx/scene_choices.h"
+#include "race/free_view.h"
+#include "race/game_session.h"
+#include "race/layout_files.h"
+#include "race/race_settings.h"
+#include "race/session_keys.h"
+#include "support/session_rig.h"
+#include "ui/key_state.h"
+#include "ui/message_list.h"
+#include "ui/screen.h"
+#include "world/layout_checkpoints.h"
+#include "world/layout_objects.h"
+#include "world/model_object_record.h"
+#include "world/world.h"
+
+namespace {
+
+std::string LastMessage() { return Messages.count > 0 ? Messages.visible[Messages.count - 1].text : ""; }
+
+class LayoutEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BuildTrigTables();
+    InitScreen(&owner, nullptr, nullptr, nullptr);
+    rig.MakeRace(2);
+    ASSERT_TRUE(rig.LoadWorld());
+    session = rig.Start(&owner);
+    ASSERT_NE(session, nullptr);
+    for (int i = 0; i < 5; ++i) rig.Frame();
+    savedOptions = CfgScreenOptions;
+    CfgScreenOptions = (CfgScreenOptions & ~SO_FOLLOW_CAR & ~SO_INTERFACE_HIDDEN) | SO_PLACE_OBJECTS;
+    FreeViewHeight = 2.6f;
+    savedWidth = ScreenWidth, savedHeight = ScreenHeight;
+    ScreenWidth = 640, ScreenHeight = 480;
+    ShiftHeld = 1;
+    int32_t key = 'U';
+    HandleSessionKey(session, INPUT_KEY, &key);
+    ShiftHeld = 0;
+    view = FreeViewScreenPtr;
+    ASSERT_NE(view, nullptr);
+    Layout.loadedState = 0;
+    ClearMessages();
+  }
+  void TearDown() override {
+    if (FreeViewScreenPtr) {
+      Layout.loadedState = 0;
+      AbandonLayoutLoad();
+      ExitFreeView();
+      UpdateChildScreen(&owner);
+    }
+    std::memset(KeyState, 0, sizeof KeyState);
+    CfgScreenOptions = savedOptions;
+    ScreenWidth = savedWidth, ScreenHeight = savedHeight;
+  }
+
+  // The camera 2.6 m over path node n, looking steeply down at the mouse in
+  // the middle of the window.
+  void Over(int n) {
+    CurrentView->position = CurrentWorld->currentPath->nodes[n].centre;
+    CurrentView->heading = 0;
+    FreeViewConfine(view);
+    CurrentView->pitch = 15474;
+    UpdateCameraDirection();
+    ResetCameraMotion();
+    CameraMouse.x = ScreenWidth / 2;
+    CameraMouse.y = ScreenHeight / 2;
+  }
+  void LookUp() {
+    CurrentView->pitch = -4000;
+    UpdateCameraDirection();
+    ResetCameraMotion();
+  }
+  // A press and release of an edit key, then frames until the packets
+  // have come back.
+  void Tap(int key) {
+    KeyState[key] = 1;
+    EditLayoutKeys(view);
+    KeyState[key] = 0;
+    EditLayoutKeys(view);
+    Frames(4);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      rig.Frame();
+      UpdateChildScreen(&owner);
+    }
+  }
+  int Layouts() const { return CurrentWorld->layoutObjectCount; }
+  ModelObject* LayoutObjectAt(int k) const {
+    World* w = CurrentWorld;
+    return static_cast<ModelObject*>(w->objects[w->objectCount - w->layoutObjectCount + k]);
+  }
+
+  Screen owner{};
+  SessionRig rig;
+  GameSession* session = nullptr;
+  FreeViewScreen* view = nullptr;
+  int32_t savedOptions = 0;
+  int savedWidth = 0, savedHeight = 0;
+};
+
+}  // namespace
+
+TEST_F(LayoutEditor, TheEditKeysPlaceObjectsAndMarkersThroughTheFrames) {
+  view->selectedType = 2;  // the cone
+  for (int n : {3, 5, 7}) {
+    Over(n);
+    Tap('O');
+  }
+  EXPECT_EQ(Layouts(), 3);
+  EXPECT_EQ(LayoutObjectAt(0)->modelIndex, 2);
+  EXPECT_EQ(Layout.loadedState, 3) << "a sent edit leaves the layout unsaved";
+  Over(10);
+  Tap('S');
+  EXPECT_EQ(view->selectedType, -1) << "a marker clears the chosen type";
+  EXPECT_EQ(RaceLaps, 1) << "a new marker starts the layout at one lap";
+  Over(14);
+  Tap('F');
+  Over(18);
+  Tap('1');
+  Over(22);
+  Tap('2');
+  EXPECT_EQ(Layouts(), 7);
+  for (int kind = 1; kind <= 4; ++kind) EXPECT_TRUE(LayoutHasMarkerKind(kind)) << kind;
+  EXPECT_EQ(LayoutCheckpoints.checkpointCount, 3);
+
+  // Delete and move act on the selected object.
+  view->selectedObject = CurrentWorld->objectCount - 7;  // the first cone
+  Tap(KEY_DELETE);
+  EXPECT_EQ(Layouts(), 6);
+  EXPECT_EQ(view->selectedObject, -1);
+  view->selectedObject = CurrentWorld->objectCount - 6;
+  const Fixed before = LayoutObjectAt(0)->x;
+  Over(30);
+  Tap('M');
+  EXPECT_EQ(Layouts(), 6);
+  EXPECT_NE(LayoutObjectAt(5)->x, before) << "the moved object is added again at the end";
+  EXPECT_EQ(view->selectedObject, CurrentWorld->objectCount - 1);
+  // M with the mouse above the horizon removes the object and adds nothing.
+  LookUp();
+  Tap('M');
+  EXPECT_EQ(Layouts(), 5);
+}
+
+TEST_F(LayoutEditor, TheRefusalsSayWhy) {
+  Over(5);
+  Tap('O');
+  EXPECT_EQ(LastMessage(), TXT_3a_noobtype);
+  Tap('M');
+  EXPECT_EQ(LastMessage(), TXT_3a_noobselm);
+  Tap(KEY_DELETE);
+  EXPECT_EQ(LastMessage(), TXT_3a_noobseld);
+  Tap('F');
+  ASSERT_EQ(Layouts(), 1);
+  view->selectedType = 2;
+  Over(9);
+  Tap('F');
+  EXPECT_EQ(LastMessage(), "A finish line has already been created");
+  EXPECT_EQ(view->selectedType, -1);
+  EXPECT_EQ(Layouts(), 1);
+
+  // The 512th layout object is added, the next refused.
+  for (int k = Layouts(); k < WORLD_MAX_LAYOUT_OBJECTS - 1; ++k) {
+    LayoutObject r{};
+    r.x = static_cast<int16_t>((CurrentWorld->currentPath->nodes[k % 40].centre.x >> 12) + 16 + k / 40 * 4);
+    r.y = static_cast<int16_t>(CurrentWorld->currentPath->nodes[k % 40].centre.y >> 12);
+    r.z = static_cast<uint8_t>(CurrentWorld->currentPath->nodes[k % 40].centre.z >> 14);
+    r.model = 2;
+    ASSERT_EQ(AddLayoutObject(r, 0, 0), 1) << k;
+  }
+  view->selectedType = 2;
+  Over(60);
+  Tap('O');
+  EXPECT_EQ(Layouts(), WORLD_MAX_LAYOUT_OBJECTS);
+  Over(62);
+  Tap('O');
+  EXPECT_EQ(LastMessage(), TXT_3a_noaddmor);
+  EXPECT_EQ(Layouts(), WORLD_MAX_LAYOUT_OBJECTS);
+}
+
+TEST_F(LayoutEditor, TheWidthKeysKeepTheirBoundsAndTheHalfWidthRoundsToEven) {
+  KeyState['E'] = 1;
+  for (int k = 0; k < 100; ++k) LayoutRotateAndWidthKeys(view, 0.1f);
+  KeyState['E'] = 0;
+  EXPECT_FLOAT_EQ(view->markerWidth, 30.0f);
+  KeyState['W'] = 1;
+  for (int k = 0; k < 100; ++k) LayoutRotateAndWidthKeys(view, 0.1f);
+  KeyState['W'] = 0;
+  EXPECT_FLOAT_EQ(view->markerWidth, 2.0f);
+  KeyState[188] = 1;  // comma
+  for (int k = 0; k < 40; ++k) LayoutRotateAndWidthKeys(view, 0.1f);
+  KeyState[188] = 0;
+  EXPECT_LE(view->heading, 3.1416f);
+  EXPECT_GE(view->heading, -3.1416f);
+
+  struct Case {
+    float width;
+    int half, shown;
+  };
+  for (const Case& c : {Case{15.0f, 8, 16}, Case{13.0f, 6, 12}, Case{2.0f, 1, 2}, Case{30.0f, 15, 30}}) {
+    EXPECT_EQ(MarkerHalfWidth(c.width), c.half) << c.width;
+    Tap('C');  // not an edit key: nothing happens
+    if (LayoutHasMarkerKind(2)) {
+      LayoutObject r;
+      PackLayoutObject(&r, LayoutObjectAt(0));
+      uint8_t packet[LAYOUT_EDIT_SIZE] = {46, LAYOUT_REMOVE};
+      std::memcpy(packet + 4, &r, 8);
+      ApplyLayoutEdit(packet);
+    }
+    view->markerWidth = c.width;
+    Over(12);
+    Tap('F');
+    ASSERT_EQ(Layouts(), 1);
+    EXPECT_EQ(LayoutObjectAt(0)->markerWidth, c.half);
+    EXPECT_EQ(2 * LayoutObjectAt(0)->markerWidth, c.shown);
+  }
+}
+
+TEST_F(LayoutEditor, LeavingAsksAboutUnsavedChangesAndWaitsForALoad) {
+  Over(5);
+  Tap('S');
+  ASSERT_EQ(Layout.loadedState, 3);
+  ExitFreeView();
+  EXPECT_NE(view->screen.child, nullptr) << "Changes are not saved: Exit anyway?";
+  EXPECT_EQ(FreeViewScreenPtr, view);
+  ReactivateScreen(&view->screen);
+
+  RaceLaps = 2;
+  ASSERT_EQ(SaveLayout("HV1_leave", nullptr), 1);
+  EXPECT_EQ(Layout.loadedState, 1);
+  ASSERT_EQ(LoadLayout("HV1_leave", nullptr, 1), 1);
+  // A layout of one record is sent in one block; while it is open the view stays.
+  if (LayoutLoading()) {
+    ExitFreeView();
+    EXPECT_EQ(LastMessage(), TXT_3a_noxwload);
+  }
+  Frames(4);
+  EXPECT_FALSE(LayoutLoading());
+  EXPECT_EQ(Layouts(), 1);
+  EXPECT_EQ(RaceLaps, 2);
+  ExitFreeView();
+  UpdateChildScreen(&owner);
+  EXPECT_EQ(FreeViewScreenPtr, nullptr) << "a saved layout leaves at once";
+}
