@@ -160,6 +160,17 @@ int main(int argc, char** argv) {
     const std::string entry = std::string(1, static_cast<char>(lap.size())) + lap;
     Put("game_packets", "entry", std::string(1, '\0') + entry);
     Put("game_packets", "bundle", std::string(1, '\2') + std::string(5, '\0') + entry);
+    // The same packet as TCP frames: a bundle frame (frame number and lead
+    // first), an individual packet and one forwarded to the guest with UCID
+    // 12, read on the host in pieces of 7 bytes and on a guest whole.
+    const std::string bundleFrame = std::string(1, '\0') + std::string(4, '\0') + entry;
+    const std::string individual = std::string(1, '\1') + lap;
+    const std::string forwarded = std::string(1, '\2') + '\x0c' + individual;
+    std::string stream;
+    for (const std::string* f : {&bundleFrame, &individual, &forwarded})
+      stream += std::string(1, static_cast<char>(f->size())) + *f;
+    Put("tcp_frames", "host", std::string("\x03\x06") + stream);
+    Put("tcp_frames", "guest", std::string("\x02\xff") + stream);
   }
   {
     World* world = SampleWorld();
