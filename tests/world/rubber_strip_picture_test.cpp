@@ -37,7 +37,7 @@ TEST_F(RubberStripPicture, TheBandTakesTheRaceLinePictureAcrossTheRoad) {
       path.nodes[i].slots[k].shade = 0xFF000000u;
     }
   }
-  path.DrawRubberStrip(0, path.nodeCount - 1);
+  DrawRubberStrip(&path, 0, path.nodeCount - 1);
   const std::vector<uint8_t> picture = ReadBack();
   Save(picture, "rubber_strip");
 
