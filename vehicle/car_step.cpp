@@ -295,7 +295,7 @@ void Car::StepMotion(float dt, float gravity) {
     StepWheels(h, coarse, gravity);
     for (int32_t i = 0; i < pointCount; ++i)
       if (points[i].state != 0) BlendPoint(&points[i], b, c);
-    ApplyContactForces(h);
+    ApplyContactForces(h, (n == passes ? CONTACT_SUB_STEP_FIRST : 0) | (n == 1 ? CONTACT_SUB_STEP_LAST : 0));
     HoldDeepContacts(BODY_DEPTH_LIMIT);
 
     // Forces: drag, downforce, tyres, hull contacts and gravity.
