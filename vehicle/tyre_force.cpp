@@ -47,9 +47,12 @@ TreadResult Blend(const TreadResult& slip, const TreadResult& sticky, float t) {
           t * slip.heat + s * sticky.heat};
 }
 
-void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R, const FloatVec& pivot, float torque,
-              float* aligningSum, int independent, int advanceAngle, float h, float invH, float gravity,
-              int remote, float heatScale, bool coarse) {
+// Made whole inside each of the two entry points below, so that each is
+// compiled for its own mode, without the call between them.
+[[gnu::always_inline]] inline void StepTyre(Wheel* wheel, const Axle* axle, const FloatMatrix& R,
+                                            const FloatVec& pivot, float torque, float* aligningSum,
+                                            int independent, int advanceAngle, float h, float invH, float gravity,
+                                            int remote, float heatScale, bool coarse) {
   // Steered wheel orientation and the tyre's base point.
   const FloatMatrix W = MulMatrices(R, SteerMatrixOf(wheel));
   const FloatVec C = MulVec(W, wheel->centreOffset) + pivot;
