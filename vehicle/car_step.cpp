@@ -37,13 +37,14 @@ FloatVec MountingPoint(const Car& car, const Wheel& w) {
   return FloatVec{w.centreOfMassOffset.x, w.centreOfMassOffset.y, w.rideHeight - car.centre.z};
 }
 
-// The first two wheels of an axle, -1 when missing.
-void AxleWheels(const Car& car, int axle, int* a, int* b) {
-  *a = *b = -1;
+// The first two wheels of each axle (rear, front), -1 when missing, in one
+// pass over the wheels.
+void AxleWheels(const Car& car, int a[2], int b[2]) {
+  a[0] = a[1] = b[0] = b[1] = -1;
   for (int32_t i = 0; i < car.wheelCount; ++i) {
-    if ((car.wheels[i].axleIndex ? 1 : 0) != axle) continue;
-    if (*a < 0) *a = i;
-    else if (*b < 0) *b = i;
+    const int axle = car.wheels[i].axleIndex ? 1 : 0;
+    if (a[axle] < 0) a[axle] = i;
+    else if (b[axle] < 0) b[axle] = i;
   }
 }
 
@@ -122,11 +123,12 @@ void Car::StepWheels(float h, int coarse, float gravity) {
                           : 0.0f;
   const int rigidAxle = isKart != 0;
   // Differentials and anti-roll bars, rear axle first.
+  int axleFirst[2], axleSecond[2];
+  AxleWheels(*this, axleFirst, axleSecond);
   float axleMean[2] = {0.0f, 0.0f};
   for (int axle = 0; axle < 2; ++axle) {
     if (!differentialActive[axle]) continue;
-    int a, b;
-    AxleWheels(*this, axle, &a, &b);
+    const int a = axleFirst[axle], b = axleSecond[axle];
     if (a < 0 || b < 0) continue;
     const SetupAxle* sa = hasSetup ? (axle ? &setup.front : &setup.rear) : nullptr;
     const float antiRoll = sa ? sa->antiRoll : 0.0f;
@@ -205,8 +207,7 @@ void Car::StepWheels(float h, int coarse, float gravity) {
   aligningMean += aligningSum;
   // A rigid axle turns both its wheels together.
   if (rigidAxle) {
-    int a, b;
-    AxleWheels(*this, 0, &a, &b);
+    const int a = axleFirst[0], b = axleSecond[0];
     if (a >= 0 && b >= 0) {
       const float mean = 0.5f * (wheels[a].angularVelocity + wheels[b].angularVelocity);
       wheels[a].angularVelocity = wheels[b].angularVelocity = mean;
