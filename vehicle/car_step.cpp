@@ -8,7 +8,7 @@
 #include "vehicle/car_step_hooks.h"
 #include "vehicle/physics_float_ops.h"
 #include "vehicle/surface_table.h"
-#include "vehicle/tyre_force.h"
+#include "vehicle/tyre_step.h"
 #include "world/path/path_records.h"
 
 namespace {
@@ -198,9 +198,11 @@ void Car::StepWheels(float h, int coarse, float gravity) {
     const int independent = !rigidAxle;
     const int second = front ? 1 : !rigidAxle;
     if (coarse) {
-      TyreForceCoarse(&w, &axle, R, pivot, T, independent, second, h, invH, gravity, remote, heatScale);
+      tyre_model::StepTyre(&w, &axle, R, pivot, T, nullptr, independent, second, h, invH, gravity, remote, heatScale,
+                           true);
     } else {
-      TyreForce(&w, &axle, R, pivot, T, &aligningSum, independent, second, h, invH, gravity, remote, heatScale);
+      tyre_model::StepTyre(&w, &axle, R, pivot, T, &aligningSum, independent, second, h, invH, gravity, remote,
+                           heatScale, false);
     }
     if (w.driven) turn += (front ? frontTorqueFactor : rearTorqueFactor) * w.angularVelocity * h;
   }
