@@ -273,6 +273,12 @@ void Car::StepMotion(float dt, float gravity) {
   }
   const FloatVec engineAxisWorld = MulVec(orientation, engineAxis);
   const float steerStep = (steerTarget - previousSteerTarget) * SUB_STEP_FRACTION;
+  // Whether any hull point has a contact this step (state not 0): without
+  // one the sub-steps have no point to blend, no point force to add and no
+  // deep contact to hold, as the contact pass clears every point's force
+  // and contact on the first of them.
+  bool touching = false;
+  for (int32_t i = 0; i < pointCount; ++i) touching |= points[i].state != 0;
 
   for (int n = passes; n >= 1; --n) {
     const int k = passes - n;
@@ -296,10 +302,12 @@ void Car::StepMotion(float dt, float gravity) {
     for (int32_t i = 0; i < wheelCount; ++i)
       if (wheels[i].contactFound) BlendWheel(&wheels[i], b, c);
     StepWheels(h, coarse, gravity);
-    for (int32_t i = 0; i < pointCount; ++i)
-      if (points[i].state != 0) BlendPoint(&points[i], b, c);
+    if (touching) {
+      for (int32_t i = 0; i < pointCount; ++i)
+        if (points[i].state != 0) BlendPoint(&points[i], b, c);
+    }
     ApplyContactForces(h, (n == passes ? CONTACT_SUB_STEP_FIRST : 0) | (n == 1 ? CONTACT_SUB_STEP_LAST : 0));
-    HoldDeepContacts(BODY_DEPTH_LIMIT);
+    if (touching) HoldDeepContacts(BODY_DEPTH_LIMIT);
 
     // Forces: drag, downforce, tyres, hull contacts and gravity.
     force = dragForce;
@@ -317,7 +325,7 @@ void Car::StepMotion(float dt, float gravity) {
       force += wheels[i].force;
       torque += Cross(wheels[i].contactCentre - displacement, wheels[i].force);
     }
-    for (int32_t i = 0; i < pointCount; ++i) {
+    for (int32_t i = 0; touching && i < pointCount; ++i) {
       if (!points[i].inContact) continue;
       force += points[i].force;
       torque += Cross(points[i].anchor - displacement, points[i].force);
