@@ -274,9 +274,9 @@ void Car::StepMotion(float dt, float gravity) {
   const FloatVec engineAxisWorld = MulVec(orientation, engineAxis);
   const float steerStep = (steerTarget - previousSteerTarget) * SUB_STEP_FRACTION;
   // Whether any hull point has a contact this step (state not 0): without
-  // one the sub-steps have no point to blend, no point force to add and no
-  // deep contact to hold, as the contact pass clears every point's force
-  // and contact on the first of them.
+  // one the sub-steps have no point to blend and no point force to add, as
+  // the contact pass clears every point's force and contact on the first
+  // of them.
   bool touching = false;
   for (int32_t i = 0; i < pointCount; ++i) touching |= points[i].state != 0;
 
@@ -307,7 +307,7 @@ void Car::StepMotion(float dt, float gravity) {
         if (points[i].state != 0) BlendPoint(&points[i], b, c);
     }
     ApplyContactForces(h, (n == passes ? CONTACT_SUB_STEP_FIRST : 0) | (n == 1 ? CONTACT_SUB_STEP_LAST : 0));
-    if (touching) HoldDeepContacts(BODY_DEPTH_LIMIT);
+    HoldDeepContacts(BODY_DEPTH_LIMIT);
 
     // Forces: drag, downforce, tyres, hull contacts and gravity.
     force = dragForce;
