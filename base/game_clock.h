@@ -8,9 +8,11 @@
 #pragma once
 #include <cstdint>
 
-// The one random generator of the program, a 16-bit value. Every user takes
-// the step seed = (seed x 5 + 1) mod 65536 in place and reads the result;
-// the loop takes one step per frame.
+// The shared random generator of everything beside the simulation (the
+// sounds, the radio, the menus, the replay keys), a 16-bit value. Every
+// user takes the step seed = (seed x 5 + 1) mod 65536 in place and reads
+// the result; the loop takes one step per frame. What decides a race draws
+// from base/sim_random.h instead.
 extern int32_t RandomSeed;
 
 // Tick count (ms) at which this frame started, plus the pacing sleep.

@@ -22,9 +22,9 @@
 //
 // The transcendental functions are defined out of line on purpose: a call
 // with a constant argument is then never folded by the compiler. Square
-// root and rounding are inline: the hardware's results are exact, so a
-// folded call gives the same bits, and the car step calls them thousands of
-// times a step.
+// root, the planar length and rounding are inline: the hardware's results
+// are exact, so a folded call gives the same bits, and the car step calls
+// them thousands of times a step.
 //
 // Rounding to an integer follows the floating-point unit's mode, which the
 // program keeps at round to nearest (platform/fpu.h): halfway cases go to
@@ -58,6 +58,16 @@ double SimAtan(double x);
 // Square root; negative input gives NaN.
 inline float SimSqrt(float value) { return std::sqrt(value); }
 inline double SimSqrt(double value) { return std::sqrt(value); }
+
+// The length of (x, y), for finite x and y: the squares are exact in double
+// precision, so their sum is rounded once, then its square root and the
+// float result once each; within 1 unit in the last place of the exact
+// length, and the same bits on every machine. The squares never overflow;
+// only a length beyond the float range gives infinity.
+inline float SimHypot(float x, float y) {
+  const double dx = x, dy = y;
+  return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+}
 
 // e^x; overflow gives infinity, underflow 0.
 float SimExp(float x);

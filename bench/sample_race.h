@@ -13,7 +13,7 @@
 #include <string>
 
 #include "base/crc32.h"
-#include "base/game_clock.h"
+#include "base/sim_random.h"
 #include "base/language.h"
 #include "base/sim_math.h"
 #include "vehicle/car_class_presets.h"
@@ -83,7 +83,7 @@ struct SampleRace {
       set.Add(car);
     }
     world.PrepareStart();
-    RandomSeed = 1;
+    SimRandomSeed = 1;
     ready = true;
   }
 

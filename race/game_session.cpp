@@ -7,6 +7,7 @@
 #include "base/program_mode.h"
 #include "base/config.h"
 #include "base/game_clock.h"
+#include "base/sim_random.h"
 #include "base/language.h"
 #include "ui/message_list.h"
 #include "sound/music_stream.h"
@@ -208,12 +209,12 @@ void StartRace(GameSession* session, int replay, int inProgress, int32_t startCl
   CollectLayoutMarkers();
   if (world) world->PrepareStart();
   if (InMultiplayer && ServerSide && !MprPlayback && race->wind != 0 && world) {
-    RandomSeed = (RandomSeed * 5 + 1) & 0xFFFF;
-    WindSeed = static_cast<uint16_t>(RandomSeed);
+    const uint16_t seed = NextSimRandom();
+    WindSeed = seed;
     float speed = 0.0f, direction = 0.0f;
     PickRandomWind(&speed, &direction);
     world->SetWind(speed, direction);
-    uint8_t packet[PKT_WIND_SIZE] = {PKT_WIND, 0, static_cast<uint8_t>(RandomSeed), static_cast<uint8_t>(RandomSeed >> 8)};
+    uint8_t packet[PKT_WIND_SIZE] = {PKT_WIND, 0, static_cast<uint8_t>(seed), static_cast<uint8_t>(seed >> 8)};
     std::memcpy(packet + 4, &speed, 4);
     std::memcpy(packet + 8, &direction, 4);
     AddRacePacket(packet, sizeof packet);

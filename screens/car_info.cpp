@@ -8,6 +8,7 @@
 #include "gfx/colour_config.h"
 #include "gfx/object3d.h"
 #include "gfx/palette.h"
+#include "vehicle/car_models.h"
 #include "vehicle/car.h"
 #include "vehicle/car_setup.h"
 
@@ -63,18 +64,27 @@ void AddTabs(const CarInfoScreen& p) {
   }
 }
 
+// Each model's three description lines, in model order.
+const char* const* const DescriptionTexts[CAR_MODEL_COUNT][3] = {
+    {&TXT_3a_ci_d0_l1, &TXT_3a_ci_d0_l2, &TXT_3a_ci_d0_l3}, {&TXT_3a_ci_d1_l1, &TXT_3a_ci_d1_l2, &TXT_3a_ci_d1_l3},
+    {&TXT_3a_ci_d2_l1, &TXT_3a_ci_d2_l2, &TXT_3a_ci_d2_l3}, {&TXT_3a_ci_d3_l1, &TXT_3a_ci_d3_l2, &TXT_3a_ci_d3_l3},
+    {&TXT_3a_ci_d4_l1, &TXT_3a_ci_d4_l2, &TXT_3a_ci_d4_l3}, {&TXT_3a_ci_d5_l1, &TXT_3a_ci_d5_l2, &TXT_3a_ci_d5_l3},
+    {&TXT_3a_ci_d6_l1, &TXT_3a_ci_d6_l2, &TXT_3a_ci_d6_l3}, {&TXT_3a_ci_d7_l1, &TXT_3a_ci_d7_l2, &TXT_3a_ci_d7_l3}};
+
 void InfoPage(const CarInfoScreen& p) {
   const Car& car = *p.car;
   const char* drive = car.driveType == 1 ? TXT_3a_ci_rwdrv : car.driveType == 2 ? TXT_3a_ci_fwdrv : TXT_3a_ci_4wdrv;
   Text(drive, kLeft, Row(0));
+  if (p.model >= 0 && p.model < CAR_MODEL_COUNT)
+    for (int line = 0; line < 3; ++line) Text(*DescriptionTexts[p.model][line], kLeft, Row(2 + line));
   const float mass = car.mass;
-  Text(Line(TXT_3a_ci_tmass, mass, mass * 2.20462f), kLeft, Row(2));
+  Text(Line(TXT_3a_ci_tmass, mass, mass * 2.20462f), kLeft, Row(6));
   const float perKg = mass > 0.0f ? car.engine.maximumPower / mass : 0.0f;
-  Text(Line(TXT_3a_ci_pwrwt, perKg, perKg * 0.0013413f / 0.00098420659f), kLeft, Row(3));
+  Text(Line(TXT_3a_ci_pwrwt, perKg, perKg * 0.0013413f / 0.00098420659f), kLeft, Row(7));
   // The rear axle's share of the weight from the axle positions about the centre of mass.
   const float span = car.axleOffsets[1] - car.axleOffsets[0];
   const float rear = span > 0.0f ? car.axleOffsets[1] / span * 100.0f : 50.0f;
-  Text(Line(TXT_3a_ci_wdist, 100.0f - rear, rear), kLeft, Row(4));
+  Text(Line(TXT_3a_ci_wdist, 100.0f - rear, rear), kLeft, Row(8));
 }
 
 // True when the object's colour table names the master colour "M<k + 1>" (either case).

@@ -41,6 +41,7 @@ struct CarInfoScreen {
   ButtonCallback stepTyreType;        // (owner, 0, which): 0 / 1 front down / up, 2 / 3 rear
   ButtonCallback setPassenger;        // (owner, 0, seat x 4 + code)
   ButtonCallback selectSkin;          // the skin button
+  int32_t model = -1;                 // the car's model 0 to 7 (its description lines), -1 none
 };
 
 // True when the page has a tab for the car: the downforce page only with

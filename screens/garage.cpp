@@ -143,11 +143,8 @@ void LoadGarageCar(GarageScreen* g, const char* carCode) {
   const uint32_t helmet = static_cast<uint32_t>(CfgLidColour.r) | static_cast<uint32_t>(CfgLidColour.g) << 8 |
                           static_cast<uint32_t>(CfgLidColour.b) << 16;
   Car* car = new Car();
-  World* world = CurrentWorld;
-  CurrentWorld = nullptr;
   const int loaded = car->Load(path, code, CfgSwapSide, DriverFigure(g), PlayerChoice.setupIndex, &g->setup,
                                PlayerChoice.coloursIndex, &g->colours, plate, 0, helmet, CfgLidTex);
-  CurrentWorld = world;
   CopyBounded(g->loadedCar, code, sizeof g->loadedCar);
   delete g->car;
   g->car = nullptr;

@@ -20,6 +20,7 @@
 #include "gfx/special_textures.h"
 #include "screens/car_info.h"
 #include "screens/garage.h"
+#include "vehicle/car_models.h"
 #include "vehicle/car.h"
 #include "vehicle/car_drawing.h"
 
@@ -162,7 +163,8 @@ void AddInfoPanel(GarageScreen* g) {
   Label(TXT_3a_settings, -0.65f, 0.13f, -0.25f);
   CarInfoScreen panel{&g->head,           &g->infoPage,   &g->setup,       &g->colours,
                       g->car,             SetInfoPage,    OnSetupEdited,   OnColoursEdited,
-                      OnWheelColoursEdited, StepTyreType, SetPassenger,    SelectSkin};
+                      OnWheelColoursEdited, StepTyreType, SetPassenger,    SelectSkin,
+                      FindCarCode(g->loadedCar)};
   BuildCarInfoScreen(panel);
 }
 

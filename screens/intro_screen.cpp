@@ -228,6 +228,7 @@ Screen* UpdateIntroScreen(Screen* screen) {
       }
       break;
     default:
+      if (CurrentWorld) CurrentWorld->ClearLayoutObjects();
       CloseScreen(screen);
       break;
   }

@@ -182,7 +182,10 @@ Screen* UpdateMainMenu(Screen* screen) {
   if (menu->replayRunning) {
     if (CurrentWorld && CurrentWorld->phase != 0) CurrentWorld->LoadStep();
     if (CurrentSession) UpdateGameSession(CurrentSession);
-    if (!CurrentSession) menu->replayRunning = 0;
+    if (!CurrentSession) {
+      if (CurrentWorld) CurrentWorld->ClearLayoutObjects();
+      menu->replayRunning = 0;
+    }
   }
   return screen;
 }

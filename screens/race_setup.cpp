@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/game_clock.h"
+#include "base/sim_random.h"
 #include "race/player_choice.h"
 #include "base/string_helpers.h"
 #include "net/multiplayer_state.h"
@@ -123,8 +124,7 @@ Screen* CreateRaceSetupScreen(Screen* parent) {
   RaceSetupScreenPtr = rs;
   rs->cameraAngleA = 0xE000;
   rs->cameraAngleB = 50062;
-  RandomSeed = (RandomSeed * 5 + 1) & 0xFFFF;
-  WindSeed = static_cast<uint16_t>(RandomSeed);
+  WindSeed = NextSimRandom();
   rs->multiplayer = InMultiplayer;
   if (!rs->multiplayer || !CurrentRace) PrepareOfflineRace(rs);
   TakeSettingsFromRace(CurrentRace);

@@ -71,11 +71,8 @@ void ReloadPreviewCar(RaceSetupScreen* rs, ShownPlayer& p) {
   rs->previewSetup = p.choice.setup;
   rs->previewColours = p.choice.colours;
   Car* car = new Car();
-  World* world = CurrentWorld;
-  CurrentWorld = nullptr;  // the car loads without a world
   const int loaded = car->Load(path, p.choice.carCode, p.info.flags & PIF_SWAP_SIDE, p.info.model, -1,
                                &rs->previewSetup, -1, &rs->previewColours, plate, 0, helmet, p.info.helmetSkin);
-  CurrentWorld = world;
   // What was asked for is kept even when the car cannot be loaded, so that
   // a missing car is not tried again every frame.
   if (loaded)

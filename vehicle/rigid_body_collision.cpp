@@ -35,6 +35,54 @@ bool SpheresOverlap(const PhysicsBody* a, const PhysicsBody* b) {
   return Dot(d, d) < reach * reach;
 }
 
+// What a body's rays were offered in its collision pass: the track objects
+// near it, or the ground plane where none is, and the other bodies it met.
+struct RayTargets {
+  ContactObject* objects[NEAR_OBJECTS_MAX];
+  int objectCount = 0;
+  bool groundPlane = false;
+  PhysicsBody* bodies[ACTIVE_SET_MAX];
+  int bodyCount = 0;
+};
+
+// Offers the probe's ray (from point - offset to point) to every target;
+// the deepest crossing stays in the ray.
+void OfferRay(PhysicsBody* body, const RayTargets& targets, ContactPoint* probe) {
+  ContactRay& ray = probe->ray;
+  if (targets.groundPlane) ray.HitGroundPlane();
+  for (int i = 0; i < targets.objectCount; ++i)
+    targets.objects[i]->ContactQuery(&ray.point, &ray.offset, &ray, nullptr, nullptr, nullptr);
+  for (int i = 0; i < targets.bodyCount; ++i) body->TestPointAgainstHull(probe, targets.bodies[i]);
+}
+
+// A ray runs from the predicted centre, so a body that moves further in one
+// step than its hull reaches from its centre can carry the centre through
+// a wall, a barrier or the ground between two steps: no ray crosses the
+// surface then, and the body goes on through it. When the centre's own path
+// over the step, from where it starts to where it is predicted, crosses a
+// surface, every point that found nothing is tried once more along the path
+// from the starting centre to the point's predicted place; the points that
+// end behind the surface touch it there and hold the body on its near side.
+void SweepThroughSurfaces(PhysicsBody* body, const RayTargets& targets) {
+  ContactPoint centre{};
+  centre.ray.point = body->predictedPosition;
+  centre.ray.offset = Minus(body->predictedPosition, body->position);
+  OfferRay(body, targets, &centre);
+  if (centre.ray.fraction <= 0) return;
+  for (int32_t i = 0; i < body->pointCount; ++i) {
+    ContactRay& ray = body->points[i].ray;
+    if (ray.fraction > 0) continue;
+    ContactPoint probe{};
+    probe.ray.point = ray.point;
+    probe.ray.offset = Minus(ray.point, body->position);
+    OfferRay(body, targets, &probe);
+    if (probe.ray.fraction <= 0) continue;
+    // The ray keeps its own offset from the predicted centre.
+    probe.ray.offset = ray.offset;
+    ray = probe.ray;
+  }
+}
+
 }  // namespace
 
 void PhysicsBody::CollectContacts(ContactObject* object) {
@@ -100,13 +148,16 @@ void CollideSegments(PhysicsBody* body, float, int lastStepOfFrame) {
 
   if (lastStepOfFrame && SteppingCar) SteppingCar->ClearNearbyObjects();
 
+  RayTargets targets;
   if (nearCount == 0) {
     body->ResetContacts();
+    targets.groundPlane = true;
   } else {
     for (int i = 0; i < nearCount; ++i) {
       ContactObject* object = nearObjects[i];
       if (!object->IsNear(body->predictedPosition.x, body->predictedPosition.y, r)) continue;
       body->CollectContacts(object);
+      targets.objects[targets.objectCount++] = object;
       if (lastStepOfFrame && SteppingCar) SteppingCar->AddNearbyObject(object);
     }
   }
@@ -119,8 +170,10 @@ void CollideSegments(PhysicsBody* body, float, int lastStepOfFrame) {
       if (!SpheresOverlap(body, other)) continue;
       FixedVec delta = Minus(other->predictedPosition, body->predictedPosition);
       body->CollideWithBody(other, &delta);
+      if (targets.bodyCount < ACTIVE_SET_MAX) targets.bodies[targets.bodyCount++] = other;
     }
   }
 
+  if (body->awake) SweepThroughSurfaces(body, targets);
   body->PrepareContacts();
 }

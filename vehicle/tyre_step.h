@@ -119,7 +119,12 @@ inline TreadResult Blend(const TreadResult& slip, const TreadResult& sticky, flo
       // Contact pressure, raised as the tyre bulges.
       const float x = p / d;
       const float pressure = TableAt(axle->contactPressure, axle->tyrePressure, x);
-      const float b = bulge > kSlipFloor ? bulge : kSlipFloor;
+      // The bulge is held at half the rim gap at least: a tread pushed
+      // sideways by as much as the sidewall is high (a car thrown against a
+      // wall) would otherwise raise the pressure without bound, the load
+      // with it and the next deflection with the load, until the car flies
+      // off. A tread on the road never comes near that.
+      const float b = bulge > 0.5f * rimGap ? bulge : 0.5f * rimGap;
       wheel->contactSizeFactor = pressure * (rimGap / b + 1.0f) * 0.5f;
       // The contact centre and its ground travel.
       wheel->contactCentre = C + n * p;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/game_clock.h"
+#include "base/sim_random.h"
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "base/sim_math.h"
@@ -170,8 +170,7 @@ void AiDriver::WaitForStart() {
   else if (lights == 1 || lights == 2 || lights == 4)
     revs = AiCarStartRevs(car, 1);
   if (revs > car->engine.speed) {
-    RandomSeed = (RandomSeed * 5 + 1) & 0xFFFF;
-    if ((RandomSeed & 0xF000) == 0xF000) throttleTarget = 1.0f;
+    if ((NextSimRandom() & 0xF000) == 0xF000) throttleTarget = 1.0f;
   } else {
     throttleTarget = 0.0f;
   }

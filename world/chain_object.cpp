@@ -82,8 +82,8 @@ int ChainObject::GetPointWorldPosition(int side, int i, FixedVec* out) const {
       if (c->points[p].id != linkId[l]) continue;
       if (visited++ != k) continue;
       float across = c->points[p].across;
-      out->x = c->x + SimRound(std::cos(c->heading) * across);
-      out->y = c->y + SimRound(std::sin(c->heading) * across);
+      out->x = c->x + SimRound(SimCos(c->heading) * across);
+      out->y = c->y + SimRound(SimSin(c->heading) * across);
       out->z = c->points[p].height;
       return 1;
     }
@@ -105,7 +105,7 @@ void ChainObject::ComputeBounds() {
         if (own < pointCount) points[own].height = c->points[p].height;
         ++own;
         float across = c->points[p].across;
-        ends[l] = {c->x + SimRound(std::cos(c->heading) * across), c->y + SimRound(std::sin(c->heading) * across), 0};
+        ends[l] = {c->x + SimRound(SimCos(c->heading) * across), c->y + SimRound(SimSin(c->heading) * across), 0};
       }
     }
     x = static_cast<Fixed>((int64_t{ends[0].x} + ends[1].x) >> 1);
@@ -122,7 +122,7 @@ void ChainObject::ComputeBounds() {
         ++own;
       }
     }
-    heading = static_cast<float>(std::atan2(dy, dx));
+    heading = static_cast<float>(SimAtan2(dy, dx));
   }
   radius = 0;
   BoundsAtPosition();

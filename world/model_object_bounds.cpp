@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/sim_math.h"
 #include "gfx/mesh_building.h"
 #include "gfx/object3d.h"
 #include "world/pot.h"
@@ -82,7 +83,7 @@ void ModelObject::ComputeBounds() {
       const float mid = (low + high) / 2.0f;
       localCentre = {0, 0, static_cast<Fixed>(std::lround(mid * 65536.0f))};
       for (int i = 0; i < p->count; ++i)
-        localRadius = std::max(localRadius, std::hypot(p->points[i].x, p->points[i].y - mid));
+        localRadius = std::max(localRadius, SimHypot(p->points[i].x, p->points[i].y - mid));
     }
   }
   ApplyTransform(&placement, &localCentre, &centre);

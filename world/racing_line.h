@@ -60,7 +60,7 @@ int SetupIdealX(TrackPath* path, RacingCurve* curves, int count);
 void BuildCurves(TrackPath* path, PathInfo* knowledge, float halfWidth, int tyreA, int tyreB, int skill);
 
 // One optimisation pass over the knowledge's line (one move tried per
-// curve boundary, each advancing RandomSeed once). P power per mass, D
+// curve boundary, each advancing SimRandomSeed once). P power per mass, D
 // drag per mass, brakeDecel m/s^2. The speeds are left for the caller to
 // recompute.
 void AIOPT(TrackPath* path, PathInfo* knowledge, float halfWidth, int tyreA, int tyreB, int skill, float P,

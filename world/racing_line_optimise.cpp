@@ -1,6 +1,6 @@
 // AIOPT: one pass of random local changes to the racing line, each kept
 // only when it makes the estimated lap strictly faster.
-#include "base/game_clock.h"
+#include "base/sim_random.h"
 #include "base/language_texts.h"
 #include "ui/message_list.h"
 #include "base/sim_math.h"
@@ -27,11 +27,6 @@ bool Acceptable(const RacingCurve& c, const TrackPath* path) {
   return c.FindExcess(path) < 0 && c.IsMonotone(path);
 }
 
-int AdvanceSeed() {
-  RandomSeed = (RandomSeed * 5 + 1) & 0xFFFF;
-  return RandomSeed;
-}
-
 }  // namespace
 
 void AIOPT(TrackPath* path, PathInfo* k, float halfWidth, int tyreA, int tyreB, int skill, float P,
@@ -55,7 +50,7 @@ void AIOPT(TrackPath* path, PathInfo* k, float halfWidth, int tyreA, int tyreB, 
     RacingCurve& B = k->curves[Wrap(a + 1, k->curveCount)];
     const int J = A.end;
     const RacingCurve keepA = A, keepB = B;
-    const int m = AdvanceSeed() / 8192;
+    const int m = NextSimRandom() / 8192;
     PathInfoNode& record = k->nodes[J];
     const float keepDir[2] = {record.dir[0], record.dir[1]};
     const float keepX = path->nodes[J].IdealX;

@@ -2,6 +2,7 @@
 // end (t = 0) to its front (t = 1) whose ends run along the headings there.
 #include <cmath>
 
+#include "base/sim_math.h"
 #include "world/start_grid_object_record.h"
 
 namespace {
@@ -23,11 +24,11 @@ void Hermite(Fixed p0, Fixed p1, Fixed m0, Fixed m1, Fixed out[4]) {
 
 void StartGrid::ComputeLine(Fixed* backX, Fixed* backY, float* backHeading, Fixed outX[4], Fixed outY[4],
                             float* length) const {
-  const Fixed d0x = Round16(-std::sin(heading)), d0y = Round16(std::cos(heading));
+  const Fixed d0x = Round16(-SimSin(heading)), d0y = Round16(SimCos(heading));
   Fixed d1x = d0x, d1y = d0y;
   if (flags & GF_CURVED) {
-    d1x = Round16(-std::sin(endHeading));
-    d1y = Round16(std::cos(endHeading));
+    d1x = Round16(-SimSin(endHeading));
+    d1y = Round16(SimCos(endHeading));
     *backX = endX;
     *backY = endY;
     *backHeading = endHeading;

@@ -1,6 +1,7 @@
 // The places of a start grid, laid along its line.
 #include <cmath>
 
+#include "base/sim_math.h"
 #include "world/start_grid_object_record.h"
 
 namespace {
@@ -38,10 +39,10 @@ void StartGrid::GetPlace(int k, FixedVec* position, float* placeHeading) const {
   int64_t t = 65536;
   if (length > 0.0f) {
     t = std::llround((length - behind) / length * 65536.0f);
-    h = std::atan2(static_cast<float>(-Slope(lx, t)), static_cast<float>(Slope(ly, t)));
+    h = SimAtan2(static_cast<float>(-Slope(lx, t)), static_cast<float>(Slope(ly, t)));
   }
-  position->x = static_cast<Fixed>(Cubic(lx, t) + std::llround(std::cos(h) * s * 65536.0f));
-  position->y = static_cast<Fixed>(Cubic(ly, t) + std::llround(std::sin(h) * s * 65536.0f));
+  position->x = static_cast<Fixed>(Cubic(lx, t) + std::llround(SimCos(h) * s * 65536.0f));
+  position->y = static_cast<Fixed>(Cubic(ly, t) + std::llround(SimSin(h) * s * 65536.0f));
   position->z = 0;
   *placeHeading = h;
 }

@@ -54,8 +54,8 @@ void SurfaceObject::ComputeBounds() {
   x = static_cast<Fixed>((int64_t{s0->x} + s1->x) >> 1);
   y = static_cast<Fixed>((int64_t{s0->y} + s1->y) >> 1);
   const float h0 = s0->GetSideHeading(sides[0]), h1 = s1->GetSideHeading(sides[1]);
-  startDirection = {SimRound(std::cos(h0) * 65536.0f), SimRound(std::sin(h0) * 65536.0f), 0};
-  endDirection = {-SimRound(std::cos(h1) * 65536.0f), -SimRound(std::sin(h1) * 65536.0f), 0};
+  startDirection = {SimRound(SimCos(h0) * 65536.0f), SimRound(SimSin(h0) * 65536.0f), 0};
+  endDirection = {-SimRound(SimCos(h1) * 65536.0f), -SimRound(SimSin(h1) * 65536.0f), 0};
   // The lateral extremes of the curves at both sections.
   auto lat0 = [&](int c) { return s0->GetPointAcross(sides[0], curves[c].from); };
   auto lat1 = [&](int c) { return -s1->GetPointAcross(sides[1], curves[c].to); };
@@ -99,7 +99,7 @@ void SurfaceObject::ComputeBounds() {
   startAcross = {SurfMul(startDirection.x, width0), SurfMul(startDirection.y, width0), 0};
   endAcross = {SurfMul(endDirection.x, width1), SurfMul(endDirection.y, width1), 0};
   // The curves.
-  const float cos0 = std::cos(h0), sin0 = std::sin(h0), cos1 = std::cos(h1), sin1 = std::sin(h1);
+  const float cos0 = SimCos(h0), sin0 = SimSin(h0), cos1 = SimCos(h1), sin1 = SimSin(h1);
   for (int c = 0; c < curveCount; ++c) {
     SurfaceCurve& k = curves[c];
     k.pinched = 0;
@@ -125,7 +125,7 @@ void SurfaceObject::ComputeBounds() {
     if (k.kind == 0) {
       const int64_t u0 = SurfRound(ch0x * cos0 + ch0y * sin0), u1 = SurfRound(ch1x * cos1 + ch1y * sin1);
       const double d0 = Len2D(ch0x, ch0y), d1 = Len2D(ch1x, ch1y);
-      const int64_t e0 = u0 + SurfRound(d0 * std::tan(angle0)), e1 = u1 + SurfRound(-d1 * std::tan(angle1));
+      const int64_t e0 = u0 + SurfRound(d0 * SimTan(angle0)), e1 = u1 + SurfRound(-d1 * SimTan(angle1));
       Hermite(k.across, S0, S1, -int64_t{SurfDiv(e0, width0)}, SurfDiv(e1, width1));
     } else {
       k.across[0] = k.across[1] = 0;

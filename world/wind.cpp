@@ -2,15 +2,10 @@
 #include "world/wind.h"
 #include "base/sim_math.h"
 
-#include <cmath>
-
 #include "world/race_reader.h"
 #include "world/world.h"
 
 uint16_t WindSeed = 0;
-
-namespace {
-}
 
 uint16_t AdvanceWindSeed() {
   WindSeed = static_cast<uint16_t>(WindSeed * 5u + 1u);
@@ -35,8 +30,8 @@ void World::SetWind(float speed, float direction) {
 }
 
 void World::ComputeWindVector() {
-  wind[0] = -windSpeed * std::sin(windDirection + kPi);
-  wind[1] = windSpeed * std::cos(windDirection + kPi);
+  wind[0] = -windSpeed * SimSin(windDirection + kPi);
+  wind[1] = windSpeed * SimCos(windDirection + kPi);
   wind[2] = 0.0f;
 }
 

@@ -6,7 +6,9 @@
 
 // The wind's random state, apart from the shared RandomSeed so that every
 // computer of a game walks the same wind; advanced as seed x 5 + 1
-// (16 bits). The session sets it at the start of a race.
+// (16 bits). The race setup screen and a host's race start draw it from
+// the simulation's own source (base/sim_random.h); a guest takes the
+// host's from the wind packet.
 extern uint16_t WindSeed;
 
 // The strongest wind of level 1, metres per second.

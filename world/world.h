@@ -366,6 +366,14 @@ class World {
   // Frees and recreates the bodies; empties the physics set and puts the
   // race cars back into it.
   void RebuildPhysicsBodies();
+  // Deletes world object `index`: it leaves every visibility list and is
+  // destroyed; the last object moves into its place, its index exchanged in
+  // the lists.
+  void DeleteObject(int index);
+  // Deletes the layout objects (the last layoutObjectCount objects) after
+  // freeing the bodies and emptying the physics set; the cells' object
+  // lists are built again so that none keeps a deleted object.
+  void ClearLayoutObjects();
   // The camera object index of the area triangle over the point (the
   // highest minimum height below the point wins), or -1.
   int FindCameraForPoint(const FixedVec* point) const;

@@ -13,6 +13,7 @@
 // folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -379,13 +380,44 @@ class E2eNewcomerRace : public InProcessProgram {
     SetHeld('D', false, shiftHeld);
   }
 
+  // What the person sees of the other cars: how near the nearest is, and
+  // the speed to keep behind one on the road ahead, so as not to run into
+  // it in a bend.
+  struct Traffic {
+    double nearest = 1e9;     // m
+    double followSpeed = 1e9; // m/s
+    bool touching = false;    // another car's body meets this one's (their boxes, with a margin)
+  };
+  Traffic LookAtTraffic(const Car& car) const {
+    Traffic traffic;
+    const float* m = car.orientation.m;
+    const double x = car.position.x / 65536.0, y = car.position.y / 65536.0;
+    for (int i = 0; race && i < race->playerCount; ++i) {
+      const Car* other = race->slots[i].car;
+      if (!other || other == &car) continue;
+      const double dx = other->position.x / 65536.0 - x, dy = other->position.y / 65536.0 - y;
+      traffic.nearest = std::min(traffic.nearest, std::hypot(dx, dy));
+      const double ahead = dx * m[1] + dy * m[4], right = dx * m[0] + dy * m[3];
+      if (std::fabs(ahead) < 4.8 && std::fabs(right) < 2.2) traffic.touching = true;
+      if (ahead > 0.0 && ahead < 6.0 + 1.2 * car.speed && std::fabs(right) < 2.8)
+        traffic.followSpeed = std::min(traffic.followSpeed, other->speed - (ahead < 8.0 ? 2.0 : 0.5));
+    }
+    return traffic;
+  }
+
   // One frame of driving towards the plan at speed `cap` at most; checks
-  // that every wheel touching the ground is on the road.
+  // that every wheel touching the ground is on the road. A car knocked by
+  // another (touching it within the last three seconds) may leave the road
+  // while the person brings it back: those frames are counted apart.
   void DriveFrame(double cap) {
     const Car& car = *CurrentSession->localCar;
     const TrackPath& path = *CurrentWorld->drivingPath;
     DrivePlan plan = driver.Plan(car, path);
-    const double target = std::min(plan.speed, cap);
+    const Traffic traffic = LookAtTraffic(car);
+    ++drivenFrames;
+    if (traffic.touching) lastTouchFrame = drivenFrames;
+    const bool knocked = lastTouchFrame >= 0 && drivenFrames - lastTouchFrame < FramesIn(3);
+    const double target = std::min({plan.speed, cap, traffic.followSpeed});
     Steer(car, plan.steer);
     const double v = car.speed;
     Pedals(v < target, v > target + 1.5);
@@ -397,9 +429,14 @@ class E2eNewcomerRace : public InProcessProgram {
       if (!w.inContact) continue;
       const double across = PathDriver::Across(path, driver.nearest(), cx + w.contactCentre.x, cy + w.contactCentre.y);
       if (across < node.roadLow || across > node.roadHigh) {
+        if (knocked) {
+          ++knockedOffFrames;
+          break;
+        }
         if (offRoadFrames++ == 0)
           ADD_FAILURE() << "a wheel leaves the road " << across << " m across at node " << driver.nearest()
-                        << ", lap " << car.lapsDone << ", " << v << " m/s";
+                        << ", lap " << car.lapsDone << ", " << v << " m/s, steering " << car.steerAngle
+                        << " rad for " << plan.steer << ", the nearest other car " << traffic.nearest << " m away";
         break;
       }
     }
@@ -452,6 +489,8 @@ class E2eNewcomerRace : public InProcessProgram {
     }
     EXPECT_GE(car->lapsDone, kLaps) << "two laps within four minutes";
     EXPECT_EQ(offRoadFrames, 0) << "frames with a wheel off the road";
+    EXPECT_LT(knockedOffFrames, FramesIn(10)) << "frames off the road after another car knocked this one";
+    if (knockedOffFrames > 0) std::printf("knocked off the road by another car for %d frames\n", knockedOffFrames);
     return car->lapsDone >= kLaps;
   }
 
@@ -596,7 +635,8 @@ class E2eNewcomerRace : public InProcessProgram {
   PathDriver driver;
   Race* race = nullptr;
   bool throttleHeld = false, brakeHeld = false, leftHeld = false, rightHeld = false, shiftHeld = false;
-  int offRoadFrames = 0;
+  int offRoadFrames = 0, knockedOffFrames = 0;
+  int drivenFrames = 0, lastTouchFrame = -1;
 };
 
 TEST_F(E2eNewcomerRace, TwoLapsWithKeyboardSteeringChosenOnTheControlsPage) {

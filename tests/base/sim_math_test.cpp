@@ -205,3 +205,54 @@ TEST(SimMath, RoundingTiesGoToEven) {
   }
   EXPECT_EQ(SimRound(std::numeric_limits<float>::quiet_NaN()), INT32_MIN);
 }
+
+// The float forms against the C library's own float functions, which the
+// track build and the wind step used: over the angles those take (headings
+// and wind directions within a few turns) they never differ by more than
+// one unit in the last place, so a track builds to the same shapes.
+TEST(SimMath, FloatFormsAgreeWithTheLibraryWithinAnUlpOverTrackAngles) {
+  const struct {
+    const char* name;
+    float (*ours)(float);
+    float (*library)(float);
+    double low, high;
+  } cases[] = {
+      {"sin", SinF, [](float x) { return std::sin(x); }, -8.0, 8.0},
+      {"cos", CosF, [](float x) { return std::cos(x); }, -8.0, 8.0},
+      {"tan", TanF, [](float x) { return std::tan(x); }, -1.45, 1.45},
+  };
+  for (const auto& c : cases) {
+    double worst = 0.0;
+    for (int i = 0; i < 40000; ++i) {
+      const float x = static_cast<float>(Sample(i, 40000, c.low, c.high));
+      worst = std::max(worst, FloatUlpError(c.ours(x), c.library(x)));
+    }
+    EXPECT_LE(worst, 1.0) << c.name;
+  }
+  double worst = 0.0;
+  for (int i = 0; i < 3600; ++i) {
+    const double angle = -3.14159 + i * (6.28318 / 3600);
+    const float y = static_cast<float>(40.0 * std::sin(angle)), x = static_cast<float>(40.0 * std::cos(angle));
+    worst = std::max(worst, FloatUlpError(SimAtan2(y, x), std::atan2(y, x)));
+  }
+  EXPECT_LE(worst, 1.0) << "atan2";
+}
+
+TEST(SimMath, HypotIsWithinAnUlpOfTheExactLengthAtEveryScale) {
+  double worst = 0.0;
+  for (int i = 0; i < 20000; ++i) {
+    // Magnitudes from 1e-30 to 1e30, both signs, and ratios up to 1e6.
+    const double scale = std::pow(10.0, Sample(i, 20000, -30.0, 30.0));
+    const double ratio = std::pow(10.0, Sample((i * 7919) % 20000, 20000, -6.0, 6.0));
+    const float x = static_cast<float>(i % 2 ? -scale : scale);
+    const float y = static_cast<float>(i % 3 ? scale * ratio : -scale * ratio);
+    const long double reference = hypotl(x, y);
+    worst = std::max(worst, FloatUlpError(SimHypot(x, y), reference));
+    ASSERT_LE(FloatUlpError(SimHypot(x, y), std::hypot(x, y)), 1.0) << x << ", " << y;
+  }
+  EXPECT_LT(worst, 1.0);
+  EXPECT_EQ(SimHypot(3.0f, -4.0f), 5.0f);
+  EXPECT_EQ(SimHypot(0.0f, -0.0f), 0.0f);
+  EXPECT_EQ(SimHypot(-2.5f, 0.0f), 2.5f);
+  EXPECT_FLOAT_EQ(SimHypot(2.0e38f, 2.0e38f), static_cast<float>(std::sqrt(2.0) * static_cast<double>(2.0e38f))) << "squares beyond the float range";
+}

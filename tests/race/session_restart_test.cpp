@@ -10,7 +10,7 @@
 
 #include "ui/message_list.h"
 #include "base/sim_math.h"
-#include "base/game_clock.h"
+#include "base/sim_random.h"
 #include "base/language_texts.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
@@ -44,7 +44,7 @@ class SessionRestart : public ::testing::Test {
   // The seeds a race start draws from, as the race setup screen leaves
   // them: equal seeds and equal controls make equal races.
   static void SeedTheStart() {
-    RandomSeed = 77;
+    SimRandomSeed = 77;
     WindSeed = 1234;
   }
 

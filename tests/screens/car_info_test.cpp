@@ -91,6 +91,22 @@ TEST_F(CarInfoTest, TheInfoPageShowsMassAndPowerInBothUnits) {
   EXPECT_TRUE(Shows(line)) << line;
 }
 
+TEST_F(CarInfoTest, TheInfoPageDescribesTheShownModelInThreeLines) {
+  Open();
+  const int model = FindCarCode(G()->loadedCar);
+  ASSERT_GE(model, 0) << G()->loadedCar;
+  const char* lines[CAR_MODEL_COUNT][3] = {{TXT_3a_ci_d0_l1, TXT_3a_ci_d0_l2, TXT_3a_ci_d0_l3},
+                                           {TXT_3a_ci_d1_l1, TXT_3a_ci_d1_l2, TXT_3a_ci_d1_l3},
+                                           {TXT_3a_ci_d2_l1, TXT_3a_ci_d2_l2, TXT_3a_ci_d2_l3},
+                                           {TXT_3a_ci_d3_l1, TXT_3a_ci_d3_l2, TXT_3a_ci_d3_l3},
+                                           {TXT_3a_ci_d4_l1, TXT_3a_ci_d4_l2, TXT_3a_ci_d4_l3},
+                                           {TXT_3a_ci_d5_l1, TXT_3a_ci_d5_l2, TXT_3a_ci_d5_l3},
+                                           {TXT_3a_ci_d6_l1, TXT_3a_ci_d6_l2, TXT_3a_ci_d6_l3},
+                                           {TXT_3a_ci_d7_l1, TXT_3a_ci_d7_l2, TXT_3a_ci_d7_l3}};
+  for (int m = 0; m < CAR_MODEL_COUNT; ++m)
+    for (const char* line : lines[m]) EXPECT_EQ(Shows(line), m == model) << "model " << m << ": " << line;
+}
+
 TEST_F(CarInfoTest, TheColourPageOffersTheMastersTheCarsModelNames) {
   Open();
   ShowPage(CI_COLOURS);

@@ -9,6 +9,7 @@
 #include "base/crc32.h"
 #include "input/control_bindings.h"
 #include "base/game_clock.h"
+#include "base/sim_random.h"
 #include "base/language.h"
 #include "ui/key_state.h"
 #include "ui/message_list.h"
@@ -49,6 +50,7 @@ SessionRig::SessionRig() {
   TimeScale = 1.0f;
   NoRender = 1;
   RandomSeed = 1;
+  SimRandomSeed = 1;
   WindSeed = 0;
   WindLevel = 1;
   GameState = GAME_IDLE;

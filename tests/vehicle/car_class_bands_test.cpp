@@ -25,19 +25,19 @@ struct ClassRow {
   Band sprint;      // s from rest to sprintTo
   Band top;         // km/h
   Band stop;        // m from sprintTo to rest, no aids
-  bool sprintSlow;  // the sprint is still slower than the class's, not checked
+  Band power;       // kW of the engine's maximum power; {0, 0} where the class names none
 };
 
 // Karts sprint and stop from 80 km/h, the others from 100 km/h.
 const ClassRow kRows[] = {
-    {0, "hot front-drive hatch", 100.0f, {6.5f, 8.0f}, {220.0f, 245.0f}, {34.0f, 39.0f}, false},
-    {1, "rear-drive roadster", 100.0f, {5.5f, 8.0f}, {200.0f, 250.0f}, {33.0f, 37.0f}, false},
-    {2, "light rear-drive buggy", 100.0f, {5.5f, 8.0f}, {170.0f, 210.0f}, {34.0f, 40.0f}, false},
-    {3, "grand tourer on semi-slicks", 100.0f, {3.5f, 4.5f}, {280.0f, 310.0f}, {30.0f, 33.0f}, true},
-    {4, "formula car with wings and slicks", 100.0f, {2.8f, 4.0f}, {230.0f, 290.0f}, {24.0f, 30.0f}, false},
-    {5, "club kart, single gear", 80.0f, {4.0f, 6.0f}, {100.0f, 130.0f}, {15.0f, 20.0f}, false},
-    {6, "gearbox kart", 80.0f, {3.0f, 4.5f}, {130.0f, 160.0f}, {15.0f, 20.0f}, false},
-    {7, "single-seater without wings", 100.0f, {4.0f, 5.5f}, {200.0f, 240.0f}, {28.0f, 34.0f}, false},
+    {0, "hot front-drive hatch", 100.0f, {6.5f, 8.0f}, {220.0f, 245.0f}, {34.0f, 39.0f}, {0.0f, 0.0f}},
+    {1, "rear-drive roadster", 100.0f, {5.5f, 8.0f}, {200.0f, 250.0f}, {33.0f, 37.0f}, {0.0f, 0.0f}},
+    {2, "light rear-drive buggy", 100.0f, {5.5f, 8.0f}, {170.0f, 210.0f}, {34.0f, 40.0f}, {0.0f, 0.0f}},
+    {3, "grand tourer on semi-slicks", 100.0f, {3.5f, 4.5f}, {280.0f, 310.0f}, {30.0f, 33.0f}, {300.0f, 400.0f}},
+    {4, "formula car with wings and slicks", 100.0f, {2.8f, 4.0f}, {230.0f, 290.0f}, {24.0f, 30.0f}, {0.0f, 0.0f}},
+    {5, "club kart, single gear", 80.0f, {4.0f, 6.0f}, {100.0f, 130.0f}, {15.0f, 20.0f}, {7.0f, 10.0f}},
+    {6, "gearbox kart", 80.0f, {3.0f, 4.5f}, {130.0f, 160.0f}, {15.0f, 20.0f}, {17.0f, 23.0f}},
+    {7, "single-seater without wings", 100.0f, {4.0f, 5.5f}, {200.0f, 240.0f}, {28.0f, 34.0f}, {0.0f, 0.0f}},
 };
 
 std::string RowName(const ::testing::TestParamInfo<ClassRow>& info) { return CarModelNames[info.param.model]; }
@@ -136,10 +136,12 @@ TEST_P(CarClassBands, SprintsTopsOutAndStopsLikeItsClass) {
   const ClassRow& row = GetParam();
   Sprint sprint;
   Stop stop;
+  float kilowatts = 0.0f;
   {
     DrivingHarness rig;
     Car* car = ReadyCar(&rig, row.model, 0, true);
     ASSERT_NE(car, nullptr);
+    kilowatts = car->engine.maximumPower * 0.001f;
     sprint = FullThrottle(&rig, car, row.sprintTo);
   }
   {
@@ -147,7 +149,8 @@ TEST_P(CarClassBands, SprintsTopsOutAndStopsLikeItsClass) {
     stop = StraightStop(&rig, ReadyCar(&rig, row.model, 0, true), row.sprintTo);
   }
   SCOPED_TRACE(row.carClass);
-  if (!row.sprintSlow) ExpectWithin(sprint.time, row.sprint, "s to the sprint speed");
+  if (row.power.high > 0.0f) ExpectWithin(kilowatts, row.power, "maximum power, kW");
+  ExpectWithin(sprint.time, row.sprint, "s to the sprint speed");
   ExpectWithin(sprint.top, row.top, "top speed, km/h");
   ExpectWithin(stop.distance, row.stop, "stopping distance, m");
   EXPECT_LT(stop.yaw, 0.05f);
@@ -196,6 +199,36 @@ TEST_P(CarClassBands, TractionControlNeverMakesTheSprintSlower) {
   }
   ASSERT_GT(with.time, 0.0f);
   EXPECT_LE(with.time, without.time) << row.carClass;
+}
+
+// The wheel slip at which the traction control cuts the engine: it cuts
+// when the driven wheels turn faster than the others by the factor
+// (v1 / speed + 1) v0 + 1, a longitudinal slip of 1 - 1 / factor.
+float TractionCutSlip(const Car& car, float speed) {
+  const float factor = (car.tractionValues[1] / speed + 1.0f) * car.tractionValues[0] + 1.0f;
+  return 1.0f - 1.0f / factor;
+}
+
+TEST_P(CarClassBands, TractionControlLetsTheDrivenWheelsReachTheirPeakSlip) {
+  const ClassRow& row = GetParam();
+  DrivingHarness rig;
+  Car* car = ReadyCar(&rig, row.model, 0, true);
+  ASSERT_NE(car, nullptr);
+  if (!car->tractionControl) GTEST_SKIP() << "no traction control";
+  // The driven wheels' peak slip all the way to the top speed, once they
+  // roll fast enough for the slip model (below it the tyre sticks and
+  // keeps the peak slip it starts with).
+  float peak = 0.0f, top = 0.0f;
+  for (int step = 0; step < 6000; ++step) {
+    rig.Run(1, [](int, Car* k) { Pedals(k, 1.0f, 0.0f); });
+    if (car->speed < 2.0f) continue;
+    for (int32_t i = 0; i < car->wheelCount; ++i)
+      if (car->wheels[i].driven && car->wheels[i].inContact) peak = std::fmax(peak, car->wheels[i].peakSlip);
+    top = std::fmax(top, car->speed);
+  }
+  ASSERT_GT(peak, 0.0f);
+  for (float speed = 2.0f; speed <= top; speed *= 1.25f)
+    EXPECT_GT(TractionCutSlip(*car, speed), peak) << row.carClass << " at " << speed << " m/s";
 }
 
 }  // namespace

@@ -33,9 +33,15 @@ struct WallRun {
 // a placed model fixed in the world (a block 1 m thick and 2 m high).
 enum class Obstacle { WALL, FIXED_BARRIER };
 
-// The car launched along -x at the speed, its wheels rolling with it, at
-// the obstacle's face at x = 0 (facing +x), on a floor at z = 0.
-WallRun HitTheWall(int model, float kmh, Obstacle obstacle = Obstacle::WALL) {
+// How the car meets it: nose first with its wheels rolling, or sliding
+// sideways, where the car reaches less far from its centre than it moves
+// in one step at the highest speeds.
+enum class Approach { NOSE_FIRST, SIDE_ON };
+
+// The car launched along -x at the speed at the obstacle's face at x = 0
+// (facing +x), on a floor at z = 0.
+WallRun HitTheWall(int model, float kmh, Obstacle obstacle = Obstacle::WALL,
+                   Approach approach = Approach::NOSE_FIRST, float start = 12.0f) {
   auto world = MakeEmptyWorld();
   PhysicsScene scene(world.get());
   auto floor = PlaneSurface::Floor(0.0f, -100.0f, 100.0f, -100.0f, 100.0f, 0);
@@ -53,13 +59,14 @@ WallRun HitTheWall(int model, float kmh, Obstacle obstacle = Obstacle::WALL) {
     AddWorldBody(world.get(), &block);
   }
   DrivingHarness rig;
-  Car* car = rig.AddCar(model, 12.0f, 0.0f, 1.5707963f);
+  const bool side = approach == Approach::SIDE_ON;
+  Car* car = rig.AddCar(model, start, 0.0f, side ? 0.0f : 1.5707963f);
   WallRun run{1e9f, 0.0f, 0.0f, 0.0f};
   if (!car) return run;
   rig.Run(100);
   const float v = kmh / 3.6f;
   car->velocity = FloatVec{-v, 0.0f, 0.0f};
-  for (int32_t i = 0; i < car->wheelCount; ++i) {
+  for (int32_t i = 0; i < car->wheelCount && !side; ++i) {
     const float r = car->axles[car->wheels[i].axleIndex ? 1 : 0].tyreRadius;
     car->wheels[i].angularVelocity = v / r;
   }
@@ -81,17 +88,34 @@ WallRun HitTheWall(int model, float kmh, Obstacle obstacle = Obstacle::WALL) {
 
 class CarIntoWall : public ::testing::TestWithParam<int> {};
 
+// Where the car starts, m from the face: nose first well before it; sideways
+// close to it, at three places a third of a 300 km/h step apart, so that one
+// of them brings the centre of a narrow car past the face in the same step
+// as its side. Sideways only into the wall: a car that slides into the 2 m
+// barrier may trip over its wheels and fly over it.
+struct Launch {
+  Approach approach;
+  float start;
+};
+const Launch kLaunches[] = {
+    {Approach::NOSE_FIRST, 12.0f}, {Approach::SIDE_ON, 2.5f}, {Approach::SIDE_ON, 2.78f}, {Approach::SIDE_ON, 3.06f}};
+
 TEST_P(CarIntoWall, EndsOnTheNearSideAndReboundsAtMostHalfItsSpeed) {
   const int model = GetParam();
-  for (Obstacle obstacle : {Obstacle::WALL, Obstacle::FIXED_BARRIER}) {
-    for (const WallCase& c : kWallCases) {
-      const WallRun run = HitTheWall(model, c.kmh, obstacle);
-      SCOPED_TRACE(::testing::Message() << (obstacle == Obstacle::WALL ? "wall" : "fixed barrier") << " at "
-                                        << c.kmh << " km/h");
-      EXPECT_GT(run.nearestX, 0.0f);
-      EXPECT_GT(run.endX, 0.0f);
-      EXPECT_LT(run.deepest, 0.5f);
-      EXPECT_LE(run.rebound, c.reboundShare * c.kmh / 3.6f);
+  for (const Launch& launch : kLaunches) {
+    for (Obstacle obstacle : {Obstacle::WALL, Obstacle::FIXED_BARRIER}) {
+      if (launch.approach == Approach::SIDE_ON && obstacle == Obstacle::FIXED_BARRIER) continue;
+      for (const WallCase& c : kWallCases) {
+        const WallRun run = HitTheWall(model, c.kmh, obstacle, launch.approach, launch.start);
+        SCOPED_TRACE(::testing::Message() << (launch.approach == Approach::SIDE_ON ? "sideways" : "nose first")
+                                          << " from " << launch.start << " m into the "
+                                          << (obstacle == Obstacle::WALL ? "wall" : "fixed barrier") << " at "
+                                          << c.kmh << " km/h");
+        EXPECT_GT(run.nearestX, 0.0f);
+        EXPECT_GT(run.endX, 0.0f);
+        EXPECT_LT(run.deepest, 0.5f);
+        EXPECT_LE(run.rebound, c.reboundShare * c.kmh / 3.6f);
+      }
     }
   }
 }

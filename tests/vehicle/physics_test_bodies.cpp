@@ -100,7 +100,14 @@ void PlaneSurface::ContactQuery(const FixedVec* point, const FixedVec* offset, C
   if (!(p < level && c > level && o < 0)) return;
   int32_t fraction = static_cast<int32_t>((p - level) * 65536 / o);
   if (fraction <= ray->fraction) return;
-  if (point->x < minX || point->x > maxX + (wall ? 65536 : 0) || point->y < minY || point->y > maxY) return;
+  if (wall) {
+    // A wall reaches as far behind its face as a ray goes: only where the
+    // ray crosses the face must lie along the wall.
+    const int64_t y = point->y - static_cast<int64_t>(offset->y) * fraction / 65536;
+    if (y < minY || y > maxY) return;
+  } else if (point->x < minX || point->x > maxX || point->y < minY || point->y > maxY) {
+    return;
+  }
   ray->hit = *point;
   if (wall) {
     ray->hit.x = level;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/game_clock.h"
+#include "base/sim_random.h"
 #include "race/race.h"
 #include "support/driving_harness.h"
 #include "support/temp_folder.h"
@@ -112,7 +112,7 @@ TEST_F(AiDriverObject, WaitingBlipsTheEngineAtRandomStepsAndGoesOnGreen) {
   world.lightState = 3;  // the third red lamp
   CurrentWorld = &world;
   car->engine.speed = 0.0f;
-  RandomSeed = 1;
+  SimRandomSeed = 1;
   int opened = 0;
   for (int s = 0; s < 1600; ++s) {
     ai.throttleTarget = 0.0f;

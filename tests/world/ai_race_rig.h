@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "base/game_clock.h"
+#include "base/sim_random.h"
 #include "ui/message_list.h"
 #include "race/player_cars.h"
 #include "race/race.h"
@@ -84,7 +84,7 @@ class AiRaceRig {
   // Puts every car back on its grid place and readies a new race.
   void Restart() {
     race.raceClock = 0;
-    RandomSeed = 1;
+    SimRandomSeed = 1;
     for (int i = 0; i < race.playerCount; ++i) {
       Car* car = race.slots[i].car;
       FixedVec place{};

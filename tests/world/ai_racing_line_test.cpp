@@ -74,11 +74,11 @@ TEST_F(RacingLine, TheOptimiserKeepsOnlyFasterLinesAndDrawsOneRandomMovePerCurve
   k.ComputeSpeeds(path, 4, 150.0f, 9.0f, 0.0004f);
   float before = LapTimeEstimate(path, &k);
   for (int pass = 0; pass < 20; ++pass) {
-    const int32_t seed = RandomSeed;
+    const int32_t seed = SimRandomSeed;
     AIOPT(path, &k, HALF_WIDTH, 0, 0, 4, 150.0f, 9.0f, 0.0004f);
     int32_t expected = seed;
     for (int c = 0; c < k.curveCount; ++c) expected = (expected * 5 + 1) & 0xFFFF;
-    EXPECT_EQ(RandomSeed, expected);
+    EXPECT_EQ(SimRandomSeed, expected);
     k.CopyIdealX(path);
     ASSERT_EQ(k.SetupData(path, HALF_WIDTH, 0, 0), 1);
     k.ComputeSpeeds(path, 4, 150.0f, 9.0f, 0.0004f);

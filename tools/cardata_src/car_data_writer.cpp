@@ -160,24 +160,27 @@ const ModelValues kModels[CAR_MODEL_COUNT] = {
      {{-1.45f, -0.45f, 0.45f, 1.55f}, 0.45f, 0.5f, 0.35f, 0.4f, 0.8f},
      {0.72f, -0.95f, 0.33f}, {0.70f, 1.25f, 0.31f},
      {0.215f, 0.65f, 0.1905f, 0.1651f, 0.51f, 1}, {0.185f, 0.65f, 0.1905f, 0.1397f, 0.49f, 0}},
-    // DUNE: a front-engined grand tourer, the gearbox at the rear axle,
-    // a little downforce and traction control; its wheels under the wings.
+    // DUNE: a front-engined grand tourer, its V8 set back behind the front
+    // axle and the gearbox and fuel at the rear, so the driven wheels carry
+    // most of the weight; rear tyres wider and stiffer than the front ones
+    // and a rear wing that keep it straight at its top speed, a quick
+    // gearbox and traction control; its wheels under the wings.
     {0x100 | 0x20, 5, 1, 14.0f,
-     0, 5500.0f, 8, 2, 1.0f, 1.2f, 0.4f, 1.0f,
+     0, 5500.0f, 8, 2, 1.0f, 1.2f, 0.5f, 1.0f,
      2900.0f, 0.6f, 0.5f, 0.12f, 0.015f, 0.15f, 0.4f,
-     {1.9f, 1.55f, 1.29f, 1.12f, 0.98f, 0.86f},
+     {2.5f, 1.8f, 1.42f, 1.17f, 0.99f, 0.86f},
      {4.0f, 0.0f}, {{3500.0f, 4800.0f}, {3200.0f, 4400.0f}}, {1.56f, 1.58f}, {0.002f, 0.0f}, -0.015f, 2,
-     20000, 15000, 8000,
-     {0.72f, 2.2f, {0.32f, 0.32f}, {45000.0f, 42000.0f}, {15000.0f, 20000.0f}, -0.02f, {200000.0f, 200000.0f}},
-     {0.58f, 2.3f, {0.30f, 0.30f}, {60000.0f, 55000.0f}, {22000.0f, 28000.0f}, -0.035f, {190000.0f, 190000.0f}},
+     20000, 30000, 5000,
+     {0.72f, 2.2f, {0.32f, 0.32f}, {45000.0f, 42000.0f}, {15000.0f, 20000.0f}, -0.02f, {230000.0f, 190000.0f}},
+     {0.58f, 2.3f, {0.30f, 0.30f}, {60000.0f, 55000.0f}, {22000.0f, 28000.0f}, -0.035f, {220000.0f, 180000.0f}},
      {{-0.38f, -0.35f, 1.05f}, {0.0f, 0.5f, 1.1f}},
-     {0.0f, 0.6f, 0.48f}, {-0.38f, -0.45f, 0.38f}, {0.0f, 0.0f, 0.0f}, {0.0f, -1.25f, 0.4f},
-     {0.0f, -0.3f, 0.45f}, 160.0f, {0.0f, -1.8f, 0.4f},
-     6.0f, 0.3f, 0.1f, 0.1f, 0.05f, {0.6f, 20.0f}, 2, 8, -3.2f,
+     {0.0f, 0.35f, 0.48f}, {-0.38f, -0.45f, 0.38f}, {0.0f, 0.0f, 0.0f}, {0.0f, -1.25f, 0.4f},
+     {0.0f, -1.0f, 0.45f}, 160.0f, {0.0f, -1.8f, 0.4f},
+     6.0f, 0.3f, 0.05f, 0.04f, 0.05f, {0.3f, 30.0f}, 2, 8, -3.2f,
      {-2.1f, 2.25f, 0.90f, 0.16f, -2.2f, 2.35f, 0.96f, 0.78f, 0.62f, -1.0f, 0.2f, 0.66f, 1.26f, 1.28f},
      {{-1.9f, -0.65f, 0.65f, 1.9f}, 0.55f, 0.62f, 0.25f, 0.3f, 1.1f},
      {0.78f, -1.25f, 0.32f}, {0.79f, 1.35f, 0.32f},
-     {0.325f, 0.35f, 0.2286f, 0.3f, 0.44f, 1}, {0.255f, 0.4f, 0.2286f, 0.23f, 0.44f, 0}},
+     {0.345f, 0.30f, 0.2286f, 0.31f, 0.44f, 1}, {0.255f, 0.45f, 0.2286f, 0.23f, 0.44f, 0}},
     // EDGE: a formula car with a ten-cylinder engine behind the driver,
     // wings, slicks and stiff springs; ballast in the nose keeps it
     // straight at its top speed.

@@ -21,7 +21,6 @@
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
 #include "vehicle/physics_float_ops.h"
-#include "world/world.h"
 
 namespace {
 
@@ -184,8 +183,6 @@ bool DrawCarPicture(int model, std::vector<unsigned char>* rgb) {
 
 bool WriteCarPictures(const std::string& root) {
   InitCarClasses();
-  World* world = CurrentWorld;
-  CurrentWorld = nullptr;  // a car loads without a world
   bool written = true;
   for (int k = 0; k < CAR_MODEL_COUNT && written; ++k) {
     std::vector<unsigned char> rgb;
@@ -195,7 +192,6 @@ bool WriteCarPictures(const std::string& root) {
     const std::string jpeg = written ? EncodeJpeg(rgb.data(), kSize, kSize) : std::string();
     written = !jpeg.empty() && WriteSampleFile(root, "data/pic/car_" + name + ".jpg", jpeg);
   }
-  CurrentWorld = world;
   return written;
 }
 

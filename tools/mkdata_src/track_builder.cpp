@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "gfx/object3d.h"
 #include "sample_data.h"
 #include "track_design.h"
 #include "track_models.h"
+#include "vehicle/contact_surface.h"
 #include "world/pot.h"
 #include "world/camera_object_record.h"
 #include "world/chain_object_record.h"
@@ -37,6 +39,10 @@ constexpr int PIT_PLACES = 4;
 constexpr double APRON_FROM = 12.0, APRON_TO = 58.0;  // metres along the lap: the paved verge of the pit places
 constexpr double CAMERA_MARGIN = 15.0;    // metres beyond the track's box
 constexpr double AREA_MARGIN = 50.0;
+constexpr double BARRIER_GAP = 1.5;       // metres of verge between the outer limit and a barrier
+constexpr double BARRIER_HEIGHT = 1.0;    // metres above the verge's outer edge
+constexpr double BARRIER_THICKNESS = 0.3; // metres
+constexpr int BARRIER_TEXTURE = 4;
 
 int32_t Fix(double metres) { return static_cast<int32_t>(std::lround(metres * 65536.0)); }
 
@@ -47,6 +53,9 @@ void Beside(const LinePoint& lp, double across, double* x, double* y) {
 }
 
 FixedVec Ground(double x, double y) { return {Fix(x), Fix(y), 0}; }
+
+// The barriers: grey concrete with lighter bands.
+const TextureLook kBarrierLook = {{150, 150, 146, 0}, {168, 168, 164, 0}, 1};
 
 void SetTexture(TrackTexture* t, const char* name, const std::string& picture, Colour average, int kind,
                 Colour paletteColour) {
@@ -110,12 +119,14 @@ class TrackSamples {
 void AddTextures(World* w, const TrackDesign& d) {
   const std::string p = d.picturePrefix;
   w->textures.Free();
-  w->textures.count = 4;
-  w->textures.records = new TrackTexture[4];
+  w->textures.count = 5;
+  w->textures.records = new TrackTexture[5];
   SetTexture(&w->textures.records[0], "road", p + "_road", d.road.average, 0, {230, 230, 230, 0});
   SetTexture(&w->textures.records[1], "grass", p + "_grass", d.grass.average, 4, {220, 240, 220, 0});
   SetTexture(&w->textures.records[2], "kerb", p + "_kerb", d.kerb.average, 1, {250, 250, 250, 0});
   SetTexture(&w->textures.records[3], "flag", p + "_flag", d.flag.average, 0, {255, 255, 255, 0});
+  SetTexture(&w->textures.records[BARRIER_TEXTURE], "barrier", p + "_barrier", kBarrierLook.average,
+             SURFACE_KIND_WALL, {240, 240, 240, 0});
   w->textures.records[0].patternValue = 16;
 }
 
@@ -280,6 +291,115 @@ void AddSections(World* w, const TrackDesign& d) {
     if (i == sections / 3) s->checkpoint = 2;
     if (i == 2 * sections / 3) s->checkpoint = 3;
     Light(s, 5 * 3, 0x00707070);
+  }
+}
+
+// A barrier along one side of the track from section `first` for `count`
+// sections (wrapping round the lap): a block of concrete beyond the outer
+// limit, far enough that a car put back at the outer limit (turned by up
+// to 45 degrees towards the road) stands clear of it, its face towards the
+// road, made of cross-sections at the sections'
+// places and surfaces between them. A strip of verge leads from the outer
+// limit to its foot; its face, top and back are solid edges of the barrier
+// texture, a wall to the physics.
+void AddBarrierRun(World* w, const TrackDesign& d, int sections, int side, int first, int count) {
+  const CentreLine& line = d.line;
+  const double L = line.Length();
+  const double limit = d.outerHalf, face = d.outerHalf + BARRIER_GAP, back = face + BARRIER_THICKNESS;
+  // The points from the road outwards (verge edge, face foot and top, back
+  // top and foot), stored in the order of their lateral offsets, so that
+  // every edge's outside faces away from the ground and the block.
+  const double outwards[5] = {limit, face, face, back, back};
+  const double raise[5] = {0.0, 0.0, BARRIER_HEIGHT, BARRIER_HEIGHT, 0.0};
+  const int textures[4] = {1, BARRIER_TEXTURE, BARRIER_TEXTURE, BARRIER_TEXTURE};  // verge, face, top, back
+  auto stored = [side](int i) { return side > 0 ? i : 4 - i; };
+  const int firstChain = w->objectCount;
+  for (int k = 0; k < count; ++k) {
+    LinePoint lp = line.At(L * ((first + k) % sections) / sections);
+    FixedVec p = Ground(lp.x, lp.y);
+    ChainObject* c = Place(w, new ChainObject(&p));
+    c->heading = static_cast<float>(lp.heading - PI / 2);
+    c->pointCount = 5;
+    c->points = new SectionPoint[5];
+    c->worldPoints = new FixedVec[5]();
+    for (int i = 0; i < 5; ++i) {
+      SectionPoint& point = c->points[stored(i)];
+      point.across = Fix(side * outwards[i]);
+      point.height = Fix(lp.z + 0.1 + raise[i]);  // the verge's outer edge is 0.1 m up
+      point.slope = static_cast<float>(lp.slope);
+    }
+  }
+  for (int k = 0; k + 1 < count; ++k) {
+    SurfaceObject* s = Place(w, new SurfaceObject());
+    s->flags = SF_GROUND;
+    s->sides[0] = 1;
+    s->sectionIndex[0] = firstChain + k;
+    s->sides[1] = 0;
+    s->sectionIndex[1] = firstChain + k + 1;
+    s->curveCount = 5;
+    s->curves = new SurfaceCurve[5];
+    for (int i = 0; i < 5; ++i) {
+      s->curves[i].from = i;
+      s->curves[i].to = 4 - i;  // section 1 is seen from its back
+      s->curves[i].kind = 2;    // straight, as the verge's outer edge runs
+    }
+    s->edgeCount = 4;
+    s->edges = new ShapeEdge[4];
+    for (int i = 0; i < 4; ++i) {
+      // Edge i joins stored points i and i + 1; on the left the verge
+      // strip is the last of them.
+      const int texture = textures[side > 0 ? i : 3 - i];
+      s->edges[i].from = i;
+      s->edges[i].to = i + 1;
+      s->edges[i].texture = static_cast<int16_t>(texture);
+      s->edges[i].solid = 1;
+      s->edges[i].mapValue = 8;
+    }
+    s->checkRouteMask = 0xFFFF;
+    s->checkDirectionMask = 3;
+    Light(s, 5 * 3, 0x00808080);
+  }
+}
+
+// Barriers on the verge's outer edge: along the outside of every bend,
+// from a section before it to a section after it, where a car that runs
+// wide meets them behind the tyre stacks, and the pit wall behind the pit
+// places. The runs of sections each side of the road that have one.
+void AddBarriers(World* w, const TrackDesign& d) {
+  const CentreLine& line = d.line;
+  const double L = line.Length();
+  const int sections = static_cast<int>(std::lround(L / SECTION_SPACING));
+  std::vector<char> marked[2] = {std::vector<char>(sections, 0), std::vector<char>(sections, 0)};  // left, right
+  auto mark = [&](int side, double from, double to) {
+    const int a = static_cast<int>(std::floor(from / L * sections)) - 1;
+    const int b = static_cast<int>(std::ceil(to / L * sections)) + 1;
+    for (int j = a; j <= b; ++j) marked[side > 0][((j % sections) + sections) % sections] = 1;
+  };
+  const std::vector<LineSegment>& segments = line.Segments();
+  for (int i = 0; i < static_cast<int>(segments.size()); ++i) {
+    const LineSegment& g = segments[i];
+    if (g.radius <= 0.0) continue;
+    mark(g.turn > 0.0 ? 1 : -1, line.SegmentStart(i), line.SegmentStart(i) + line.SegmentLength(i));
+  }
+  mark(1, APRON_FROM, APRON_TO);
+  for (int side : {-1, 1}) {
+    const std::vector<char>& m = marked[side > 0];
+    // Start at a section without a barrier, so that no run is cut in two
+    // where the lap closes; a side marked all round is left as it is.
+    int start = 0;
+    while (start < sections && m[start]) ++start;
+    if (start == sections) continue;
+    for (int k = 0; k < sections;) {
+      const int j = (start + k) % sections;
+      if (!m[j]) {
+        ++k;
+        continue;
+      }
+      int count = 0;
+      while (k + count < sections && m[(start + k + count) % sections]) ++count;
+      if (count >= 2) AddBarrierRun(w, d, sections, side, j, count);
+      k += count;
+    }
   }
 }
 
@@ -493,6 +613,7 @@ bool BuildWorld(World* w, const TrackDesign& d) {
   AddSections(w, d);
   AddGrid(w, d);
   AddBendMarkers(w, d);
+  AddBarriers(w, d);
   AddTrees(w, d, samples);
   const bool clear = AddCrowdAndFlag(w, d, samples);
   AddAreas(w, box);
@@ -541,7 +662,8 @@ bool WriteDesignedTrack(const std::string& root, const TrackDesign& d) {
   bool ok = WriteSampleFile(root, pic + "_road.raw", Picture(d.road.picture, d.road.stripes)) &&
             WriteSampleFile(root, pic + "_grass.raw", Picture(d.grass.picture, d.grass.stripes)) &&
             WriteSampleFile(root, pic + "_kerb.raw", Picture(d.kerb.picture, d.kerb.stripes)) &&
-            WriteSampleFile(root, pic + "_flag.raw", Picture(d.flag.picture, d.flag.stripes));
+            WriteSampleFile(root, pic + "_flag.raw", Picture(d.flag.picture, d.flag.stripes)) &&
+            WriteSampleFile(root, pic + "_barrier.raw", Picture(kBarrierLook.picture, kBarrierLook.stripes));
   for (const SchemeDesign& s : d.schemes) {
     ok = ok && WriteSampleFile(root, std::string("data/pic/") + s.sky + ".raw", Picture(s.skyColour, 0)) &&
          WriteSampleFile(root, std::string("data/pic/") + s.sky + "_E.raw", Picture(s.envColour, 0));

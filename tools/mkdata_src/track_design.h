@@ -13,6 +13,9 @@
 // - tyre stacks on the outside of every bend, a cone at each apex, trees
 //   clear of the track, a crowd line, a flag at the line, four trackside
 //   cameras at the corners of the track's box and their areas;
+// - concrete barriers 1.5 m beyond the outer limit, behind the tyre stacks
+//   of every bend and behind the pit places (the pit wall), with a strip
+//   of verge leading to them;
 // - its light schemes, each with a light map of the path and the sky
 //   pictures it names.
 //
