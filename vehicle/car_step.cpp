@@ -8,7 +8,7 @@
 #include "vehicle/car_step_hooks.h"
 #include "vehicle/physics_float_ops.h"
 #include "vehicle/surface_table.h"
-#include "vehicle/tyre_force.h"
+#include "vehicle/tyre_step.h"
 #include "world/path/path_records.h"
 
 namespace {
@@ -37,13 +37,14 @@ FloatVec MountingPoint(const Car& car, const Wheel& w) {
   return FloatVec{w.centreOfMassOffset.x, w.centreOfMassOffset.y, w.rideHeight - car.centre.z};
 }
 
-// The first two wheels of an axle, -1 when missing.
-void AxleWheels(const Car& car, int axle, int* a, int* b) {
-  *a = *b = -1;
+// The first two wheels of each axle (rear, front), -1 when missing, in one
+// pass over the wheels.
+void AxleWheels(const Car& car, int a[2], int b[2]) {
+  a[0] = a[1] = b[0] = b[1] = -1;
   for (int32_t i = 0; i < car.wheelCount; ++i) {
-    if ((car.wheels[i].axleIndex ? 1 : 0) != axle) continue;
-    if (*a < 0) *a = i;
-    else if (*b < 0) *b = i;
+    const int axle = car.wheels[i].axleIndex ? 1 : 0;
+    if (a[axle] < 0) a[axle] = i;
+    else if (b[axle] < 0) b[axle] = i;
   }
 }
 
@@ -122,11 +123,12 @@ void Car::StepWheels(float h, int coarse, float gravity) {
                           : 0.0f;
   const int rigidAxle = isKart != 0;
   // Differentials and anti-roll bars, rear axle first.
+  int axleFirst[2], axleSecond[2];
+  AxleWheels(*this, axleFirst, axleSecond);
   float axleMean[2] = {0.0f, 0.0f};
   for (int axle = 0; axle < 2; ++axle) {
     if (!differentialActive[axle]) continue;
-    int a, b;
-    AxleWheels(*this, axle, &a, &b);
+    const int a = axleFirst[axle], b = axleSecond[axle];
     if (a < 0 || b < 0) continue;
     const SetupAxle* sa = hasSetup ? (axle ? &setup.front : &setup.rear) : nullptr;
     const float antiRoll = sa ? sa->antiRoll : 0.0f;
@@ -196,17 +198,18 @@ void Car::StepWheels(float h, int coarse, float gravity) {
     const int independent = !rigidAxle;
     const int second = front ? 1 : !rigidAxle;
     if (coarse) {
-      TyreForceCoarse(&w, &axle, R, pivot, T, independent, second, h, invH, gravity, remote, heatScale);
+      tyre_model::StepTyre(&w, &axle, R, pivot, T, nullptr, independent, second, h, invH, gravity, remote, heatScale,
+                           true);
     } else {
-      TyreForce(&w, &axle, R, pivot, T, &aligningSum, independent, second, h, invH, gravity, remote, heatScale);
+      tyre_model::StepTyre(&w, &axle, R, pivot, T, &aligningSum, independent, second, h, invH, gravity, remote,
+                           heatScale, false);
     }
     if (w.driven) turn += (front ? frontTorqueFactor : rearTorqueFactor) * w.angularVelocity * h;
   }
   aligningMean += aligningSum;
   // A rigid axle turns both its wheels together.
   if (rigidAxle) {
-    int a, b;
-    AxleWheels(*this, 0, &a, &b);
+    const int a = axleFirst[0], b = axleSecond[0];
     if (a >= 0 && b >= 0) {
       const float mean = 0.5f * (wheels[a].angularVelocity + wheels[b].angularVelocity);
       wheels[a].angularVelocity = wheels[b].angularVelocity = mean;
@@ -270,6 +273,12 @@ void Car::StepMotion(float dt, float gravity) {
   }
   const FloatVec engineAxisWorld = MulVec(orientation, engineAxis);
   const float steerStep = (steerTarget - previousSteerTarget) * SUB_STEP_FRACTION;
+  // Whether any hull point has a contact this step (state not 0): without
+  // one the sub-steps have no point to blend and no point force to add, as
+  // the contact pass clears every point's force and contact on the first
+  // of them.
+  bool touching = false;
+  for (int32_t i = 0; i < pointCount; ++i) touching |= points[i].state != 0;
 
   for (int n = passes; n >= 1; --n) {
     const int k = passes - n;
@@ -293,9 +302,11 @@ void Car::StepMotion(float dt, float gravity) {
     for (int32_t i = 0; i < wheelCount; ++i)
       if (wheels[i].contactFound) BlendWheel(&wheels[i], b, c);
     StepWheels(h, coarse, gravity);
-    for (int32_t i = 0; i < pointCount; ++i)
-      if (points[i].state != 0) BlendPoint(&points[i], b, c);
-    ApplyContactForces(h);
+    if (touching) {
+      for (int32_t i = 0; i < pointCount; ++i)
+        if (points[i].state != 0) BlendPoint(&points[i], b, c);
+    }
+    ApplyContactForces(h, (n == passes ? CONTACT_SUB_STEP_FIRST : 0) | (n == 1 ? CONTACT_SUB_STEP_LAST : 0));
     HoldDeepContacts(BODY_DEPTH_LIMIT);
 
     // Forces: drag, downforce, tyres, hull contacts and gravity.
@@ -314,7 +325,7 @@ void Car::StepMotion(float dt, float gravity) {
       force += wheels[i].force;
       torque += Cross(wheels[i].contactCentre - displacement, wheels[i].force);
     }
-    for (int32_t i = 0; i < pointCount; ++i) {
+    for (int32_t i = 0; touching && i < pointCount; ++i) {
       if (!points[i].inContact) continue;
       force += points[i].force;
       torque += Cross(points[i].anchor - displacement, points[i].force);

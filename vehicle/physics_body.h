@@ -126,7 +126,14 @@ class PhysicsBody {
 
   // The contact forces of one sub-step of h seconds, per point; forces from
   // a partner body are handed to it as impulse for its next BeginStep.
-  void ApplyContactForces(float h);
+  // subStep tells where the sub-step lies in its step (CONTACT_SUB_STEP_*
+  // bits): a point without a contact this step (state 0) is given its zero
+  // force on the first sub-step and its anchor (which only follows the
+  // point until the next PrepareContacts sets it afresh) on the last; the
+  // sub-steps between only step the points with a contact.
+  void ApplyContactForces(float h, int subStep = CONTACT_SUB_STEP_FIRST | CONTACT_SUB_STEP_LAST);
+  static constexpr int CONTACT_SUB_STEP_FIRST = 1;
+  static constexpr int CONTACT_SUB_STEP_LAST = 2;
 
   // Stops every point that has sunk deeper than depthLimit (m) into a wall
   // or barrier of the static world (a track surface or a fixed body whose

@@ -122,15 +122,31 @@ void PhysicsBody::PrepareContacts() {
   if (walls > 2) TellRaceWallsTouched();
 }
 
-void PhysicsBody::ApplyContactForces(float h) {
-  for (int32_t i = 0; i < pointCount; ++i) {
+void PhysicsBody::ApplyContactForces(float h, int subStep) {
+  // The pose is read into locals once: the writes to the points below
+  // would otherwise make the compiler read it again for every point.
+  const FloatMatrix frame = orientation;
+  const FloatVec moved = displacement;
+  const int32_t count = pointCount;
+  for (int32_t i = 0; i < count; ++i) {
     ContactPoint& p = points[i];
+    if (p.state == 0) {
+      // Nothing else changes these values of a point without a contact
+      // within the step, and only the last sub-step's anchor is ever read.
+      if (subStep & CONTACT_SUB_STEP_FIRST) {
+        p.sliding = 0;
+        p.force = FloatVec{0.0f, 0.0f, 0.0f};
+        p.previousDepth = 0.0f;
+        p.inContact = 0;
+      }
+      if (subStep & CONTACT_SUB_STEP_LAST) p.anchor = MulVec(frame, p.localPosition) + moved;
+      continue;
+    }
     p.sliding = 0;
     // The point's offset from the step's start position.
-    FloatVec P = MulVec(orientation, p.localPosition) + displacement;
-    float d = 0.0f;
-    if (p.state != 0) d = Dot(p.planePoint - P, p.normal);
-    if (p.state == 0 || d <= 0.0f) {
+    FloatVec P = MulVec(frame, p.localPosition) + moved;
+    const float d = Dot(p.planePoint - P, p.normal);
+    if (d <= 0.0f) {
       p.force = FloatVec{0.0f, 0.0f, 0.0f};
       p.previousDepth = 0.0f;
       p.inContact = 0;
@@ -200,7 +216,7 @@ void PhysicsBody::Step(float dt, float gravity) {
       p.planePoint = Mix(p.previousPlanePoint, p.newPlanePoint, b, a);
       p.weight = p.previousWeight * b + p.newWeight * a;
     }
-    ApplyContactForces(h);
+    ApplyContactForces(h, (k == 0 ? CONTACT_SUB_STEP_FIRST : 0) | (k == SUB_STEPS - 1 ? CONTACT_SUB_STEP_LAST : 0));
     if (awake || woken) {
       force = drag + FloatVec{0.0f, 0.0f, mass * gravity};
       torque = FloatVec{0.0f, 0.0f, 0.0f};

@@ -26,14 +26,6 @@ void TyreCurve::Build(float a, float b, float c, float d, float e, float f) {
   }
 }
 
-float TyreCurve::Value(float x) const {
-  const float i = x / step;
-  if (i < 1.0f) return i * samples[0];
-  if (!(i < 64.0f)) return samples[TYRE_CURVE_SAMPLES - 1];
-  const int n = static_cast<int>(i);
-  return samples[n - 1] + (samples[n] - samples[n - 1]) * (i - static_cast<float>(n));
-}
-
 void BuildTyreCurves() {
   const float* k = TyreCurveConstants;
   const float tailSlope = k[0], kneeValue = k[1], endFactor = k[2];

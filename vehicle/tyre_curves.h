@@ -35,8 +35,15 @@ struct TyreCurve {
   // The value at slip-axis position x: i = x / step; below 1 it is
   // i x sample 0 (the curve starts at 0); else, with n the integer part of
   // i, sample n-1 + (sample n - sample n-1) x (i - n); sample 63 from n = 64
-  // on (and for a NaN position).
-  float Value(float x) const;
+  // on (and for a NaN position). Inline: the tyre model looks a curve up
+  // for every wheel in contact at every sub-step.
+  float Value(float x) const {
+    const float i = x / step;
+    if (i < 1.0f) return i * samples[0];
+    if (!(i < 64.0f)) return samples[TYRE_CURVE_SAMPLES - 1];
+    const int n = static_cast<int>(i);
+    return samples[n - 1] + (samples[n] - samples[n - 1]) * (i - static_cast<float>(n));
+  }
 };
 
 // The nine constants of the two curves, in storage order: tail slope, knee

@@ -263,3 +263,36 @@ TEST(CarStepMotion, FrontWheelsFollowAckermannOrTheSteeringAngleByParallelSteer)
     }
   }
 }
+
+// A car dropped on its roof and one dropped on its side land on their
+// hulls: the hull points' contact forces, their anchors and the deep
+// contact hold act inside the car's own sub-steps, with the wheels in the
+// air or grazing the ground. The results are kept bit for bit, so a change
+// of that arithmetic shows here.
+TEST(CarStepMotion, ACarLandingOnItsHullGivesTheKeptBits) {
+  struct Case {
+    const char* name;
+    FloatMatrix orientation;  // body to world
+    uint64_t hash;
+  };
+  const Case cases[] = {
+      {"roof", FloatMatrix{{-1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, -1.0f}}, 0xedf83760a9d3c2c1ull},
+      {"side", FloatMatrix{{0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.0f}}, 0x59633f85df1943f9ull},
+  };
+  for (const Case& c : cases) {
+    DrivingHarness rig;
+    Car* car = rig.AddCar(0);
+    ASSERT_NE(car, nullptr);
+    car->orientation = car->predictedOrientation = c.orientation;
+    car->position.z += 3 << 15;  // 1.5 m up
+    car->velocity = FloatVec{0.5f, 3.0f, 0.0f};
+    car->angularMomentum = FloatVec{0.0f, 200.0f, 0.0f};
+    int touched = 0;
+    for (int s = 0; s < 200; ++s) {
+      rig.Run(1);
+      for (int32_t i = 0; i < car->pointCount; ++i) touched += car->points[i].inContact;
+    }
+    EXPECT_GT(touched, 0) << c.name << ": the hull touches the ground";
+    EXPECT_EQ(rig.StateHash(), c.hash) << c.name << " " << std::hex << rig.StateHash();
+  }
+}

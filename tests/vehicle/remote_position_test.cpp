@@ -211,3 +211,32 @@ TEST_F(RemotePosition, TheFirstPacketStartsPathProgressFromWhereTheCarIsAndLater
   EXPECT_EQ(car->follower.node, 7);
   EXPECT_EQ(car->viewSmoothing[1].value, 123.0f);
 }
+
+// The catch-up steps the remote car through its full step (sub-steps,
+// tyres, steering) without the damping terms of a local car: its result is
+// kept bit for bit, so a change of that arithmetic shows here. The cases
+// drive straight, turn with the steering held off centre, and brake hard.
+TEST_F(RemotePosition, TheCatchUpGivesTheKeptBits) {
+  struct Case {
+    int steer;
+    int brake;
+    int32_t behind;
+    uint64_t hash;
+  };
+  const Case cases[] = {
+      {0x8000, 0, 150, 0x9dcb183ed86a480cull},
+      {0xB000, 0, 150, 0xbddf51c708cc041full},
+      {0x5000, 200, 30, 0x1a8f62c846411b0eull},
+  };
+  const FixedVec start = car->position;
+  for (const Case& c : cases) {
+    car->position = start;
+    for (int32_t i = 0; i < car->wheelCount; ++i) car->wheels[i].tyreHeat = 40.0f;
+    PositionPacket k = MakePacket(Ahead(3.0f), 20.0f, 3);
+    Put16(k.bytes + 2, c.steer);
+    k.bytes[48] = static_cast<uint8_t>(c.brake);
+    ApplyPositionPacket(car, &k, car->stepCounter - c.behind, 1);
+    ASSERT_EQ(car->collides, 1);
+    EXPECT_EQ(rig.StateHash(), c.hash) << std::hex << rig.StateHash() << " steer " << c.steer;
+  }
+}
