@@ -31,13 +31,13 @@ int Car::DecideGearChange() const {
   }
   // A slot outside the gearbox or without a ratio has no neighbours to weigh.
   if (g < 0 || g >= gearSlotCount || gearRatios[g] == 0.0f) return 0;
-  // 4.
+  // The power the engine gives in this gear at this speed.
   const float p0 = ShiftPower(e, w);
   const float q = 1.0f / gearRatios[g];
   // Upshift past the maximum-power speed when the next gear gives more.
   if (g > GEAR_NEUTRAL && g < gearSlotCount - 1 && w > e.maximumPowerSpeed)
     return p0 < ShiftPower(e, w * q * gearRatios[g + 1]) ? 2 : 0;
-  // 6.
+  // No downshift during a shift pause, from the lowest gears or at maximum-power speed.
   if (shiftPause > 0.0f || g < 3 || w >= e.maximumPowerSpeed) return 0;
   // Downshift when the gear below gives clearly more power.
   const float p1 = ShiftPower(e, w * q * gearRatios[g - 1]);

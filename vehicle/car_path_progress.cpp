@@ -68,9 +68,8 @@ void Car::PutBackOnPath(const PathNode* node, int probeFlag) {
 }
 
 void Car::UpdatePathProgress(float dt) {
-  // 1.
+  // The view follows smoothly; then the car finds its place on the path.
   SmoothView(dt);
-  // 2.
   if (!WorldIsCurrent() || WorldIsLoading() || follower.EnsurePosition(&position, WorldFindPathPosition)) return;
   TrackPath* path = follower.path;
   if (!path || path->nodeCount < 2 || follower.node < 0 || follower.node >= path->nodeCount) return;

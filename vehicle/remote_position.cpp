@@ -165,7 +165,7 @@ void Car::ApplyPosition(const DecodedPosition& p, int32_t packetStep, int isView
       corrected = true;
     }
   }
-  // 12.
+  // The packet is kept as the last one applied.
   lastPacketStep = stepCounter;
   for (int i = 0; i < POSITION_PACKET_SIZE; ++i) lastPacket[i] = p.bytes[i];
   // Catch up from the packet's step to the present.

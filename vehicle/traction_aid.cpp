@@ -73,7 +73,9 @@ void Car::AiTractionAid(float s, float* brake, float* throttle, FloatVec directi
   // The launch ends once the engine passes its maximum-power speed.
   const float w = engine.speed;
   if (w > engine.maximumPowerSpeed) aiLaunch = 0;
-  // 5.
+  // With the throttle open: out of neutral into first; in gear, no throttle
+  // while a driven axle slides beyond its limit; a slow start in first
+  // begins the launch.
   if (*throttle > 0.0f && !aiLaunch) {
     const int32_t mask = DrivenAxleMask(this);
     const uint16_t oldUp = controls.item[CC_SHIFT_UP];

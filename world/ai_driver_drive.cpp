@@ -314,7 +314,7 @@ void AiDriverDrive(AiDriver* d, float /*dt*/) {
     u = a * (1.0f / al);
   else
     u = AiCarForward(car);
-  // 12.
+  // A driver that has lost the path, or has stopped, brakes and lets go of the throttle.
   if (car->follower.node < 0 || d->state == AI_STOPPED) {
     d->brakeTarget = 1.0f;
     d->throttleTarget = 0.0f;

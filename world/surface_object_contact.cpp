@@ -120,7 +120,7 @@ int SurfaceObject::FindContact(const FixedVec* X, const FixedVec* V, ContactHit*
   const Fixed w = Length2(Dx, Dy);
   if (w < 256) return 0;
   const Fixed ux = SurfDiv(Dx, w), uy = SurfDiv(Dy, w);
-  // 8.
+  // The point is measured against the surface lowered by the bump height under it.
   const int64_t bump = bumpKey && bumpHeight ? *bumpHeight : 0;
   const int64_t Xz = int64_t{X->z} - bump;
   int result = 0;
