@@ -56,6 +56,8 @@ int MeshObject::Lathe(int copies) {
   if (copies < 1) return 0;
   const int oldVertices = vertexCount;
   const int oldTriangles = triangleCount;
+  // An empty mesh turns into itself, however many copies are asked for.
+  if (oldVertices == 0 && oldTriangles == 0) return 1;
   // The copies must still fit one mesh's 16-bit indices.
   if (int64_t{oldVertices} * copies > MESH_LATHE_LIMIT || int64_t{oldTriangles} * copies > MESH_LATHE_LIMIT) return 0;
   MeshVertex* newVertices = oldVertices > 0 ? new MeshVertex[oldVertices * copies] : nullptr;

@@ -221,6 +221,16 @@ TEST_F(MeshObjects, LatheMakesTurnedCopies) {
   }
 }
 
+// A car definition's wheel that builds an empty mesh once asked for 1.3
+// billion copies of nothing, which took longer than a minute to turn.
+TEST_F(MeshObjects, AnEmptyMeshLathesIntoItselfAtOnce) {
+  MeshObject node;
+  EXPECT_EQ(node.Lathe(1296911693), 1);
+  EXPECT_EQ(node.vertexCount, 0);
+  EXPECT_EQ(node.triangleCount, 0);
+  EXPECT_EQ(node.vertices, nullptr);
+}
+
 TEST_F(MeshObjects, RangeRadiusAndReset) {
   MeshObject node;
   float lo = 5, hi = 5;
