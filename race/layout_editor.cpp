@@ -8,6 +8,7 @@
 #include "base/config.h"
 #include "base/game_kind.h"
 #include "base/language_texts.h"
+#include "base/sim_math.h"
 #include "base/string_helpers.h"
 #include "gfx/camera.h"
 #include "gfx/camera_free.h"
@@ -36,10 +37,10 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr int kVkComma = 188, kVkPeriod = 190;
-// The edit keys in the order of their edge flags.
-constexpr int kEditKeys[8] = {'M', 'O', KEY_DELETE, 'S', 'F', '1', '2', '3'};
+constexpr int kVkComma = 188, kVkPeriod = 190, kVkDelete = 46;
+// The edit keys in the order of their edge flags (key-state codes: the
+// Delete key's virtual-key code, not the text editor's KEY_DELETE).
+constexpr int kEditKeys[8] = {'M', 'O', kVkDelete, 'S', 'F', '1', '2', '3'};
 
 // The panel's column and row height.
 constexpr float kPanelX0 = 0.75f, kPanelX1 = 1.0f, kRow = 0.045f;

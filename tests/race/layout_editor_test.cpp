@@ -33,6 +33,9 @@
 
 namespace {
 
+// The Delete key as the key state holds it (its virtual-key code).
+constexpr int kDeleteKey = 46;
+
 std::string LastMessage() { return Messages.count > 0 ? Messages.visible[Messages.count - 1].text : ""; }
 
 class LayoutEditor : public ::testing::Test {
@@ -144,7 +147,7 @@ TEST_F(LayoutEditor, TheEditKeysPlaceObjectsAndMarkersThroughTheFrames) {
 
   // Delete and move act on the selected object.
   view->selectedObject = CurrentWorld->objectCount - 7;  // the first cone
-  Tap(KEY_DELETE);
+  Tap(kDeleteKey);
   EXPECT_EQ(Layouts(), 6);
   EXPECT_EQ(view->selectedObject, -1);
   view->selectedObject = CurrentWorld->objectCount - 6;
@@ -166,7 +169,7 @@ TEST_F(LayoutEditor, TheRefusalsSayWhy) {
   EXPECT_EQ(LastMessage(), TXT_3a_noobtype);
   Tap('M');
   EXPECT_EQ(LastMessage(), TXT_3a_noobselm);
-  Tap(KEY_DELETE);
+  Tap(kDeleteKey);
   EXPECT_EQ(LastMessage(), TXT_3a_noobseld);
   Tap('F');
   ASSERT_EQ(Layouts(), 1);
