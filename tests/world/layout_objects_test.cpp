@@ -26,11 +26,7 @@ constexpr float kPiF = 3.14159265358979f;
 class LayoutObjects : public ::testing::Test {
  protected:
   void SetUp() override {
-    BuildTrigTables();
-    std::string command = std::string(DROVENTA_MKDATA) + " . > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    ClearMessages();
-    ASSERT_EQ(world_fixtures::LoadToEnd(&world), 1);
+    ASSERT_EQ(world_fixtures::LoadGeneratedSampleTrack(&world), 1);
     ASSERT_NE(world.currentPath, nullptr);
     ASSERT_GT(world.currentPath->nodeCount, 10);
     baseCount = world.objectCount;

@@ -22,11 +22,7 @@ const double LAP_LENGTH = 2.0 * 160.0 + 2.0 * 80.0 + 2.0 * PI * 30.0;
 class SampleTrackPath : public ::testing::Test {
  protected:
   void SetUp() override {
-    BuildTrigTables();
-    std::string command = std::string(DROVENTA_MKDATA) + " . > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    ClearMessages();
-    ASSERT_EQ(world_fixtures::LoadToEnd(&world), 1);
+    ASSERT_EQ(world_fixtures::LoadGeneratedSampleTrack(&world), 1);
     ASSERT_NE(world.currentPath, nullptr);
   }
   TempFolder folder;

@@ -3,6 +3,7 @@
 // can load it, damage it or compare it.
 #pragma once
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -198,6 +199,18 @@ inline int LoadToEnd(World* w, int* calls = nullptr, int rebuild = 0) {
   }
   if (calls) *calls = n;
   return r;
+}
+
+// The generated sample data written into the working folder (a test's
+// temporary folder), then the sample track loaded to the end with the trig
+// tables built and no messages left over; returns LoadToEnd's result, or -2
+// when the generator failed.
+inline int LoadGeneratedSampleTrack(World* w) {
+  BuildTrigTables();
+  const std::string command = std::string(DROVENTA_MKDATA) + " . > /dev/null";
+  if (std::system(command.c_str()) != 0) return -2;
+  ClearMessages();
+  return LoadToEnd(w);
 }
 
 // The text of the newest visible message line, or "".

@@ -15,11 +15,7 @@ namespace {
 class WorldLayoutObjects : public ::testing::Test {
  protected:
   void SetUp() override {
-    BuildTrigTables();
-    std::string command = std::string(DROVENTA_MKDATA) + " . > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    ClearMessages();
-    ASSERT_EQ(world_fixtures::LoadToEnd(&world), 1);
+    ASSERT_EQ(world_fixtures::LoadGeneratedSampleTrack(&world), 1);
     ASSERT_GT(world.objectCount, 3);
   }
 
