@@ -54,9 +54,11 @@ void ScriptedGuest::SendBundle(int stepTarget, const std::vector<uint8_t>& subPa
   lastBundleFrame = own.count;
 }
 
-void ScriptedGuest::SendViaHost(uint8_t ucid, const std::vector<uint8_t>& payload) {
-  std::vector<uint8_t> forwarded{2, ucid};
-  forwarded.insert(forwarded.end(), payload.begin(), payload.end());
+void ScriptedGuest::SendForwarded(uint8_t ucid, const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> forwarded(payload.size() + 2);
+  forwarded[0] = 2;
+  forwarded[1] = ucid;
+  std::memcpy(forwarded.data() + 2, payload.data(), payload.size());
   SendPayload(forwarded);
 }
 

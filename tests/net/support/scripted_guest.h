@@ -50,9 +50,9 @@ class ScriptedGuest {
   void SendBundle(int stepTarget, const std::vector<uint8_t>& subPackets, int16_t lead = 0);
   // A bundle payload as given (channel byte first), nothing stored here.
   void SendPayload(const std::vector<uint8_t>& payload);
-  // A guest's bundle for another client, through the host: [2][ucid]
-  // [payload].
-  void SendViaHost(uint8_t ucid, const std::vector<uint8_t>& payload);
+  // [2][ucid][payload]: from a guest, a frame for the client with that
+  // UCID through the host; from the host, another client's frame relayed.
+  void SendForwarded(uint8_t ucid, const std::vector<uint8_t>& payload);
 
   // Reads what has arrived, waiting until at least count frames arrived in
   // all (or five seconds passed); bundles are placed into the queues.
