@@ -292,6 +292,9 @@ TEST_F(SyncCheck, EachPartFollowsItsOwnStateAndNothingElse) {
     SetUp();
     ConnectionCount = 2;
     std::strcpy(ClientInfo[1].nameAndPlate, "Ann");
+    WindLevel = 0;  // other tests leave these behind
+    RacePhase = RP_NONE;
+    GameState = GAME_IDLE;
     Race race;
     World world;
     PlayerInfo info{};
