@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/game_kind.h"
+#include "net/frame_bundle_join.h"
 #include "net/tcp_frames.h"
 
 int32_t OwnConnection = 0;
@@ -28,6 +30,7 @@ void ReadIndividualPacket(int client, int length, const uint8_t* packet) {
   ReceivedPackets.lastLength = length;
   if (length > 0 && length <= static_cast<int>(sizeof ReceivedPackets.lastPacket))
     std::memcpy(ReceivedPackets.lastPacket, packet, static_cast<size_t>(length));
+  if (length > 0 && packet[0] == PKT_FRAME_START && client == 0 && !ServerSide) ReadFrameStart(packet, length);
 }
 
 void ReadNewPlayerPacket(int length, const uint8_t*) {

@@ -2,7 +2,8 @@
 // bundles (chat lines among them), and which connections have joined.
 //
 // The readers of received individual packets and of a new guest's first
-// packets are not built yet: they only note what arrived.
+// packets are not built yet: they note what arrived, and a guest reads the
+// host's frame start (net/frame_bundle_join.h).
 #pragma once
 #include <cstdint>
 
