@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "net/kick_votes.h"
 #include "net/tcp_frames.h"
 
 int32_t OwnConnection = 0;
@@ -28,6 +29,9 @@ void ReadIndividualPacket(int client, int length, const uint8_t* packet) {
   ReceivedPackets.lastLength = length;
   if (length > 0 && length <= static_cast<int>(sizeof ReceivedPackets.lastPacket))
     std::memcpy(ReceivedPackets.lastPacket, packet, static_cast<size_t>(length));
+  if (length < 1) return;
+  if (packet[0] == PKT_VOTE) ReadVoteRequest(client, packet, length);
+  else if (packet[0] == PKT_VOTE_STATUS) ReadVoteStatus(client, packet, length);
 }
 
 void ReadNewPlayerPacket(int length, const uint8_t*) {
