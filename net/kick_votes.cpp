@@ -203,9 +203,8 @@ void CancelVoteAndReset() {
 }
 
 void LapseKickVote(int32_t elapsedMs) {
-  if (!ServerSide || !VoteInProgress) return;
+  if (!ServerSide || !VoteInProgress || VoteTimeLeft == 0) return;
   VoteTimeLeft -= elapsedMs;
   if (VoteTimeLeft > 0) return;
-  CancelVote();
-  AddSystemMessage(TXT_3a_votecncl);
+  if (CancelVote()) AddSystemMessage(TXT_3a_votecncl);
 }

@@ -74,6 +74,7 @@ bool AnyRaceVote();
 // InSim hears that the votes were cancelled when there were any.
 void ResetReadyAndVotes();
 
-// Host, once a frame with the frame's milliseconds: a running vote whose
-// time has run out is cancelled ("Vote cancelled").
+// Host, once a frame with the real milliseconds of the frame (the network
+// upkeep): a running vote whose time has run out is cancelled, with "Vote
+// cancelled" when the guests were told.
 void LapseKickVote(int32_t elapsedMs);

@@ -54,6 +54,11 @@ struct NetworkCalls {
   int (*voteEndRace)() = nullptr;
   int (*voteRestart)() = nullptr;
   int (*voteQualify)() = nullptr;
+  // The kick or ban vote, the local player's join and the grid order.
+  void (*castVote)() = nullptr;       // agree to the running kick or ban vote
+  int (*cancelVote)() = nullptr;      // host: cancel the running one; 1 when there was one to cancel
+  int (*joinRace)() = nullptr;        // the local player asks to join; 1 when asked
+  void (*sendStartOrder)() = nullptr; // host: the grid order of the restarting race into the bundle
 
   // The outside programs.
   bool (*inSimTracking)() = nullptr;         // race events go to the InSim program
@@ -87,6 +92,10 @@ void FormatRaceTrackCode(char* out);
 int SendVoteEndRace();
 int SendVoteRestart();
 int SendVoteQualify();
+void CastKickVote();
+int CancelKickVote();
+int JoinRaceNow();
+void SendRaceStartOrder();
 bool IsInSimTrackingRace();
 bool IsInSimControlling();
 void NotifyInSimResult(const Race* race, int index);

@@ -22,6 +22,7 @@
 #include "race/player_choice.h"
 #include "race/race.h"
 #include "race/session_keys.h"
+#include "race/votes.h"
 #include "vehicle/car.h"
 #include "world/layout_checkpoints.h"
 #include "world/layout_objects.h"
@@ -252,6 +253,25 @@ TEST_F(RaceEntry, QualifyingResultsSetTheGridWhenQualifyingIsEnabled) {
   SendStartOrder();
   EXPECT_TRUE(LastSentPackets().empty());
   GridFromQualifying = 0;
+}
+
+TEST_F(RaceEntry, TheHostsRestartSendsTheStartOrderAndAGuestsDoesNot) {
+  AddPlayers(3);
+  AddResult("Racer1");
+  CfgRaceStart = 2;
+  ReadVoteCommand(0, VOTE_RESTART);
+  std::vector<Bytes> sent = LastSentPackets();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 7), (Bytes{PKT_START_ORDER, 3, 0, 0, 12, 10, 11}));
+
+  ResetNetState(1, 0);
+  ReadVoteCommand(0, VOTE_END_RACE);
+  EXPECT_TRUE(LastSentPackets().empty()) << "only a restart has a new grid";
+  ServerSide = 0;
+  InMultiplayer = 1;
+  ReadVoteCommand(0, VOTE_RESTART);
+  EXPECT_TRUE(LastSentPackets().empty()) << "the host sends the order, not a guest";
+  VoteOutcome = VoteCountdown = 0;
 }
 
 }  // namespace

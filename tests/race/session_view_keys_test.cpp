@@ -17,6 +17,7 @@
 #include "gfx/scene_choices.h"
 #include "net/bundle_packets.h"
 #include "net/frame_bundle.h"
+#include "net/kick_votes.h"
 #include "net/multiplayer_state.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
@@ -216,6 +217,29 @@ TEST_F(SessionKeys, EscapeInTheIntroLeaves) {
   Key(session_, ' ');
   EXPECT_EQ(session_->running, 0);
   EXPECT_EQ(RacePhase, RP_NONE);
+}
+
+TEST_F(SessionKeys, InAMultiplayerGameOneAgreesToTheKickVoteAndTheHostsEscCancelsIt) {
+  InMultiplayer = 1;
+  ServerSide = 1;
+  ConnectionCount = 3;
+  CastVote();  // nothing runs yet
+  ClearMessages();
+  Key(session_, '1');
+  EXPECT_STREQ(LastMessage(), "No vote in progress") << "the key reached the vote, not the replay";
+  VoteInProgress = VOTE_KICK;
+  VoteTarget = 2;
+  Key(session_, '1');
+  EXPECT_EQ(VoteInProgress, 0) << "the host's agreement completes the vote";
+  VoteInProgress = VOTE_BAN;
+  VoteTarget = 2;
+  ClearMessages();
+  Key(session_, 27);  // Esc
+  EXPECT_EQ(VoteInProgress, 0);
+  EXPECT_TRUE(QueuedCommands().empty());
+  ClearKickVote();
+  InMultiplayer = 0;
+  ConnectionCount = 1;
 }
 
 }  // namespace
