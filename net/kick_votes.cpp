@@ -114,8 +114,7 @@ void ReadVoteRequest(int voter, const uint8_t* packet, int length) {
 }
 
 void ReadVoteStatus(int client, const uint8_t* packet, int length) {
-  (void)client;
-  if (ServerSide || !packet || length < VOTE_PACKET_SIZE) return;
+  if (ServerSide || client != 0 || !packet || length < VOTE_PACKET_SIZE) return;
   const int kind = packet[1], target = packet[2], voter = packet[5];
   if (kind != 0) {
     if (!IsClientInUse(target) || !IsClientInUse(voter)) return;

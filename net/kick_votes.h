@@ -31,7 +31,8 @@ extern char VoteTargetUser[24];    // the target's user name when the vote began
 // on for 12 s more and its state is shown here and sent to every guest.
 void ReadVoteRequest(int voter, const uint8_t* packet, int length);
 
-// Packet 39 from the host, on a guest (the host ignores it): the running
+// Packet 39 from the host (client 0), on a guest (the host ignores it, and
+// a guest one from anyone else): the running
 // vote as the host has it, shown; "Vote cancelled" for kind 0 with target
 // 0, "<voter> completed the vote" for kind 0 with another target. A target
 // or voter that is not a record in use is ignored.

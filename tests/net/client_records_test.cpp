@@ -343,4 +343,19 @@ TEST_F(ClientRecords, TrackLoadedAndTheSelectedCarAreAnsweredFromTheRecordsAndRu
   std::strcpy(PlayerChoice.selectedCar, "ARC");
 }
 
+TEST_F(ClientRecords, AGuestsByeGoesToTheHostOnce) {
+  net_test::Pair pair = net_test::ConnectedPair();
+  net_test::AddConnection(pair.ours, 0);
+  SendBye();
+  EXPECT_EQ(ByeSent, 0) << "the host says no bye";
+  ServerSide = 0;
+  SendBye();
+  EXPECT_EQ(ByeSent, 1);
+  net_test::PeerReader reader;
+  const auto& frames = reader.Read(pair.peer, 1);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0], (std::vector<uint8_t>{1, 25, 0, 0, 0})) << "channel 1, then the packet";
+  NetCloseSocket(pair.peer);
+}
+
 }  // namespace

@@ -207,6 +207,8 @@ TEST_F(KickVotes, AGuestSendsItsAgreementAndShowsTheHostsVoteState) {
     EXPECT_EQ(VoteInProgress, c.inProgress) << (c.shown ? c.shown : "ignored");
   }
 
+  Send(1, {PKT_VOTE_STATUS, VOTE_BAN, 3, 1, 2, 1, 0, 0});
+  EXPECT_EQ(VoteInProgress, 0) << "only the host tells the vote's state";
   Send(0, {PKT_VOTE_STATUS, VOTE_BAN, 3, 1, 2, 1, 0, 0});
   CastVote();
   EXPECT_EQ(Received(1, 1), std::vector<Bytes>{Vote(VOTE_BAN, 3)}) << "the agreement goes to the host";
