@@ -1,6 +1,7 @@
 // What the race asks of the network beside the frame stream: the
 // connections' records, packets to one connection, the InSim and OutSim
-// notices, the master server's result report, the busy flag and the votes.
+// notices, the master server's result report, the busy flag, the race votes
+// and the kick or ban vote, the local player's join and the start order.
 //
 // The network floor plugs its functions in at start-up
 // (PlugNetworkCalls). With nothing plugged in, this machine is connection

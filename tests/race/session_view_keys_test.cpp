@@ -21,6 +21,7 @@
 #include "net/multiplayer_state.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
+#include "race/player_choice.h"
 #include "race/race.h"
 #include "race/session_keys.h"
 #include "race/time_rate.h"
@@ -240,6 +241,26 @@ TEST_F(SessionKeys, InAMultiplayerGameOneAgreesToTheKickVoteAndTheHostsEscCancel
   ClearKickVote();
   InMultiplayer = 0;
   ConnectionCount = 1;
+}
+
+TEST_F(SessionKeys, APlayerSentToTheSpectatorsWithAnAutomaticJoinRejoinsAtOnce) {
+  ASSERT_TRUE(race_->HasLocalPlayer());
+  const PlayerChoiceRecord saved = PlayerChoice;
+  std::strcpy(PlayerChoice.selectedCar, "ARC");
+  AutoJoinPending = 1;
+  rig_.Frame();
+  EXPECT_EQ(AutoJoinPending, 1) << "still in the race: nothing to rejoin";
+  SendRaceCommand(RACE_COMMAND_SPECTATE);
+  bool left = false;
+  EXPECT_TRUE(rig_.RunUntil(
+      [&] {
+        left = left || !race_->HasLocalPlayer();
+        return left && race_->HasLocalPlayer();
+      },
+      200));
+  EXPECT_TRUE(left);
+  EXPECT_EQ(AutoJoinPending, 0);
+  PlayerChoice = saved;
 }
 
 }  // namespace
