@@ -7,6 +7,7 @@
 #include "net/busy_refusal.h"
 #include "net/client_connections.h"
 #include "net/frame_bundle.h"
+#include "net/host_console.h"
 #include "net/individual_packets.h"
 #include "net/insim_send.h"
 #include "net/join_request.h"
@@ -20,7 +21,6 @@
 #include "race/player_choice.h"
 #include "race/race.h"
 #include "race/votes.h"
-#include "ui/message_list.h"
 
 int32_t ByeSent = 0;
 void (*StatusFileWriter)() = nullptr;
@@ -49,7 +49,7 @@ void ResetNetState(int count, int own) {
   ByeSent = 0;
   LeaveGameRequest = 0;
   AutoJoinPending = 0;
-  Messages.consoleRedraw = true;
+  ConsoleRepaint.statusChanged = 1;  // the dedicated host's console shows the change
 }
 
 void NewHostSession(int sendJoin, int onMaster) {
@@ -70,7 +70,7 @@ void SetMultiplayerMode(int on) {
   if (!on) InSimSendValue("MPE", 0);
   InMultiplayer = on;
   if (on) InSimSendMultiplayerInfo();
-  Messages.consoleRedraw = true;
+  ConsoleRepaint.statusChanged = 1;
   if (on) {
     if (StatusFileWriter) StatusFileWriter();
   } else if (StatusFileDeleter) {
@@ -81,7 +81,7 @@ void SetMultiplayerMode(int on) {
 int LeaveMultiplayer() {
   SetMultiplayerMode(0);
   if (NetInitialised) CloseNetwork();
-  Messages.consoleRedraw = true;
+  ConsoleRepaint.statusChanged = 1;
   if (ProgramMode == MODE_DEDICATED) ProgramMode = MODE_NORMAL;
   return 1;
 }
