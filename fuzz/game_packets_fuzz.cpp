@@ -17,6 +17,7 @@
 #include "net/join_request.h"
 #include "net/multiplayer_state.h"
 #include "net/track_change_request.h"
+#include "net/unique_id_recycle.h"
 #include "race/game_state.h"
 #include "race/race.h"
 #include "race/race_settings.h"
@@ -38,7 +39,7 @@ void ResetLobby() {
   PlayerConnecting = 0;
   TrackChanging = 0;
   MaxRacePlayers = 12;
-  LastPlayerId = 0;
+  std::memset(RecentUniqueIds, 0, sizeof RecentUniqueIds);
   RaceStartRequested = 0;
   HostFlags = 0;
   AllowedCars = 0xFFFF;

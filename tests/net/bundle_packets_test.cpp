@@ -22,6 +22,7 @@
 #include "net/join_request.h"
 #include "net/multiplayer_state.h"
 #include "net/track_change_request.h"
+#include "net/unique_id_recycle.h"
 #include "race/car_packet.h"
 #include "race/game_state.h"
 #include "race/race.h"
@@ -47,7 +48,7 @@ class BundlePackets : public ::testing::Test {
     PlayerConnecting = 0;
     TrackChanging = 0;
     MaxRacePlayers = 12;
-    LastPlayerId = 0;
+    std::memset(RecentUniqueIds, 0, sizeof RecentUniqueIds);
     RaceStartRequested = 0;
     HostFlags = 0;
     AllowedCars = 0xFFFF;
@@ -323,13 +324,11 @@ TEST_F(BundlePackets, TrackChangeRequestsGoIntoTheBundleOnlyOnTheHost) {
   ServerSide = 1;
 }
 
-TEST_F(BundlePackets, NewPlayerIdsSkipThoseInUseAndWrapAfter255) {
+TEST_F(BundlePackets, NewPlayerIdsSkipThoseInUseAndThoseJustIssued) {
   CurrentRace->AddPlayer(Player("A", 0, 1));
   CurrentRace->AddPlayer(Player("B", 0, 2));
   EXPECT_EQ(AssignUniqueId(), 3);
-  LastPlayerId = 254;
-  EXPECT_EQ(AssignUniqueId(), 255);
-  EXPECT_EQ(AssignUniqueId(), 3) << "after 255 comes 1, and 1 and 2 are taken";
+  EXPECT_EQ(AssignUniqueId(), 4) << "3 was just issued";
 }
 
 TEST_F(BundlePackets, AnotherConfigurationEmptiesTheRaceAndClearsEveryReadyFlag) {
