@@ -21,6 +21,8 @@ struct IPClientInfo {
   uint8_t voteKind;       // the client's race vote: 0 none, 1 end race, 2 restart, 3 qualify
   int32_t voteLife;       // processed frames the vote still counts
   BundleQueue bundles;    // the client's frame bundles not yet processed
+  uint8_t reportedLag;    // the smoothed lag the client reported, frames
+  uint8_t setupReceived;  // 1: the client sent this machine a car setup
 
   // Records the vote for 2000 frames.
   void SetVote(int kind);

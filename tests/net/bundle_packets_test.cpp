@@ -21,6 +21,7 @@
 #include "net/individual_packets.h"
 #include "net/join_request.h"
 #include "net/multiplayer_state.h"
+#include "net/net_connection.h"
 #include "net/track_change_request.h"
 #include "race/car_packet.h"
 #include "race/game_state.h"
@@ -176,28 +177,45 @@ TEST_F(BundlePackets, ASentCarIsTakenAtItsFrameAndAsksForTheStart) {
   EXPECT_TRUE(Shown(TXT_3a_carunkid));
 }
 
-TEST_F(BundlePackets, TheHostKicksAGuestSendingACarThatIsNotBuiltInOrNotAllowed) {
+TEST_F(BundlePackets, TheHostKicksAGuestSendingACarThatIsNotBuiltInNotAllowedOrModified) {
   ConnectionCount = 2;
+  // The guest's connection, with the seed of its game-data check.
+  constexpr uint32_t kSeed = 0x5EED1234;
+  NetConnections[0].clientIndex = 1;
+  NetConnections[0].checkSeed = kSeed;
+  NetConnectionCount.store(1);
   CurrentRace->AddPlayer(Player("Guest", 1, 9));
   PlayerSlot& slot = CurrentRace->slots[0];
+  enum Word { RIGHT, WRONG };
   struct Case {
-    const char* code;
+    const char* code;  // ARC is a checked model, DUNE is not
     int32_t allowed;
-    int kicked;
-  } cases[] = {{"ZZZ", 0xFFFF, 1}, {"ARC", 0, 1}, {"ARC", 0xFFFF, 0}};
+    Word word;
+    const char* refusal;  // null: the car is taken
+  } cases[] = {
+      {"ZZZ", 0xFFFF, RIGHT, TXT_3a_unkncard}, {"ARC", 0, RIGHT, TXT_3a_unkncard},
+      {"ARC", 0xFFFF, WRONG, TXT_3a_modcard_}, {"ARC", 0xFFFF, RIGHT, nullptr},
+      {"DUNE", 0xFFFF, WRONG, nullptr},
+  };
   for (const Case& c : cases) {
     ClientInfo[1].kick = 0;
+    ClearMessages();
     AllowedCars = c.allowed;
     std::memset(&slot.carChoice, 0, sizeof slot.carChoice);
     std::strcpy(slot.carChoice.carCode, c.code);
+    const uint32_t right = slot.CarCheckWord(kSeed);
     uint8_t packet[CAR_PACKET_SIZE];
-    slot.PackCar(packet, 0);
+    slot.PackCar(packet, c.word == RIGHT ? right : right ^ 1);
     std::memset(&slot.carChoice, 0, sizeof slot.carChoice);
     Read(std::vector<uint8_t>(packet, packet + sizeof packet), 1);
-    EXPECT_EQ(ClientInfo[1].kick, c.kicked) << c.code;
-    EXPECT_STREQ(slot.carChoice.carCode, c.kicked ? "" : c.code) << "a refused car is not taken";
+    EXPECT_EQ(ClientInfo[1].kick, c.refusal ? 1 : 0) << c.code;
+    EXPECT_STREQ(slot.carChoice.carCode, c.refusal ? "" : c.code) << "a refused car is not taken";
+    if (c.refusal) {
+      EXPECT_TRUE(Shown(c.refusal)) << c.code;
+    }
   }
-  EXPECT_TRUE(Shown(TXT_3a_unkncard));
+  NetConnectionCount.store(0);
+  NetConnections[0].clientIndex = 0;
 }
 
 TEST_F(BundlePackets, RemoveAndSwapWorkByPlayerIdAndOnlyBeforeTheRace) {
