@@ -89,14 +89,16 @@ bool SenderOwnsPlayer(int client, int id) {
 }
 
 // The packet is dropped while a player connects; from this machine's own
-// client with its refusal.
+// client with its refusal (a car only for this machine's human player,
+// whose garage waiting for the car can then be used again).
 void RefuseWhileConnecting(int client, const BundlePacketRule& rule, const uint8_t* p) {
-  if (rule.action && client == OwnConnection) ReportPlayerConnecting(*rule.action);
-  // A garage waiting for this car can be used again.
-  if (rule.type == PKT_UPDATE_CAR && client == OwnConnection) {
+  if (!rule.action || client != OwnConnection) return;
+  if (rule.type == PKT_UPDATE_CAR) {
     const PlayerSlot* slot = CurrentRace ? CurrentRace->FindPlayerById(p[1]) : nullptr;
-    if (slot && slot->info.kind == PK_LOCAL) LobbyGarageJoinRefused();
+    if (!slot || slot->info.kind != PK_LOCAL) return;
+    LobbyGarageJoinRefused();
   }
+  ReportPlayerConnecting(*rule.action);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "race/player_cars.h"
 #include "race/race.h"
 #include "race/race_commands.h"
+#include "race/session_keys.h"
 #include "ui/message_list.h"
 #include "vehicle/car.h"
 #include "world/layout_checkpoints.h"
@@ -71,7 +72,14 @@ void TakeRemoteTime(Car* car, int kind, int32_t time) {
 
 }  // namespace
 
-void ReadPlayerAction(int client, const uint8_t* p, int) { ReadRaceCommand(CurrentSession, client, p); }
+// A race command during a race or a replay; with no race running the end
+// of the race (action 0) only clears the race phase.
+void ReadPlayerAction(int client, const uint8_t* p, int) {
+  if (GameState == GAME_RACE || GameState == GAME_REPLAY)
+    ReadRaceCommand(CurrentSession, client, p);
+  else if (p[1] == RACE_COMMAND_VOTE_END)
+    RacePhase = RP_NONE;
+}
 
 // A client's players go to the pits: in a race each human player's car is
 // taken out and its car choice cleared; with no race running the client is

@@ -1,7 +1,7 @@
 #include "net/sync_check.h"
 
-// Nothing is checked yet: the request and the reply arrive at the same
-// frame everywhere and are taken as in step.
+// The request is answered and the reply taken without a check of the
+// shared state yet.
 void SendSyncReply(uint32_t) {}
 
 void CheckSyncReply(int, const uint8_t*) {}

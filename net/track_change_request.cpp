@@ -30,10 +30,11 @@ void ReadTrackChangeRequest(const uint8_t* p) {
   char track[sizeof SelectedTrack];
   std::memcpy(track, p + 4, sizeof track);
   if (!std::memchr(track, 0, sizeof track)) return;
+  // Another track than the selected one is tried before anything changes
+  // (a name outside the table is refused there, with its message).
+  if (strcasecmp(track, SelectedTrack) != 0 && !LobbyCanLoadTrack(track)) return;
   const TrackTableEntry* entry = FindTrack(track);
   if (!entry) return;
-  // Another track than the selected one is tried before anything changes.
-  if (strcasecmp(track, SelectedTrack) != 0 && !LobbyCanLoadTrack(track)) return;
   CopyBounded(track, entry->name, sizeof track);
   PostponeSync();
   const bool different = strcasecmp(track, SelectedTrack) != 0 || p[1] != TrackChoice.config;
