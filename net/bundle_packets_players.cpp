@@ -154,9 +154,13 @@ void ReadChangeName(int client, const uint8_t* p, int) {
   PostponeSync();
   if (client < 0 || client >= MAX_CLIENTS) return;
   IPClientInfo& record = ClientInfo[client];
-  char name[PLAYER_NAME_FIELD + 1] = {};
-  std::memcpy(name, p + 4, PLAYER_NAME_FIELD);
-  const uint8_t* plate = p + 4 + PLAYER_NAME_FIELD;
+  // The name ends within its 24 bytes, as every reader of a player's name
+  // expects; the plate has no end.
+  char nameAndPlate[PLAYER_NAME_SIZE];
+  std::memcpy(nameAndPlate, p + 4, sizeof nameAndPlate);
+  if (!std::memchr(nameAndPlate, 0, PLAYER_NAME_FIELD)) nameAndPlate[PLAYER_NAME_FIELD - 1] = 0;
+  const char* name = nameAndPlate;
+  const char* plate = nameAndPlate + PLAYER_NAME_FIELD;
   Race* race = CurrentRace;
   PlayerSlot* own = SlotOfClient(client);
   // Another player of this client, or of another one, already bears the name.
@@ -181,9 +185,9 @@ void ReadChangeName(int client, const uint8_t* p, int) {
     AddSystemMessage(text);
   }
   const bool newPlate = std::memcmp(before + PLAYER_NAME_FIELD, plate, PLAYER_PLATE_FIELD) != 0;
-  std::memcpy(record.nameAndPlate, p + 4, sizeof record.nameAndPlate);
+  std::memcpy(record.nameAndPlate, nameAndPlate, sizeof record.nameAndPlate);
   if (!own) return;
-  std::memcpy(own->info.name, p + 4, sizeof own->info.name);
+  std::memcpy(own->info.name, nameAndPlate, sizeof own->info.name);
   if (newPlate && own->car) {
     std::memcpy(own->car->plateText, plate, sizeof own->car->plateText);
     own->car->BuildModel();

@@ -759,6 +759,11 @@ TEST_F(BundlePacketCatalogue, ANameInUseCannotBeSharedAndARenameIsShown) {
   EXPECT_TRUE(Shown("Tester^8 renamed to Racer"));
   EXPECT_STREQ(CurrentRace->slots[0].info.name, "Racer");
   EXPECT_STREQ(ClientInfo[0].nameAndPlate, "Racer");
+  // A name filling its 24 bytes ends within them.
+  std::memset(packet.data() + 4, 'N', PLAYER_NAME_FIELD);
+  Read(packet, 0);
+  EXPECT_EQ(std::string(CurrentRace->slots[0].info.name), std::string(PLAYER_NAME_FIELD - 1, 'N'));
+  EXPECT_EQ(std::string(ClientInfo[0].nameAndPlate), std::string(PLAYER_NAME_FIELD - 1, 'N'));
 }
 
 TEST_F(BundlePacketCatalogue, TyresThatDoNotSuitTheTrackAreWarnedOfForThisMachinesPlayers) {
