@@ -35,7 +35,7 @@ struct BundlePacketRule {
 // Every type that travels in frame bundles, in type order.
 const BundlePacketRule Rules[] = {
     {PKT_CAR_VALUE, 4, 0, 1, nullptr, ReadCarValue},
-    {PKT_UPDATE_PLAYER, 64, FROM_HOST, 0, &TXT_3a_updplayr, ReadUpdatePlayer},
+    {PKT_UPDATE_PLAYER, 64, 0, 0, &TXT_3a_updplayr, ReadUpdatePlayer},  // the handler checks its sender
     {PKT_UPDATE_CAR, 240, 0, 1, &TXT_3a_updcarwd, ReadUpdateCar},
     {PKT_CHANGE_NAME, 36, 0, 0, &TXT_3a_chgnamwd, ReadChangeName},
     {PKT_CHANGE_PLAYER, 4, 0, 0, &TXT_3a_chgplywd, ReadChangePlayer},

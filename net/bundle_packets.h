@@ -39,7 +39,8 @@ bool IsHostOnlyBundlePacket(int type);
 // The handlers, by type:
 // 2 the car value of a remote car (0..1); 4 a player's record (with no race
 // running Race::UpdatePlayer; in a race a human's new controls, or a new
-// player who joins the session); 5 a player's car (the host refuses a car
+// player who joins the session; from a guest only the record of a player
+// of its own already in the race); 5 a player's car (the host refuses a car
 // code that is not built in or not allowed, "Unknown car - player
 // disconnected", and a checked model whose check word does not match,
 // "Modified car - player disconnected", kicking the sender; the skin name

@@ -75,12 +75,22 @@ void ReadCarValue(int, const uint8_t* p, int) {
   if (slot && slot->car && slot->car->remote) slot->car->stateValue = static_cast<float>(p[2]) / 255.0f;
 }
 
-void ReadUpdatePlayer(int, const uint8_t* p, int) {
+// Players enter the race only through the host, which admits them; a
+// guest sends the record of a player of its own that is already in the
+// race (its controls changed), and no other.
+bool TakesPlayerRecord(int client, const PlayerInfo& info) {
+  if (client == 0) return true;
+  const PlayerSlot* slot = CurrentRace ? CurrentRace->FindPlayerById(info.id) : nullptr;
+  return info.connection == client && slot && slot->info.connection == client;
+}
+
+void ReadUpdatePlayer(int client, const uint8_t* p, int) {
   PostponeSync();
   PlayerInfo info;
   info.Read(p + 4);
   Race* race = CurrentRace;
   if (!race || info.connection >= ConnectionCount || info.connection >= MAX_CLIENTS) return;
+  if (!TakesPlayerRecord(client, info)) return;
   if (GameState == GAME_IDLE) {
     race->UpdatePlayer(info);
     return;
@@ -103,7 +113,7 @@ void ReadUpdatePlayer(int, const uint8_t* p, int) {
     slot.car->ApplyPlayerFlags(slot.info.flags);
     return;
   }
-  if (race->playerCount >= MaxRacePlayers) return;
+  if (client != 0 || race->playerCount >= MaxRacePlayers) return;
   PlayerSlot* added = race->AddPlayer(info);
   if (!added) return;
   ShowWithName(TXT_3a_joinedss, added->info.name);

@@ -464,7 +464,7 @@ struct CatalogueEntry {
   bool hostOnly;
 };
 const CatalogueEntry Catalogue[] = {
-    {2, 4, nullptr, false},           {4, 64, "update player", true},
+    {2, 4, nullptr, false},           {4, 64, "update player", false},  // a guest's own player only
     {5, 240, "update car", false},    {6, 36, "change name", false},
     {8, 4, "change player", false},   {9, 4, "swap side", false},
     {10, 36, "change track", true},   {11, 4, "remove player", false},
@@ -589,7 +589,7 @@ TEST_F(BundlePacketCatalogue, HostOnlyTypesAreTakenOnlyFromClientZero) {
   uint32_t fastBits;
   std::memcpy(&fastBits, &fast, sizeof fastBits);
   const Case cases[] = {
-      {"player", [&] { return player; }, none, [] { return int64_t(CurrentRace->playerCount); }},
+      {"new player", [&] { return player; }, none, [] { return int64_t(CurrentRace->playerCount); }},
       {"track", [&] { return track; }, none, [] { return int64_t(TrackChoice.config); }},
       {"frame lag", [] { return std::vector<uint8_t>{PKT_FRAME_LAG, 7, 0, 0}; }, none, [] { return int64_t(FrameLag); }},
       {"new guest", [&] { return guest; }, none, [] { return int64_t(ConnectionCount); }},
@@ -620,6 +620,39 @@ TEST_F(BundlePacketCatalogue, HostOnlyTypesAreTakenOnlyFromClientZero) {
     EXPECT_EQ(c.probe(), before) << c.what << " from a guest";
     Read(c.packet(), 0);
     EXPECT_NE(c.probe(), before) << c.what << " from the host";
+  }
+}
+
+// A guest's player record is taken only for a player of its own already in
+// the race: its new controls, in the lobby and in a race.
+TEST_F(BundlePacketCatalogue, AGuestsPlayerRecordOnlyUpdatesItsOwnPlayer) {
+  ConnectionCount = 3;
+  CurrentRace->AddPlayer(Player("Host", 0, 1));
+  CurrentRace->AddPlayer(Player("Guest", 1, 2));
+  CurrentRace->AddPlayer(Player("Bot", 2, 3, PK_AI_LOCAL));  // the third client has no human player
+  auto send = [](PlayerInfo info, int client) {
+    std::vector<uint8_t> packet(BUNDLE_UPDATE_PLAYER_SIZE, 0);
+    packet[0] = PKT_UPDATE_PLAYER;
+    info.Write(packet.data() + 4);
+    Read(packet, client);
+  };
+  for (int state : {GAME_IDLE, GAME_RACE}) {
+    GameState = state;
+    PlayerInfo own = Player("Guest", 1, 2, PK_REMOTE);
+    own.model = static_cast<uint8_t>(state == GAME_IDLE ? 4 : 5);
+    send(own, 1);
+    EXPECT_EQ(CurrentRace->slots[1].info.model, own.model) << "its own player, state " << state;
+    PlayerInfo other = Player("Host", 0, 1, PK_REMOTE);
+    other.model = 7;
+    send(other, 1);
+    PlayerInfo posing = Player("Host", 1, 1, PK_REMOTE);  // names its own connection, the host's id
+    posing.model = 7;
+    send(posing, 1);
+    EXPECT_EQ(CurrentRace->slots[0].info.model, 0) << "another client's player, state " << state;
+    send(Player("Extra", 1, 9, PK_REMOTE), 1);
+    send(Player("Third", 2, 0, PK_REMOTE), 1);
+    if (state == GAME_RACE) send(Player("Bot", 2, 3, PK_REMOTE), 2);  // a human record for its AI's id
+    EXPECT_EQ(CurrentRace->playerCount, 3) << "a new player, state " << state;
   }
 }
 
