@@ -27,6 +27,8 @@ struct IPClientInfo {
   int32_t masterDeadline; // host on the master server: GameClockMs by which the client's presence is next confirmed
   const char* controlText;  // control method of the client's player ("X", "M", "Kn", "Ks" or "W"); null = none yet
   BundleQueue bundles;    // the client's frame bundles not yet processed
+  uint8_t reportedLag;    // the smoothed lag the client reported, frames
+  uint8_t setupReceived;  // 1: the client sent this machine a car setup
 
   // Records the vote for 2000 frames.
   void SetVote(int kind);
