@@ -105,6 +105,7 @@ void ReadUpdatePlayer(int client, const uint8_t* p, int) {
     const uint8_t kind = slot.info.kind;
     slot.info = info;
     slot.info.kind = kind;
+    SetClientControlText(i);
     if (!slot.car) {
       ShowWithName(TXT_3a_nocarpl_, slot.info.name);
       return;
@@ -118,6 +119,7 @@ void ReadUpdatePlayer(int client, const uint8_t* p, int) {
   if (!added) return;
   ShowWithName(TXT_3a_joinedss, added->info.name);
   if (added->info.connection == OwnConnection) added->SendCar(FindAiNameIndex(added->info.name));
+  SetClientControlText(static_cast<int>(added - race->slots));
 }
 
 void ReadUpdateCar(int client, const uint8_t* p, int) {

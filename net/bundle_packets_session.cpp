@@ -15,6 +15,7 @@
 #include "net/host_settings.h"
 #include "net/join_handshake.h"
 #include "net/lobby_calls.h"
+#include "net/kick_votes.h"
 #include "net/multiplayer_state.h"
 #include "net/net_connection.h"
 #include "net/network_debug.h"
@@ -95,7 +96,8 @@ void ReadNewGuest(int, const uint8_t* p, int) {
   PostponeSync();
 }
 
-void ReadTrackLoaded(int, const uint8_t*, int) {
+void ReadTrackLoaded(int client, const uint8_t*, int) {
+  if (client >= 0 && client < MAX_CLIENTS) ClientInfo[client].trackLoaded = 1;
   AddSystemMessage(TXT_3a_trkloadd);
   PostponeSync();
   TrackChanging = 0;
@@ -132,6 +134,7 @@ void ReadChangeWind(int, const uint8_t* p, int) {
 
 void ReadGuestConnecting(int, const uint8_t*, int) {
   AddSystemMessage(TXT_3a_newgstcn);
+  CancelVoteAndReset();
   ClearReadyFlags();
   PlayerConnecting = 1;
   PostponeSync();

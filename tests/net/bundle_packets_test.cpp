@@ -932,6 +932,8 @@ TEST_F(BundlePacketCatalogue, TheSessionsSmallerPacketsTakeEffect) {
   Read({PKT_TRACK_LOADED, 0, 0, 0}, 2);
   EXPECT_TRUE(Shown("Track loaded"));
   EXPECT_EQ(TrackChanging, 0);
+  EXPECT_EQ(ClientInfo[2].trackLoaded, 1) << "the sender has loaded the track";
+  EXPECT_EQ(ClientInfo[1].trackLoaded, 0);
   PlayerConnecting = 1;
   Read(Packet(PKT_GUEST_FAILED, 8), 0);
   EXPECT_TRUE(Shown("New guest failed to connect"));
