@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "net/insim_send.h"
+#include "net/insim.h"
 #include "race/race.h"
 
 namespace {
@@ -54,5 +54,5 @@ int MakeInSimResult(const Race* race, int index, uint8_t out[INSIM_RESULT_SIZE])
 
 void SendInSimResult(const Race* race, int index) {
   uint8_t packet[INSIM_RESULT_SIZE];
-  if (MakeInSimResult(race, index, packet)) InSimSend(packet, INSIM_RESULT_SIZE);
+  if (MakeInSimResult(race, index, packet)) InSimSendReliable(packet, INSIM_RESULT_SIZE);
 }

@@ -25,7 +25,6 @@
 #include "net/host_settings.h"
 #include "net/individual_packets.h"
 #include "net/insim.h"
-#include "net/insim_send.h"
 #include "net/multiplayer_state.h"
 #include "net/net_connection.h"
 #include "net/outsim.h"
@@ -70,7 +69,7 @@ class SlashCommands : public ::testing::Test {
     InSimOpen = 0;
     InSimRequested = 0;
     std::strcpy(InSimPort, "0");
-    OutSimOpen = 1;
+    OutSimConnected = 1;
     CfgOutSimMode = 1;
     PlayerConnecting = TrackChanging = 0;
     AiJoinRequests = 0;
@@ -336,7 +335,7 @@ TEST_F(SlashCommands, InSimOpensOnAValidPortAndClosesOtherwiseAndOutSimAlwaysClo
     EXPECT_EQ(InSimRequested, c.requested) << c.line;
     EXPECT_EQ(InSimOpen, c.open) << c.line;
     EXPECT_STREQ(InSimPort, c.port) << c.line;
-    EXPECT_EQ(OutSimOpen, 0) << c.line;
+    EXPECT_EQ(OutSimConnected, 0) << c.line;
     EXPECT_EQ(CfgOutSimMode, 0) << c.line;
   }
 }

@@ -246,7 +246,7 @@ TEST(SessionOutSim, APacketGoesOutWhenItsIntervalHasPassedAndTheEndClosesTheSock
   rig.MakeRace(0);
   GameSession* session = rig.Start();
   ASSERT_NE(session, nullptr);
-  OutSimOpen = 1;
+  OutSimConnected = 1;
   CfgOutSimMode = 3;
   CfgOutSimDelay = 0;
   OutSimSendCount = 0;
@@ -278,7 +278,7 @@ TEST(SessionOutSim, APacketGoesOutWhenItsIntervalHasPassedAndTheEndClosesTheSock
 
   EndCurrentSession();
   rig.Frame();
-  EXPECT_EQ(OutSimOpen, 0);
+  EXPECT_EQ(OutSimConnected, 0);
   CfgOutSimMode = 0;
   CfgOutSimDelay = 1;
 }
