@@ -11,6 +11,7 @@
 #include "net/frame_bundle.h"
 #include "net/host_settings.h"
 #include "net/individual_packets.h"
+#include "net/insim_packets.h"
 #include "net/lobby_calls.h"
 #include "net/multiplayer_state.h"
 #include "net/track_change_request.h"
@@ -86,6 +87,7 @@ void OnPit(int client) {
       ShowNamed(TXT_3a_pittedpl, slot.info.name);
       slot.car->ReportDistance(&slot);
       RemovePlayerCar(&slot);
+      InSimSendPlayerPit(race, i);
       slot.info.flags |= PIF_PITTED;
       slot.carChoice = CarChoice{};
     }

@@ -22,6 +22,7 @@
 #include "race/game_packets.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
+#include "race/in_car_view_angles.h"
 #include "race/race.h"
 #include "race/session_keys.h"
 #include "race/votes.h"
@@ -288,6 +289,13 @@ void TakeCamera(const uint8_t* data) {
   std::memcpy(InSimState.lastCamera, data, INSIM_CAMERA_SIZE);
   if (data[23] != 255) SelectViewMode(data[23]);
   if (data[22] != 255) ViewPlayerByIndex(data[22]);
+  const uint16_t flags = Le16(data + 30);
+  if (flags & ISS_FREE_VIEW) {
+    if (!FreeViewScreenPtr) EnterFreeView();
+  } else if (FreeViewScreenPtr) {
+    ExitFreeView();
+  }
+  if (ViewMode >= 3 && !(flags & ISS_VIEW_OVERRIDE) && CurrentSession) ReleaseInCarViewAngles(CurrentSession);
 }
 
 void TypedLine(const uint8_t* data) {

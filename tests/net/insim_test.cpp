@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "base/config.h"
@@ -14,12 +15,19 @@
 #include "base/language_texts.h"
 #include "net/host_settings.h"
 #include "net/insim_packets.h"
+#include "net/insim_player_leave.h"
+#include "net/insim_result.h"
+#include "net/multiplayer_state.h"
+#include "net/net_start.h"
 #include "net/outsim.h"
 #include "net/support/insim_client.h"
 #include "net_test_support.h"
 #include "race/race.h"
 #include "support/session_rig.h"
 #include "ui/message_list.h"
+#include "vehicle/car.h"
+#include "world/path/path_records.h"
+#include "world/world.h"
 
 namespace {
 
@@ -386,6 +394,178 @@ TEST_F(InSimLinkTest, AMessageToConnectionZeroIsShownHere) {
   Connect(0);
   Exchange(insim_client::MessageTo(0, 0, "to the host"));
   EXPECT_TRUE(MessageShown("to the host"));
+}
+
+TEST(InSimOpening, ABusyPortFailsWithItsReasonAndLeavesNothingOpen) {
+  const uint16_t port = net_test::FreePort();
+  NetSocket busy = NetOpenUdp();
+  ASSERT_EQ(NetBind(busy, net_test::Loopback(port)), 1);
+  std::snprintf(InSimPort, sizeof InSimPort, "%u", port);
+  CfgGameAdmin[0] = 0;
+  std::memset(&Messages, 0, sizeof Messages);
+  EXPECT_EQ(InSim::Initialise(), 0);
+  EXPECT_TRUE(MessageShown(TXT_3i_bindfail));
+  EXPECT_EQ(InSimOpen, INSIM_CLOSED);
+  EXPECT_EQ(InSimState.socket, NO_SOCKET);
+  EXPECT_EQ(WinsockUsers[WSU_INSIM], 0);
+  NetCloseSocket(busy);
+}
+
+TEST(OutSimOpening, AnAddressThatIsNoDottedAddressFailsToConnect) {
+  std::snprintf(CfgOutSimIP, sizeof CfgOutSimIP, "%s", "racing.example");
+  std::snprintf(CfgOutSimPort, sizeof CfgOutSimPort, "%s", "30000");
+  std::memset(&Messages, 0, sizeof Messages);
+  EXPECT_EQ(OutSim::UDPConnect(), 0);
+  EXPECT_TRUE(MessageShown(TXT_3i_osconnfl));
+  EXPECT_EQ(OutSimConnected, 0);
+  EXPECT_EQ(WinsockUsers[WSU_OUTSIM], 0);
+  std::snprintf(CfgOutSimIP, sizeof CfgOutSimIP, "%s", "127.0.0.1");
+  ASSERT_EQ(OutSim::UDPConnect(), 1);
+  EXPECT_EQ(OutSimConnected, 1);
+  EXPECT_EQ(OutSimLastStep, 0);
+  OutSimClose();
+  EXPECT_EQ(OutSimConnected, 0);
+}
+
+// A race of the given size on a world whose driving path has 40 nodes.
+struct TrackedRace {
+  explicit TrackedRace(int players) {
+    path.nodeCount = 40;
+    path.finishNode = 3;
+    world.drivingPath = &path;
+    savedWorld = CurrentWorld;
+    savedRace = CurrentRace;
+    CurrentWorld = &world;
+    CurrentRace = &race;
+    RacePhase = RP_RACE;
+    for (int i = 0; i < players; ++i) {
+      PlayerSlot& slot = race.slots[race.playerCount++];
+      std::snprintf(slot.info.name, sizeof slot.info.name, "P%d", i);
+      slot.info.id = static_cast<uint8_t>(10 + i);
+      slot.car = &cars[i];
+      cars[i].follower.node = i;
+      cars[i].lapsDone = 2;
+      cars[i].position.x = 65536 * i;
+      cars[i].speed = 10.0f;
+    }
+  }
+  ~TrackedRace() {
+    for (PlayerSlot& slot : race.slots) slot.car = nullptr;
+    world.drivingPath = nullptr;
+    CurrentWorld = savedWorld;
+    CurrentRace = savedRace;
+    RacePhase = RP_NONE;
+  }
+  TrackPath path;
+  World world;
+  Race race;
+  Car cars[RACE_MAX_PLAYERS];
+  World* savedWorld;
+  Race* savedRace;
+};
+
+TEST(InSimNodeReports, NodesAndLapsGoEightCarsToAPacketWithEmptyEntriesZero) {
+  TrackedRace tracked(RACE_MAX_PLAYERS);
+  uint8_t p[INSIM_MULTI_CAR_SIZE];
+  int packets = 0;
+  for (int first = 0; first < tracked.race.playerCount; first += INSIM_MULTI_CAR_ENTRIES) {
+    ASSERT_EQ(MakeInSimMultiCarInfo(first, p), 1);
+    ++packets;
+    Datagram d;
+    d.bytes.assign(p, p + INSIM_MULTI_CAR_SIZE);
+    EXPECT_EQ(d.Tag(), "MCI");
+    EXPECT_EQ(d.U16(4), 40);
+    EXPECT_EQ(d.U16(6), 3);
+    EXPECT_EQ(d.bytes[8], RACE_MAX_PLAYERS);
+    EXPECT_EQ(d.bytes[9], first);
+    for (int k = 0; k < INSIM_MULTI_CAR_ENTRIES; ++k) {
+      const int at = 12 + 24 * k;
+      EXPECT_EQ(d.U16(at), first + k);
+      EXPECT_EQ(d.bytes[at + 2], 3) << "laps done + 1";
+      EXPECT_EQ(d.bytes[at + 3], 10 + first + k);
+      EXPECT_EQ(d.S32(at + 4), 65536 * (first + k));
+      EXPECT_EQ(d.U16(at + 16), 3276);
+    }
+  }
+  EXPECT_EQ(packets, 2);
+
+  // Fewer cars than a packet holds: the entries after them stay zero.
+  tracked.race.playerCount = 12;
+  ASSERT_EQ(MakeInSimMultiCarInfo(8, p), 1);
+  for (int at = 12 + 24 * 4; at < INSIM_MULTI_CAR_SIZE; ++at) EXPECT_EQ(p[at], 0) << at;
+
+  uint8_t n[INSIM_NODE_LAP_SIZE];
+  ASSERT_EQ(MakeInSimNodeLap(n), 1);
+  EXPECT_EQ(n[8], 12);
+  EXPECT_EQ(n[12 + 4 * 5] | (n[13 + 4 * 5] << 8), 5);
+  EXPECT_EQ(n[15 + 4 * 5], 15);
+  for (int at = 12 + 4 * 12; at < INSIM_NODE_LAP_SIZE; ++at) EXPECT_EQ(n[at], 0) << at;
+
+  // No race phase, no path or no players: no report.
+  RacePhase = RP_NONE;
+  EXPECT_EQ(MakeInSimNodeLap(n), 0);
+  RacePhase = RP_RACE;
+  tracked.world.drivingPath = nullptr;
+  EXPECT_EQ(MakeInSimMultiCarInfo(0, p), 0);
+}
+
+// Every packet the game sends goes out at its size, reliable ones numbered
+// in their last two bytes.
+TEST(InSimPackets, EverySenderSendsItsPacketAtItsSize) {
+  TrackedRace tracked(2);
+  ConnectionCount = 2;
+  std::snprintf(ClientInfo[1].userName, sizeof ClientInfo[1].userName, "%s", "guest");
+  InSimOpen = INSIM_CONNECTED;
+  InSimState.flags = ISIF_RACE_TRACKING;
+  const Race* race = &tracked.race;
+  struct Case {
+    const char* tag;
+    int size;
+    bool reliable;
+    std::function<void()> send;
+  } cases[] = {
+      {"NLP", INSIM_NODE_LAP_SIZE, false, [] { InSimSendNodeLap(); }},
+      {"MCI", INSIM_MULTI_CAR_SIZE, false, [] { InSimSendMultiCarInfo(); }},
+      {"NPL", INSIM_NEW_PLAYER_SIZE, true, [race] { InSimSendNewPlayer(race, 1); }},
+      {"NCN", INSIM_NEW_CONNECTION_SIZE, true, [] { InSimSendNewConnection(1); }},
+      {"CNL", INSIM_CONNECTION_LEAVE_SIZE, true, [] { InSimSendConnectionLeave(1, 1); }},
+      {"CPR", INSIM_PLAYER_RENAME_SIZE, true, [] { InSimSendPlayerRename(1, "Old", "New name", 11); }},
+      {"PLP", INSIM_PLAYER_PIT_SIZE, true, [race] { InSimSendPlayerPit(race, 1); }},
+      {"PLL", INSIM_PLAYER_LEAVE_SIZE, true, [race] { SendInSimPlayerLeave(race, 1, 1); }},
+      {"LAP", INSIM_LAP_SIZE, true, [race] { InSimSendLap(race, 1, 100); }},
+      {"SP2", INSIM_SPLIT_SIZE, true, [race] { InSimSendSplit(race, 2, 1, 50); }},
+      {"REO", INSIM_RACE_ORDER_SIZE, true, [race] { InSimSendRaceOrder(race); }},
+      {"RST", INSIM_RACE_START_SIZE, true, [race] { InSimSendRaceStart(race); }},
+      {"REN", INSIM_SHORT_SIZE, true, [] { InSimSendSessionEnd(); }},
+      {"CLR", INSIM_SHORT_SIZE, true, [] { InSimSendRaceClear(); }},
+      {"ISM", INSIM_MULTIPLAYER_SIZE, false, [] { InSimSendMultiplayerInfo(); }},
+      {"MPE", INSIM_SHORT_SIZE, false, [] { InSimSendMultiplayerEnd(); }},
+      {"VTN", INSIM_SHORT_SIZE, false, [] { InSimSendVoteNotify(1, 2); }},
+      {"VTA", INSIM_SHORT_SIZE, false, [] { InSimSendVoteAction(3); }},
+      {"VTC", INSIM_SHORT_SIZE, false, [] { InSimSendVoteCancel(); }},
+  };
+  for (const Case& c : cases) {
+    InSimSent = InSimSendLog{};
+    c.send();
+    ASSERT_EQ(InSimSent.count, 1) << c.tag;
+    EXPECT_EQ(InSimSent.lastLength, c.size) << c.tag;
+    EXPECT_EQ(std::memcmp(InSimSent.lastPacket, c.tag, 4), 0) << c.tag;
+    const uint8_t* end = InSimSent.lastPacket + c.size - 2;
+    if (c.reliable) EXPECT_EQ(end[0] | (end[1] << 8), InSimState.sequence) << c.tag;
+  }
+  // Race events wait for race tracking; the rest needs only the connection.
+  InSimState.flags = 0;
+  InSimSent = InSimSendLog{};
+  InSimSendLap(race, 1, 100);
+  InSimSendSessionEnd();
+  EXPECT_EQ(InSimSent.count, 0);
+  InSimSendVoteAction(1);
+  EXPECT_EQ(InSimSent.count, 1);
+  InSimOpen = INSIM_CLOSED;
+  InSimSendVoteAction(1);
+  EXPECT_EQ(InSimSent.count, 1);
+  ConnectionCount = 1;
+  std::memset(ClientInfo, 0, sizeof ClientInfo);
 }
 
 // The packets the game sends, as the controller reads them: tag, size and
