@@ -96,6 +96,36 @@ TEST_F(InSimRequests, TheViewedCarAndViewModeChangeAndAnUnknownPlayerIdViewsNobo
   ProgramMode = MODE_NORMAL;
 }
 
+TEST_F(InSimRequests, ResultsPlayersAndConnectionsAreAnsweredByIndexWhenTheyExist) {
+  Race race;
+  Race* saved = CurrentRace;
+  CurrentRace = &race;
+  PlayerSlot& slot = race.slots[race.playerCount++];
+  std::strcpy(slot.info.name, "Ann");
+  race.SubmitResult(0, 5000, 0);
+  const int32_t count = ConnectionCount;
+  ConnectionCount = 1;
+  struct Case {
+    const char* tag;
+    int32_t index;
+    int size;  // 0: no answer
+  } cases[] = {
+      {"RES", 0, 108}, {"RES", 1, 0}, {"RES", -1, 0}, {"NPL", 0, INSIM_NEW_PLAYER_SIZE}, {"NPL", 1, 0},
+      {"NCN", 0, INSIM_NEW_CONNECTION_SIZE},        {"NCN", 1, 0},
+  };
+  for (const Case& c : cases) {
+    InSimSent = InSimSendLog{};
+    Hand(insim_client::Request(c.tag, c.index));
+    EXPECT_EQ(InSimSent.count, c.size ? 1 : 0) << c.tag << " " << c.index;
+    if (c.size) {
+      EXPECT_EQ(InSimSent.lastLength, c.size) << c.tag;
+      EXPECT_EQ(std::memcmp(InSimSent.lastPacket, c.tag, 4), 0);
+    }
+  }
+  ConnectionCount = count;
+  CurrentRace = saved;
+}
+
 int32_t LastKey = 0;
 
 void TakeKey(Screen*, int32_t type, void* data) {
