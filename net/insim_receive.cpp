@@ -56,8 +56,6 @@ uint8_t Lower(uint8_t c) {
   return static_cast<uint8_t>(c + (upper << 5));
 }
 
-}  // namespace
-
 // Whether the password of an "ISI" (16 bytes, not necessarily terminated)
 // equals the admin password, without regard to case. Every byte is looked
 // at whatever the earlier ones were, so the time taken tells nothing of
@@ -76,8 +74,6 @@ bool InSimPasswordMatches(const uint8_t* given, const char* admin, int adminSize
   for (int i = PASSWORD_SIZE; i < adminSize; ++i) difference |= static_cast<uint8_t>(admin[i] & ~ended);
   return difference == 0;
 }
-
-namespace {
 
 void AcceptController(const uint8_t* data, const NetAddress& from) {
   InSimLink& s = InSimState;
