@@ -275,6 +275,15 @@ TEST(SessionOutSim, APacketGoesOutWhenItsIntervalHasPassedAndTheEndClosesTheSock
   ViewMode = 3;
   rig.Frame();
   EXPECT_EQ(OutSimSendCount, 3);
+  // The free view open over an in-car view mode (its screen the owner's child).
+  Screen owner{}, freeViewScreen{};
+  owner.child = &freeViewScreen;
+  session->owner = &owner;
+  session->freeView = 1;
+  rig.Frame();
+  EXPECT_EQ(OutSimSendCount, 3);
+  session->freeView = 0;
+  session->owner = nullptr;
 
   EndCurrentSession();
   rig.Frame();
