@@ -6,7 +6,10 @@
 #include "net/insim.h"
 #include "net/multiplayer_state.h"
 
-const char* ClientUserName(int) { return ""; }
+const char* ClientUserName(int index) {
+  if (index < 0 || index >= MAX_CLIENTS) return "";
+  return ClientInfo[index].userName;
+}
 
 bool ConnectionPlayerName(int connection, char name[MESSAGE_SENDER_NAME_SIZE]) {
   if (connection < 0 || connection >= ConnectionCount || connection >= MAX_CLIENTS) return false;

@@ -7,8 +7,8 @@
 
 #include "ui/message_list.h"
 
-// The user name of the player at that index of the connection table (empty
-// until the connections keep user names).
+// The user name of the connection at that index of the connection table
+// (empty outside the table).
 const char* ClientUserName(int index);
 
 // True when the connection is a player's in use (below the connections in

@@ -122,9 +122,11 @@ TEST_F(MessageListChat, RelayFormsAreFilledAndTerminated) {
   EXPECT_EQ(std::memcmp(InSimSent.lastPacket, "MSO\0", 4), 0);
   EXPECT_STREQ(reinterpret_cast<const char*>(InSimSent.lastPacket + 4), "A : hi there");
   InSimState.flags = ISIF_SPLIT_CHAT;
+  std::strcpy(ClientInfo[1].userName, "auser");
   AddMessage("hi ^1there", &Palette[7], 1);
   ASSERT_EQ(InSimSent.lastLength, MSS_PACKET_SIZE);
   EXPECT_EQ(std::memcmp(InSimSent.lastPacket, "MSS\0", 4), 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(InSimSent.lastPacket + 4), "auser");
   EXPECT_STREQ(reinterpret_cast<const char*>(InSimSent.lastPacket + 28), "A");
   EXPECT_STREQ(reinterpret_cast<const char*>(InSimSent.lastPacket + 52), "hi there");
   // Fields filled to the brim still end with a zero inside their width.
