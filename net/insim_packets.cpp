@@ -9,6 +9,7 @@
 #include "base/le_bytes.h"
 #include "base/program_mode.h"
 #include "base/sim_math.h"
+#include "gfx/camera.h"
 #include "gfx/scene_choices.h"
 #include "net/insim.h"
 #include "net/multiplayer_state.h"
@@ -171,13 +172,20 @@ void MakeInSimVersion(uint8_t out[INSIM_VERSION_SIZE]) {
 void MakeInSimCamera(uint8_t out[32]) {
   Tag(out, "CPP", INSIM_CAMERA_SIZE);
   if (ProgramMode != MODE_NORMAL) return;
+  // The view's camera; the free view following a car tells its place
+  // from the car.
   const Car* car = CurrentSession ? CurrentSession->viewedCar : nullptr;
-  if (car) {
-    PutLe32(out + 4, static_cast<uint32_t>(car->position.x));
-    PutLe32(out + 8, static_cast<uint32_t>(car->position.y));
-    PutLe32(out + 12, static_cast<uint32_t>(car->position.z));
-    PutLe16(out + 16, InSimAngle(CarHeading(*car)));
+  FixedVec at = DefaultCamera.position;
+  if (FreeViewScreenPtr && (CfgScreenOptions & SO_FOLLOW_CAR) && car) {
+    at.x -= car->position.x;
+    at.y -= car->position.y;
+    at.z -= car->position.z;
   }
+  PutLe32(out + 4, static_cast<uint32_t>(at.x));
+  PutLe32(out + 8, static_cast<uint32_t>(at.y));
+  PutLe32(out + 12, static_cast<uint32_t>(at.z));
+  PutLe16(out + 16, DefaultCamera.heading);
+  PutLe16(out + 18, static_cast<uint16_t>(DefaultCamera.pitch));
   const int viewed = CurrentSession ? FindViewedPlayerSlot(CurrentSession) : -1;
   out[22] = static_cast<uint8_t>(viewed < 0 ? 0 : viewed);
   out[23] = static_cast<uint8_t>(ViewMode);

@@ -11,6 +11,7 @@
 #include "base/game_kind.h"
 #include "base/language_texts.h"
 #include "base/program_mode.h"
+#include "gfx/camera.h"
 #include "gfx/scene_choices.h"
 #include "net/frame_bundle.h"
 #include "net/individual_packets.h"
@@ -84,7 +85,8 @@ TEST_F(InSimRequests, TheViewedCarAndViewModeChangeAndAnUnknownPlayerIdViewsNobo
   EXPECT_EQ(InSimSent.lastPacket[23], 1);
   const int32_t x = static_cast<int32_t>(InSimSent.lastPacket[4] | (InSimSent.lastPacket[5] << 8) |
                                          (InSimSent.lastPacket[6] << 16) | (InSimSent.lastPacket[7] << 24));
-  EXPECT_EQ(x, CurrentRace->slots[robot].car->position.x);
+  EXPECT_EQ(x, DefaultCamera.position.x);
+  EXPECT_EQ(InSimSent.lastPacket[16] | (InSimSent.lastPacket[17] << 8), DefaultCamera.heading);
 
   // A dedicated program has no camera: zeros after the tag, and a camera
   // request is ignored.
