@@ -4,6 +4,7 @@
 // InSimReceive as the poll hands them over.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -38,6 +39,24 @@ NetAddress Controller() {
 
 void Hand(const std::vector<uint8_t>& packet) {
   InSimReceive(packet.data(), static_cast<int>(packet.size()), Controller());
+}
+
+// Without an admin password only a program on this machine may take
+// control; with one, any address that gives it.
+TEST(InSimIntroduction, AnotherMachineNeedsTheAdminPassword) {
+  NetAddress remote{};
+  NetAddressFromText("10.1.2.3", 40000, &remote);
+  const auto isi = insim_client::Introduction(0, 0, 0, "Key");
+  CfgGameAdmin[0] = 0;
+  InSimReceive(isi.data(), static_cast<int>(isi.size()), remote);
+  EXPECT_NE(InSimOpen, INSIM_CONNECTED);
+  std::snprintf(CfgGameAdmin, sizeof CfgGameAdmin, "%s", "key");
+  InSimReceive(isi.data(), static_cast<int>(isi.size()), remote);
+  EXPECT_EQ(InSimOpen, INSIM_CONNECTED);
+  EXPECT_EQ(InSimState.controller.address, remote.address);
+  InSimResetConnection();
+  InSimOpen = INSIM_CLOSED;
+  CfgGameAdmin[0] = 0;
 }
 
 class InSimRequests : public ::testing::Test {

@@ -22,6 +22,9 @@
 #include "net/outsim.h"
 #include "net/support/insim_client.h"
 #include "net_test_support.h"
+#include "net/frame_bundle.h"
+#include "race/game_session.h"
+#include "race/session_end.h"
 #include "race/race.h"
 #include "support/session_rig.h"
 #include "ui/message_list.h"
@@ -425,6 +428,31 @@ TEST(OutSimOpening, AnAddressThatIsNoDottedAddressFailsToConnect) {
   EXPECT_EQ(OutSimLastStep, 0);
   OutSimClose();
   EXPECT_EQ(OutSimConnected, 0);
+}
+
+TEST(OutSimSession, ALiveSessionWithAnOutSimModeConnectsAndItsEndCloses) {
+  Client receiver;
+  ASSERT_TRUE(receiver.ok());
+  std::snprintf(CfgOutSimIP, sizeof CfgOutSimIP, "%s", "127.0.0.1");
+  std::snprintf(CfgOutSimPort, sizeof CfgOutSimPort, "%u", receiver.port());
+  struct Case {
+    int32_t mode;
+    int session;
+    int32_t connected;
+  } cases[] = {{2, SM_LIVE, 1}, {0, SM_LIVE, 0}, {3, SM_INTRO, 0}};
+  for (const Case& c : cases) {
+    SessionRig rig;
+    rig.MakeRace(0);
+    CfgOutSimMode = c.mode;
+    ResetFrameBundles();
+    GameSession* session = StartGameSession(nullptr, c.session, 0);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(OutSimConnected, c.connected) << c.mode << " " << c.session;
+    EndCurrentSession();
+    rig.Frame();
+    EXPECT_EQ(OutSimConnected, 0);
+  }
+  CfgOutSimMode = 0;
 }
 
 // A race of the given size on a world whose driving path has 40 nodes.
