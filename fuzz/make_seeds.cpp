@@ -18,6 +18,7 @@
 #include "fuzz/fuzz_support.h"
 #include "input/game_controllers.h"
 #include "net/bans.h"
+#include "net/user_name_cache.h"
 #include "net/lap_time_packet.h"
 #include "platform/files.h"
 #include "vehicle/car_models.h"
@@ -143,6 +144,14 @@ int main(int argc, char** argv) {
     std::memcpy(UserBans[0], "someone", 7);
     SaveBans();
     PutWritten("bans", "data\\misc\\bans.ban");
+  }
+  {
+    LoadUserNames();
+    AddUserName(12, "first user");
+    AddUserName(0x80000005u, "second user");
+    SaveUserNames();
+    FreeUserNames();
+    PutWritten("user_names", "data\\misc\\usr.bin");
   }
   {
     AiDriver driver;

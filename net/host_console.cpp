@@ -1,72 +1,165 @@
 #include "net/host_console.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "base/config.h"
+#include "base/game_clock.h"
+#include "base/game_kind.h"
+#include "base/language_texts.h"
 #include "base/main_window_handle.h"
-#include "ui/message_list.h"
-#include "ui/chat_entry.h"
 #include "gfx/palette.h"
 #include "gfx/text_drawing.h"
-#include "platform/clock.h"
+#include "net/multiplayer_state.h"
+#include "net/track_codes.h"
 #include "platform/window.h"
+#include "race/spr_replay.h"
+#include "ui/chat_entry.h"
+#include "ui/message_list.h"
+
+int32_t ConsoleActive = 0;
+int32_t ListByUserName = 0;
+ConsoleRepaintState ConsoleRepaint;
 
 namespace {
-bool inUse = false;
+
 char line[CONSOLE_LINE_SIZE + 1];
-char submitted[CONSOLE_LINE_SIZE + 1];
-bool redraw = false;
-uint32_t lastPaint = 0;
+char finished[CONSOLE_LINE_SIZE + 1];
+bool lineFinished = false;
+std::string shownStatus;  // the header and player list of the last check
+
+constexpr int kRow = CONSOLE_FONT_HEIGHT + 1;
+constexpr int kPlayersPerColumn = 8;
+const Colour kBlack = {0, 0, 0, 0};
+
+const Colour& TextColour() { return Palette[7]; }
+const Colour& HighlightColour() { return Palette[3]; }
+
+void PaintLine(const char* text, int x, int row, const Colour& colour) {
+  if (text[0]) DrawTextToDC(MainWindow, text, x, row * kRow, &colour, &kBlack, 4096, -1);
+}
+
+// A name field of a client record as text, cut at its field's end.
+std::string Field(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+std::string StatusLine() {
+  const char* status = !InMultiplayer ? TXT_3n_cnsoffln : GameState == GAME_RACE ? TXT_3n_cnsingam : TXT_3n_cnsonlin;
+  char track[16] = {};
+  FormatTrackCode(track);
+  char text[96];
+  std::snprintf(text, sizeof text, TXT_3n_cnsstats, status, track);
+  return text;
+}
+
+std::string PlayerName(int client) {
+  const IPClientInfo& c = ClientInfo[client];
+  return ListByUserName ? Field(c.userName, sizeof c.userName) : Field(c.nameAndPlate, 24);
+}
+
+int ShownClients() { return ConnectionCount < 0 ? 0 : ConnectionCount > MAX_CLIENTS ? MAX_CLIENTS : ConnectionCount; }
+
+// Everything the header and the player list show, to notice a change.
+std::string StatusSignature() {
+  std::string s = StatusLine();
+  s += '\n';
+  s += Field(CfgGameName, sizeof CfgGameName);
+  for (int i = 0; i < ShownClients(); ++i) s += '\n' + PlayerName(i);
+  return s;
+}
+
+void ClearLine() {
+  std::memset(line, 0, sizeof line);
+  ConsoleRepaint.editChanged = 1;
+}
+
 }  // namespace
 
 void ConsoleInit() {
   for (int i = 0; i < 8; ++i) AddMessage("", &Palette[7], -1);
-  std::memset(line, 0, sizeof line);
-  std::memset(submitted, 0, sizeof submitted);
-  inUse = true;
-  redraw = true;
+  Messages.consoleRedraw = true;
+  ClearLine();
+  lineFinished = false;
+  ConsoleRepaint = ConsoleRepaintState{};
+  ConsoleRepaint.lastSubmitMs = GameClockMs - CONSOLE_SUBMIT_GAP_MS - 1;
+  ConsoleRepaint.statusChanged = 1;
+  shownStatus.clear();
+  ConsoleActive = 1;
 }
 
 int ConsoleKey(int32_t code) {
-  if (!inUse) return 0;
-  size_t length = std::strlen(line);
+  if (!ConsoleActive) return 0;
+  const size_t length = std::strlen(line);
   if (code == 13) {
-    std::memcpy(submitted, line, sizeof submitted);
-    std::memset(line, 0, sizeof line);
+    std::memcpy(finished, line, sizeof finished);
+    lineFinished = true;
   } else if (code == 27) {
-    std::memset(line, 0, sizeof line);
+    ClearLine();
   } else if (code == 8) {
     if (length) line[length - 1] = 0;
   } else if (code >= 32 && code <= 255 && code != 127 && length < CONSOLE_LINE_SIZE) {
     line[length] = static_cast<char>(code);
   }
-  redraw = true;
+  ConsoleRepaint.editChanged = 1;
   return 1;
 }
 
+void ConsoleSubmit() {
+  char command[CONSOLE_LINE_SIZE + 1];
+  std::memcpy(command, lineFinished ? finished : line, sizeof command);
+  lineFinished = false;
+  if (GameClockMs - ConsoleRepaint.lastSubmitMs > CONSOLE_SUBMIT_GAP_MS) {
+    ConsoleRepaint.lastSubmitMs = GameClockMs;
+    if (command[0]) SendTypedLine(command);
+  }
+  ClearLine();
+}
+
 void ConsolePaint() {
-  // Rows are font height + 1 pixels apart: the command line on row 16, the
-  // message lines from row 18 down to row 26.
-  static const Colour black = {0, 0, 0, 0};
-  const int row = CONSOLE_FONT_HEIGHT + 1;
+  if (!MainWindow) return;
   FillWindowSurface(MainWindow, 0, 0, 0);
-  if (line[0]) DrawTextToDC(MainWindow, line, 0, 16 * row, &Palette[7], &black, 4096, -1);
-  DrawConsoleMessages(MainWindow, 18 * row, 26 * row);
+  PaintLine(TXT_3n_cnstitl1, 0, 0, TextColour());
+  char version[48];
+  std::snprintf(version, sizeof version, TXT_3n_cnstitl2, PROGRAM_VERSION_TEXT);
+  PaintLine(version, 0, 1, TextColour());
+  PaintLine(StatusLine().c_str(), 0, 3, HighlightColour());
+  PaintLine(Field(CfgGameName, sizeof CfgGameName).c_str(), 0, 5, HighlightColour());
+  for (int i = 0; i < ShownClients(); ++i) {
+    const int column = i / kPlayersPerColumn;
+    PaintLine(PlayerName(i).c_str(), column * CONSOLE_SECOND_COLUMN_X, 7 + i % kPlayersPerColumn, TextColour());
+  }
+  PaintLine(line, 0, 16, TextColour());
+  DrawConsoleMessages(MainWindow, 18 * kRow, 26 * kRow);
   ShowWindowSurface(MainWindow);
-  redraw = false;
-  lastPaint = GetTickCount();
+  ConsoleRepaint.editChanged = ConsoleRepaint.messagesChanged = ConsoleRepaint.statusChanged = 0;
+  ++ConsoleRepaint.paintCount;
 }
 
 void ConsoleTick() {
-  if (submitted[0]) {
-    char command[CONSOLE_LINE_SIZE + 1];
-    std::memcpy(command, submitted, sizeof command);
-    submitted[0] = 0;
-    SendTypedLine(command);
-    redraw = true;
-  }
-  if ((redraw || Messages.consoleRedraw) && GetTickCount() - lastPaint >= 120) {
+  if (!ConsoleActive) return;
+  if (lineFinished) ConsoleSubmit();
+  ConsoleRepaintState& r = ConsoleRepaint;
+  if (Messages.consoleRedraw) {
     Messages.consoleRedraw = false;
+    r.messagesChanged = 1;
+  }
+  std::string status = StatusSignature();
+  if (status != shownStatus) {
+    shownStatus.swap(status);
+    r.statusChanged = 1;
+  }
+  const int32_t t = GameClockMs;
+  if (r.editChanged || r.messagesChanged || r.statusChanged) {
+    r.earliestRepaintMs = t + CONSOLE_SETTLE_MS;
+    if (!r.repaintPending) {
+      r.latestRepaintMs = t + CONSOLE_LONGEST_WAIT_MS;
+      r.repaintPending = 1;
+    }
+    r.editChanged = r.messagesChanged = r.statusChanged = 0;
+  }
+  if (r.repaintPending && (t - r.earliestRepaintMs >= 0 || t - r.latestRepaintMs >= 0)) {
     ConsolePaint();
+    r.repaintPending = 0;
   }
 }
 

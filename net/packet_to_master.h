@@ -12,5 +12,6 @@ constexpr uint16_t TO_MASTER_STEP_OVERFLOW = 0xFFFF;  // one step left 2048 m or
 // Builds the packet and sends it to the host as an individual packet.
 void SendToMaster(uint16_t metres);
 
-// Sends an individual packet to the host (connection 0).
+// Sends an individual packet to the host (connection 0). On the host
+// itself (and offline) the packet is read at once as client 0's.
 void SendToHost(const uint8_t* packet, int length);

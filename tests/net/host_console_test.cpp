@@ -14,6 +14,13 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "support/temp_folder.h"
+#include "base/config.h"
+#include "base/game_clock.h"
+#include "base/game_kind.h"
+#include "net/multiplayer_state.h"
+#include "ui/chat_entry.h"
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +91,100 @@ TEST_F(HostConsole, AnEmptiedCommandLineAndOldMessagesAreGoneOnTheNextPaint) {
   ConsolePaint();
   EXPECT_EQ(At(0, 16 * kRow), 0u) << "an empty command line paints nothing";
   for (int r = 18; r < 26; ++r) EXPECT_EQ(At(0, r * kRow), 0u) << "row " << r;
+}
+
+// The player list: one row per connection from row 7, the ninth and later
+// in a second column at x = 100; user names instead with ListByUserName.
+TEST_F(HostConsole, PlayersAreListedInTwoColumnsOfEight) {
+  std::memset(ClientInfo, 0, sizeof ClientInfo);
+  const int saved = ConnectionCount;
+  ConnectionCount = 10;
+  for (int i = 0; i < 10; ++i) std::memcpy(ClientInfo[i].nameAndPlate, "A", 2);
+  std::memcpy(ClientInfo[3].nameAndPlate, " ", 2);  // a blank name: a row with nothing painted
+  std::memcpy(ClientInfo[8].userName, "AAAAAAAAAAAAAAAAAAAAAAAA", 24);  // fills the field, no terminator
+  ConsolePaint();
+  for (int row : {7, 8, 9, 11, 14}) EXPECT_EQ(At(0, row * kRow), Painted(Palette[7])) << "row " << row;
+  EXPECT_EQ(At(0, 10 * kRow), 0u) << "the blank name";
+  EXPECT_EQ(At(0, 15 * kRow), 0u) << "only eight in the first column";
+  EXPECT_EQ(At(CONSOLE_SECOND_COLUMN_X, 7 * kRow), Painted(Palette[7])) << "the ninth";
+  EXPECT_EQ(At(CONSOLE_SECOND_COLUMN_X, 8 * kRow), Painted(Palette[7])) << "the tenth";
+  EXPECT_EQ(At(CONSOLE_SECOND_COLUMN_X, 9 * kRow), 0u);
+
+  ListByUserName = 1;
+  ConsolePaint();
+  EXPECT_EQ(At(0, 7 * kRow), 0u) << "no user names but the ninth's";
+  EXPECT_EQ(At(CONSOLE_SECOND_COLUMN_X, 7 * kRow), Painted(Palette[7]));
+  EXPECT_EQ(At(CONSOLE_SECOND_COLUMN_X + 23 * 7 - 1, 7 * kRow), 0u) << "the name stops at its field's end";
+  ListByUserName = 0;
+  ConnectionCount = saved;
+  std::memset(ClientInfo, 0, sizeof ClientInfo);
+}
+
+TEST_F(HostConsole, TheGameNameIsShownOnRow5InTheHighlightColour) {
+  char savedName[sizeof CfgGameName];
+  std::memcpy(savedName, CfgGameName, sizeof savedName);
+  std::strcpy(CfgGameName, "AAA");
+  ConsolePaint();
+  EXPECT_EQ(At(0, 5 * kRow), Painted(Palette[3]));
+  EXPECT_EQ(At(0, 6 * kRow), 0u);
+  std::memcpy(CfgGameName, savedName, sizeof savedName);
+}
+
+std::vector<std::string> Typed;
+void KeepTyped(const char* text) { Typed.emplace_back(text); }
+
+TEST_F(HostConsole, ALineSentWithin600MsOfTheLastIsDropped) {
+  Typed.clear();
+  TypedLineSink = KeepTyped;
+  GameClockMs = 10000;
+  ConsoleInit();
+  auto enter = [](const char* text) {
+    for (const char* c = text; *c; ++c) ConsoleKey(*c);
+    ConsoleKey(13);
+    ConsoleTick();
+  };
+  enter("/names");
+  GameClockMs += 600;
+  enter("/end");
+  EXPECT_EQ(ConsoleCommandLine()[0], 0) << "the dropped line is cleared too";
+  GameClockMs += 1;
+  enter("/end");
+  EXPECT_EQ(Typed, (std::vector<std::string>{"/names", "/end"}));
+  TypedLineSink = nullptr;
+}
+
+TEST_F(HostConsole, AStreamOfMessagesRepaintsAtMostEvery240Ms) {
+  GameClockMs = 0;
+  ConsoleInit();
+  ConsoleTick();
+  ConsoleRepaint.paintCount = 0;
+  std::vector<int32_t> paints;
+  for (int frame = 0; frame < 100; ++frame) {
+    GameClockMs += 10;
+    AddMessage("A", &Palette[1], -1);
+    const int before = ConsoleRepaint.paintCount;
+    ConsoleTick();
+    if (ConsoleRepaint.paintCount != before) paints.push_back(GameClockMs);
+  }
+  ASSERT_GE(paints.size(), 3u);
+  for (size_t i = 1; i < paints.size(); ++i) EXPECT_EQ(paints[i] - paints[i - 1], 250) << i;
+
+  // A single change: painted 120 ms later, once.
+  for (int frame = 0; frame < 30; ++frame) {
+    GameClockMs += 10;
+    ConsoleTick();
+  }
+  ConsoleRepaint.paintCount = 0;
+  const int32_t changed = GameClockMs;
+  ConsoleKey('A');
+  int32_t paintedAt = -1;
+  for (int frame = 0; frame < 30; ++frame) {
+    ConsoleTick();
+    if (ConsoleRepaint.paintCount == 1 && paintedAt < 0) paintedAt = GameClockMs;
+    GameClockMs += 10;
+  }
+  EXPECT_EQ(ConsoleRepaint.paintCount, 1);
+  EXPECT_EQ(paintedAt - changed, 120);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "race/race_view_fixture.h"
 #include "vehicle/car.h"
 #include "vehicle/human_model.h"
+#include "world/cloth_flag_object_record.h"
 #include "world/crowd_object_record.h"
 #include "world/tree_sway.h"
 #include "world/wind.h"
@@ -53,7 +54,7 @@ class TreesCrowdFlagRace : public RaceViewFixture {
   // One frame of the race drawn as the frame loop draws it.
   void DrawnFrame() {
     ClearButtons();
-    NoRender = BeginGraphicsFrame() ? 0 : 1;
+    NoRender = BeginGraphicsFrame() ? 1 : 0;  // 0: the scene has begun
     rig_->Frame();
     EndGraphicsFrame();
     PresentGraphicsFrame();
@@ -83,7 +84,18 @@ class TreesCrowdFlagRace : public RaceViewFixture {
     EXPECT_TRUE(rig_->RunUntil([session] { return !session->startHold; }, 1000));
     ApplyViewMode(session, 0);
     if (DisplayModeStack[DisplayModeDepth] != 2) PushDisplayMode(2);
-    for (int f = 0; f < 400; ++f) DrawnFrame();
+    for (int f = 0; f < 250; ++f) DrawnFrame();
+    // The flag stands by the line, off to the side of the road: the chase
+    // view passes it by, the track cameras show it.
+    ApplyViewMode(session, 2);
+    for (int f = 0; f < 150; ++f) DrawnFrame();
+    const ClothFlag* flag = First<ClothFlag>(OBJ_CLOTH_FLAG);
+    EXPECT_NE(flag, nullptr);
+    if (flag) {
+      bool moved = false;
+      for (const ClothNode& n : flag->nodes) moved |= n.velocity[0] != 0.0f || n.velocity[1] != 0.0f || n.velocity[2] != 0.0f;
+      EXPECT_EQ(moved, shown) << "the flag flies where it is drawn, and only there";
+    }
     uint32_t crc = 0;
     for (int i = 0; i < CurrentRace->playerCount; ++i)
       if (CurrentRace->slots[i].car) crc = CurrentRace->slots[i].car->ComputeChecksum(crc);

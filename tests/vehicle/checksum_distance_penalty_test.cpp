@@ -17,7 +17,8 @@
 namespace {
 
 // A race with the harness's car in slot 0 of the given player kind, in a
-// multiplayer game or not; the packet log emptied.
+// multiplayer game or not, on a guest (whose reports go out to the host);
+// the packet log emptied.
 class DistanceReport : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -26,6 +27,8 @@ class DistanceReport : public ::testing::Test {
     savedRace = CurrentRace;
     savedMultiplayer = InMultiplayer;
     savedReplay = MprPlayback;
+    savedServerSide = ServerSide;
+    ServerSide = 0;
     race.playerCount = 1;
     race.slots[0].car = car;
     CurrentRace = &race;
@@ -38,6 +41,7 @@ class DistanceReport : public ::testing::Test {
     CurrentRace = savedRace;
     InMultiplayer = savedMultiplayer;
     MprPlayback = savedReplay;
+    ServerSide = savedServerSide;
   }
   // Drives metres in steps of 10 m, keeping each packet's value.
   std::vector<int> Drive(int metres) {
@@ -62,7 +66,7 @@ class DistanceReport : public ::testing::Test {
   Race race;
   RaceLentCars lent{race};
   Race* savedRace = nullptr;
-  int32_t savedMultiplayer = 0, savedReplay = 0;
+  int32_t savedMultiplayer = 0, savedReplay = 0, savedServerSide = 1;
 };
 
 }  // namespace
