@@ -15,6 +15,7 @@
 #include "gfx/puffs.h"
 #include "input/control_bindings.h"
 #include "net/frame_bundle.h"
+#include "net/insim.h"
 #include "net/car_reports.h"
 #include "net/message_relay.h"
 #include "net/multiplayer_mode.h"
@@ -108,6 +109,9 @@ void PlugInFloors() {
   ChatSenderName = ConnectionPlayerName;
   MessageLineRelay = RelayMessageLine;
   GameRunsBehindDialogs = SessionRuns;
+  InSimHooks inSim;
+  inSim.mainMenuOnTop = IsMainMenuOnTop;
+  PlugInSimHooks(inSim);
 
   // Graphics: a display change restyles the shell's window, clips the
   // cursor anew and reloads the world's textures; the puffs drift in the

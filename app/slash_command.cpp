@@ -23,7 +23,6 @@
 #include "net/host_settings.h"
 #include "net/individual_packets.h"
 #include "net/insim.h"
-#include "net/insim_send.h"
 #include "net/multiplayer_state.h"
 #include "net/outsim.h"
 #include "race/game_state.h"

@@ -199,6 +199,23 @@ int main(int argc, char** argv) {
     Put("tcp_frames", "guest", std::string("\x02\xff") + stream);
   }
   {
+    // A controller's introduction (no password, from this machine), a
+    // version request, a typed line and a clock stop and step.
+    std::string isi(24, '\0'), ver(8, '\0'), mst(68, '\0'), tms(8, '\0'), stp(8, '\0');
+    std::memcpy(isi.data(), "ISI", 3);
+    isi[6] = 3;
+    std::memcpy(ver.data(), "VER", 3);
+    std::memcpy(mst.data(), "MST", 3);
+    std::memcpy(mst.data() + 4, "hello", 5);
+    std::memcpy(tms.data(), "TMS", 3);
+    tms[4] = 1;
+    std::memcpy(stp.data(), "STP", 3);
+    stp[4] = 10;
+    std::string row;
+    for (const std::string* d : {&isi, &ver, &mst, &tms, &stp}) row += std::string(1, static_cast<char>(d->size())) + *d;
+    Put("insim", "controller", std::string(1, '\2') + row);
+  }
+  {
     World* world = SampleWorld();
     PathInfo knowledge;
     knowledge.Allocate(&world->configs[0].path);

@@ -9,6 +9,7 @@
 #include "net/bundle_packets_local.h"
 #include "net/busy_refusal.h"
 #include "net/individual_packets.h"
+#include "net/insim_packets.h"
 #include "net/lobby_calls.h"
 #include "net/multiplayer_state.h"
 #include "race/race.h"

@@ -9,6 +9,7 @@
 #include "net/bundle_packets_local.h"
 #include "net/frame_bundle.h"
 #include "net/individual_packets.h"
+#include "net/insim_packets.h"
 #include "net/lap_time_packet.h"
 #include "net/lobby_calls.h"
 #include "net/multiplayer_state.h"
@@ -95,6 +96,7 @@ void ReadPit(int client, const uint8_t*, int) {
       ShowWithName(TXT_3a_pittedpl, slot.info.name);
       slot.car->ReportDistance(&slot);
       RemovePlayerCar(&slot);
+      InSimSendPlayerPit(race, i);
       slot.info.flags |= PIF_PITTED;
       slot.carChoice = CarChoice{};
     }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "net/insim_send.h"
+#include "net/insim.h"
 #include "net/multiplayer_state.h"
 #include "race/race.h"
 
@@ -23,5 +23,5 @@ int MakeInSimPlayerLeave(const Race* race, int index, int playersLeft, uint8_t o
 
 void SendInSimPlayerLeave(const Race* race, int index, int playersLeft) {
   uint8_t packet[INSIM_PLAYER_LEAVE_SIZE];
-  if (MakeInSimPlayerLeave(race, index, playersLeft, packet)) InSimSend(packet, INSIM_PLAYER_LEAVE_SIZE);
+  if (MakeInSimPlayerLeave(race, index, playersLeft, packet)) InSimSendReliable(packet, INSIM_PLAYER_LEAVE_SIZE);
 }

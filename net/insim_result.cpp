@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "net/insim_send.h"
+#include "net/insim.h"
+#include "net/multiplayer_state.h"
 #include "race/race.h"
 
 namespace {
@@ -35,6 +36,14 @@ int MakeInSimResult(const Race* race, int index, uint8_t out[INSIM_RESULT_SIZE])
   char name[PLAYER_NAME_FIELD + 1];
   std::memcpy(name, r.playerName, PLAYER_NAME_FIELD);
   name[PLAYER_NAME_FIELD] = 0;
+  for (int c = 0; c < ConnectionCount && c < MAX_CLIENTS; ++c) {
+    char own[PLAYER_NAME_FIELD + 1];
+    std::memcpy(own, ClientInfo[c].nameAndPlate, PLAYER_NAME_FIELD);
+    own[PLAYER_NAME_FIELD] = 0;
+    if (strcasecmp(own, name) != 0) continue;
+    std::memcpy(out + 4, ClientInfo[c].userName, strnlen(ClientInfo[c].userName, 23));
+    break;
+  }
   for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i) {
     const PlayerInfo& info = race->slots[i].info;
     char own[PLAYER_NAME_FIELD + 1];
@@ -54,5 +63,5 @@ int MakeInSimResult(const Race* race, int index, uint8_t out[INSIM_RESULT_SIZE])
 
 void SendInSimResult(const Race* race, int index) {
   uint8_t packet[INSIM_RESULT_SIZE];
-  if (MakeInSimResult(race, index, packet)) InSimSend(packet, INSIM_RESULT_SIZE);
+  if (MakeInSimResult(race, index, packet)) InSimSendReliable(packet, INSIM_RESULT_SIZE);
 }

@@ -4,19 +4,12 @@
 
 #include "base/string_helpers.h"
 #include "net/insim.h"
-#include "net/insim_send.h"
 #include "net/multiplayer_state.h"
 
-namespace {
-
-constexpr int kInSimConnected = 2;
-constexpr int kSeparatePlayerMessages = 16;
-
-}  // namespace
-
-int32_t InSimOptionFlags = 0;
-
-const char* ClientUserName(int) { return ""; }
+const char* ClientUserName(int index) {
+  if (index < 0 || index >= MAX_CLIENTS) return "";
+  return ClientInfo[index].userName;
+}
 
 bool ConnectionPlayerName(int connection, char name[MESSAGE_SENDER_NAME_SIZE]) {
   if (connection < 0 || connection >= ConnectionCount || connection >= MAX_CLIENTS) return false;
@@ -25,9 +18,9 @@ bool ConnectionPlayerName(int connection, char name[MESSAGE_SENDER_NAME_SIZE]) {
 }
 
 void RelayMessageLine(const char* line, const char* text, int connection) {
-  if (InSimOpen != kInSimConnected) return;
+  if (InSimOpen != INSIM_CONNECTED) return;
   char name[MESSAGE_SENDER_NAME_SIZE];
-  if ((InSimOptionFlags & kSeparatePlayerMessages) && ConnectionPlayerName(connection, name)) {
+  if ((InSimState.flags & ISIF_SPLIT_CHAT) && ConnectionPlayerName(connection, name)) {
     uint8_t packet[MSS_PACKET_SIZE];
     FillMssPacket(packet, ClientUserName(connection), name, text);
     InSimSend(packet, MSS_PACKET_SIZE);

@@ -7,12 +7,8 @@
 
 #include "ui/message_list.h"
 
-// The option flags the InSim program asked for; bit 4 (16): separate
-// player messages.
-extern int32_t InSimOptionFlags;
-
-// The user name of the player at that index of the connection table (empty
-// until the connections keep user names).
+// The user name of the connection at that index of the connection table
+// (empty outside the table).
 const char* ClientUserName(int index);
 
 // True when the connection is a player's in use (below the connections in
@@ -21,6 +17,6 @@ const char* ClientUserName(int index);
 bool ConnectionPlayerName(int connection, char name[MESSAGE_SENDER_NAME_SIZE]);
 
 // While InSim is connected: a player's line as an "MSS" packet when InSim
-// asked for separate player messages (user name, name, the text as given),
+// asked for split chat (ISIF_SPLIT_CHAT) (user name, name, the text as given),
 // any other line as an "MSO" packet of the line as stored.
 void RelayMessageLine(const char* line, const char* text, int connection);

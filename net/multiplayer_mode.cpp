@@ -9,7 +9,8 @@
 #include "net/frame_bundle.h"
 #include "net/host_console.h"
 #include "net/individual_packets.h"
-#include "net/insim_send.h"
+#include "net/insim.h"
+#include "net/insim_packets.h"
 #include "net/join_request.h"
 #include "net/kick_votes.h"
 #include "net/multiplayer_state.h"
@@ -67,7 +68,7 @@ void SetMultiplayerMode(int on) {
   if (InMultiplayer == on) return;
   // The InSim program hears of the change before the flag moves: leaving
   // reports the end, entering sends the game's information once in it.
-  if (!on) InSimSendValue("MPE", 0);
+  if (!on) InSimSendMultiplayerEnd();
   InMultiplayer = on;
   if (on) InSimSendMultiplayerInfo();
   ConsoleRepaint.statusChanged = 1;

@@ -2,11 +2,18 @@
 
 #include <cstring>
 
+#include <cstdlib>
+
+#include "base/config.h"
+#include "base/language_texts.h"
 #include "base/le_bytes.h"
 #include "base/sim_math.h"
+#include "net/net_start.h"
+#include "ui/message_list.h"
 #include "vehicle/car.h"
 
-int32_t OutSimOpen = 0;
+int32_t OutSimConnected = 0;
+NetSocket OutSimSocket = NO_SOCKET;
 uint8_t OutSimPacket[OUTSIM_PACKET_SIZE] = {};
 int32_t OutSimSendCount = 0;
 
@@ -14,9 +21,36 @@ namespace {
 
 bool Above(float v) { return v > 0.001f || v < -0.001f; }
 
+int FailConnect(const char* text) {
+  AddErrorMessage(text);
+  OutSimClose();
+  return 0;
+}
+
 }  // namespace
 
-void OutSimClose() { OutSimOpen = 0; }
+int OutSim::UDPConnect() {
+  OutSimClose();
+  if (!WinsockAcquire(WSU_OUTSIM)) return FailConnect(TXT_3i_oswsasta);
+  OutSimSocket = NetOpenUdp();
+  if (OutSimSocket == NO_SOCKET) return FailConnect(TXT_3i_ossocket);
+  const long port = std::strtol(CfgOutSimPort, nullptr, 10);
+  NetAddress to{};
+  if (port < 0 || port > 65535 || !NetAddressFromText(CfgOutSimIP, static_cast<uint16_t>(port), &to) ||
+      !NetConnect(OutSimSocket, to))
+    return FailConnect(TXT_3i_osconnfl);
+  if (!NetSelectEvents(OutSimSocket, NET_FD_READ | NET_FD_CLOSE)) return FailConnect(TXT_3i_osselect);
+  OutSimConnected = 1;
+  OutSimLastStep = 0;
+  return 1;
+}
+
+void OutSimClose() {
+  if (OutSimSocket != NO_SOCKET) NetCloseSocket(OutSimSocket);
+  OutSimSocket = NO_SOCKET;
+  if (WinsockUsers[WSU_OUTSIM]) WinsockRelease(WSU_OUTSIM);
+  OutSimConnected = 0;
+}
 
 void OutSimAngles(const float r[9], float angles[3]) {
   angles[0] = angles[1] = angles[2] = 0.0f;
@@ -54,4 +88,7 @@ void FillOutSimPacket(const Car* car, int32_t raceClock) {
   PutLe32(p + 60, static_cast<uint32_t>(car->position.z));
 }
 
-void OutSimSend() { ++OutSimSendCount; }
+void OutSimSend() {
+  ++OutSimSendCount;
+  if (OutSimSocket != NO_SOCKET) NetSend(OutSimSocket, OutSimPacket, OUTSIM_PACKET_SIZE);
+}

@@ -10,8 +10,8 @@
 #include "base/language_texts.h"
 #include "net/busy_refusal.h"
 #include "net/frame_bundle.h"
-#include "net/insim_send.h"
-#include "net/insim_tracking.h"
+#include "net/insim.h"
+#include "net/insim_packets.h"
 #include "net/join_request.h"
 #include "net/multiplayer_state.h"
 #include "net/race_votes.h"
@@ -112,7 +112,7 @@ void SendStartOrder() {
     if (mode == BY_RESULTS_REVERSED)
       for (int a = 0, b = order.Count() - 1; a < b; ++a, --b) std::swap(order.packet[4 + a], order.packet[4 + b]);
   }
-  if (IsInSimTracking()) InSimSendRaceOrder(order.packet + 4, order.Count(), race->playerCount);
+  InSimSendStartOrder(race, order.packet + 4, order.Count());
   AddFramePacket(order.packet, order.size);
   SendFrameBundle();
 }

@@ -4,8 +4,8 @@
 #include "net/individual_packets.h"
 #include "net/insim.h"
 #include "net/insim_player_leave.h"
+#include "net/insim_packets.h"
 #include "net/insim_result.h"
-#include "net/insim_tracking.h"
 #include "net/kick_votes.h"
 #include "net/multiplayer_state.h"
 #include "net/network_debug.h"
@@ -48,14 +48,26 @@ bool Connecting() { return PlayerConnecting != 0; }
 
 bool DebugShown() { return NetworkDebug != 0; }
 
-bool InSimControls() { return InSimOpen == 2; }
+bool InSimControls() { return InSimOpen == INSIM_CONNECTED; }
 
-bool OutSimConnected() { return OutSimOpen != 0; }
+bool OutSimIsOpen() { return OutSimConnected != 0; }
 
 void SendOutSim(const Car* car, int32_t raceClock) {
   FillOutSimPacket(car, raceClock);
   OutSimSend();
 }
+
+void InSimRaceEventOut(int event, const Race* race, int slot, int32_t value) {
+  switch (event) {
+    case IRE_RACE_START: InSimSendRaceStart(race); break;
+    case IRE_SESSION_END: InSimSendSessionEnd(); break;
+    case IRE_NEW_PLAYER: InSimSendNewPlayer(race, slot); break;
+    case IRE_LAP: InSimSendLap(race, slot, value); break;
+    default: InSimSendSplit(race, event - IRE_SPLIT1 + 1, slot, value); break;
+  }
+}
+
+void ConnectOutSimNow() { OutSim::UDPConnect(); }
 
 uint32_t MasterUserId(int connection) { return HasRecord(connection) ? ClientMasterUserIds[connection] : 0; }
 
@@ -91,7 +103,9 @@ void PlugNetworkIntoRace() {
   calls.inSimControlling = InSimControls;
   calls.sendInSimResult = SendInSimResult;
   calls.sendInSimPlayerLeave = SendInSimPlayerLeave;
-  calls.outSimOpen = OutSimConnected;
+  calls.inSimRaceEvent = InSimRaceEventOut;
+  calls.outSimOpen = OutSimIsOpen;
+  calls.connectOutSim = ConnectOutSimNow;
   calls.sendOutSim = SendOutSim;
   calls.closeOutSim = OutSimClose;
   calls.hostOnMaster = IsHostOnMaster;

@@ -9,6 +9,7 @@
 #include "base/game_kind.h"
 #include "race/lap_data_file.h"
 #include "race/lap_time_sink.h"
+#include "race/network_calls.h"
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "vehicle/car.h"
@@ -98,6 +99,7 @@ int Car::CrossCheckpoint(int n) {
     lapHotLapState = race ? race->hotLapCurrent : HOT_LAP_UNCHECKED;
     const int index = SplitIndex(nextCheckpoint);
     splits[index] = lastTime;
+    NotifyInSimCarTime(this, 0, lastTime);
     if (lapDataState == LAP_DATA_ARMED)
       startLapData();
     else if (lapDataState == LAP_DATA_WRITING)
@@ -145,6 +147,7 @@ int Car::CrossCheckpoint(int n) {
     raceTime = s - raceStartStep;
     lastTime = s - lapStartStep;
     SendTimes(this, CROSSING_TIME_SPLIT, lastTime);
+    NotifyInSimCarTime(this, n - 1, lastTime);
     finishCrossed = 0;
     if (n == count && race) race->SetNextHotLapValid(IsOnTrack());
     splits[SplitIndex(n)] = lastTime;

@@ -133,6 +133,7 @@ GameSession* StartGameSession(Screen* owner, int mode, int inProgress) {
     }
   }
   StartRace(session, GameState == GAME_REPLAY, inProgress, startClock);
+  if (CfgOutSimMode != 0 && mode != SM_INTRO && !MprPlayback) ConnectOutSim();
 
   if (inProgress) {
     if (CurrentWorld) CurrentWorld->SetStartLightsGreen();
@@ -288,4 +289,5 @@ void StartRace(GameSession* session, int replay, int inProgress, int32_t startCl
     session->stepsSinceStart = 0;
   }
   session->nextStillCheck = static_cast<uint32_t>(GameClockMs) + 12000u;
+  NotifyInSimEvent(IRE_RACE_START, race, -1, 0);
 }

@@ -1,5 +1,7 @@
 #include "race/network_calls.h"
 
+#include "race/race.h"
+
 int32_t OutSimLastStep = 0;
 
 namespace {
@@ -71,6 +73,21 @@ void NotifyInSimResult(const Race* race, int index) {
 
 void NotifyInSimPlayerLeave(const Race* race, int index, int playersLeft) {
   if (Plugged.sendInSimPlayerLeave) Plugged.sendInSimPlayerLeave(race, index, playersLeft);
+}
+
+void NotifyInSimEvent(int event, const Race* race, int slot, int32_t value) {
+  if (Plugged.inSimRaceEvent && IsInSimTrackingRace()) Plugged.inSimRaceEvent(event, race, slot, value);
+}
+
+void NotifyInSimCarTime(const Car* car, int split, int32_t time) {
+  const Race* race = CurrentRace;
+  if (!race || !car || !IsInSimTrackingRace()) return;
+  for (int i = 0; i < race->playerCount && i < RACE_MAX_PLAYERS; ++i)
+    if (race->slots[i].car == car) NotifyInSimEvent(split ? IRE_SPLIT1 + split - 1 : IRE_LAP, race, i, time);
+}
+
+void ConnectOutSim() {
+  if (Plugged.connectOutSim) Plugged.connectOutSim();
 }
 
 bool IsOutSimOpen() { return Plugged.outSimOpen && Plugged.outSimOpen(); }

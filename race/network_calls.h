@@ -33,6 +33,15 @@ struct MasterResultReport {
   int32_t raceTime;  // 1/100 s
 };
 
+// The race events an InSim controller hears of (while it tracks the race).
+enum InSimRaceEvent : int32_t {
+  IRE_RACE_START = 0,   // StartRace
+  IRE_SESSION_END = 1,  // the session ends
+  IRE_NEW_PLAYER = 2,   // slot: the player who joined
+  IRE_LAP = 3,          // slot, value: the lap time (1/100 s)
+  IRE_SPLIT1 = 4,       // IRE_SPLIT1 + n - 1: split n of slot, value: its time
+};
+
 // The functions of the network floor the race calls.
 struct NetworkCalls {
   // This machine and the records of the connections. The records answer
@@ -66,7 +75,9 @@ struct NetworkCalls {
   bool (*inSimControlling)() = nullptr;      // an InSim controller is connected
   void (*sendInSimResult)(const Race* race, int index) = nullptr;
   void (*sendInSimPlayerLeave)(const Race* race, int index, int playersLeft) = nullptr;
+  void (*inSimRaceEvent)(int event, const Race* race, int slot, int32_t value) = nullptr;
   bool (*outSimOpen)() = nullptr;
+  void (*connectOutSim)() = nullptr;
   void (*sendOutSim)(const Car* car, int32_t raceClock) = nullptr;  // the car's motion, now
   void (*closeOutSim)() = nullptr;
 
@@ -101,7 +112,11 @@ bool IsInSimTrackingRace();
 bool IsInSimControlling();
 void NotifyInSimResult(const Race* race, int index);
 void NotifyInSimPlayerLeave(const Race* race, int index, int playersLeft);
+void NotifyInSimEvent(int event, const Race* race, int slot, int32_t value);
+// The lap (split 0) or split 1..3 of the car, for each slot it is the car of.
+void NotifyInSimCarTime(const Car* car, int split, int32_t time);
 bool IsOutSimOpen();
+void ConnectOutSim();
 void SendOutSimMotion(const Car* car, int32_t raceClock);
 void CloseOutSim();
 bool IsHostReportingToMaster();

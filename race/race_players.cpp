@@ -111,6 +111,7 @@ PlayerSlot* Race::AddPlayer(const PlayerInfo& info) {
     selectedPlayer = index;
   else
     ConvertForeignKind(&slot->info);
+  NotifyInSimEvent(IRE_NEW_PLAYER, this, index, 0);
   return slot;
 }
 

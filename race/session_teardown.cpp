@@ -75,6 +75,7 @@ void RunSessionTeardown(GameSession* session) {
   ActiveSet::ClearCurrent();
   ForgetLayoutMarkers();
   CloseOutSim();
+  NotifyInSimEvent(IRE_SESSION_END, CurrentRace, -1, 0);
   if (HeadTrackerState == 0 && StopHeadTracking() != 0) {
     WriteDebugLog("TrackIR : could not stop");
     UnloadHeadTracker();

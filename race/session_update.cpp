@@ -136,8 +136,9 @@ void RunLockStepLoop(GameSession* s) {
 }
 
 // The viewed car's motion to the outside program when its interval has
-// passed: in-car views only unless "OutSim Mode" is 3; in multiplayer only
-// the local car; replays only with "OutSim Mode" above 1.
+// passed: in-car views only (the free view is none) unless "OutSim Mode"
+// is 3; in multiplayer only the local car; replays only with "OutSim Mode"
+// above 1.
 void SendOutSimWhenDue(GameSession* s) {
   Race* race = CurrentRace;
   Car* car = s->viewedCar;
@@ -145,7 +146,7 @@ void SendOutSimWhenDue(GameSession* s) {
   if (static_cast<uint32_t>(race->raceClock) <
       static_cast<uint32_t>(OutSimLastStep) + static_cast<uint32_t>(CfgOutSimDelay))
     return;
-  if (CfgOutSimMode != 3 && ViewMode < 3) return;
+  if (CfgOutSimMode != 3 && (ViewMode < 3 || s->freeView)) return;
   if (InMultiplayer) {
     if (car != s->localCar) return;
   } else if (!(GameState == GAME_RACE || (GameState == GAME_REPLAY && CfgOutSimMode > 1))) {

@@ -20,6 +20,7 @@
 #include "gfx/palette.h"
 #include "gfx/special_textures.h"
 #include "net/host_settings.h"
+#include "net/insim.h"
 #include "net/multiplayer_state.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
@@ -167,6 +168,7 @@ Screen* CreateMainMenu(Screen* parent) {
 Screen* UpdateMainMenu(Screen* screen) {
   MainMenu* menu = reinterpret_cast<MainMenu*>(screen);
   if (!screen->alive) return CloseMainMenu(menu);
+  if (InSimOpen) InSimPoll();
   UpdateChildScreen(screen);
   if (!screen->alive) return CloseMainMenu(menu);
   if (!screen->child) {

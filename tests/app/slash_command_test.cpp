@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,7 +26,6 @@
 #include "net/host_settings.h"
 #include "net/individual_packets.h"
 #include "net/insim.h"
-#include "net/insim_send.h"
 #include "net/multiplayer_state.h"
 #include "net/net_connection.h"
 #include "net/outsim.h"
@@ -70,7 +70,7 @@ class SlashCommands : public ::testing::Test {
     InSimOpen = 0;
     InSimRequested = 0;
     std::strcpy(InSimPort, "0");
-    OutSimOpen = 1;
+    OutSimConnected = 1;
     CfgOutSimMode = 1;
     PlayerConnecting = TrackChanging = 0;
     AiJoinRequests = 0;
@@ -319,6 +319,17 @@ TEST_F(SlashCommands, KeyboardProfilesAreSavedAndLoadedUnderACleanedName) {
   EXPECT_EQ(Newest(), "Could not save file");
 }
 
+// Whether InSim can bind the port on this machine now (another program
+// may hold it): InSim opens a real socket there.
+bool LoopbackPortFree(const char* port) {
+  NetSocket probe = NetOpenUdp();
+  NetAddress at{};
+  NetAddressFromText("127.0.0.1", static_cast<uint16_t>(std::atoi(port)), &at);
+  const bool free = NetBind(probe, at) == 1;
+  NetCloseSocket(probe);
+  return free;
+}
+
 TEST_F(SlashCommands, InSimOpensOnAValidPortAndClosesOtherwiseAndOutSimAlwaysCloses) {
   struct Case {
     const char* line;
@@ -332,11 +343,12 @@ TEST_F(SlashCommands, InSimOpensOnAValidPortAndClosesOtherwiseAndOutSimAlwaysClo
   for (const Case& c : cases) {
     SetUp();
     InSimOpen = 2;
+    const bool bindable = !c.open || LoopbackPortFree(c.port);
     DoSlashCommand(c.line);
     EXPECT_EQ(InSimRequested, c.requested) << c.line;
-    EXPECT_EQ(InSimOpen, c.open) << c.line;
+    EXPECT_EQ(InSimOpen, bindable ? c.open : 0) << c.line;
     EXPECT_STREQ(InSimPort, c.port) << c.line;
-    EXPECT_EQ(OutSimOpen, 0) << c.line;
+    EXPECT_EQ(OutSimConnected, 0) << c.line;
     EXPECT_EQ(CfgOutSimMode, 0) << c.line;
   }
 }

@@ -105,6 +105,8 @@ TEST_F(Config, ValuesAreClampedToTheirRanges) {
       {"TrackEd Speed 99999999999", "TrackEd Speed", 2147483647},
       {"FF Max 80\nFF Strength 95", "FF Strength", 80},  // bounded by "FF Max"
       {"View Angle 1", "View Angle", 0.785398},
+      {"OutSim Mode 3", "OutSim Mode", 3},  // every view, the value InSim sets
+      {"OutSim Mode 9", "OutSim Mode", 3},
   };
   for (const Case& c : cases) {
     Read(std::string(c.line) + "\n");

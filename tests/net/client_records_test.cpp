@@ -16,7 +16,6 @@
 #include "net/host_settings.h"
 #include "net/individual_packets.h"
 #include "net/insim.h"
-#include "net/insim_send.h"
 #include "net/multiplayer_mode.h"
 #include "net/multiplayer_state.h"
 #include "net/net_test_support.h"

@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-#include "net/insim_send.h"
-#include "net/insim_tracking.h"
+#include "net/insim.h"
 #include "race/race.h"
 
 namespace {
@@ -42,12 +41,13 @@ TEST(InSimResult, SentOnlyWhileRaceTrackingIsOn) {
   PlayerSlot& s = race.slots[race.playerCount++];
   std::strcpy(s.info.name, "Ann");
   int before = InSimSent.count;
-  InSimRaceTracking = 0;
+  InSimOpen = INSIM_CLOSED;
   race.SubmitResult(0, 7000, 0);
   EXPECT_EQ(InSimSent.count, before);
-  InSimRaceTracking = 1;
+  InSimOpen = INSIM_CONNECTED;
+  InSimState.flags = ISIF_RACE_TRACKING;
   race.SubmitResult(0, 6000, 0);
-  InSimRaceTracking = 0;
+  InSimOpen = INSIM_CLOSED;
   EXPECT_EQ(InSimSent.count, before + 1);
   EXPECT_EQ(InSimSent.lastLength, INSIM_RESULT_SIZE);
   EXPECT_EQ(0, std::memcmp(InSimSent.lastPacket, "RES", 4));

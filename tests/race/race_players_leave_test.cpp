@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "net/insim_player_leave.h"
-#include "net/insim_send.h"
-#include "net/insim_tracking.h"
+#include "net/insim.h"
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
 #include "net/unique_id_recycle.h"
@@ -17,13 +16,14 @@ namespace {
 
 struct PlayerLeaveTest : ::testing::Test {
   int savedOwn = OwnConnection, savedMulti = InMultiplayer, savedServer = ServerSide;
-  int savedCount = ConnectionCount, savedTracking = InSimRaceTracking;
+  int savedCount = ConnectionCount, savedTracking = InSimOpen;
   void SetUp() override {
     OwnConnection = 0;
     InMultiplayer = 1;
     ServerSide = 1;
     ConnectionCount = 2;
-    InSimRaceTracking = 1;
+    InSimOpen = INSIM_CONNECTED;
+    InSimState.flags = ISIF_RACE_TRACKING;
     std::memset(ClientInfo, 0, sizeof ClientInfo);
     std::strcpy(ClientInfo[0].userName, "hostuser");
     std::strcpy(ClientInfo[1].userName, "guestuser");
@@ -35,7 +35,7 @@ struct PlayerLeaveTest : ::testing::Test {
     InMultiplayer = savedMulti;
     ServerSide = savedServer;
     ConnectionCount = savedCount;
-    InSimRaceTracking = savedTracking;
+    InSimOpen = savedTracking;
     std::memset(ClientInfo, 0, sizeof ClientInfo);
     std::memset(RecentUniqueIds, 0, sizeof RecentUniqueIds);
   }
@@ -48,8 +48,9 @@ TEST_F(PlayerLeaveTest, ReportNamesTheLeavingPlayerAndThePlayersLeft) {
   std::memcpy(guest.name + PLAYER_NAME_FIELD, "PLATE", 5);  // the plate stays out of the name field
   race.AddPlayer(guest);
   race.AddPlayer(Info("Bot", 1, PK_AI_LOCAL, 12));
+  const int joined = InSimSent.count;  // each player's joining was reported
   race.RemovePlayer(1);
-  ASSERT_EQ(InSimSent.count, 1);
+  ASSERT_EQ(InSimSent.count, joined + 1);
   ASSERT_EQ(InSimSent.lastLength, INSIM_PLAYER_LEAVE_SIZE);
   const uint8_t* p = InSimSent.lastPacket;
   EXPECT_EQ(std::memcmp(p, "PLL\0", 4), 0);
@@ -67,11 +68,12 @@ TEST_F(PlayerLeaveTest, NoReportWithoutTrackingOrForAConnectionThatWent) {
   Race race;
   race.AddPlayer(Info("Host", 0, PK_LOCAL, 7));
   race.AddPlayer(Info("Gone", 5, PK_LOCAL, 8));  // connection 5 is not in use
+  const int joined = InSimSent.count;
   race.RemovePlayer(1);
-  EXPECT_EQ(InSimSent.count, 0);
-  InSimRaceTracking = 0;
+  EXPECT_EQ(InSimSent.count, joined);
+  InSimOpen = INSIM_CLOSED;
   race.RemovePlayer(0);
-  EXPECT_EQ(InSimSent.count, 0);
+  EXPECT_EQ(InSimSent.count, joined);
   uint8_t out[INSIM_PLAYER_LEAVE_SIZE];
   EXPECT_EQ(MakeInSimPlayerLeave(&race, 0, 0, out), 0);  // no slot left
 }

@@ -246,7 +246,7 @@ TEST(SessionOutSim, APacketGoesOutWhenItsIntervalHasPassedAndTheEndClosesTheSock
   rig.MakeRace(0);
   GameSession* session = rig.Start();
   ASSERT_NE(session, nullptr);
-  OutSimOpen = 1;
+  OutSimConnected = 1;
   CfgOutSimMode = 3;
   CfgOutSimDelay = 0;
   OutSimSendCount = 0;
@@ -275,10 +275,19 @@ TEST(SessionOutSim, APacketGoesOutWhenItsIntervalHasPassedAndTheEndClosesTheSock
   ViewMode = 3;
   rig.Frame();
   EXPECT_EQ(OutSimSendCount, 3);
+  // The free view open over an in-car view mode (its screen the owner's child).
+  Screen owner{}, freeViewScreen{};
+  owner.child = &freeViewScreen;
+  session->owner = &owner;
+  session->freeView = 1;
+  rig.Frame();
+  EXPECT_EQ(OutSimSendCount, 3);
+  session->freeView = 0;
+  session->owner = nullptr;
 
   EndCurrentSession();
   rig.Frame();
-  EXPECT_EQ(OutSimOpen, 0);
+  EXPECT_EQ(OutSimConnected, 0);
   CfgOutSimMode = 0;
   CfgOutSimDelay = 1;
 }

@@ -2,7 +2,7 @@
 // cut, expiry, logging and the relay forms for InSim.
 #include <gtest/gtest.h>
 
-#include "net/insim_send.h"
+#include "net/insim.h"
 
 #include <cstring>
 #include <string>
@@ -12,7 +12,6 @@
 #include "ui/message_history.h"
 #include "ui/message_list.h"
 #include "gfx/palette.h"
-#include "net/insim.h"
 #include "net/multiplayer_state.h"
 #include "platform/clock.h"
 #include "support/temp_folder.h"
@@ -28,7 +27,7 @@ class MessageListChat : public ::testing::Test {
     HideChat = 0;
     CfgLogMessages = 0;
     InSimOpen = 0;
-    InSimOptionFlags = 0;
+    InSimState.flags = 0;
     InSimSent = InSimSendLog{};
     ConnectionCount = 2;
     std::memset(ClientInfo, 0, sizeof ClientInfo);
@@ -122,10 +121,12 @@ TEST_F(MessageListChat, RelayFormsAreFilledAndTerminated) {
   ASSERT_EQ(InSimSent.lastLength, MSO_PACKET_SIZE);
   EXPECT_EQ(std::memcmp(InSimSent.lastPacket, "MSO\0", 4), 0);
   EXPECT_STREQ(reinterpret_cast<const char*>(InSimSent.lastPacket + 4), "A : hi there");
-  InSimOptionFlags = 16;
+  InSimState.flags = ISIF_SPLIT_CHAT;
+  std::strcpy(ClientInfo[1].userName, "auser");
   AddMessage("hi ^1there", &Palette[7], 1);
   ASSERT_EQ(InSimSent.lastLength, MSS_PACKET_SIZE);
   EXPECT_EQ(std::memcmp(InSimSent.lastPacket, "MSS\0", 4), 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(InSimSent.lastPacket + 4), "auser");
   EXPECT_STREQ(reinterpret_cast<const char*>(InSimSent.lastPacket + 28), "A");
   EXPECT_STREQ(reinterpret_cast<const char*>(InSimSent.lastPacket + 52), "hi there");
   // Fields filled to the brim still end with a zero inside their width.
