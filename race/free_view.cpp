@@ -11,9 +11,12 @@
 #include "gfx/camera_motion.h"
 #include "gfx/display_mode_push.h"
 #include "race/game_session.h"
+#include "race/free_view_panel.h"
 #include "race/layout_editor.h"
 #include "race/layout_files.h"
+#include "race/session_keys.h"
 #include "race/viewed_car.h"
+#include "race/votes.h"
 #include "sound/sound_samples.h"
 #include "ui/button_list.h"
 #include "ui/chat_entry.h"
@@ -134,7 +137,26 @@ void PlaceFollowers(FreeViewScreen* v) {
   }
 }
 
-void Overlay(void* /*argument*/) {}
+// The world's view calls the hook after the sky and the frame loop again
+// after the interface: the shapes are drawn at the first call after the
+// screen's update, so that the scene's cars and the panel lie over them.
+void Overlay(void* argument) {
+  FreeViewScreen* v = static_cast<FreeViewScreen*>(argument);
+  if (!v || v != FreeViewScreenPtr || !v->overlayDue || !CurrentView) return;
+  v->overlayDue = 0;
+  if (v->measureState != 0) {
+    FixedVec p;
+    if (FreeViewPickPoint(&p)) {
+      v->measureSecond = p;
+      v->measureState = 2;
+      DrawGroundSegment(v->measureFirst, v->measureSecond, 0.1f, 255, 255, 255);
+    } else {
+      v->measureState = 1;
+    }
+    DrawGroundSegment(v->measureFirst, v->measureFirst, 0.4f, 255, 255, 255);
+  }
+  DrawLayoutEditorOverlay(v);
+}
 
 void Close(FreeViewScreen* v) {
   PopDisplayModeUnderOverlay();
@@ -170,6 +192,21 @@ float FreeViewInsideLimits(float lateral, float outerLow, float outerHigh) {
   if (lateral < outerLow + 0.5f) return outerLow + 0.5f;
   if (lateral > outerHigh - 0.5f) return outerHigh - 0.5f;
   return lateral;
+}
+
+int FreeViewPickPoint(FixedVec* out) {
+  if (!CurrentView) return 0;
+  const Fixed plane =
+      FreeViewMode == 2 ? 0 : CurrentView->position.z - static_cast<Fixed>(std::lround(FreeViewHeight * kMetre));
+  return PickPointAtHeight(out, plane);
+}
+
+void FreeViewCancelEndVote(FreeViewScreen* v) {
+  if (!InMultiplayer || !ServerSide || VoteOutcome != VOTE_END_RACE) return;
+  const uint32_t now = static_cast<uint32_t>(GameClockMs);
+  if (now - v->lastVoteCancel < 1000u) return;
+  v->lastVoteCancel = now;
+  SendRaceCommand(RACE_COMMAND_CANCEL_VOTE);
 }
 
 FixedVec FreeViewPredictedPlace(const Car* car) {
@@ -208,6 +245,7 @@ FreeViewScreen* OpenFreeView(Screen* owner) {
   v->modeHeight[1] = 30.0f;
   v->modePitch[0] = kLowPitch;
   v->modePitch[1] = kHighPitch;
+  v->lastVoteCancel = static_cast<uint32_t>(GameClockMs) - 1000u;  // a waiting outcome is cancelled at once
   if (Following()) v->followedCar = GetViewedCar();
   else v->movedByUser = 1;
   SetActiveScreen(&v->screen);
@@ -336,6 +374,7 @@ Screen* FreeViewUpdate(Screen* screen) {
     if (!CtrlHeld) KeyboardCamera(KeyState, &speed);
     if (std::memcmp(&before, &CurrentView->position, sizeof before) != 0) v->movedByUser = v->movedSincePause = 1;
   }
+  FreeViewCancelEndVote(v);
   if (GameState == GAME_IDLE) {
     ViewVisibilityPlane = nullptr;
     ViewVisibilityLane = 0;
@@ -361,14 +400,22 @@ Screen* FreeViewUpdate(Screen* screen) {
     for (uint8_t& held : v->keyHeld) held = 1;
     return screen;
   }
+  if (NoRender) return screen;
+  if (LayoutLoading()) {
+    AddFreeViewLoadingRow();
+    return screen;
+  }
+  v->overlayDue = 1;
   const float dt = ElapsedMs / 1000.0f;
   if (CtrlHeld && (GamePaused || !Following())) {
     if (FreeViewHeightKeys(dt)) v->movedByUser = v->movedSincePause = 1;
   }
   LayoutRotateAndWidthKeys(v, dt);
   if (!(CfgScreenOptions & SO_INTERFACE_HIDDEN)) {
-    AddLayoutEditorRows(v, -0.95f);
-    if (!(CfgScreenOptions & SO_HIDE_KEYS)) AddLayoutEditorKeys(v, -0.95f);
+    float y = AddFreeViewSettingsRows(v, -0.95f);
+    y = AddLayoutEditorRows(v, y);
+    AddFreeViewMeasureRow(v, y);
+    if (!(CfgScreenOptions & SO_HIDE_KEYS)) AddFreeViewKeyList(v);
   }
   return screen;
 }
@@ -401,6 +448,10 @@ void FreeViewInput(Screen* screen, int32_t type, void* data) {
     case 'T': EnterChatMessage(screen, nullptr); return;
     case '/': EnterChatMessage(screen, "/"); return;
     case 'C': v->selectedType = v->selectedObject = -1; return;
+    case 'D':
+      if (v->measureState != 0) v->measureState = 0;
+      else if (FreeViewPickPoint(&v->measureFirst)) v->measureState = 1;
+      return;
     case 'F':
       // With editing possible F places the finish line.
       if (v->editAllowed && !(CurrentSession && CurrentSession->replayPlaying) &&

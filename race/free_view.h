@@ -54,6 +54,10 @@ struct FreeViewScreen {
   Car* followedCar;
   uint8_t keyHeld[8];      // edge flags of the editor keys
   char pendingName[32];    // a name waiting for the overwrite question
+  char followText[64];     // the follow row's text
+  char measureText[32];    // the measured distance's text
+  float panelHeight;       // FreeViewHeight when the panel was last built (m)
+  int32_t overlayDue;      // the overlay has not yet been drawn this frame
 };
 extern FreeViewScreen* FreeViewScreenPtr;
 
@@ -84,5 +88,12 @@ int FreeViewPlaneForHeight(float h);
 int FreeViewLane(float lateral, float outerLow, float outerHigh);
 // The offset held at least 0.5 m inside the outer limits.
 float FreeViewInsideLimits(float lateral, float outerLow, float outerHigh);
+// The point under the mouse on the plane FreeViewHeight below the camera
+// (at height 0 in mode 2); 1 when found.
+int FreeViewPickPoint(FixedVec* out);
+// As multiplayer host while the end-race outcome waits, the vote is
+// cancelled (race command 8) at most once per 1000 ms of game clock, so
+// that the race does not end under the free view.
+void FreeViewCancelEndVote(FreeViewScreen* view);
 // The followed car's place predicted "Editor Soft" / 2 seconds ahead.
 FixedVec FreeViewPredictedPlace(const Car* car);

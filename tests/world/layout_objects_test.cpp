@@ -233,7 +233,9 @@ TEST_F(LayoutObjects, TheMarkersAreCheckedWithTheirTexts) {
     CheckAutocrossMarkers(1);
     EXPECT_EQ(LayoutCheckpoints.checkpointCount, c.count) << c.text;
     EXPECT_EQ(world_fixtures::LastMessageLine(), c.text);
-    if (c.count) EXPECT_EQ(world.GetCheckpointCount(), c.count);
+    if (c.count) {
+      EXPECT_EQ(world.GetCheckpointCount(), c.count);
+    }
   }
   // The finish line's entry: its place, its orientation and its half width.
   const LayoutCheckpoint& finish = LayoutCheckpoints.checkpoints[0];

@@ -178,8 +178,10 @@ void AddModels(World* w, const TrackDesign& d) {
   cone.pot->points = new Point2D[3]{{0.2f, 0.0f}, {0.1f, 0.4f}, {0.0f, 0.7f}};
   cone.pot->edgeCount = 2;
   cone.pot->edges = new ShapeEdge[2];
-  cone.pot->edges[0].from = 0, cone.pot->edges[0].to = 1, cone.pot->edges[0].texture = 2, cone.pot->edges[0].solid = 1;
-  cone.pot->edges[1].from = 1, cone.pot->edges[1].to = 2, cone.pot->edges[1].texture = 2, cone.pot->edges[1].solid = 1;
+  // Edges run down the profile, so that the swept faces and their normals
+  // face outwards (up the profile they face the axis and are culled).
+  cone.pot->edges[0].from = 2, cone.pot->edges[0].to = 1, cone.pot->edges[0].texture = 2, cone.pot->edges[0].solid = 1;
+  cone.pot->edges[1].from = 1, cone.pot->edges[1].to = 0, cone.pot->edges[1].texture = 2, cone.pot->edges[1].solid = 1;
   w->duplicators[3].object = new Object3D;
   MakeBox(w->duplicators[3].object, "flagpole", 0.04, 0.04, FLAG_POLE_HEIGHT / 2, {200, 200, 205, 0});
 }
