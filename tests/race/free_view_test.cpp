@@ -8,17 +8,29 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/config.h"
+#include "base/game_clock.h"
 #include "base/game_kind.h"
+#include "base/language_texts.h"
 #include "gfx/camera.h"
+#include "gfx/camera_free.h"
+#include "gfx/engine/display_setup.h"
 #include "gfx/camera_motion.h"
 #include "gfx/scene_choices.h"
+#include "net/frame_bundle.h"
+#include "race/game_packets.h"
 #include "race/game_session.h"
+#include "race/race.h"
+#include "race/votes.h"
 #include "race/game_state.h"
 #include "race/session_keys.h"
 #include "support/session_rig.h"
+#include "ui/button_list.h"
+#include "ui/interface_drawing.h"
 #include "ui/key_state.h"
 #include "ui/screen.h"
 #include "vehicle/car.h"
@@ -71,6 +83,21 @@ class FreeView : public ::testing::Test {
   GameSession* session = nullptr;
   int32_t savedOptions = 0;
 };
+
+// The button showing the text (by its slot), or none.
+const Button* Shown(const char* text) {
+  for (int i = 0; i < Buttons.count; ++i)
+    if (Buttons.buttons[i].text.Ptr<const char>() == text) return &Buttons.buttons[i];
+  return nullptr;
+}
+
+// The race commands in the outgoing bundle, in order.
+std::vector<int> QueuedCommands() {
+  std::vector<int> out;
+  for (int at = OUT_BUNDLE_EMPTY; at < OutBundle[0]; at += 1 + OutBundle[at])
+    if (OutBundle[at + 1] == PKT_PLAYER_ACTION) out.push_back(OutBundle[at + 2]);
+  return out;
+}
 
 }  // namespace
 
@@ -221,4 +248,108 @@ TEST_F(FreeView, AFollowedCarKeepsItsOffsetToItsPredictedPlace) {
   EXPECT_NEAR((target.y - q.y) / M, oy, 0.01);
   EXPECT_GT(std::hypot((q.x - p.x) / M, (q.y - p.y) / M), 5.0) << "the car moved on";
   CfgEditorSoft = soft;
+}
+
+TEST_F(FreeView, ThePanelShowsTheSettingsTheKeysAndTheMeasure) {
+  Open();
+  FreeViewScreen* v = FreeViewScreenPtr;
+  // A frame of the race, then the free view's update as a drawn frame runs
+  // it, on an empty button list.
+  auto panel = [this] {
+    rig.Frame();
+    const int32_t noRender = NoRender;
+    NoRender = 0;
+    ClearButtons();
+    UpdateChildScreen(&owner);
+    NoRender = noRender;
+  };
+  panel();
+  // The settings from the top down at the right.
+  const char* const settings[] = {TXT_3a_fvspdlow, TXT_3a_fvfollow, TXT_3a_fvheight, TXT_3a_fvsmooth,
+                                  TXT_3a_fvinvert, TXT_3a_fvfieldv, TXT_3a_fvhidkey};
+  float above = -2.0f;
+  for (const char* text : settings) {
+    const Button* b = Shown(text);
+    ASSERT_NE(b, nullptr) << text;
+    EXPECT_GE(b->x0, 0.75f) << text;
+    EXPECT_GT(b->y0, above) << text;
+    above = b->y0;
+  }
+  char follow[64];
+  std::snprintf(follow, sizeof follow, "%s (%s)", TXT_3a_off_butt, CurrentRace->slots[0].info.name);
+  EXPECT_STREQ(v->followText, follow) << "not following: the nearest car's player";
+  // The keys from the bottom up at the left, their heading on top.
+  const char* const keys[] = {TXT_3a_kfvview_, TXT_3a_kfvrotat, TXT_3a_kfvmove_, TXT_3a_kfvheigh,
+                              TXT_3a_kfvarrow, TXT_3a_kfvhide_, TXT_3a_kfvexit_, TXT_3a_kfvtitle};
+  float below = 2.0f;
+  for (const char* text : keys) {
+    const Button* b = Shown(text);
+    ASSERT_NE(b, nullptr) << text;
+    EXPECT_EQ(b->x0, -1.0f) << text;
+    EXPECT_LT(b->y0, below) << text;
+    below = b->y0;
+  }
+  // The high mode's speed; the keys hidden by their flag.
+  Press('V');
+  CfgScreenOptions |= SO_HIDE_KEYS;
+  panel();
+  EXPECT_NE(Shown(TXT_3a_fvspdhig), nullptr);
+  EXPECT_EQ(Shown(TXT_3a_fvspdlow), nullptr);
+  EXPECT_EQ(Shown(TXT_3a_kfvtitle), nullptr);
+  Press('V');
+
+  // D sets the first point under the mouse; the overlay takes the second
+  // wherever the mouse is and the panel shows the distance; D removes it.
+  const int width = ScreenWidth, height = ScreenHeight;
+  ScreenWidth = 640, ScreenHeight = 480;
+  CurrentView->position = CurrentWorld->currentPath->nodes[10].centre;
+  FreeViewConfine(v);
+  CurrentView->pitch = 15474;
+  UpdateCameraDirection();
+  ResetCameraMotion();
+  CameraMouse.x = ScreenWidth / 2;
+  CameraMouse.y = ScreenHeight / 2;
+  Press('D');
+  ASSERT_EQ(v->measureState, 1);
+  const FixedVec first = v->measureFirst;
+  CameraMouse.x += ScreenWidth / 8;
+  v->overlayDue = 1;
+  FrameHook(FrameHookArgument);
+  ASSERT_EQ(v->measureState, 2);
+  const double d = std::hypot((v->measureSecond.x - first.x) / M, (v->measureSecond.y - first.y) / M);
+  EXPECT_GT(d, 0.1);
+  panel();
+  char measure[32];
+  std::snprintf(measure, sizeof measure, TXT_3a_fvmeasur, d);
+  const Button* shown = Shown(v->measureText);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_STREQ(v->measureText, measure);
+  Press('D');
+  EXPECT_EQ(v->measureState, 0);
+  ScreenWidth = width, ScreenHeight = height;
+}
+
+TEST_F(FreeView, AHostCancelsAWaitingEndOfRaceOncePerSecond) {
+  Open();
+  FreeViewScreen* v = FreeViewScreenPtr;
+  const int32_t multiplayer = InMultiplayer, server = ServerSide, outcome = VoteOutcome;
+  struct Case {
+    int32_t inMultiplayer, serverSide, outcome;
+    int sent;  // over 2.9 s of game clock in steps of 100 ms
+  } cases[] = {{1, 1, VOTE_END_RACE, 3}, {1, 0, VOTE_END_RACE, 0}, {0, 1, VOTE_END_RACE, 0}, {1, 1, VOTE_RESTART, 0},
+               {1, 1, 0, 0}};
+  for (const Case& c : cases) {
+    InMultiplayer = c.inMultiplayer, ServerSide = c.serverSide, VoteOutcome = c.outcome;
+    OutBundle[0] = OUT_BUNDLE_EMPTY;
+    v->lastVoteCancel = static_cast<uint32_t>(GameClockMs) - 1000u;
+    for (int k = 0; k < 30; ++k) {
+      FreeViewCancelEndVote(v);
+      GameClockMs += 100;
+    }
+    int sent = 0;
+    for (int command : QueuedCommands()) sent += command == RACE_COMMAND_CANCEL_VOTE;
+    EXPECT_EQ(sent, c.sent) << c.inMultiplayer << c.serverSide << c.outcome;
+  }
+  InMultiplayer = multiplayer, ServerSide = server, VoteOutcome = outcome;
+  OutBundle[0] = OUT_BUNDLE_EMPTY;
 }
