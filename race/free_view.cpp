@@ -6,6 +6,7 @@
 #include "base/config.h"
 #include "base/game_clock.h"
 #include "base/game_kind.h"
+#include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/camera_free.h"
 #include "gfx/camera_motion.h"
@@ -137,6 +138,36 @@ void PlaceFollowers(FreeViewScreen* v) {
   }
 }
 
+// While a controller's move lasts (game clock before its end).
+bool ControllerMoveLasts(const FreeViewScreen* v) { return GameClockMs - v->insimMotionEnd < 0; }
+
+// The height above the ground the camera keeps: the moving one during a
+// controller's move.
+float KeptHeight(const FreeViewScreen* v) { return ControllerMoveLasts(v) ? v->heightMotion.value : FreeViewHeight; }
+
+// The ground below the camera: probes of 6 m from 2 m above it, each 4 m
+// lower, while the probe starts above -16 m. False when none hits.
+bool FindGroundBelowCamera(Fixed* ground) {
+  for (Fixed start = CurrentView->position.z + 2 * kMetre; start > -16 * kMetre; start -= 4 * kMetre) {
+    // A probe runs from point - vector to point.
+    const FixedVec point = {CurrentView->position.x, CurrentView->position.y, start - 6 * kMetre};
+    const FixedVec vector = {0, 0, -6 * kMetre};
+    ContactHit hit{};
+    if (IntersectWorldObjects(&point, &vector, &hit)) {
+      *ground = hit.position.z;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The view's projection and the mouse's pick take the free view's field of
+// view.
+void SetFrameFieldOfView(const FreeViewScreen* v) {
+  EditorViewScale = 2.0f * std::tan(FreeViewFieldOfView(v) * kPi / 360.0f);
+  if (CurrentView) CurrentView->fieldOfView = EditorViewScale;
+}
+
 // The world's view calls the hook after the sky and the frame loop again
 // after the interface: the shapes are drawn at the first call after the
 // screen's update, so that the scene's cars and the panel lie over them.
@@ -165,6 +196,8 @@ void Close(FreeViewScreen* v) {
   SetFreeViewMode(0);
   FreeViewMode = 2;
   FreeCameraMode = 0;
+  if (CurrentView) CurrentView->fieldOfView = 0.0f;  // the normal projection again
+  EditorViewScale = 2.0f * std::tan(CfgEditorFOV * kPi / 360.0f);
   ViewVisibilityPlane = nullptr;
   ViewVisibilityLane = 0;
   delete v->confineFollower;
@@ -209,6 +242,84 @@ void FreeViewCancelEndVote(FreeViewScreen* v) {
   SendRaceCommand(RACE_COMMAND_CANCEL_VOTE);
 }
 
+float FreeViewFieldOfView(const FreeViewScreen* v) {
+  return v && ControllerMoveLasts(v) ? v->fovMotion.value : CfgEditorFOV;
+}
+
+void RequestFreeViewCamera(const FreeViewCameraRequest& request) {
+  FreeViewScreen* v = FreeViewScreenPtr;
+  if (!v) return;
+  v->request = request;
+  v->requestWaiting = 1;
+}
+
+void ApplyFreeViewCameraRequest(FreeViewScreen* v, const FreeViewCameraRequest& r) {
+  if (!v || !CurrentView) return;
+  CurrentView->heading = r.heading;
+  CurrentView->pitch = r.pitch;
+  UpdateCameraDirection();
+  const float fov = r.fieldOfView;
+  CfgEditorFOV = fov < 20.0f ? 20.0f : (fov > 120.0f ? 120.0f : (fov == fov ? fov : CfgEditorFOV));
+  int32_t time = r.time;
+  if (((r.flags & FREE_VIEW_REQUEST_FOLLOW) != 0) != Following()) {
+    CfgScreenOptions ^= SO_FOLLOW_CAR;
+    time = 0;  // a switch of the follow state applies at once
+  }
+  Car* car = GetViewedCar();
+  if (!Following() || !car) {
+    CurrentView->position = r.position;
+  } else if (car == v->followedCar && time != 0) {
+    CurrentView->position = {v->carReference.x + r.position.x, v->carReference.y + r.position.y,
+                             v->carReference.z + r.position.z};
+    RetargetCameraMotion();
+  } else {
+    CurrentView->position = {car->position.x + r.position.x, car->position.y + r.position.y,
+                             car->position.z + r.position.z};
+    StartFollow(v);
+    PlaceFollowers(v);
+    v->followedCar = car;
+  }
+  Fixed ground;
+  if (FindGroundBelowCamera(&ground)) FreeViewHeight = (CurrentView->position.z - ground) / 65536.0f;
+  if (!Following()) {
+    if (time == 0) {
+      ResetCameraMotion();
+      PlaceFollowers(v);
+    } else {
+      // The move takes the request's time: the smoothing meanwhile.
+      const float soft = CfgEditorSoft;
+      CfgEditorSoft = time / 1000.0f;
+      RetargetCameraMotion();
+      CfgEditorSoft = soft;
+      StartSmoothMove(&v->fovMotion, CfgEditorFOV, time / 1000.0f);
+      StartSmoothMove(&v->heightMotion, FreeViewHeight, time / 1000.0f);
+    }
+    v->insimMotionEnd = GameClockMs + time;
+  } else {
+    const float soft = time / 1000.0f;
+    CfgEditorSoft = soft < 0.1f ? 0.1f : (soft > 2.5f ? 2.5f : soft);
+  }
+  FreeViewMode = FreeCameraMode = (r.flags & FREE_VIEW_REQUEST_HIGH) ? 1 : 0;
+}
+
+int GetFreeViewCamera(FreeViewCameraState* out) {
+  const FreeViewScreen* v = FreeViewScreenPtr;
+  if (!v || !CurrentView) return 0;
+  *out = FreeViewCameraState{};
+  out->position = CurrentView->position;
+  const Car* car = GetViewedCar();
+  if (Following() && car)
+    out->position = {out->position.x - car->position.x, out->position.y - car->position.y,
+                     out->position.z - car->position.z};
+  out->heading = CurrentView->heading;
+  out->pitch = CurrentView->pitch;
+  out->fieldOfView = CfgEditorFOV;
+  out->highMode = FreeViewMode == 1;
+  out->following = Following() && car;
+  out->interfaceHidden = (CfgScreenOptions & SO_INTERFACE_HIDDEN) != 0;
+  return 1;
+}
+
 FixedVec FreeViewPredictedPlace(const Car* car) {
   const float ahead = CfgEditorSoft * 0.5f;
   return {car->position.x + static_cast<Fixed>(std::lround(ahead * car->velocity.x * kMetre)),
@@ -246,6 +357,9 @@ FreeViewScreen* OpenFreeView(Screen* owner) {
   v->modePitch[0] = kLowPitch;
   v->modePitch[1] = kHighPitch;
   v->lastVoteCancel = static_cast<uint32_t>(GameClockMs) - 1000u;  // a waiting outcome is cancelled at once
+  StartSmoothMove(&v->fovMotion, CfgEditorFOV, 0.0f);
+  StartSmoothMove(&v->heightMotion, FreeViewHeight, 0.0f);
+  v->insimMotionEnd = GameClockMs;
   if (Following()) v->followedCar = GetViewedCar();
   else v->movedByUser = 1;
   SetActiveScreen(&v->screen);
@@ -306,8 +420,9 @@ void FreeViewConfine(FreeViewScreen* v) {
       found = IntersectWorldObjects(&point, &vector, &hit) != 0;
     }
     if (found) {
-      camera.z = hit.position.z + static_cast<Fixed>(std::lround(FreeViewHeight * kMetre));
-      plane = FreeViewPlaneForHeight(FreeViewHeight);
+      const float h = KeptHeight(v);
+      camera.z = hit.position.z + static_cast<Fixed>(std::lround(h * kMetre));
+      plane = FreeViewPlaneForHeight(h);
     }
   }
   if (!v->viewFollower->failed && v->viewFollower->node >= 0 && plane >= 0) {
@@ -375,6 +490,18 @@ Screen* FreeViewUpdate(Screen* screen) {
     if (std::memcmp(&before, &CurrentView->position, sizeof before) != 0) v->movedByUser = v->movedSincePause = 1;
   }
   FreeViewCancelEndVote(v);
+  if (v->requestWaiting) {
+    v->requestWaiting = 0;
+    ApplyFreeViewCameraRequest(v, v->request);
+  }
+  if (ControllerMoveLasts(v)) {
+    StepSmoothValue(&v->fovMotion, FrameMs / 1000.0f);
+    StepSmoothValue(&v->heightMotion, FrameMs / 1000.0f);
+    ApplyCameraMotion();
+  } else {
+    StartSmoothMove(&v->fovMotion, CfgEditorFOV, 0.0f);
+    StartSmoothMove(&v->heightMotion, FreeViewHeight, 0.0f);
+  }
   if (GameState == GAME_IDLE) {
     ViewVisibilityPlane = nullptr;
     ViewVisibilityLane = 0;
@@ -383,7 +510,7 @@ Screen* FreeViewUpdate(Screen* screen) {
   }
   if (GamePaused) {
     UpdateCameraDirection();
-  } else if (!Following() && v->movedByUser) {
+  } else if (!Following() && !ControllerMoveLasts(v) && v->movedByUser) {
     FreeViewConfine(v);
     RetargetCameraMotion();
   }
@@ -393,6 +520,7 @@ Screen* FreeViewUpdate(Screen* screen) {
     FollowPoint(v->viewFollower, CurrentView->position, true, &at, &lateral);
   }
   v->movedByUser = 0;
+  SetFrameFieldOfView(v);
   UpdateChildScreen(screen);
   if (LayoutLoading()) SendLayoutChunk();
   if (screen->child) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "race/game_packets.h"
 #include "race/game_session.h"
 #include "race/race.h"
+#include "race/viewed_car.h"
 #include "race/votes.h"
 #include "race/game_state.h"
 #include "race/session_keys.h"
@@ -54,6 +56,9 @@ class FreeView : public ::testing::Test {
     savedOptions = CfgScreenOptions;
     CfgScreenOptions &= ~SO_FOLLOW_CAR;
     FreeViewHeight = 2.6f;
+    savedFov = CfgEditorFOV, savedSoft = CfgEditorSoft;
+    CfgEditorFOV = 60.0f;  // the settings' defaults
+    CfgEditorSoft = 0.3f;
   }
   void TearDown() override {
     if (FreeViewScreenPtr) {
@@ -63,6 +68,7 @@ class FreeView : public ::testing::Test {
     std::memset(KeyState, 0, sizeof KeyState);
     CtrlHeld = ShiftHeld = 0;
     CfgScreenOptions = savedOptions;
+    CfgEditorFOV = savedFov, CfgEditorSoft = savedSoft;
   }
   void Open() {
     ShiftHeld = 1;
@@ -82,6 +88,7 @@ class FreeView : public ::testing::Test {
   SessionRig rig;
   GameSession* session = nullptr;
   int32_t savedOptions = 0;
+  float savedFov = 0.0f, savedSoft = 0.0f;
 };
 
 // The button showing the text (by its slot), or none.
@@ -352,4 +359,97 @@ TEST_F(FreeView, AHostCancelsAWaitingEndOfRaceOncePerSecond) {
   }
   InMultiplayer = multiplayer, ServerSide = server, VoteOutcome = outcome;
   OutBundle[0] = OUT_BUNDLE_EMPTY;
+}
+
+TEST_F(FreeView, AControllersRequestPlacesTheCameraAndChoosesTheMode) {
+  Open();
+  FreeViewScreen* v = FreeViewScreenPtr;
+  const FixedVec node = CurrentWorld->currentPath->nodes[10].centre;
+  const Fixed ground = GetGroundHeight(node.x, node.y, node.z, 1);
+  ASSERT_NE(ground, 0);
+  struct Case {
+    float fov;
+    uint16_t flags;
+    float heldFov;
+    int mode;
+  } cases[] = {{200.0f, FREE_VIEW_REQUEST_HIGH, 120.0f, 1}, {5.0f, 0, 20.0f, 0}, {75.0f, FREE_VIEW_REQUEST_HIGH, 75.0f, 1}};
+  for (const Case& c : cases) {
+    const FreeViewCameraRequest r = {{node.x, node.y, ground + 5 * 65536}, 1000, 3000, c.fov, 0, c.flags};
+    RequestFreeViewCamera(r);
+    EXPECT_FLOAT_EQ(CfgEditorFOV, 60.0f) << "a request waits for the update";
+    Frame();
+    EXPECT_FLOAT_EQ(CfgEditorFOV, c.heldFov) << c.fov;
+    EXPECT_EQ(FreeViewMode, c.mode) << c.flags;
+    EXPECT_EQ(CurrentView->heading, 1000);
+    EXPECT_EQ(CurrentView->pitch, 3000);
+    EXPECT_NEAR(FreeViewHeight, 5.0f, 0.05f) << "the height above the ground below";
+    EXPECT_NEAR((CurrentView->position.x - node.x) / M, 0.0, 0.5);
+    CfgEditorFOV = 60.0f;
+  }
+  Frame();  // the view at 60 degrees again
+
+  // A timed move glides the field of view there over its time.
+  const FreeViewCameraRequest glide = {{node.x, node.y, ground + 5 * 65536}, 0, 3000, 100.0f, 1000, 0};
+  ApplyFreeViewCameraRequest(v, glide);
+  EXPECT_FLOAT_EQ(FreeViewFieldOfView(v), 60.0f) << "the move starts where the view was";
+  for (int k = 0; k < 25; ++k) Frame();
+  const float halfway = FreeViewFieldOfView(v);
+  EXPECT_GT(halfway, 60.0f);
+  EXPECT_LT(halfway, 100.0f);
+  for (int k = 0; k < 50; ++k) Frame();
+  EXPECT_FLOAT_EQ(FreeViewFieldOfView(v), 100.0f);
+
+  // Follow set against the state: switched on at once, whatever the time;
+  // the camera is placed from the viewed car and reports relative to it.
+  Car* car = GetViewedCar();
+  ASSERT_NE(car, nullptr);
+  const FreeViewCameraRequest follow = {{3 * 65536, -4 * 65536, 2 * 65536}, 0, 3000, 60.0f, 2000, FREE_VIEW_REQUEST_FOLLOW};
+  const int32_t clock = GameClockMs;
+  ApplyFreeViewCameraRequest(v, follow);
+  EXPECT_TRUE(CfgScreenOptions & SO_FOLLOW_CAR);
+  EXPECT_EQ(v->followedCar, car);
+  EXPECT_GE(clock - v->insimMotionEnd, 0) << "no move to wait for";
+  EXPECT_FLOAT_EQ(FreeViewFieldOfView(v), 60.0f);
+  FreeViewCameraState state;
+  ASSERT_EQ(GetFreeViewCamera(&state), 1);
+  EXPECT_EQ(state.following, 1);
+  EXPECT_NEAR(state.position.x / M, 3.0, 0.6);
+  EXPECT_NEAR(state.position.y / M, -4.0, 0.6);
+  ApplyFreeViewCameraRequest(v, glide);
+  EXPECT_FALSE(CfgScreenOptions & SO_FOLLOW_CAR) << "and off again";
+  ExitFreeView();
+  UpdateChildScreen(&owner);
+  EXPECT_EQ(GetFreeViewCamera(&state), 0) << "nothing while closed";
+  RequestFreeViewCamera(follow);  // ignored
+}
+
+TEST_F(FreeView, ThePickedPointIsWhereTheViewShowsTheMouse) {
+  const int width = ScreenWidth, height = ScreenHeight;
+  ScreenWidth = 640, ScreenHeight = 480;
+  const float driverFov = FovScale;
+  FovScale = 2.0f;  // the driver's 90 degrees, wider than the free view's 60
+  Open();
+  CurrentView->position = CurrentWorld->currentPath->nodes[10].centre;
+  FreeViewConfine(FreeViewScreenPtr);
+  CurrentView->pitch = 12000;
+  UpdateCameraDirection();
+  ResetCameraMotion();
+  Frame();
+  SetFullViewport();  // as the race view sets the free view's projection
+  UpdateCameraMatrix();
+  for (const std::array<int, 2>& mouse : {std::array<int, 2>{480, 400}, {100, 300}, {320, 240}}) {
+    CameraMouse.x = mouse[0];
+    CameraMouse.y = mouse[1];
+    FixedVec p;
+    ASSERT_EQ(FreeViewPickPoint(&p), 1);
+    float sx, sy;
+    ASSERT_TRUE(ProjectToScreen(p, &sx, &sy));
+    EXPECT_NEAR((sx + 1.0f) * 320.0f, mouse[0], 2.0f);
+    EXPECT_NEAR((sy + 1.0f) * 240.0f, mouse[1], 2.0f);
+  }
+  ExitFreeView();
+  UpdateChildScreen(&owner);
+  EXPECT_EQ(CurrentView->fieldOfView, 0.0f) << "the normal projection again";
+  FovScale = driverFov;
+  ScreenWidth = width, ScreenHeight = height;
 }
