@@ -38,6 +38,7 @@
 #include "vehicle/car.h"
 #include "world/ground_queries.h"
 #include "world/world.h"
+#include "free_view_helpers.h"
 
 namespace {
 
@@ -90,13 +91,6 @@ class FreeView : public ::testing::Test {
   int32_t savedOptions = 0;
   float savedFov = 0.0f, savedSoft = 0.0f;
 };
-
-// The button showing the text (by its slot), or none.
-const Button* Shown(const char* text) {
-  for (int i = 0; i < Buttons.count; ++i)
-    if (Buttons.buttons[i].text.Ptr<const char>() == text) return &Buttons.buttons[i];
-  return nullptr;
-}
 
 // The race commands in the outgoing bundle, in order.
 std::vector<int> QueuedCommands() {
@@ -260,23 +254,14 @@ TEST_F(FreeView, AFollowedCarKeepsItsOffsetToItsPredictedPlace) {
 TEST_F(FreeView, ThePanelShowsTheSettingsTheKeysAndTheMeasure) {
   Open();
   FreeViewScreen* v = FreeViewScreenPtr;
-  // A frame of the race, then the free view's update as a drawn frame runs
-  // it, on an empty button list.
-  auto panel = [this] {
-    rig.Frame();
-    const int32_t noRender = NoRender;
-    NoRender = 0;
-    ClearButtons();
-    UpdateChildScreen(&owner);
-    NoRender = noRender;
-  };
+  auto panel = [this] { FreeViewPanelFrame(rig, &owner); };
   panel();
   // The settings from the top down at the right.
   const char* const settings[] = {TXT_3a_fvspdlow, TXT_3a_fvfollow, TXT_3a_fvheight, TXT_3a_fvsmooth,
                                   TXT_3a_fvinvert, TXT_3a_fvfieldv, TXT_3a_fvhidkey};
   float above = -2.0f;
   for (const char* text : settings) {
-    const Button* b = Shown(text);
+    const Button* b = ButtonShowing(text);
     ASSERT_NE(b, nullptr) << text;
     EXPECT_GE(b->x0, 0.75f) << text;
     EXPECT_GT(b->y0, above) << text;
@@ -290,7 +275,7 @@ TEST_F(FreeView, ThePanelShowsTheSettingsTheKeysAndTheMeasure) {
                               TXT_3a_kfvarrow, TXT_3a_kfvhide_, TXT_3a_kfvexit_, TXT_3a_kfvtitle};
   float below = 2.0f;
   for (const char* text : keys) {
-    const Button* b = Shown(text);
+    const Button* b = ButtonShowing(text);
     ASSERT_NE(b, nullptr) << text;
     EXPECT_EQ(b->x0, -1.0f) << text;
     EXPECT_LT(b->y0, below) << text;
@@ -300,22 +285,16 @@ TEST_F(FreeView, ThePanelShowsTheSettingsTheKeysAndTheMeasure) {
   Press('V');
   CfgScreenOptions |= SO_HIDE_KEYS;
   panel();
-  EXPECT_NE(Shown(TXT_3a_fvspdhig), nullptr);
-  EXPECT_EQ(Shown(TXT_3a_fvspdlow), nullptr);
-  EXPECT_EQ(Shown(TXT_3a_kfvtitle), nullptr);
+  EXPECT_NE(ButtonShowing(TXT_3a_fvspdhig), nullptr);
+  EXPECT_EQ(ButtonShowing(TXT_3a_fvspdlow), nullptr);
+  EXPECT_EQ(ButtonShowing(TXT_3a_kfvtitle), nullptr);
   Press('V');
 
   // D sets the first point under the mouse; the overlay takes the second
   // wherever the mouse is and the panel shows the distance; D removes it.
   const int width = ScreenWidth, height = ScreenHeight;
   ScreenWidth = 640, ScreenHeight = 480;
-  CurrentView->position = CurrentWorld->currentPath->nodes[10].centre;
-  FreeViewConfine(v);
-  CurrentView->pitch = 15474;
-  UpdateCameraDirection();
-  ResetCameraMotion();
-  CameraMouse.x = ScreenWidth / 2;
-  CameraMouse.y = ScreenHeight / 2;
+  LookDownOverNode(v, 10);
   Press('D');
   ASSERT_EQ(v->measureState, 1);
   const FixedVec first = v->measureFirst;
@@ -328,7 +307,7 @@ TEST_F(FreeView, ThePanelShowsTheSettingsTheKeysAndTheMeasure) {
   panel();
   char measure[32];
   std::snprintf(measure, sizeof measure, TXT_3a_fvmeasur, d);
-  const Button* shown = Shown(v->measureText);
+  const Button* shown = ButtonShowing(v->measureText);
   ASSERT_NE(shown, nullptr);
   EXPECT_STREQ(v->measureText, measure);
   Press('D');
@@ -429,11 +408,7 @@ TEST_F(FreeView, ThePickedPointIsWhereTheViewShowsTheMouse) {
   const float driverFov = FovScale;
   FovScale = 2.0f;  // the driver's 90 degrees, wider than the free view's 60
   Open();
-  CurrentView->position = CurrentWorld->currentPath->nodes[10].centre;
-  FreeViewConfine(FreeViewScreenPtr);
-  CurrentView->pitch = 12000;
-  UpdateCameraDirection();
-  ResetCameraMotion();
+  LookDownOverNode(FreeViewScreenPtr, 10, 12000);
   Frame();
   SetFullViewport();  // as the race view sets the free view's projection
   UpdateCameraMatrix();

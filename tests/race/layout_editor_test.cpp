@@ -36,6 +36,7 @@
 #include "world/layout_objects.h"
 #include "world/model_object_record.h"
 #include "world/world.h"
+#include "free_view_helpers.h"
 
 namespace {
 
@@ -82,16 +83,7 @@ class LayoutEditor : public ::testing::Test {
 
   // The camera 2.6 m over path node n, looking steeply down at the mouse in
   // the middle of the window.
-  void Over(int n) {
-    CurrentView->position = CurrentWorld->currentPath->nodes[n].centre;
-    CurrentView->heading = 0;
-    FreeViewConfine(view);
-    CurrentView->pitch = 15474;
-    UpdateCameraDirection();
-    ResetCameraMotion();
-    CameraMouse.x = ScreenWidth / 2;
-    CameraMouse.y = ScreenHeight / 2;
-  }
+  void Over(int n) { LookDownOverNode(view, n); }
   void LookUp() {
     CurrentView->pitch = -4000;
     UpdateCameraDirection();
@@ -354,4 +346,26 @@ TEST_F(LayoutEditor, TheOverlayDrawsEveryMarkerAndThePreviewAtTheMouse) {
     CfgScreenOptions = options;
   }
   MeshDraw = saved;
+}
+
+TEST_F(LayoutEditor, WhileALayoutLoadsThePanelShowsOnlyLoading) {
+  for (int k = 0; k < 40; ++k) {
+    const FixedVec c = CurrentWorld->currentPath->nodes[k].centre;
+    LayoutObject r{};
+    r.x = static_cast<int16_t>(c.x >> 12), r.y = static_cast<int16_t>(c.y >> 12), r.z = static_cast<uint8_t>(c.z >> 14);
+    r.model = 2;
+    ASSERT_EQ(AddLayoutObject(r, 0, 0), 1) << k;
+  }
+  ASSERT_EQ(SaveLayout("HV1_forty", nullptr), 1);
+  ASSERT_EQ(LoadLayout("HV1_forty", nullptr, 0), 1);
+  FreeViewPanelFrame(rig, &owner);
+  ASSERT_TRUE(LayoutLoading()) << "40 records take three blocks, one a frame";
+  EXPECT_NE(ButtonShowing(TXT_3a_loadinfo), nullptr);
+  EXPECT_EQ(ButtonShowing(TXT_3a_fvspdlow), nullptr) << "nothing else meanwhile";
+  for (int i = 0; i < 6 && LayoutLoading(); ++i) FreeViewPanelFrame(rig, &owner);
+  FreeViewPanelFrame(rig, &owner);
+  EXPECT_FALSE(LayoutLoading());
+  EXPECT_EQ(Layouts(), 40);
+  EXPECT_EQ(ButtonShowing(TXT_3a_loadinfo), nullptr);
+  EXPECT_NE(ButtonShowing(TXT_3a_fvspdlow), nullptr);
 }

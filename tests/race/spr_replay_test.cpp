@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,23 @@ class SprReplays : public ::testing::Test {
     ASSERT_EQ(QueueMenuReplay(name.c_str(), 0), 1);
   }
 
+  // Plays the opened replay through the menu up to the live drive's last
+  // step: the steps compared with the drive, and those whose check value
+  // differed.
+  std::pair<int, int> PlayAgainst(const Trace& live) {
+    int compared = 0, differing = 0;
+    for (int frame = 0; frame < 1000 && CurrentSession && CurrentRace && CurrentRace->raceClock < live.rbegin()->first;
+         ++frame) {
+      FrameOfMenu();
+      if (!CurrentRace) break;
+      auto at = live.find(CurrentRace->raceClock);
+      if (at == live.end()) continue;
+      ++compared;
+      if (at->second != ComputeRaceCheck()) ++differing;
+    }
+    return {compared, differing};
+  }
+
   SessionRig rig;
   Screen* root = nullptr;
 };
@@ -153,16 +171,7 @@ TEST_F(SprReplays, AKeptDriveFromTheMenuPassesTheSamePlacesAtTheSameSteps) {
   ASSERT_NE(first, nullptr);
   const FixedVec start = first->position;
 
-  int compared = 0, differing = 0;
-  for (int frame = 0; frame < 1000 && CurrentSession && CurrentRace && CurrentRace->raceClock < live.rbegin()->first;
-       ++frame) {
-    FrameOfMenu();
-    if (!CurrentRace) break;
-    auto at = live.find(CurrentRace->raceClock);
-    if (at == live.end()) continue;
-    ++compared;
-    if (at->second != ComputeRaceCheck()) ++differing;
-  }
+  const auto [compared, differing] = PlayAgainst(live);
   EXPECT_GT(compared, 300);
   EXPECT_EQ(differing, 0);
   ASSERT_NE(CurrentSession, nullptr);
@@ -235,16 +244,7 @@ TEST_F(SprReplays, ADriveOnALayoutPlaysBackWithItsLayout) {
   ASSERT_NE(CurrentSession, nullptr) << LastDialogMessage();
   ASSERT_EQ(CurrentSession->replayPlaying, 1);
   EXPECT_EQ(records(), placed) << "every record as it was";
-  int compared = 0, differing = 0;
-  for (int frame = 0; frame < 1000 && CurrentSession && CurrentRace && CurrentRace->raceClock < live.rbegin()->first;
-       ++frame) {
-    FrameOfMenu();
-    if (!CurrentRace) break;
-    auto at = live.find(CurrentRace->raceClock);
-    if (at == live.end()) continue;
-    ++compared;
-    if (at->second != ComputeRaceCheck()) ++differing;
-  }
+  const auto [compared, differing] = PlayAgainst(live);
   EXPECT_GT(compared, 300);
   EXPECT_EQ(differing, 0);
   ASSERT_NE(CurrentSession, nullptr);
