@@ -425,6 +425,10 @@ void FreeViewConfine(FreeViewScreen* v) {
       plane = FreeViewPlaneForHeight(h);
     }
   }
+  // A plane the path keeps no lists for would hide everything: the world
+  // is then drawn whole, as the race's own views do.
+  const TrackPath* path = CurrentWorld ? CurrentWorld->currentPath : nullptr;
+  if (plane >= 0 && (!path || path->visibilityBase[plane].count == 0)) plane = -1;
   if (!v->viewFollower->failed && v->viewFollower->node >= 0 && plane >= 0) {
     ViewVisibilityPlane = v->viewFollower->planes[plane];
   } else {

@@ -83,7 +83,7 @@ void AddPanelPress(Screen* owner, float y, const char* text, int id, ButtonCallb
 
 void AddPanelToggle(Screen* owner, float y, const char* label, int32_t* flags, int32_t mask) {
   AddPanelLabel(y, label, &Palette[18]);
-  AddButton(owner, FREE_VIEW_PANEL_X1 - 0.06f, y, FREE_VIEW_PANEL_X1, y + FREE_VIEW_ROW, flags, kToggleTexts, mask,
+  AddButton(owner, FREE_VIEW_PANEL_X1 - 0.04f, y, FREE_VIEW_PANEL_X1, y + FREE_VIEW_ROW, flags, kToggleTexts, mask,
             nullptr, BUTTON_TOGGLE, &Palette[18], ToggleStep);
 }
 

@@ -221,6 +221,14 @@ TEST_F(FreeView, TheCameraStaysInsideTheOuterLimitsAtItsHeightAboveTheGround) {
   FreeViewHeight = 3.0f;
   FreeViewConfine(v);
   EXPECT_EQ(ViewVisibilityPlane, nullptr) << "no plane from 2.61 m";
+  // A plane the path keeps no lists for is not used: the world is drawn whole.
+  FreeViewHeight = 2.6f;
+  ObjectIdList& lists = CurrentWorld->currentPath->visibilityBase[1];
+  const int32_t count = lists.count;
+  lists.count = 0;
+  FreeViewConfine(v);
+  lists.count = count;
+  EXPECT_EQ(ViewVisibilityPlane, nullptr);
 }
 
 TEST_F(FreeView, AFollowedCarKeepsItsOffsetToItsPredictedPlace) {
@@ -270,6 +278,18 @@ TEST_F(FreeView, ThePanelShowsTheSettingsTheKeysAndTheMeasure) {
   char follow[64];
   std::snprintf(follow, sizeof follow, "%s (%s)", TXT_3a_off_butt, CurrentRace->slots[0].info.name);
   EXPECT_STREQ(v->followText, follow) << "not following: the nearest car's player";
+  // Its button follows the nearest car.
+  const Button* followButton = ButtonShowing(v->followText);
+  ASSERT_NE(followButton, nullptr);
+  followButton->callback(followButton->owner, followButton->a.Int(), followButton->value.raw);
+  EXPECT_TRUE(CfgScreenOptions & SO_FOLLOW_CAR);
+  EXPECT_EQ(v->followedCar, CurrentRace->slots[0].car);
+  EXPECT_EQ(GetViewedCar(), CurrentRace->slots[0].car);
+  panel();
+  std::snprintf(follow, sizeof follow, "%s (%s)", TXT_3a_on_buttn, CurrentRace->slots[0].info.name);
+  EXPECT_STREQ(v->followText, follow);
+  CfgScreenOptions &= ~SO_FOLLOW_CAR;
+  panel();
   // The keys from the bottom up at the left, their heading on top.
   const char* const keys[] = {TXT_3a_kfvview_, TXT_3a_kfvrotat, TXT_3a_kfvmove_, TXT_3a_kfvheigh,
                               TXT_3a_kfvarrow, TXT_3a_kfvhide_, TXT_3a_kfvexit_, TXT_3a_kfvtitle};
