@@ -525,6 +525,7 @@ Screen* FreeViewUpdate(Screen* screen) {
   }
   v->movedByUser = 0;
   SetFrameFieldOfView(v);
+  v->overlayDue = 1;
   UpdateChildScreen(screen);
   if (LayoutLoading()) SendLayoutChunk();
   if (screen->child) {
@@ -537,7 +538,6 @@ Screen* FreeViewUpdate(Screen* screen) {
     AddFreeViewLoadingRow();
     return screen;
   }
-  v->overlayDue = 1;
   const float dt = ElapsedMs / 1000.0f;
   if (CtrlHeld && (GamePaused || !Following())) {
     if (FreeViewHeightKeys(dt)) v->movedByUser = v->movedSincePause = 1;
