@@ -6,14 +6,18 @@
 #include "base/config.h"
 #include "base/game_clock.h"
 #include "base/game_kind.h"
+#include "base/sim_math.h"
 #include "gfx/camera.h"
 #include "gfx/camera_free.h"
 #include "gfx/camera_motion.h"
 #include "gfx/display_mode_push.h"
 #include "race/game_session.h"
+#include "race/free_view_panel.h"
 #include "race/layout_editor.h"
 #include "race/layout_files.h"
+#include "race/session_keys.h"
 #include "race/viewed_car.h"
+#include "race/votes.h"
 #include "sound/sound_samples.h"
 #include "ui/button_list.h"
 #include "ui/chat_entry.h"
@@ -134,7 +138,56 @@ void PlaceFollowers(FreeViewScreen* v) {
   }
 }
 
-void Overlay(void* /*argument*/) {}
+// While a controller's move lasts (game clock before its end).
+bool ControllerMoveLasts(const FreeViewScreen* v) { return GameClockMs - v->insimMotionEnd < 0; }
+
+// The height above the ground the camera keeps: the moving one during a
+// controller's move.
+float KeptHeight(const FreeViewScreen* v) { return ControllerMoveLasts(v) ? v->heightMotion.value : FreeViewHeight; }
+
+// The ground below the camera: probes of 6 m from 2 m above it, each 4 m
+// lower, while the probe starts above -16 m. False when none hits.
+bool FindGroundBelowCamera(Fixed* ground) {
+  for (Fixed start = CurrentView->position.z + 2 * kMetre; start > -16 * kMetre; start -= 4 * kMetre) {
+    // A probe runs from point - vector to point.
+    const FixedVec point = {CurrentView->position.x, CurrentView->position.y, start - 6 * kMetre};
+    const FixedVec vector = {0, 0, -6 * kMetre};
+    ContactHit hit{};
+    if (IntersectWorldObjects(&point, &vector, &hit)) {
+      *ground = hit.position.z;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The view's projection and the mouse's pick take the free view's field of
+// view.
+void SetFrameFieldOfView(const FreeViewScreen* v) {
+  EditorViewScale = 2.0f * std::tan(FreeViewFieldOfView(v) * kPi / 360.0f);
+  if (CurrentView) CurrentView->fieldOfView = EditorViewScale;
+}
+
+// The world's view calls the hook after the sky and the frame loop again
+// after the interface: the shapes are drawn at the first call after the
+// screen's update, so that the scene's cars and the panel lie over them.
+void Overlay(void* argument) {
+  FreeViewScreen* v = static_cast<FreeViewScreen*>(argument);
+  if (!v || v != FreeViewScreenPtr || !v->overlayDue || !CurrentView) return;
+  v->overlayDue = 0;
+  if (v->measureState != 0) {
+    FixedVec p;
+    if (FreeViewPickPoint(&p)) {
+      v->measureSecond = p;
+      v->measureState = 2;
+      DrawGroundSegment(v->measureFirst, v->measureSecond, 0.1f, 255, 255, 255);
+    } else {
+      v->measureState = 1;
+    }
+    DrawGroundSegment(v->measureFirst, v->measureFirst, 0.4f, 255, 255, 255);
+  }
+  DrawLayoutEditorOverlay(v);
+}
 
 void Close(FreeViewScreen* v) {
   PopDisplayModeUnderOverlay();
@@ -143,6 +196,8 @@ void Close(FreeViewScreen* v) {
   SetFreeViewMode(0);
   FreeViewMode = 2;
   FreeCameraMode = 0;
+  if (CurrentView) CurrentView->fieldOfView = 0.0f;  // the normal projection again
+  EditorViewScale = 2.0f * std::tan(CfgEditorFOV * kPi / 360.0f);
   ViewVisibilityPlane = nullptr;
   ViewVisibilityLane = 0;
   delete v->confineFollower;
@@ -170,6 +225,99 @@ float FreeViewInsideLimits(float lateral, float outerLow, float outerHigh) {
   if (lateral < outerLow + 0.5f) return outerLow + 0.5f;
   if (lateral > outerHigh - 0.5f) return outerHigh - 0.5f;
   return lateral;
+}
+
+int FreeViewPickPoint(FixedVec* out) {
+  if (!CurrentView) return 0;
+  const Fixed plane =
+      FreeViewMode == 2 ? 0 : CurrentView->position.z - static_cast<Fixed>(std::lround(FreeViewHeight * kMetre));
+  return PickPointAtHeight(out, plane);
+}
+
+void FreeViewCancelEndVote(FreeViewScreen* v) {
+  if (!InMultiplayer || !ServerSide || VoteOutcome != VOTE_END_RACE) return;
+  const uint32_t now = static_cast<uint32_t>(GameClockMs);
+  if (now - v->lastVoteCancel < 1000u) return;
+  v->lastVoteCancel = now;
+  SendRaceCommand(RACE_COMMAND_CANCEL_VOTE);
+}
+
+float FreeViewFieldOfView(const FreeViewScreen* v) {
+  return v && ControllerMoveLasts(v) ? v->fovMotion.value : CfgEditorFOV;
+}
+
+void RequestFreeViewCamera(const FreeViewCameraRequest& request) {
+  FreeViewScreen* v = FreeViewScreenPtr;
+  if (!v) return;
+  v->request = request;
+  v->requestWaiting = 1;
+}
+
+void ApplyFreeViewCameraRequest(FreeViewScreen* v, const FreeViewCameraRequest& r) {
+  if (!v || !CurrentView) return;
+  CurrentView->heading = r.heading;
+  CurrentView->pitch = r.pitch;
+  UpdateCameraDirection();
+  const float fov = r.fieldOfView;
+  CfgEditorFOV = fov < 20.0f ? 20.0f : (fov > 120.0f ? 120.0f : (fov == fov ? fov : CfgEditorFOV));
+  int32_t time = r.time;
+  if (((r.flags & FREE_VIEW_REQUEST_FOLLOW) != 0) != Following()) {
+    CfgScreenOptions ^= SO_FOLLOW_CAR;
+    time = 0;  // a switch of the follow state applies at once
+  }
+  Car* car = GetViewedCar();
+  if (!Following() || !car) {
+    CurrentView->position = r.position;
+  } else if (car == v->followedCar && time != 0) {
+    CurrentView->position = {v->carReference.x + r.position.x, v->carReference.y + r.position.y,
+                             v->carReference.z + r.position.z};
+    RetargetCameraMotion();
+  } else {
+    CurrentView->position = {car->position.x + r.position.x, car->position.y + r.position.y,
+                             car->position.z + r.position.z};
+    StartFollow(v);
+    PlaceFollowers(v);
+    v->followedCar = car;
+  }
+  Fixed ground;
+  if (FindGroundBelowCamera(&ground)) FreeViewHeight = (CurrentView->position.z - ground) / 65536.0f;
+  if (!Following()) {
+    if (time == 0) {
+      ResetCameraMotion();
+      PlaceFollowers(v);
+    } else {
+      // The move takes the request's time: the smoothing meanwhile.
+      const float soft = CfgEditorSoft;
+      CfgEditorSoft = time / 1000.0f;
+      RetargetCameraMotion();
+      CfgEditorSoft = soft;
+      StartSmoothMove(&v->fovMotion, CfgEditorFOV, time / 1000.0f);
+      StartSmoothMove(&v->heightMotion, FreeViewHeight, time / 1000.0f);
+    }
+    v->insimMotionEnd = GameClockMs + time;
+  } else {
+    const float soft = time / 1000.0f;
+    CfgEditorSoft = soft < 0.1f ? 0.1f : (soft > 2.5f ? 2.5f : soft);
+  }
+  FreeViewMode = FreeCameraMode = (r.flags & FREE_VIEW_REQUEST_HIGH) ? 1 : 0;
+}
+
+int GetFreeViewCamera(FreeViewCameraState* out) {
+  const FreeViewScreen* v = FreeViewScreenPtr;
+  if (!v || !CurrentView) return 0;
+  *out = FreeViewCameraState{};
+  out->position = CurrentView->position;
+  const Car* car = GetViewedCar();
+  if (Following() && car)
+    out->position = {out->position.x - car->position.x, out->position.y - car->position.y,
+                     out->position.z - car->position.z};
+  out->heading = CurrentView->heading;
+  out->pitch = CurrentView->pitch;
+  out->fieldOfView = CfgEditorFOV;
+  out->highMode = FreeViewMode == 1;
+  out->following = Following() && car;
+  out->interfaceHidden = (CfgScreenOptions & SO_INTERFACE_HIDDEN) != 0;
+  return 1;
 }
 
 FixedVec FreeViewPredictedPlace(const Car* car) {
@@ -208,6 +356,10 @@ FreeViewScreen* OpenFreeView(Screen* owner) {
   v->modeHeight[1] = 30.0f;
   v->modePitch[0] = kLowPitch;
   v->modePitch[1] = kHighPitch;
+  v->lastVoteCancel = static_cast<uint32_t>(GameClockMs) - 1000u;  // a waiting outcome is cancelled at once
+  StartSmoothMove(&v->fovMotion, CfgEditorFOV, 0.0f);
+  StartSmoothMove(&v->heightMotion, FreeViewHeight, 0.0f);
+  v->insimMotionEnd = GameClockMs;
   if (Following()) v->followedCar = GetViewedCar();
   else v->movedByUser = 1;
   SetActiveScreen(&v->screen);
@@ -268,10 +420,15 @@ void FreeViewConfine(FreeViewScreen* v) {
       found = IntersectWorldObjects(&point, &vector, &hit) != 0;
     }
     if (found) {
-      camera.z = hit.position.z + static_cast<Fixed>(std::lround(FreeViewHeight * kMetre));
-      plane = FreeViewPlaneForHeight(FreeViewHeight);
+      const float h = KeptHeight(v);
+      camera.z = hit.position.z + static_cast<Fixed>(std::lround(h * kMetre));
+      plane = FreeViewPlaneForHeight(h);
     }
   }
+  // A plane the path keeps no lists for would hide everything: the world
+  // is then drawn whole, as the race's own views do.
+  const TrackPath* path = CurrentWorld ? CurrentWorld->currentPath : nullptr;
+  if (plane >= 0 && (!path || path->visibilityBase[plane].count == 0)) plane = -1;
   if (!v->viewFollower->failed && v->viewFollower->node >= 0 && plane >= 0) {
     ViewVisibilityPlane = v->viewFollower->planes[plane];
   } else {
@@ -336,6 +493,19 @@ Screen* FreeViewUpdate(Screen* screen) {
     if (!CtrlHeld) KeyboardCamera(KeyState, &speed);
     if (std::memcmp(&before, &CurrentView->position, sizeof before) != 0) v->movedByUser = v->movedSincePause = 1;
   }
+  FreeViewCancelEndVote(v);
+  if (v->requestWaiting) {
+    v->requestWaiting = 0;
+    ApplyFreeViewCameraRequest(v, v->request);
+  }
+  if (ControllerMoveLasts(v)) {
+    StepSmoothValue(&v->fovMotion, FrameMs / 1000.0f);
+    StepSmoothValue(&v->heightMotion, FrameMs / 1000.0f);
+    ApplyCameraMotion();
+  } else {
+    StartSmoothMove(&v->fovMotion, CfgEditorFOV, 0.0f);
+    StartSmoothMove(&v->heightMotion, FreeViewHeight, 0.0f);
+  }
   if (GameState == GAME_IDLE) {
     ViewVisibilityPlane = nullptr;
     ViewVisibilityLane = 0;
@@ -344,7 +514,7 @@ Screen* FreeViewUpdate(Screen* screen) {
   }
   if (GamePaused) {
     UpdateCameraDirection();
-  } else if (!Following() && v->movedByUser) {
+  } else if (!Following() && !ControllerMoveLasts(v) && v->movedByUser) {
     FreeViewConfine(v);
     RetargetCameraMotion();
   }
@@ -354,11 +524,18 @@ Screen* FreeViewUpdate(Screen* screen) {
     FollowPoint(v->viewFollower, CurrentView->position, true, &at, &lateral);
   }
   v->movedByUser = 0;
+  SetFrameFieldOfView(v);
+  v->overlayDue = 1;
   UpdateChildScreen(screen);
   if (LayoutLoading()) SendLayoutChunk();
   if (screen->child) {
     // Keys held while a dialog is open do not act when it closes.
     for (uint8_t& held : v->keyHeld) held = 1;
+    return screen;
+  }
+  if (NoRender) return screen;
+  if (LayoutLoading()) {
+    AddFreeViewLoadingRow();
     return screen;
   }
   const float dt = ElapsedMs / 1000.0f;
@@ -367,8 +544,10 @@ Screen* FreeViewUpdate(Screen* screen) {
   }
   LayoutRotateAndWidthKeys(v, dt);
   if (!(CfgScreenOptions & SO_INTERFACE_HIDDEN)) {
-    AddLayoutEditorRows(v, -0.95f);
-    if (!(CfgScreenOptions & SO_HIDE_KEYS)) AddLayoutEditorKeys(v, -0.95f);
+    float y = AddFreeViewSettingsRows(v, -0.95f);
+    y = AddLayoutEditorRows(v, y);
+    AddFreeViewMeasureRow(v, y);
+    if (!(CfgScreenOptions & SO_HIDE_KEYS)) AddFreeViewKeyList(v);
   }
   return screen;
 }
@@ -401,6 +580,10 @@ void FreeViewInput(Screen* screen, int32_t type, void* data) {
     case 'T': EnterChatMessage(screen, nullptr); return;
     case '/': EnterChatMessage(screen, "/"); return;
     case 'C': v->selectedType = v->selectedObject = -1; return;
+    case 'D':
+      if (v->measureState != 0) v->measureState = 0;
+      else if (FreeViewPickPoint(&v->measureFirst)) v->measureState = 1;
+      return;
     case 'F':
       // With editing possible F places the finish line.
       if (v->editAllowed && !(CurrentSession && CurrentSession->replayPlaying) &&

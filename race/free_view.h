@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/fixed_math.h"
+#include "gfx/camera_motion.h"
 #include "ui/screen.h"
 
 struct Follower;
@@ -33,6 +34,29 @@ extern int32_t FreeViewMode;   // 0 low, 1 high, 2 not open
 extern const uint8_t* ViewVisibilityPlane;
 extern int32_t ViewVisibilityLane;
 
+// A camera request of an outside controller: where the free camera goes
+// and how.
+constexpr uint16_t FREE_VIEW_REQUEST_HIGH = 16;    // the high mode (1), else the low (0)
+constexpr uint16_t FREE_VIEW_REQUEST_FOLLOW = 32;  // follow the viewed car
+struct FreeViewCameraRequest {
+  FixedVec position;    // 16.16 m; following, relative to the car's position
+  uint16_t heading;     // angle, 65536 = full turn
+  int16_t pitch;        // angle
+  float fieldOfView;    // degrees (held within 20 to 120)
+  uint16_t time;        // ms over which the camera moves there; 0 at once
+  uint16_t flags;       // FREE_VIEW_REQUEST_*
+};
+// What the free camera shows, for the controller's reply.
+struct FreeViewCameraState {
+  FixedVec position;    // 16.16 m; following, relative to the viewed car's position
+  uint16_t heading;
+  int16_t pitch;
+  float fieldOfView;    // degrees: "Editor FOV"
+  int32_t highMode;     // 1 in the high mode
+  int32_t following;    // 1 while a car is followed
+  int32_t interfaceHidden;
+};
+
 struct FreeViewScreen {
   Screen screen;
   void (*savedHook)(void*);
@@ -54,6 +78,15 @@ struct FreeViewScreen {
   Car* followedCar;
   uint8_t keyHeld[8];      // edge flags of the editor keys
   char pendingName[32];    // a name waiting for the overwrite question
+  char followText[64];     // the follow row's text
+  char measureText[32];    // the measured distance's text
+  float panelHeight;       // FreeViewHeight when the panel was last built (m)
+  int32_t overlayDue;      // the overlay has not yet been drawn this frame
+  SmoothValue fovMotion;     // degrees, while a controller's move lasts
+  SmoothValue heightMotion;  // m above the ground, the same
+  int32_t insimMotionEnd;    // game clock (ms) at which that move ends
+  int32_t requestWaiting;    // a controller's request waits for the next update
+  FreeViewCameraRequest request;
 };
 extern FreeViewScreen* FreeViewScreenPtr;
 
@@ -84,5 +117,27 @@ int FreeViewPlaneForHeight(float h);
 int FreeViewLane(float lateral, float outerLow, float outerHigh);
 // The offset held at least 0.5 m inside the outer limits.
 float FreeViewInsideLimits(float lateral, float outerLow, float outerHigh);
+// The point under the mouse on the plane FreeViewHeight below the camera
+// (at height 0 in mode 2); 1 when found.
+int FreeViewPickPoint(FixedVec* out);
+// As multiplayer host while the end-race outcome waits, the vote is
+// cancelled (race command 8) at most once per 1000 ms of game clock, so
+// that the race does not end under the free view.
+void FreeViewCancelEndVote(FreeViewScreen* view);
+// A controller's camera request, applied at the free view's next update
+// (the last one given wins); nothing while the free view is closed.
+void RequestFreeViewCamera(const FreeViewCameraRequest& request);
+// Applies a request at once: heading, pitch and field of view; flag 32
+// different from the follow state switches it and makes the move
+// immediate; the camera goes to the position (following: relative to the
+// car, retargeted smoothly when it is the car followed before), its height
+// above the ground below is found again, and the move takes the request's
+// time; flag 16 chooses the high mode.
+void ApplyFreeViewCameraRequest(FreeViewScreen* view, const FreeViewCameraRequest& request);
+// The free camera for a controller's reply; 0 while the free view is closed.
+int GetFreeViewCamera(FreeViewCameraState* out);
+// The field of view of the free view's frame, degrees: "Editor FOV", or the
+// moving value during a controller's move.
+float FreeViewFieldOfView(const FreeViewScreen* view);
 // The followed car's place predicted "Editor Soft" / 2 seconds ahead.
 FixedVec FreeViewPredictedPlace(const Car* car);

@@ -15,6 +15,7 @@
 #include "gfx/object3d.h"
 #include "gfx/palette.h"
 #include "race/free_view.h"
+#include "race/free_view_panel.h"
 #include "race/frame_stream.h"
 #include "race/game_packets.h"
 #include "race/game_session.h"
@@ -42,9 +43,7 @@ constexpr int kVkComma = 188, kVkPeriod = 190, kVkDelete = 46;
 // Delete key's virtual-key code, not the text editor's KEY_DELETE).
 constexpr int kEditKeys[8] = {'M', 'O', kVkDelete, 'S', 'F', '1', '2', '3'};
 
-// The panel's column and row height.
-constexpr float kPanelX0 = 0.75f, kPanelX1 = 1.0f, kRow = 0.045f;
-constexpr float kKeysX0 = -1.0f, kKeysX1 = -0.7f;
+constexpr float kPanelX0 = FREE_VIEW_PANEL_X0, kPanelX1 = FREE_VIEW_PANEL_X1, kRow = FREE_VIEW_ROW;
 
 char NameText[40], CountText[32], LapsText[32];
 char ModelNames[256][17];
@@ -254,22 +253,6 @@ void OnLayoutObjectButton(Screen* screen, int32_t index, intptr_t) {
   if (LayoutMarkerKind(o) >= 2) v->markerWidth = 2.0f * o->markerWidth;
 }
 
-// A value's label with the value, and its slider on the row below.
-void Slider(Screen* owner, float y, float* value, float minimum, float maximum, const char* format, int32_t labelKind) {
-  AddButton(nullptr, kPanelX0, y, kPanelX1, y + kRow, *value, format, 0, 0, labelKind, &Palette[18], nullptr);
-  AddButton(owner, kPanelX0, y + kRow, kPanelX1, y + 2 * kRow, value, minimum, maximum, format, BUTTON_FLOAT_SLIDER,
-            &Palette[4], nullptr);
-}
-
-void Label(float y, const char* text, const Colour* colour) {
-  AddButton(nullptr, kPanelX0, y, kPanelX1, y + kRow, nullptr, text, 0, 0, BUTTON_LABEL, colour, nullptr);
-}
-
-void Press(Screen* owner, float y, const char* text, int id, ButtonCallback callback, float x0 = kPanelX0,
-           float x1 = kPanelX1) {
-  AddButton(owner, x0, y, x1, y + kRow, nullptr, text, id, 0, BUTTON_CLICK, &Palette[18], callback);
-}
-
 // The object markers: a small square at each layout object's place.
 void AddObjectMarkers(FreeViewScreen* v) {
   const World* w = CurrentWorld;
@@ -303,10 +286,8 @@ const char* LayoutKindName(int kind) {
 int MarkerHalfWidth(float width) { return static_cast<int>(std::nearbyint(width * 0.5f)); }
 
 int PickLayoutRecord(FreeViewScreen* v, LayoutObject* out, int kind) {
-  if (!CurrentView) return 0;
-  const Fixed plane = FreeViewMode == 2 ? 0 : CurrentView->position.z - static_cast<Fixed>(std::lround(FreeViewHeight * 65536.0));
   FixedVec p;
-  if (!PickPointAtHeight(&p, plane)) return 0;
+  if (!FreeViewPickPoint(&p)) return 0;
   *out = LayoutObject{};
   out->x = static_cast<int16_t>(p.x >> 12);
   out->y = static_cast<int16_t>(p.y >> 12);
@@ -375,22 +356,18 @@ float AddLayoutEditorRows(FreeViewScreen* v, float y) {
   const bool replay = CurrentSession && CurrentSession->replayPlaying;
   if (!v->editAllowed || replay) {
     if (w && w->layoutObjectCount > 0) {
-      Press(owner, y, TXT_3a_savelayo, 4, OnLayoutButton);
+      AddPanelPress(owner, y, TXT_3a_savelayo, 4, OnLayoutButton);
       y += kRow;
     }
     return y;
   }
-  static const char* const kOffOn[2] = {TXT_3a_off_butt, TXT_3a_on_buttn};
-  static const char* const* const kToggleTexts[2] = {&kOffOn[0], &kOffOn[1]};
-  Label(y, TXT_3a_plcobjct, &Palette[18]);
-  AddButton(owner, kPanelX0 + 0.17f, y, kPanelX1, y + kRow, &CfgScreenOptions, kToggleTexts, SO_PLACE_OBJECTS,
-            nullptr, BUTTON_TOGGLE, &Palette[18], ToggleStep);
+  AddPanelToggle(owner, y, TXT_3a_plcobjct, &CfgScreenOptions, SO_PLACE_OBJECTS);
   y += kRow;
   const bool placing = (CfgScreenOptions & SO_PLACE_OBJECTS) != 0;
   if (placing) {
-    Slider(owner, y, &v->markerWidth, 2.0f, 30.0f, TXT_3a_chkwidth, BUTTON_FLOAT_LABEL);
+    AddPanelSlider(owner, y, &v->markerWidth, 2.0f, 30.0f, TXT_3a_chkwidth, BUTTON_FLOAT_LABEL);
     y += 2 * kRow;
-    Slider(owner, y, &v->heading, -kPi, kPi, TXT_3a_headingd, BUTTON_DEGREE_LABEL);
+    AddPanelSlider(owner, y, &v->heading, -kPi, kPi, TXT_3a_headingd, BUTTON_DEGREE_LABEL, BUTTON_ANGLE_SLIDER);
     y += 2 * kRow;
     for (int i = 0; w && i < w->duplicatorCount && i < 256; ++i) {
       if (!(w->duplicators[i].flags & 2)) continue;
@@ -406,30 +383,30 @@ float AddLayoutEditorRows(FreeViewScreen* v, float y) {
     }
   }
   CopyBounded(NameText, Layout.layoutName[0] ? Layout.layoutName : TXT_3a_unnm_brk, sizeof NameText);
-  Label(y, NameText, &Palette[18]);
+  AddPanelLabel(y, NameText, &Palette[18]);
   y += kRow;
   if (w && w->layoutObjectCount > 0) std::snprintf(CountText, sizeof CountText, TXT_3a_objs_num, w->layoutObjectCount);
   else CopyBounded(CountText, TXT_3a_emty_brk, sizeof CountText);
-  Label(y, CountText, &Palette[18]);
+  AddPanelLabel(y, CountText, &Palette[18]);
   y += kRow;
   if (Layout.loadedState == 2 || Layout.loadedState == 3) {
-    Press(owner, y, Layout.loadedState == 2 ? TXT_3a_setasdef : TXT_3a_savechan, 1, OnLayoutButton);
+    AddPanelPress(owner, y, Layout.loadedState == 2 ? TXT_3a_setasdef : TXT_3a_savechan, 1, OnLayoutButton);
     y += kRow;
   }
-  Press(owner, y, TXT_3a_loadlayo, 0, OnLayoutButton);
+  AddPanelPress(owner, y, TXT_3a_loadlayo, 0, OnLayoutButton);
   y += kRow;
-  Press(owner, y, TXT_3a_opselect, 2, OnLayoutButton);
+  AddPanelPress(owner, y, TXT_3a_opselect, 2, OnLayoutButton);
   y += kRow;
   if (placing) {
-    Press(owner, y, TXT_3a_clearall, 0, OnClearAll);
+    AddPanelPress(owner, y, TXT_3a_clearall, 0, OnClearAll);
     y += kRow;
     if (LayoutCheckpoints.checkpointCount != 0) {
       if (RaceLaps > 0) std::snprintf(LapsText, sizeof LapsText, TXT_3a_laps_num, RaceLaps);
       else CopyBounded(LapsText, TXT_3a_errorsml, sizeof LapsText);
-      Press(owner, y, "-", 0, OnLapsButton, kPanelX0, kPanelX0 + 0.04f);
+      AddPanelPress(owner, y, "-", 0, OnLapsButton, kPanelX0, kPanelX0 + 0.04f);
       AddButton(nullptr, kPanelX0 + 0.04f, y, kPanelX1 - 0.04f, y + kRow, nullptr, LapsText, 0, 0, BUTTON_CENTRED_TEXT,
                 &Palette[18], nullptr);
-      Press(owner, y, "+", 1, OnLapsButton, kPanelX1 - 0.04f, kPanelX1);
+      AddPanelPress(owner, y, "+", 1, OnLapsButton, kPanelX1 - 0.04f, kPanelX1);
       y += kRow;
     }
     EditLayoutKeys(v);
@@ -440,16 +417,16 @@ float AddLayoutEditorRows(FreeViewScreen* v, float y) {
 
 float AddLayoutEditorKeys(FreeViewScreen* v, float y) {
   if (!v->editAllowed || !(CfgScreenOptions & SO_PLACE_OBJECTS)) return y;
+  // From the bottom up, the heading above its keys.
   static const char* const* const kKeys[] = {&TXT_3a_kedclear, &TXT_3a_kedmove_, &TXT_3a_keddelet, &TXT_3a_kedwidth,
                                              &TXT_3a_kedrotat, &TXT_3a_kedchkpt, &TXT_3a_kedfinsh, &TXT_3a_kedstart,
                                              &TXT_3a_kedobjct};
-  AddButton(nullptr, kKeysX0, y, kKeysX1, y + kRow, nullptr, TXT_3a_kedtitle, 0, 0, BUTTON_LABEL, &Palette[11], nullptr);
-  y += kRow;
   for (const char* const* key : kKeys) {
-    AddButton(nullptr, kKeysX0, y, kKeysX1, y + kRow, nullptr, *key, 0, 0, BUTTON_LABEL, &Palette[18], nullptr);
-    y += kRow;
+    AddKeyListRow(y, *key, &Palette[18]);
+    y -= kRow;
   }
-  return y;
+  AddKeyListRow(y, TXT_3a_kedtitle, &Palette[11]);
+  return y - kRow;
 }
 
 bool LayoutEditorMayExit(FreeViewScreen* v) {

@@ -250,9 +250,10 @@ TEST_F(E2eAutocross, ALayoutBuiltSavedLoadedAndDrivenToTheFinish) {
   const int step = std::max(1, static_cast<int>(std::lround(4.0 / std::max(spacing, 0.5))));
   Frame();
 
-  // Ten cones along both road edges.
+  // Ten cones along both road edges, from a step behind the car on (the
+  // view of 60 degrees shows about 16 m ahead of it).
   int placed = 0;
-  for (int k = 0; k < 5; ++k)
+  for (int k = -1; k < 4; ++k)
     for (float side : {-3.0f, 3.0f}) {
       if (!PointAt(Beside(here + k * step, side))) continue;
       Hold('O');

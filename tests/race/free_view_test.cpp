@@ -7,23 +7,38 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/config.h"
+#include "base/game_clock.h"
 #include "base/game_kind.h"
+#include "base/language_texts.h"
 #include "gfx/camera.h"
+#include "gfx/camera_free.h"
+#include "gfx/engine/display_setup.h"
 #include "gfx/camera_motion.h"
 #include "gfx/scene_choices.h"
+#include "net/frame_bundle.h"
+#include "race/game_packets.h"
 #include "race/game_session.h"
+#include "race/race.h"
+#include "race/viewed_car.h"
+#include "race/votes.h"
 #include "race/game_state.h"
 #include "race/session_keys.h"
 #include "support/session_rig.h"
+#include "ui/button_list.h"
+#include "ui/interface_drawing.h"
 #include "ui/key_state.h"
 #include "ui/screen.h"
 #include "vehicle/car.h"
 #include "world/ground_queries.h"
 #include "world/world.h"
+#include "free_view_helpers.h"
 
 namespace {
 
@@ -42,6 +57,9 @@ class FreeView : public ::testing::Test {
     savedOptions = CfgScreenOptions;
     CfgScreenOptions &= ~SO_FOLLOW_CAR;
     FreeViewHeight = 2.6f;
+    savedFov = CfgEditorFOV, savedSoft = CfgEditorSoft;
+    CfgEditorFOV = 60.0f;  // the settings' defaults
+    CfgEditorSoft = 0.3f;
   }
   void TearDown() override {
     if (FreeViewScreenPtr) {
@@ -51,6 +69,7 @@ class FreeView : public ::testing::Test {
     std::memset(KeyState, 0, sizeof KeyState);
     CtrlHeld = ShiftHeld = 0;
     CfgScreenOptions = savedOptions;
+    CfgEditorFOV = savedFov, CfgEditorSoft = savedSoft;
   }
   void Open() {
     ShiftHeld = 1;
@@ -70,7 +89,16 @@ class FreeView : public ::testing::Test {
   SessionRig rig;
   GameSession* session = nullptr;
   int32_t savedOptions = 0;
+  float savedFov = 0.0f, savedSoft = 0.0f;
 };
+
+// The race commands in the outgoing bundle, in order.
+std::vector<int> QueuedCommands() {
+  std::vector<int> out;
+  for (int at = OUT_BUNDLE_EMPTY; at < OutBundle[0]; at += 1 + OutBundle[at])
+    if (OutBundle[at + 1] == PKT_PLAYER_ACTION) out.push_back(OutBundle[at + 2]);
+  return out;
+}
 
 }  // namespace
 
@@ -193,6 +221,14 @@ TEST_F(FreeView, TheCameraStaysInsideTheOuterLimitsAtItsHeightAboveTheGround) {
   FreeViewHeight = 3.0f;
   FreeViewConfine(v);
   EXPECT_EQ(ViewVisibilityPlane, nullptr) << "no plane from 2.61 m";
+  // A plane the path keeps no lists for is not used: the world is drawn whole.
+  FreeViewHeight = 2.6f;
+  ObjectIdList& lists = CurrentWorld->currentPath->visibilityBase[1];
+  const int32_t count = lists.count;
+  lists.count = 0;
+  FreeViewConfine(v);
+  lists.count = count;
+  EXPECT_EQ(ViewVisibilityPlane, nullptr);
 }
 
 TEST_F(FreeView, AFollowedCarKeepsItsOffsetToItsPredictedPlace) {
@@ -221,4 +257,194 @@ TEST_F(FreeView, AFollowedCarKeepsItsOffsetToItsPredictedPlace) {
   EXPECT_NEAR((target.y - q.y) / M, oy, 0.01);
   EXPECT_GT(std::hypot((q.x - p.x) / M, (q.y - p.y) / M), 5.0) << "the car moved on";
   CfgEditorSoft = soft;
+}
+
+TEST_F(FreeView, ThePanelShowsTheSettingsTheKeysAndTheMeasure) {
+  Open();
+  FreeViewScreen* v = FreeViewScreenPtr;
+  auto panel = [this] { FreeViewPanelFrame(rig, &owner); };
+  panel();
+  // The settings from the top down at the right.
+  const char* const settings[] = {TXT_3a_fvspdlow, TXT_3a_fvfollow, TXT_3a_fvheight, TXT_3a_fvsmooth,
+                                  TXT_3a_fvinvert, TXT_3a_fvfieldv, TXT_3a_fvhidkey};
+  float above = -2.0f;
+  for (const char* text : settings) {
+    const Button* b = ButtonShowing(text);
+    ASSERT_NE(b, nullptr) << text;
+    EXPECT_GE(b->x0, 0.75f) << text;
+    EXPECT_GT(b->y0, above) << text;
+    above = b->y0;
+  }
+  char follow[64];
+  std::snprintf(follow, sizeof follow, "%s (%s)", TXT_3a_off_butt, CurrentRace->slots[0].info.name);
+  EXPECT_STREQ(v->followText, follow) << "not following: the nearest car's player";
+  // Its button follows the nearest car.
+  const Button* followButton = ButtonShowing(v->followText);
+  ASSERT_NE(followButton, nullptr);
+  followButton->callback(followButton->owner, followButton->a.Int(), followButton->value.raw);
+  EXPECT_TRUE(CfgScreenOptions & SO_FOLLOW_CAR);
+  EXPECT_EQ(v->followedCar, CurrentRace->slots[0].car);
+  EXPECT_EQ(GetViewedCar(), CurrentRace->slots[0].car);
+  panel();
+  std::snprintf(follow, sizeof follow, "%s (%s)", TXT_3a_on_buttn, CurrentRace->slots[0].info.name);
+  EXPECT_STREQ(v->followText, follow);
+  CfgScreenOptions &= ~SO_FOLLOW_CAR;
+  panel();
+  // The keys from the bottom up at the left, their heading on top.
+  const char* const keys[] = {TXT_3a_kfvview_, TXT_3a_kfvrotat, TXT_3a_kfvmove_, TXT_3a_kfvheigh,
+                              TXT_3a_kfvarrow, TXT_3a_kfvhide_, TXT_3a_kfvexit_, TXT_3a_kfvtitle};
+  float below = 2.0f;
+  for (const char* text : keys) {
+    const Button* b = ButtonShowing(text);
+    ASSERT_NE(b, nullptr) << text;
+    EXPECT_EQ(b->x0, -1.0f) << text;
+    EXPECT_LT(b->y0, below) << text;
+    below = b->y0;
+  }
+  // The high mode's speed; the keys hidden by their flag.
+  Press('V');
+  CfgScreenOptions |= SO_HIDE_KEYS;
+  panel();
+  EXPECT_NE(ButtonShowing(TXT_3a_fvspdhig), nullptr);
+  EXPECT_EQ(ButtonShowing(TXT_3a_fvspdlow), nullptr);
+  EXPECT_EQ(ButtonShowing(TXT_3a_kfvtitle), nullptr);
+  Press('V');
+
+  // D sets the first point under the mouse; the overlay takes the second
+  // wherever the mouse is and the panel shows the distance; D removes it.
+  const int width = ScreenWidth, height = ScreenHeight;
+  ScreenWidth = 640, ScreenHeight = 480;
+  LookDownOverNode(v, 10);
+  Press('D');
+  ASSERT_EQ(v->measureState, 1);
+  const FixedVec first = v->measureFirst;
+  CameraMouse.x += ScreenWidth / 8;
+  v->overlayDue = 1;
+  FrameHook(FrameHookArgument);
+  ASSERT_EQ(v->measureState, 2);
+  const double d = std::hypot((v->measureSecond.x - first.x) / M, (v->measureSecond.y - first.y) / M);
+  EXPECT_GT(d, 0.1);
+  panel();
+  char measure[32];
+  std::snprintf(measure, sizeof measure, TXT_3a_fvmeasur, d);
+  const Button* shown = ButtonShowing(v->measureText);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_STREQ(v->measureText, measure);
+  Press('D');
+  EXPECT_EQ(v->measureState, 0);
+  ScreenWidth = width, ScreenHeight = height;
+}
+
+TEST_F(FreeView, AHostCancelsAWaitingEndOfRaceOncePerSecond) {
+  Open();
+  FreeViewScreen* v = FreeViewScreenPtr;
+  const int32_t multiplayer = InMultiplayer, server = ServerSide, outcome = VoteOutcome;
+  struct Case {
+    int32_t inMultiplayer, serverSide, outcome;
+    int sent;  // over 2.9 s of game clock in steps of 100 ms
+  } cases[] = {{1, 1, VOTE_END_RACE, 3}, {1, 0, VOTE_END_RACE, 0}, {0, 1, VOTE_END_RACE, 0}, {1, 1, VOTE_RESTART, 0},
+               {1, 1, 0, 0}};
+  for (const Case& c : cases) {
+    InMultiplayer = c.inMultiplayer, ServerSide = c.serverSide, VoteOutcome = c.outcome;
+    OutBundle[0] = OUT_BUNDLE_EMPTY;
+    v->lastVoteCancel = static_cast<uint32_t>(GameClockMs) - 1000u;
+    for (int k = 0; k < 30; ++k) {
+      FreeViewCancelEndVote(v);
+      GameClockMs += 100;
+    }
+    int sent = 0;
+    for (int command : QueuedCommands()) sent += command == RACE_COMMAND_CANCEL_VOTE;
+    EXPECT_EQ(sent, c.sent) << c.inMultiplayer << c.serverSide << c.outcome;
+  }
+  InMultiplayer = multiplayer, ServerSide = server, VoteOutcome = outcome;
+  OutBundle[0] = OUT_BUNDLE_EMPTY;
+}
+
+TEST_F(FreeView, AControllersRequestPlacesTheCameraAndChoosesTheMode) {
+  Open();
+  FreeViewScreen* v = FreeViewScreenPtr;
+  const FixedVec node = CurrentWorld->currentPath->nodes[10].centre;
+  const Fixed ground = GetGroundHeight(node.x, node.y, node.z, 1);
+  ASSERT_NE(ground, 0);
+  struct Case {
+    float fov;
+    uint16_t flags;
+    float heldFov;
+    int mode;
+  } cases[] = {{200.0f, FREE_VIEW_REQUEST_HIGH, 120.0f, 1}, {5.0f, 0, 20.0f, 0}, {75.0f, FREE_VIEW_REQUEST_HIGH, 75.0f, 1}};
+  for (const Case& c : cases) {
+    const FreeViewCameraRequest r = {{node.x, node.y, ground + 5 * 65536}, 1000, 3000, c.fov, 0, c.flags};
+    RequestFreeViewCamera(r);
+    EXPECT_FLOAT_EQ(CfgEditorFOV, 60.0f) << "a request waits for the update";
+    Frame();
+    EXPECT_FLOAT_EQ(CfgEditorFOV, c.heldFov) << c.fov;
+    EXPECT_EQ(FreeViewMode, c.mode) << c.flags;
+    EXPECT_EQ(CurrentView->heading, 1000);
+    EXPECT_EQ(CurrentView->pitch, 3000);
+    EXPECT_NEAR(FreeViewHeight, 5.0f, 0.05f) << "the height above the ground below";
+    EXPECT_NEAR((CurrentView->position.x - node.x) / M, 0.0, 0.5);
+    CfgEditorFOV = 60.0f;
+  }
+  Frame();  // the view at 60 degrees again
+
+  // A timed move glides the field of view there over its time.
+  const FreeViewCameraRequest glide = {{node.x, node.y, ground + 5 * 65536}, 0, 3000, 100.0f, 1000, 0};
+  ApplyFreeViewCameraRequest(v, glide);
+  EXPECT_FLOAT_EQ(FreeViewFieldOfView(v), 60.0f) << "the move starts where the view was";
+  for (int k = 0; k < 25; ++k) Frame();
+  const float halfway = FreeViewFieldOfView(v);
+  EXPECT_GT(halfway, 60.0f);
+  EXPECT_LT(halfway, 100.0f);
+  for (int k = 0; k < 50; ++k) Frame();
+  EXPECT_FLOAT_EQ(FreeViewFieldOfView(v), 100.0f);
+
+  // Follow set against the state: switched on at once, whatever the time;
+  // the camera is placed from the viewed car and reports relative to it.
+  Car* car = GetViewedCar();
+  ASSERT_NE(car, nullptr);
+  const FreeViewCameraRequest follow = {{3 * 65536, -4 * 65536, 2 * 65536}, 0, 3000, 60.0f, 2000, FREE_VIEW_REQUEST_FOLLOW};
+  const int32_t clock = GameClockMs;
+  ApplyFreeViewCameraRequest(v, follow);
+  EXPECT_TRUE(CfgScreenOptions & SO_FOLLOW_CAR);
+  EXPECT_EQ(v->followedCar, car);
+  EXPECT_GE(clock - v->insimMotionEnd, 0) << "no move to wait for";
+  EXPECT_FLOAT_EQ(FreeViewFieldOfView(v), 60.0f);
+  FreeViewCameraState state;
+  ASSERT_EQ(GetFreeViewCamera(&state), 1);
+  EXPECT_EQ(state.following, 1);
+  EXPECT_NEAR(state.position.x / M, 3.0, 0.6);
+  EXPECT_NEAR(state.position.y / M, -4.0, 0.6);
+  ApplyFreeViewCameraRequest(v, glide);
+  EXPECT_FALSE(CfgScreenOptions & SO_FOLLOW_CAR) << "and off again";
+  ExitFreeView();
+  UpdateChildScreen(&owner);
+  EXPECT_EQ(GetFreeViewCamera(&state), 0) << "nothing while closed";
+  RequestFreeViewCamera(follow);  // ignored
+}
+
+TEST_F(FreeView, ThePickedPointIsWhereTheViewShowsTheMouse) {
+  const int width = ScreenWidth, height = ScreenHeight;
+  ScreenWidth = 640, ScreenHeight = 480;
+  const float driverFov = FovScale;
+  FovScale = 2.0f;  // the driver's 90 degrees, wider than the free view's 60
+  Open();
+  LookDownOverNode(FreeViewScreenPtr, 10, 12000);
+  Frame();
+  SetFullViewport();  // as the race view sets the free view's projection
+  UpdateCameraMatrix();
+  for (const std::array<int, 2>& mouse : {std::array<int, 2>{480, 400}, {100, 300}, {320, 240}}) {
+    CameraMouse.x = mouse[0];
+    CameraMouse.y = mouse[1];
+    FixedVec p;
+    ASSERT_EQ(FreeViewPickPoint(&p), 1);
+    float sx, sy;
+    ASSERT_TRUE(ProjectToScreen(p, &sx, &sy));
+    EXPECT_NEAR((sx + 1.0f) * 320.0f, mouse[0], 2.0f);
+    EXPECT_NEAR((sy + 1.0f) * 240.0f, mouse[1], 2.0f);
+  }
+  ExitFreeView();
+  UpdateChildScreen(&owner);
+  EXPECT_EQ(CurrentView->fieldOfView, 0.0f) << "the normal projection again";
+  FovScale = driverFov;
+  ScreenWidth = width, ScreenHeight = height;
 }

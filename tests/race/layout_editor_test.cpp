@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "base/config.h"
@@ -15,13 +17,17 @@
 #include "gfx/camera.h"
 #include "gfx/camera_free.h"
 #include "gfx/camera_motion.h"
+#include "gfx/colour.h"
 #include "gfx/engine/display_setup.h"
+#include "gfx/mesh_draw_seam.h"
 #include "gfx/scene_choices.h"
 #include "race/free_view.h"
 #include "race/game_session.h"
 #include "race/layout_files.h"
 #include "race/race_settings.h"
 #include "race/session_keys.h"
+#include "support/batch_recording_seam.h"
+#include "support/fixed_math_ready.h"
 #include "support/session_rig.h"
 #include "ui/key_state.h"
 #include "ui/message_list.h"
@@ -30,6 +36,7 @@
 #include "world/layout_objects.h"
 #include "world/model_object_record.h"
 #include "world/world.h"
+#include "free_view_helpers.h"
 
 namespace {
 
@@ -41,7 +48,7 @@ std::string LastMessage() { return Messages.count > 0 ? Messages.visible[Message
 class LayoutEditor : public ::testing::Test {
  protected:
   void SetUp() override {
-    BuildTrigTables();
+    PrepareFixedMath();
     InitScreen(&owner, nullptr, nullptr, nullptr);
     rig.MakeRace(2);
     ASSERT_TRUE(rig.LoadWorld());
@@ -76,16 +83,7 @@ class LayoutEditor : public ::testing::Test {
 
   // The camera 2.6 m over path node n, looking steeply down at the mouse in
   // the middle of the window.
-  void Over(int n) {
-    CurrentView->position = CurrentWorld->currentPath->nodes[n].centre;
-    CurrentView->heading = 0;
-    FreeViewConfine(view);
-    CurrentView->pitch = 15474;
-    UpdateCameraDirection();
-    ResetCameraMotion();
-    CameraMouse.x = ScreenWidth / 2;
-    CameraMouse.y = ScreenHeight / 2;
-  }
+  void Over(int n) { LookDownOverNode(view, n); }
   void LookUp() {
     CurrentView->pitch = -4000;
     UpdateCameraDirection();
@@ -262,4 +260,112 @@ TEST_F(LayoutEditor, LeavingAsksAboutUnsavedChangesAndWaitsForALoad) {
   ExitFreeView();
   UpdateChildScreen(&owner);
   EXPECT_EQ(FreeViewScreenPtr, nullptr) << "a saved layout leaves at once";
+}
+
+TEST(LayoutMarkerShapes, EachKindHasItsShapeAndColourAlongItsHeading) {
+  // The extent of a shape in its own axes: across the heading (cos, sin)
+  // and along it (-sin, cos), in metres from the marker's place.
+  struct Extent {
+    double acrossLow = 1e9, acrossHigh = -1e9, alongLow = 1e9, alongHigh = -1e9;
+  };
+  struct Case {
+    int kind, halfWidth;
+    float heading;
+    int triangles;
+    uint8_t r, g, b;
+    double across, along;  // the shape's full extents
+  } cases[] = {
+      {1, 0, 0.0f, 3, 100, 220, 60, 1.0, 2.0},    {1, 0, 1.2f, 3, 100, 220, 60, 1.0, 2.0},
+      {2, 6, 0.0f, 2, 230, 110, 90, 12.0, 1.0},   {3, 3, -2.0f, 2, 0, 0, 255, 6.0, 1.0},
+      {4, 15, 3.0f, 2, 160, 160, 255, 30.0, 1.0}, {5, 1, 0.5f, 2, 0, 255, 255, 2.0, 1.0},
+      {0, 0, 0.0f, 0, 0, 0, 0, 0.0, 0.0},
+  };
+  const Fixed x = 100 << 16, y = -40 << 16;
+  for (const Case& c : cases) {
+    LayoutMarkerShape shape;
+    MakeLayoutMarkerShape(x, y, 2.5f, c.heading, c.halfWidth, c.kind, &shape);
+    ASSERT_EQ(shape.triangleCount, c.triangles) << c.kind;
+    if (!c.triangles) continue;
+    EXPECT_EQ(shape.r, c.r) << c.kind;
+    EXPECT_EQ(shape.g, c.g) << c.kind;
+    EXPECT_EQ(shape.b, c.b) << c.kind;
+    Extent e;
+    const double s = std::sin(c.heading), co = std::cos(c.heading);
+    for (int t = 0; t < shape.triangleCount; ++t)
+      for (const FixedVec& p : shape.corner[t]) {
+        EXPECT_EQ(p.z, 2.5 * 65536) << "flat at the height";
+        const double dx = (p.x - x) / 65536.0, dy = (p.y - y) / 65536.0;
+        const double across = dx * co + dy * s, along = -dx * s + dy * co;
+        e.acrossLow = std::fmin(e.acrossLow, across), e.acrossHigh = std::fmax(e.acrossHigh, across);
+        e.alongLow = std::fmin(e.alongLow, along), e.alongHigh = std::fmax(e.alongHigh, along);
+      }
+    EXPECT_NEAR(e.acrossHigh - e.acrossLow, c.across, 0.001) << c.kind;
+    EXPECT_NEAR(e.alongHigh - e.alongLow, c.along, 0.001) << c.kind;
+    EXPECT_NEAR(e.acrossHigh + e.acrossLow, 0.0, 0.001) << "centred across the heading";
+    if (c.kind == 1) {
+      EXPECT_NEAR(e.alongHigh, 1.0, 0.001) << "the arrow points along the heading";
+    }
+  }
+}
+
+TEST_F(LayoutEditor, TheOverlayDrawsEveryMarkerAndThePreviewAtTheMouse) {
+  Over(10);
+  Tap('S');
+  Over(14);
+  view->markerWidth = 8.0f;
+  Tap('F');
+  Over(18);
+  Tap('1');
+  Over(20);  // the mouse now over the ground beside node 20
+  ASSERT_EQ(Layouts(), 3);
+  const MeshDrawSeam saved = MeshDraw;
+  MeshDraw = BatchRecordingSeam();
+  MeshDraw.frustumTestSphere = [](const FixedVec*, Fixed) { return 0; };
+  auto draw = [&] {
+    Recorded = BatchRecord{};
+    DrawLayoutEditorOverlay(view);
+    std::set<uint32_t> colours(Recorded.colours.begin(), Recorded.colours.end());
+    return std::make_pair(static_cast<int>(Recorded.triangles.size() / 3), colours);
+  };
+  // Both windings of each triangle: the arrow's 3 and each bar's 2.
+  view->selectedType = view->selectedObject = -1;
+  auto [markers, colours] = draw();
+  EXPECT_EQ(markers, 2 * (3 + 2 + 2));
+  EXPECT_EQ(colours, (std::set<uint32_t>{PackColour(100, 220, 60), PackColour(230, 110, 90), PackColour(0, 0, 255)}));
+  // The selected finish line previews its bar at the mouse.
+  view->selectedObject = CurrentWorld->objectCount - 2;
+  EXPECT_EQ(draw().first, markers + 4);
+  // The chosen cone previews its mesh.
+  view->selectedType = 2;
+  EXPECT_GT(draw().first, markers);
+  // Nothing at all while the interface is hidden or placing is off.
+  for (int32_t off : {SO_INTERFACE_HIDDEN, 0}) {
+    const int32_t options = CfgScreenOptions;
+    CfgScreenOptions = off ? (options | off) : (options & ~SO_PLACE_OBJECTS);
+    EXPECT_EQ(draw().first, 0) << off;
+    CfgScreenOptions = options;
+  }
+  MeshDraw = saved;
+}
+
+TEST_F(LayoutEditor, WhileALayoutLoadsThePanelShowsOnlyLoading) {
+  for (int k = 0; k < 40; ++k) {
+    const FixedVec c = CurrentWorld->currentPath->nodes[k].centre;
+    LayoutObject r{};
+    r.x = static_cast<int16_t>(c.x >> 12), r.y = static_cast<int16_t>(c.y >> 12), r.z = static_cast<uint8_t>(c.z >> 14);
+    r.model = 2;
+    ASSERT_EQ(AddLayoutObject(r, 0, 0), 1) << k;
+  }
+  ASSERT_EQ(SaveLayout("HV1_forty", nullptr), 1);
+  ASSERT_EQ(LoadLayout("HV1_forty", nullptr, 0), 1);
+  FreeViewPanelFrame(rig, &owner);
+  ASSERT_TRUE(LayoutLoading()) << "40 records take three blocks, one a frame";
+  EXPECT_NE(ButtonShowing(TXT_3a_loadinfo), nullptr);
+  EXPECT_EQ(ButtonShowing(TXT_3a_fvspdlow), nullptr) << "nothing else meanwhile";
+  for (int i = 0; i < 6 && LayoutLoading(); ++i) FreeViewPanelFrame(rig, &owner);
+  FreeViewPanelFrame(rig, &owner);
+  EXPECT_FALSE(LayoutLoading());
+  EXPECT_EQ(Layouts(), 40);
+  EXPECT_EQ(ButtonShowing(TXT_3a_loadinfo), nullptr);
+  EXPECT_NE(ButtonShowing(TXT_3a_fvspdlow), nullptr);
 }

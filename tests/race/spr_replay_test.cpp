@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@
 #include "support/spr_packets.h"
 #include "vehicle/car.h"
 #include "vehicle/car_models.h"
+#include "world/layout_checkpoints.h"
+#include "world/layout_objects.h"
+#include "world/model_object_record.h"
 #include "world/world.h"
 
 namespace {
@@ -128,6 +132,23 @@ class SprReplays : public ::testing::Test {
     ASSERT_EQ(QueueMenuReplay(name.c_str(), 0), 1);
   }
 
+  // Plays the opened replay through the menu up to the live drive's last
+  // step: the steps compared with the drive, and those whose check value
+  // differed.
+  std::pair<int, int> PlayAgainst(const Trace& live) {
+    int compared = 0, differing = 0;
+    for (int frame = 0; frame < 1000 && CurrentSession && CurrentRace && CurrentRace->raceClock < live.rbegin()->first;
+         ++frame) {
+      FrameOfMenu();
+      if (!CurrentRace) break;
+      auto at = live.find(CurrentRace->raceClock);
+      if (at == live.end()) continue;
+      ++compared;
+      if (at->second != ComputeRaceCheck()) ++differing;
+    }
+    return {compared, differing};
+  }
+
   SessionRig rig;
   Screen* root = nullptr;
 };
@@ -150,16 +171,7 @@ TEST_F(SprReplays, AKeptDriveFromTheMenuPassesTheSamePlacesAtTheSameSteps) {
   ASSERT_NE(first, nullptr);
   const FixedVec start = first->position;
 
-  int compared = 0, differing = 0;
-  for (int frame = 0; frame < 1000 && CurrentSession && CurrentRace && CurrentRace->raceClock < live.rbegin()->first;
-       ++frame) {
-    FrameOfMenu();
-    if (!CurrentRace) break;
-    auto at = live.find(CurrentRace->raceClock);
-    if (at == live.end()) continue;
-    ++compared;
-    if (at->second != ComputeRaceCheck()) ++differing;
-  }
+  const auto [compared, differing] = PlayAgainst(live);
   EXPECT_GT(compared, 300);
   EXPECT_EQ(differing, 0);
   ASSERT_NE(CurrentSession, nullptr);
@@ -174,6 +186,69 @@ TEST_F(SprReplays, AKeptDriveFromTheMenuPassesTheSamePlacesAtTheSameSteps) {
   ASSERT_NE(CurrentRace, nullptr);
   EXPECT_LT(CurrentRace->raceClock, 100);
   EXPECT_EQ(GameState, GAME_REPLAY);
+}
+
+TEST_F(SprReplays, ADriveOnALayoutPlaysBackWithItsLayout) {
+  rig.MakeRace(1, 0);
+  ASSERT_TRUE(rig.LoadWorld());
+  // Cones across the road all round the lap, where the driven car knocks
+  // some of them, and a start position beside the road.
+  World* w = CurrentWorld;
+  const TrackPath* path = w->currentPath;
+  ASSERT_NE(path, nullptr);
+  for (int n = 4; n < path->nodeCount; n += 6)
+    for (float side : {-1.5f, 0.0f, 1.5f}) {
+      const PathNode& node = path->nodes[n];
+      LayoutObject r{};
+      r.x = static_cast<int16_t>((node.centre.x + static_cast<Fixed>(side * node.direction[1] * 65536.0f)) >> 12);
+      r.y = static_cast<int16_t>((node.centre.y - static_cast<Fixed>(side * node.direction[0] * 65536.0f)) >> 12);
+      r.z = static_cast<uint8_t>(node.centre.z >> 14);
+      r.model = 2;
+      r.heading = static_cast<uint8_t>(n);
+      AddLayoutObject(r, 0, 0);
+    }
+  ASSERT_GT(w->layoutObjectCount, 20);
+  CheckAutocrossMarkers(0);
+  auto records = [] {
+    std::vector<uint64_t> out;
+    const World* world = CurrentWorld;
+    for (int k = world->objectCount - world->layoutObjectCount; k < world->objectCount; ++k) {
+      LayoutObject r;
+      PackLayoutObject(&r, static_cast<const ModelObject*>(world->objects[k]));
+      uint64_t bits;
+      std::memcpy(&bits, &r, sizeof bits);
+      out.push_back(bits);
+    }
+    return out;
+  };
+  const std::vector<uint64_t> placed = records();
+  ASSERT_NE(rig.Start(), nullptr);
+  ASSERT_EQ(SprRecording, 1);
+  rig.DriveAlongPath();
+  Trace live;
+  for (int i = 0; i < 700; ++i) {
+    rig.Frame();
+    live[rig.RaceClock()] = ComputeRaceCheck();
+  }
+  int knocked = 0;
+  for (int k = w->objectCount - w->layoutObjectCount; k < w->objectCount; ++k)
+    knocked += static_cast<const ModelObject*>(w->objects[k])->moved;
+  EXPECT_GT(knocked, 0) << "the drive hit cones";
+  const std::string name = KeepDrive();
+
+  // The world's layout goes; the replay brings it back and drives the same.
+  CurrentWorld->ClearLayoutObjects();
+  CheckAutocrossMarkers(0);
+  QueueOnMenu(name);
+  FrameOfMenu();
+  ASSERT_NE(CurrentSession, nullptr) << LastDialogMessage();
+  ASSERT_EQ(CurrentSession->replayPlaying, 1);
+  EXPECT_EQ(records(), placed) << "every record as it was";
+  const auto [compared, differing] = PlayAgainst(live);
+  EXPECT_GT(compared, 300);
+  EXPECT_EQ(differing, 0);
+  ASSERT_NE(CurrentSession, nullptr);
+  EXPECT_EQ(CurrentSession->replayHalted, 0);
 }
 
 TEST_F(SprReplays, TheRecordingHoldsControlsChecksAndACipheredTail) {

@@ -11,7 +11,10 @@
 #include "base/game_kind.h"
 #include "base/language_texts.h"
 #include "base/program_mode.h"
+#include "sound/sound_samples.h"
+#include "support/sound_test_support.h"
 #include "support/temp_folder.h"
+#include "surface_fixtures.h"
 #include "world/ground_queries.h"
 #include "world/layout_checkpoints.h"
 #include "world/layout_objects.h"
@@ -201,6 +204,74 @@ TEST_F(LayoutObjects, EditsAddRemoveOnAllEightBytesAndClear) {
   EXPECT_FALSE(LayoutHasStartPosition());
 }
 
+TEST_F(LayoutObjects, ARefusedEditSoundsExceptOnAGuest) {
+  ManualSound sound;
+  const int32_t multiplayer = InMultiplayer, server = ServerSide;
+  auto refusedKeyPlayed = [] {
+    for (int i = 0; i < SoundChannelCount; ++i)
+      if (SoundChannelTable[i].sample == &SoundSamples[SAMPLE_INVALID_KEY] && SoundChannelTable[i].leftGain == 0.5f &&
+          SoundChannelTable[i].rightGain == 0.5f)
+        return true;
+    return false;
+  };
+  struct Case {
+    int32_t inMultiplayer, serverSide;
+    bool sounds;
+  } cases[] = {{0, 1, true}, {1, 1, true}, {1, 0, false}};
+  Edit(LAYOUT_ADD, Marker(1, 0, 0));
+  ASSERT_TRUE(LayoutHasStartPosition());
+  for (const Case& c : cases) {
+    InMultiplayer = c.inMultiplayer, ServerSide = c.serverSide;
+    SoundChannelCount = 0;
+    Edit(LAYOUT_ADD, At(6, 0.0, 2));
+    EXPECT_FALSE(refusedKeyPlayed()) << "an accepted add is quiet";
+    Edit(LAYOUT_ADD, Marker(3, 0, 0));  // a second start position
+    EXPECT_EQ(refusedKeyPlayed(), c.sounds) << c.inMultiplayer << " " << c.serverSide;
+    Edit(LAYOUT_REMOVE, At(6, 0.0, 2));
+  }
+  InMultiplayer = multiplayer, ServerSide = server;
+  EXPECT_EQ(world.layoutObjectCount, 1);
+}
+
+TEST(LayoutObjectsOnASlope, PitchAndRollSitTheObjectOnTheGround) {
+  // A road rising 2 m over 10 m northwards: at its middle the object's up
+  // axis, turned by its heading, pitch and roll, is the ground's normal.
+  surface_fixtures::StraightRoad road(2.0f);
+  ProgramMode = MODE_NORMAL;
+  for (uint8_t headingByte : {uint8_t{128}, uint8_t{64}, uint8_t{192}, uint8_t{150}, uint8_t{0}}) {
+    LayoutObject r{};
+    r.x = 16, r.y = 5 * 16, r.z = 4;  // (1, 5) at 1 m
+    r.heading = headingByte;
+    FixedVec p;
+    float height, heading, pitch, roll;
+    ASSERT_TRUE(UnpackLayoutObject(r, &p, &height, &heading, &pitch, &roll)) << int(headingByte);
+    EXPECT_NEAR(height, 1.0f, 0.05f);
+    // The probe runs from point - vector to point: 2 m above to 2 m below.
+    const FixedVec point = {p.x, p.y, p.z - 2 * 65536}, down = {0, 0, -4 * 65536};
+    ContactHit hit{};
+    ASSERT_EQ(IntersectWorldObjects(&point, &down, &hit), 1);
+    FixedMatrix m;
+    RotationZXY(&m, static_cast<int>(heading * 10430.378f), static_cast<int>(pitch * 10430.378f),
+                static_cast<int>(roll * 10430.378f));
+    const float up[3] = {m.m[2] / 65536.0f, m.m[5] / 65536.0f, m.m[8] / 65536.0f};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(up[k], hit.normal[k], 0.01f) << int(headingByte) << " axis " << k;
+    EXPECT_GT(std::fabs(pitch) + std::fabs(roll), 0.25f) << "the slope tilts it";
+  }
+  // Facing up the slope it pitches nose up and does not roll; facing across
+  // it, it rolls.
+  LayoutObject r{};
+  r.x = 16, r.y = 5 * 16, r.z = 4, r.heading = 128;
+  FixedVec p;
+  float height, heading, pitch, roll;
+  ASSERT_TRUE(UnpackLayoutObject(r, &p, &height, &heading, &pitch, &roll));
+  EXPECT_NEAR(pitch, std::atan(0.3f), 0.02f);
+  EXPECT_NEAR(roll, 0.0f, 0.01f);
+  r.heading = 64;
+  ASSERT_TRUE(UnpackLayoutObject(r, &p, &height, &heading, &pitch, &roll));
+  EXPECT_NEAR(pitch, 0.0f, 0.01f);
+  EXPECT_NEAR(std::fabs(roll), std::atan(0.3f), 0.02f);
+}
+
 TEST_F(LayoutObjects, ABlockAddsAtMostSixteenRecords) {
   uint8_t packet[LAYOUT_BLOCK_SIZE] = {47, 200, 1};
   for (int i = 0; i < LAYOUT_BLOCK_RECORDS; ++i) {
@@ -233,7 +304,9 @@ TEST_F(LayoutObjects, TheMarkersAreCheckedWithTheirTexts) {
     CheckAutocrossMarkers(1);
     EXPECT_EQ(LayoutCheckpoints.checkpointCount, c.count) << c.text;
     EXPECT_EQ(world_fixtures::LastMessageLine(), c.text);
-    if (c.count) EXPECT_EQ(world.GetCheckpointCount(), c.count);
+    if (c.count) {
+      EXPECT_EQ(world.GetCheckpointCount(), c.count);
+    }
   }
   // The finish line's entry: its place, its orientation and its half width.
   const LayoutCheckpoint& finish = LayoutCheckpoints.checkpoints[0];

@@ -88,3 +88,13 @@ TEST_F(SampleTrackPath, TheReverseDirectionIsRestoredAndHasItsOwnRubberFile) {
   EXPECT_EQ(p.nodes[0].centre.x, firstX);
   EXPECT_EQ(p.nodes[3].slots[1].rubber, 0.75f) << "read back from the forward file";
 }
+
+TEST_F(SampleTrackPath, EachVisibilityPlaneStartsWithTheWholeTrack) {
+  // A plane without lists would be drawn whole, but a layout object joins
+  // every plane's list, which would then show the layout alone.
+  const TrackPath& p = *world.currentPath;
+  for (int plane = 0; plane < 3; ++plane) {
+    EXPECT_EQ(p.visibilityBase[plane].count, world.objectCount - 1) << "all but the flag, plane " << plane;
+    EXPECT_EQ(p.nodes[0].visibilityChanges[plane].count, 1) << "the flag at the first node, plane " << plane;
+  }
+}

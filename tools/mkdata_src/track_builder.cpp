@@ -178,8 +178,10 @@ void AddModels(World* w, const TrackDesign& d) {
   cone.pot->points = new Point2D[3]{{0.2f, 0.0f}, {0.1f, 0.4f}, {0.0f, 0.7f}};
   cone.pot->edgeCount = 2;
   cone.pot->edges = new ShapeEdge[2];
-  cone.pot->edges[0].from = 0, cone.pot->edges[0].to = 1, cone.pot->edges[0].texture = 2, cone.pot->edges[0].solid = 1;
-  cone.pot->edges[1].from = 1, cone.pot->edges[1].to = 2, cone.pot->edges[1].texture = 2, cone.pot->edges[1].solid = 1;
+  // Edges run down the profile, so that the swept faces and their normals
+  // face outwards (up the profile they face the axis and are culled).
+  cone.pot->edges[0].from = 2, cone.pot->edges[0].to = 1, cone.pot->edges[0].texture = 2, cone.pot->edges[0].solid = 1;
+  cone.pot->edges[1].from = 1, cone.pot->edges[1].to = 0, cone.pot->edges[1].texture = 2, cone.pot->edges[1].solid = 1;
   w->duplicators[3].object = new Object3D;
   MakeBox(w->duplicators[3].object, "flagpole", 0.04, 0.04, FLAG_POLE_HEIGHT / 2, {200, 200, 205, 0});
 }
@@ -575,15 +577,20 @@ void AddPath(World* w, const TrackDesign& d, const TrackBox& box) {
     n.roadHigh = static_cast<float>(d.roadHalf);
     n.camera = AreaCamera(box, lp.x, lp.y);
   }
-  // Every object but the flag starts visible in plane 0 (the in-car
-  // views); the first node shows the flag there again.
+  // Every object but the flag starts visible in each of the three planes
+  // (the in-car views, the views from above the car, the views from
+  // higher up); the first node shows the flag there again.
   const int listed = w->objectCount - 1;
-  path.visibilityBase[0].entries = new ObjectIdEntry[listed];
-  path.visibilityBase[0].count = listed;
-  for (int k = 0; k < listed; ++k) path.visibilityBase[0].entries[k] = {static_cast<int16_t>(k), 255, 0};
-  path.nodes[0].visibilityChanges[0].entries = new ObjectIdEntry[1];
-  path.nodes[0].visibilityChanges[0].count = 1;
-  path.nodes[0].visibilityChanges[0].entries[0] = {static_cast<int16_t>(w->objectCount - 1), 255, 0};
+  for (int plane = 0; plane < 3; ++plane) {
+    ObjectIdList& base = path.visibilityBase[plane];
+    base.entries = new ObjectIdEntry[listed];
+    base.count = listed;
+    for (int k = 0; k < listed; ++k) base.entries[k] = {static_cast<int16_t>(k), 255, 0};
+    ObjectIdList& flag = path.nodes[0].visibilityChanges[plane];
+    flag.entries = new ObjectIdEntry[1];
+    flag.count = 1;
+    flag.entries[0] = {static_cast<int16_t>(w->objectCount - 1), 255, 0};
+  }
   // One 16 x 16 light map per scheme: a soft gradient of second colours,
   // and light cells (bytes: direction towards the sun x 127 + 127, the
   // shade x 25.5, the sky colour) with the scheme's sun and one stretch of
