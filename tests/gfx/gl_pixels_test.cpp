@@ -541,3 +541,27 @@ TEST_F(GlPixels, AFrameOfDynamicDrawsCopiesItsVerticesAndIndicesOnce) {
   }
   EXPECT_EQ(backend->BufferUploads() - before, 2) << "one copy of the vertices, one of the indices";
 }
+
+// Two stages whose textures are both new to the device: each stage samples
+// its own texture on the draw that first copies them there.
+TEST_F(GlPixels, TwoNewTexturesOnTwoStagesEachReachTheirOwnStage) {
+  Texture* red = OneTexel("red", 0xFFFF0000u);
+  Texture* half = OneTexel("half", 0xFF808080u);
+  ASSERT_NE(red, nullptr);
+  ASSERT_NE(half, nullptr);
+  BeginBatch2D(CreateMaterial(red, 0, 0, 1, 0, nullptr));
+  SetTextureStageStateCached(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+  SetTextureStageStateCached(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+  SetTextureStageStateCached(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  SetTextureStageStateCached(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  BindTexture(1, half);
+  SetTextureStageStateCached(1, D3DTSS_TEXCOORDINDEX, 0);
+  SetTextureStageStateCached(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  SetTextureStageStateCached(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  SetTextureStageStateCached(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+  Quad2D(0, 0, 10, 10, 0xFFFFFFFFu);
+  FlushBatch2D();
+  SetTextureStageStateCached(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  BindTexture(1, nullptr);
+  ExpectNear(Pixel(5, 5), {0x80, 0, 0}, 1, "red from stage 0 times grey from stage 1");
+}
