@@ -73,6 +73,26 @@ class GlPixels : public ::testing::Test {
     AddTriangle(a, c, d);
   }
 
+  // A plain texture of one texel of the colour (ARGB).
+  static Texture* OneTexel(const char* name, uint32_t colour) {
+    Texture* t = nullptr;
+    if (CreateTexture(name, 1, 1, D3DFMT_A8R8G8B8, &t, 0, 1, 0) != 0) return nullptr;
+    D3DLOCKED_RECT r;
+    if (DeviceTextureOf(t)->LockRect(0, &r, nullptr, 0) != D3D_OK) return t;
+    std::memcpy(r.pBits, &colour, 4);
+    DeviceTextureOf(t)->UnlockRect(0);
+    return t;
+  }
+
+  // A white quad of the material's texture from x0 to x1, 10 pixels high.
+  static void TexelQuad(Material* m, float x0, float x1) {
+    BeginBatch2D(m);
+    SetTextureStageStateCached(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+    SetTextureStageStateCached(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+    Quad2D(x0, 0, x1, 10, 0xFFFFFFFFu);
+    FlushBatch2D();
+  }
+
   GlTestDevice device_;
   std::unique_ptr<TempFolder> folder_;
 };
@@ -461,34 +481,6 @@ TEST_F(GlPixels, AStaticBufferRewrittenAfterItsFirstDrawDrawsItsNewBytes) {
 
 }  // namespace
 
-namespace {
-
-// A texture of one texel of the colour (ARGB), made plain.
-Texture* OneTexel(const char* name, uint32_t colour) {
-  Texture* t = nullptr;
-  if (CreateTexture(name, 1, 1, D3DFMT_A8R8G8B8, &t, 0, 1, 0) != 0) return nullptr;
-  D3DLOCKED_RECT r;
-  if (DeviceTextureOf(t)->LockRect(0, &r, nullptr, 0) != D3D_OK) return t;
-  std::memcpy(r.pBits, &colour, 4);
-  DeviceTextureOf(t)->UnlockRect(0);
-  return t;
-}
-
-void TexelQuad(Material* m, float x0, float x1) {
-  BeginBatch2D(m);
-  SetTextureStageStateCached(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
-  SetTextureStageStateCached(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
-  int a = AddVertex2D(x0, 0, 0, 0, 0xFFFFFFFFu);
-  int b = AddVertex2D(x1, 0, 1, 0, 0xFFFFFFFFu);
-  int c = AddVertex2D(x1, 10, 1, 1, 0xFFFFFFFFu);
-  int d = AddVertex2D(x0, 10, 0, 1, 0xFFFFFFFFu);
-  AddTriangle(a, b, c);
-  AddTriangle(a, c, d);
-  FlushBatch2D();
-}
-
-}  // namespace
-
 // The draws of a frame reach the device together, yet each shows what
 // its texture and the screen held when it was called: a texture
 // rewritten between two draws, a clear between them and a texture
@@ -520,8 +512,8 @@ TEST_F(GlPixels, EachDrawOfAFrameShowsTheTexturesAsTheyStoodAtTheCall) {
 }
 
 // However many dynamic draws a frame makes, their vertices and indices
-// reach the device in one copy each, and a buffer that lives on the device
-// is copied once; every draw still has its own place and colour.
+// reach the device in one copy each; every draw still has its own place
+// and colour.
 TEST_F(GlPixels, AFrameOfDynamicDrawsCopiesItsVerticesAndIndicesOnce) {
   D3DBackend* backend = EngineDevice->Backend();
   ASSERT_NE(backend, nullptr);
