@@ -7,6 +7,7 @@
 // window.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -154,8 +155,8 @@ class GlBackend : public D3DBackend {
       if (p.program != 0) gl_.glDeleteProgram(p.program);
     }
     gl_.glDeleteSamplers(2, samplers_);
-    gl_.glDeleteBuffers(1, &vertexRing_.buffer);
-    gl_.glDeleteBuffers(1, &indexRing_.buffer);
+    gl_.glDeleteBuffers(1, &vertexStream_.buffer);
+    gl_.glDeleteBuffers(1, &indexStream_.buffer);
     gl_.glDeleteVertexArrays(1, &vao_);
     gl_.glDeleteFramebuffers(1, &fbo_);
     SDL_GL_DeleteContext(context_);
@@ -183,11 +184,8 @@ class GlBackend : public D3DBackend {
     gl_.glGenFramebuffers(1, &fbo_);
     gl_.glGenVertexArrays(1, &vao_);
     gl_.glBindVertexArray(vao_);
-    for (StreamRing* ring : {&vertexRing_, &indexRing_}) {
-      gl_.glGenBuffers(1, &ring->buffer);
-      gl_.glBindBuffer(ring->target, ring->buffer);
-      gl_.glBufferData(ring->target, static_cast<GLsizeiptr>(ring->size), nullptr, GL_STREAM_DRAW);
-    }
+    gl_.glGenBuffers(1, &vertexStream_.buffer);
+    gl_.glGenBuffers(1, &indexStream_.buffer);
     gl_.glGenSamplers(2, samplers_);
     gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl_.glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -195,6 +193,7 @@ class GlBackend : public D3DBackend {
   }
 
   HRESULT Resize(const D3DPRESENT_PARAMETERS& params) override {
+    Flush();
     if (!params.Windowed) {
       SDL_DisplayMode mode{};
       mode.w = static_cast<int>(params.BackBufferWidth);
@@ -207,7 +206,7 @@ class GlBackend : public D3DBackend {
     }
     bool sync = !params.Windowed && params.FullScreen_PresentationInterval == D3DPRESENT_INTERVAL_ONE;
     SDL_GL_SetSwapInterval(sync ? 1 : 0);
-    attachedColour_ = attachedDepth_ = nullptr;
+    attachedValid_ = false;
     return D3D_OK;
   }
 
@@ -251,22 +250,22 @@ class GlBackend : public D3DBackend {
                         static_cast<GLint>(t->GetLevelCount()) - 1);
     t->backendKind = kTexture;
     t->backendHandle[0] = id;
+    t->backendHandle[1] = 0;  // 1 once its pixels were copied to the device
     // A render target's pixels live here only; other textures upload on use.
     t->dirty = !(t->Usage() & D3DUSAGE_RENDERTARGET);
   }
 
   void Destroy(D3DResource* r) override {
+    // Queued draws may still name the storage.
+    Flush();
     GLuint id = r->backendHandle[0];
     if (r->backendKind == kRenderbuffer) {
-      if (attachedDepth_ == r) attachedDepth_ = nullptr;
+      if (attached_.depth == id) attachedValid_ = false;
       gl_.glDeleteRenderbuffers(1, &id);
     } else if (r->backendKind == kBuffer) {
       gl_.glDeleteBuffers(1, &id);
     } else if (r->backendKind == kTexture) {
-      if (attachedColour_ == r || attachedTexture_ == r) {
-        attachedColour_ = nullptr;
-        attachedTexture_ = nullptr;
-      }
+      if (attached_.colour == id) attachedValid_ = false;
       gl_.glDeleteTextures(1, &id);
     }
     r->backendKind = 0;
@@ -274,7 +273,11 @@ class GlBackend : public D3DBackend {
   }
 
   void ReadSurface(IDirect3DSurface8* s) override {
-    BindTarget(s, attachedDepth_);
+    Flush();
+    GlTarget target = TargetOf(s, nullptr);
+    target.depth = attached_.depth;
+    target.stencil = attached_.stencil;
+    BindTarget(target);
     const D3DSURFACE_DESC& d = s->Desc();
     std::vector<uint8_t> rgba(static_cast<size_t>(d.Width) * d.Height * 4);
     gl_.glReadPixels(0, 0, static_cast<GLsizei>(d.Width), static_cast<GLsizei>(d.Height), GL_RGBA,
@@ -284,6 +287,7 @@ class GlBackend : public D3DBackend {
 
   void WriteSurface(IDirect3DSurface8* s) override {
     if (D3DIsDepthFormat(s->Desc().Format) || s->backendHandle[0] == 0) return;
+    Flush();
     std::vector<uint8_t> rgba;
     ToRgba(s, s->Pixels(), s->Pitch(), rgba);
     gl_.glBindTexture(GL_TEXTURE_2D, s->backendHandle[0]);
@@ -294,20 +298,227 @@ class GlBackend : public D3DBackend {
 
   void Clear(const D3DDeviceState& st, DWORD count, const D3DRECT* rects, DWORD flags,
              D3DCOLOR colour, float z) override {
-    BindTarget(st.renderTarget, st.depthStencil);
-    float c[4];
-    ColourOf(colour, c);
-    gl_.glClearColor(c[0], c[1], c[2], c[3]);
-    gl_.glClearDepth(z);
+    QueuedCall& c = NewCall();
+    c.clear = true;
+    c.target = TargetOf(st.renderTarget, st.depthStencil);
+    c.viewport = st.viewport;
+    ColourOf(colour, c.clearColour);
+    c.clearDepth = z;
+    c.clearMask = 0;
+    if (flags & D3DCLEAR_TARGET) c.clearMask |= GL_COLOR_BUFFER_BIT;
+    if ((flags & D3DCLEAR_ZBUFFER) && st.depthStencil != nullptr) c.clearMask |= GL_DEPTH_BUFFER_BIT;
+    if ((flags & D3DCLEAR_STENCIL) && st.depthStencil != nullptr) c.clearMask |= GL_STENCIL_BUFFER_BIT;
+    c.firstRect = rects_.size();
+    c.rectCount = count;
+    rects_.insert(rects_.end(), rects, rects + count);
+  }
+
+  void DrawIndexed(const D3DDeviceState& st, UINT minIndex, UINT numVertices, UINT startIndex,
+                   UINT primCount) override {
+    const bool dynamicVertices = (st.stream->Usage() & D3DUSAGE_DYNAMIC) != 0;
+    const bool dynamicIndices = (st.indices->Usage() & D3DUSAGE_DYNAMIC) != 0;
+    const UINT stride = st.streamStride;
+    const int indexBytes = st.indices->Format() == D3DFMT_INDEX32 ? 4 : 2;
+    const size_t vertexSize = static_cast<size_t>(numVertices) * stride;
+    const size_t indexSize = static_cast<size_t>(primCount) * 3 * indexBytes;
+    if (vertexStream_.bytes.size() + vertexSize + stride > kStreamLimit ||
+        indexStream_.bytes.size() + indexSize + 4 > kStreamLimit) {
+      Flush();
+    }
+    // What changed since it last reached the device goes there now, after
+    // the queued calls that still read its old bytes have been drawn.
+    IDirect3DTexture8* tex[2];
+    for (int s = 0; s < 2; s++) {
+      tex[s] = dynamic_cast<IDirect3DTexture8*>(st.texture[s]);
+      if (tex[s] != nullptr && tex[s]->backendHandle[0] != 0 && tex[s]->dirty) {
+        if (tex[s]->backendHandle[1] != 0) Flush();
+        Upload(tex[s]);
+      }
+    }
+    if (!dynamicVertices) PrepareDeviceBuffer(st.stream, GL_ARRAY_BUFFER);
+    if (!dynamicIndices) PrepareDeviceBuffer(st.indices, GL_ELEMENT_ARRAY_BUFFER);
+
+    QueuedCall& c = NewCall();
+    c.clear = false;
+    c.target = TargetOf(st.renderTarget, st.depthStencil);
+    c.hasDepth = st.depthStencil != nullptr;
+    c.viewport = st.viewport;
+    std::memcpy(c.renderState, st.renderState, sizeof c.renderState);
+    std::memcpy(c.stageState, st.stageState, sizeof c.stageState);
+    for (int s = 0; s < 2; s++) {
+      c.texture[s] = tex[s] != nullptr ? tex[s]->backendHandle[0] : 0;
+      c.textureLevels[s] = tex[s] != nullptr ? tex[s]->GetLevelCount() : 0;
+    }
+    c.program = -1;
+    if (st.shader != nullptr && st.shader->backendHandle != 0 &&
+        st.shader->backendHandle <= shaderPrograms_.size()) {
+      c.program = static_cast<int>(st.shader->backendHandle) - 1;
+    }
+    c.firstConstant = constants_.size();
+    if (ProgramOf(c).constants >= 0) {
+      constants_.insert(constants_.end(), &st.shaderConstant[0][0], &st.shaderConstant[0][0] + 96 * 4);
+    }
+    // Transforms: the row-vector matrices go in as they are stored, which
+    // makes them the column-vector matrices OpenGL multiplies.
+    c.worldView = Multiply(st.world, st.view);
+    c.worldViewProj = Multiply(c.worldView, st.projection);
+    c.fvf = st.shader != nullptr ? st.shader->fvf : st.vertexShader;
+    c.withShader = st.shader != nullptr;
+    c.stride = stride;
+    // Vertices: a dynamic buffer's range of the draw joins the frame's
+    // vertex stream; any other buffer lives whole on the device.
+    if (dynamicVertices) {
+      const size_t first = static_cast<size_t>(st.baseVertexIndex) + minIndex;
+      const size_t at = Stage(&vertexStream_, stride, st.stream->Bytes() + first * stride, vertexSize);
+      c.vertexBuffer = 0;
+      // Index minIndex names the first vertex copied.
+      c.baseVertex = static_cast<GLint>(at / stride) - static_cast<GLint>(minIndex);
+    } else {
+      c.vertexBuffer = st.stream->backendHandle[0];
+      c.baseVertex = static_cast<GLint>(st.baseVertexIndex);
+    }
+    c.wideIndices = indexBytes == 4;
+    c.indexCount = static_cast<GLsizei>(primCount * 3);
+    if (dynamicIndices) {
+      c.indexBuffer = 0;
+      c.indexOffset = Stage(&indexStream_, 4, st.indices->Bytes() + static_cast<size_t>(startIndex) * indexBytes,
+                            indexSize);
+    } else {
+      c.indexBuffer = st.indices->backendHandle[0];
+      c.indexOffset = static_cast<size_t>(startIndex) * indexBytes;
+    }
+  }
+
+  long BufferUploads() const override { return uploads_; }
+
+  HRESULT Present(IDirect3DSurface8* backBuffer) override {
+    if (backBuffer == nullptr) return D3DERR_INVALIDCALL;
+    Flush();
+    BindTarget(TargetOf(backBuffer, nullptr));
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    // The stored top row goes to the top of the window.
+    gl_.glBlitFramebuffer(0, 0, static_cast<GLint>(backBuffer->Desc().Width),
+                          static_cast<GLint>(backBuffer->Desc().Height), 0, h, w, 0,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    SDL_GL_SwapWindow(window_);
+    gl_.glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    return D3D_OK;
+  }
+
+ private:
+  // The colour and depth storage a call draws into: the texture and its
+  // level, and the depth renderbuffer (0: none), which may carry stencil.
+  struct GlTarget {
+    GLuint colour = 0;
+    GLint level = 0;
+    GLuint depth = 0;
+    bool stencil = false;
+  };
+
+  // A clear or a draw waiting for the flush, with every state it reads
+  // copied and every object it names taken as the backend's own handle, so
+  // that it draws as the device stood when it was called.
+  struct QueuedCall {
+    bool clear;
+    GlTarget target;
+    bool hasDepth;
+    D3DVIEWPORT8 viewport;
+    // A clear: what it clears to, and its rectangles in rects_ (none: the
+    // viewport).
+    GLbitfield clearMask;
+    float clearColour[4];
+    float clearDepth;
+    size_t firstRect, rectCount;
+    // A draw.
+    DWORD renderState[D3D_RENDER_STATE_COUNT];
+    DWORD stageState[2][D3D_STAGE_STATE_COUNT];
+    GLuint texture[2];  // 0: none
+    DWORD textureLevels[2];
+    int program;           // slot in shaderPrograms_, -1 the fixed-function program
+    size_t firstConstant;  // the program's 96 constants in constants_
+    D3DMATRIX worldView, worldViewProj;
+    DWORD fvf;
+    bool withShader;
+    UINT stride;              // bytes
+    GLuint vertexBuffer;      // 0: the vertex stream
+    GLint baseVertex;
+    GLuint indexBuffer;       // 0: the index stream
+    size_t indexOffset;       // bytes
+    bool wideIndices;
+    GLsizei indexCount;
+  };
+
+  // The bytes of the queued dynamic draws, one after another, copied into
+  // the device in one piece when the queue is drawn: the buffer's storage
+  // is handed back to the driver (which keeps it for the draws still in
+  // flight) and filled anew, so no copy waits for the drawing.
+  struct StreamBuffer {
+    GLenum target;
+    GLuint buffer = 0;
+    std::vector<uint8_t> bytes;
+  };
+
+  // Past this many staged bytes the queue is drawn before the next call.
+  static constexpr size_t kStreamLimit = size_t{64} << 20;
+
+  // The next queued call; the records are kept for the next frames.
+  QueuedCall& NewCall() {
+    if (queuedCount_ == queued_.size()) queued_.emplace_back();
+    return queued_[queuedCount_++];
+  }
+
+  const D3DGlProgram& ProgramOf(const QueuedCall& c) const {
+    return c.program >= 0 ? shaderPrograms_[static_cast<size_t>(c.program)] : program_;
+  }
+
+  // Copies the bytes to the end of the stream at the next multiple of
+  // align; their offset in it.
+  static size_t Stage(StreamBuffer* stream, size_t align, const uint8_t* data, size_t size) {
+    const size_t at = (stream->bytes.size() + align - 1) / align * align;
+    stream->bytes.resize(at + size);
+    std::memcpy(stream->bytes.data() + at, data, size);
+    return at;
+  }
+
+  // Draws every queued call in order: the streams reach the device first,
+  // one copy each.
+  void Flush() {
+    if (queuedCount_ == 0) return;
+    gl_.glBindVertexArray(vao_);
+    for (StreamBuffer* stream : {&vertexStream_, &indexStream_}) {
+      if (stream->bytes.empty()) continue;
+      gl_.glBindBuffer(stream->target, stream->buffer);
+      gl_.glBufferData(stream->target, static_cast<GLsizeiptr>(stream->bytes.size()), stream->bytes.data(),
+                       GL_STREAM_DRAW);
+      uploads_++;
+    }
+    for (size_t i = 0; i < queuedCount_; i++) {
+      const QueuedCall& c = queued_[i];
+      if (c.clear) {
+        DrawClear(c);
+      } else {
+        DrawQueued(c);
+      }
+    }
+    queuedCount_ = 0;
+    vertexStream_.bytes.clear();
+    indexStream_.bytes.clear();
+    constants_.clear();
+    rects_.clear();
+  }
+
+  void DrawClear(const QueuedCall& c) {
+    BindTarget(c.target);
+    gl_.glClearColor(c.clearColour[0], c.clearColour[1], c.clearColour[2], c.clearColour[3]);
+    gl_.glClearDepth(c.clearDepth);
     gl_.glClearStencil(0);
-    GLbitfield mask = 0;
-    if (flags & D3DCLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
-    if ((flags & D3DCLEAR_ZBUFFER) && st.depthStencil != nullptr) mask |= GL_DEPTH_BUFFER_BIT;
-    if ((flags & D3DCLEAR_STENCIL) && st.depthStencil != nullptr) mask |= GL_STENCIL_BUFFER_BIT;
     gl_.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl_.glDepthMask(GL_TRUE);
     gl_.glEnable(GL_SCISSOR_TEST);
-    const D3DVIEWPORT8& v = st.viewport;
+    const D3DVIEWPORT8& v = c.viewport;
     auto clearRect = [&](int x1, int y1, int x2, int y2) {
       // Rows are stored top first, so a rectangle needs no flip.
       int vx2 = static_cast<int>(v.X + v.Width), vy2 = static_cast<int>(v.Y + v.Height);
@@ -315,47 +526,36 @@ class GlBackend : public D3DBackend {
       x2 = std::min(x2, vx2); y2 = std::min(y2, vy2);
       if (x2 <= x1 || y2 <= y1) return;
       gl_.glScissor(x1, y1, x2 - x1, y2 - y1);
-      gl_.glClear(mask);
+      gl_.glClear(c.clearMask);
     };
-    if (count == 0) {
+    if (c.rectCount == 0) {
       clearRect(static_cast<int>(v.X), static_cast<int>(v.Y), static_cast<int>(v.X + v.Width),
                 static_cast<int>(v.Y + v.Height));
     } else {
-      for (DWORD i = 0; i < count; i++) clearRect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
+      for (size_t i = 0; i < c.rectCount; i++) {
+        const D3DRECT& r = rects_[c.firstRect + i];
+        clearRect(r.x1, r.y1, r.x2, r.y2);
+      }
     }
     gl_.glDisable(GL_SCISSOR_TEST);
   }
 
-  void DrawIndexed(const D3DDeviceState& st, UINT minIndex, UINT numVertices, UINT startIndex,
-                   UINT primCount) override {
-    BindTarget(st.renderTarget, st.depthStencil);
-    ApplyStates(st);
-    DWORD fvf = st.shader != nullptr ? st.shader->fvf : st.vertexShader;
-    UINT stride = st.streamStride;
+  void DrawQueued(const QueuedCall& c) {
+    BindTarget(c.target);
+    ApplyStates(c);
+    const DWORD fvf = c.fvf;
+    const GLsizei stride = static_cast<GLsizei>(c.stride);
     gl_.glBindVertexArray(vao_);
-    // Vertices: a dynamic buffer's range of the draw goes into the stream
-    // ring; any other buffer lives whole on the device.
-    GLint baseVertex;
-    if (st.stream->Usage() & D3DUSAGE_DYNAMIC) {
-      UINT first = st.baseVertexIndex + minIndex;
-      size_t at = PutInRing(&vertexRing_, stride, st.stream->Bytes() + static_cast<size_t>(first) * stride,
-                            static_cast<size_t>(numVertices) * stride);
-      // Index minIndex names the first vertex copied.
-      baseVertex = static_cast<GLint>(at / stride) - static_cast<GLint>(minIndex);
-    } else {
-      BindDeviceBuffer(st.stream, GL_ARRAY_BUFFER);
-      baseVertex = static_cast<GLint>(st.baseVertexIndex);
-    }
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, c.vertexBuffer != 0 ? c.vertexBuffer : vertexStream_.buffer);
     size_t offset = 0;
     bool rhw = (fvf & 0x00E) == D3DFVF_XYZRHW;
     gl_.glEnableVertexAttribArray(GL_ATTR_POSITION);
-    gl_.glVertexAttribPointer(GL_ATTR_POSITION, rhw ? 4 : 3, GL_FLOAT, GL_FALSE,
-                              static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
+    gl_.glVertexAttribPointer(GL_ATTR_POSITION, rhw ? 4 : 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset));
     offset += rhw ? 16 : 12;
-    if ((fvf & D3DFVF_NORMAL) && st.shader != nullptr) {
+    if ((fvf & D3DFVF_NORMAL) && c.withShader) {
       gl_.glEnableVertexAttribArray(GL_ATTR_NORMAL);
-      gl_.glVertexAttribPointer(GL_ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                                reinterpret_cast<void*>(offset));
+      gl_.glVertexAttribPointer(GL_ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
     } else {
       gl_.glDisableVertexAttribArray(GL_ATTR_NORMAL);
       gl_.glVertexAttrib4f(GL_ATTR_NORMAL, 0.0f, 0.0f, 0.0f, 1.0f);
@@ -364,8 +564,8 @@ class GlBackend : public D3DBackend {
     auto colourAttr = [&](GLuint slot, bool present, float def, float defAlpha) {
       if (present) {
         gl_.glEnableVertexAttribArray(slot);
-        gl_.glVertexAttribPointer(slot, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE,
-                                  static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
+        gl_.glVertexAttribPointer(slot, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  reinterpret_cast<void*>(offset));
         offset += 4;
       } else {
         gl_.glDisableVertexAttribArray(slot);
@@ -382,84 +582,27 @@ class GlBackend : public D3DBackend {
       GLuint slot = t == 0 ? GL_ATTR_TEX0 : GL_ATTR_TEX1;
       if (t < texSets) {
         gl_.glEnableVertexAttribArray(slot);
-        gl_.glVertexAttribPointer(slot, 2, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                                  reinterpret_cast<void*>(offset));
+        gl_.glVertexAttribPointer(slot, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
         offset += 8;
       } else {
         gl_.glDisableVertexAttribArray(slot);
         gl_.glVertexAttrib4f(slot, 0.0f, 0.0f, 0.0f, 1.0f);
       }
     }
-    gl_.glUniform1i(active_->transformed, rhw ? 1 : 0);
+    const D3DGlProgram& program = ProgramOf(c);
+    gl_.glUniform1i(program.transformed, rhw ? 1 : 0);
     // Shaders and pixel-space vertices carry their fog factor in the
     // specular alpha.
-    gl_.glUniform1i(active_->fogFromSpecular, rhw || st.shader != nullptr ? 1 : 0);
-    // Indices: those of the draw from the stream ring or the device buffer.
-    bool wide = st.indices->Format() == D3DFMT_INDEX32;
-    int bytes = wide ? 4 : 2;
-    size_t indexOffset;
-    if (st.indices->Usage() & D3DUSAGE_DYNAMIC) {
-      indexOffset = PutInRing(&indexRing_, 4, st.indices->Bytes() + static_cast<size_t>(startIndex) * bytes,
-                              static_cast<size_t>(primCount) * 3 * bytes);
-    } else {
-      BindDeviceBuffer(st.indices, GL_ELEMENT_ARRAY_BUFFER);
-      indexOffset = static_cast<size_t>(startIndex) * bytes;
-    }
-    gl_.glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(primCount * 3),
-                                 wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                                 reinterpret_cast<void*>(indexOffset), baseVertex);
+    gl_.glUniform1i(program.fogFromSpecular, rhw || c.withShader ? 1 : 0);
+    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.indexBuffer != 0 ? c.indexBuffer : indexStream_.buffer);
+    gl_.glDrawElementsBaseVertex(GL_TRIANGLES, c.indexCount, c.wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                 reinterpret_cast<void*>(c.indexOffset), c.baseVertex);
   }
 
-  long BufferUploads() const override { return uploads_; }
-
-  HRESULT Present(IDirect3DSurface8* backBuffer) override {
-    if (backBuffer == nullptr) return D3DERR_INVALIDCALL;
-    BindTarget(backBuffer, nullptr);
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    // The stored top row goes to the top of the window.
-    gl_.glBlitFramebuffer(0, 0, static_cast<GLint>(backBuffer->Desc().Width),
-                          static_cast<GLint>(backBuffer->Desc().Height), 0, h, w, 0,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    SDL_GL_SwapWindow(window_);
-    gl_.glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    return D3D_OK;
-  }
-
- private:
-  // A large buffer that the dynamic draws' vertices or indices are copied
-  // into one after another. When the next copy does not fit, the buffer is
-  // orphaned (its storage handed back to the driver, which keeps it for
-  // the draws still queued) and filling starts again at its beginning, so
-  // no copy waits for the drawing or overwrites bytes still to be drawn.
-  struct StreamRing {
-    GLenum target;
-    size_t size;
-    GLuint buffer = 0;
-    size_t used = 0;
-  };
-
-  // Copies the bytes into the ring at the next multiple of align; their
-  // offset in the ring, whose buffer is left bound.
-  size_t PutInRing(StreamRing* ring, size_t align, const uint8_t* data, size_t size) {
-    size_t at = (ring->used + align - 1) / align * align;
-    gl_.glBindBuffer(ring->target, ring->buffer);
-    if (at + size > ring->size) {
-      while (ring->size < size) ring->size *= 2;
-      gl_.glBufferData(ring->target, static_cast<GLsizeiptr>(ring->size), nullptr, GL_STREAM_DRAW);
-      at = 0;
-    }
-    gl_.glBufferSubData(ring->target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(size), data);
-    uploads_++;
-    ring->used = at + size;
-    return at;
-  }
-
-  // Binds the device's own copy of a buffer, made whole on its first draw;
-  // later only the bytes written since are copied again.
-  void BindDeviceBuffer(D3DBuffer* b, GLenum target) {
+  // Gives a buffer that is not dynamic its own copy on the device, made
+  // whole the first time; later only the bytes written since are copied
+  // again, after the queued draws that read the old ones.
+  void PrepareDeviceBuffer(D3DBuffer* b, GLenum target) {
     if (b->backendKind != kBuffer) {
       GLuint id;
       gl_.glGenBuffers(1, &id);
@@ -471,8 +614,9 @@ class GlBackend : public D3DBackend {
       b->ClearDirty();
       return;
     }
-    gl_.glBindBuffer(target, b->backendHandle[0]);
     if (b->DirtyBegin() < b->DirtyEnd()) {
+      Flush();
+      gl_.glBindBuffer(target, b->backendHandle[0]);
       gl_.glBufferSubData(target, static_cast<GLintptr>(b->DirtyBegin()),
                           static_cast<GLsizeiptr>(b->DirtyEnd() - b->DirtyBegin()), b->Bytes() + b->DirtyBegin());
       uploads_++;
@@ -480,26 +624,32 @@ class GlBackend : public D3DBackend {
     }
   }
 
+  static GlTarget TargetOf(IDirect3DSurface8* colour, IDirect3DSurface8* depth) {
+    GlTarget t;
+    t.colour = colour->Container() != nullptr ? colour->Container()->backendHandle[0] : colour->backendHandle[0];
+    t.level = static_cast<GLint>(colour->Level());
+    if (depth != nullptr) {
+      t.depth = depth->backendHandle[0];
+      t.stencil = depth->backendHandle[1] != 0;
+    }
+    return t;
+  }
+
   // Attaches the colour and depth targets to our framebuffer.
-  void BindTarget(IDirect3DSurface8* colour, IDirect3DSurface8* depth) {
+  void BindTarget(const GlTarget& t) {
     gl_.glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    if (colour != attachedColour_) {
-      GLuint tex = colour->Container() != nullptr ? colour->Container()->backendHandle[0]
-                                                  : colour->backendHandle[0];
-      gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex,
-                                 static_cast<GLint>(colour->Level()));
-      attachedColour_ = colour;
-      attachedTexture_ = colour->Container();
+    if (!attachedValid_ || t.colour != attached_.colour || t.level != attached_.level) {
+      gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, t.level);
     }
-    if (depth != attachedDepth_ || !depthValid_) {
+    if (!attachedValid_ || t.depth != attached_.depth || t.stencil != attached_.stencil) {
       gl_.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-      if (depth != nullptr) {
-        GLenum at = depth->backendHandle[1] ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-        gl_.glFramebufferRenderbuffer(GL_FRAMEBUFFER, at, GL_RENDERBUFFER, depth->backendHandle[0]);
+      if (t.depth != 0) {
+        GLenum at = t.stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+        gl_.glFramebufferRenderbuffer(GL_FRAMEBUFFER, at, GL_RENDERBUFFER, t.depth);
       }
-      attachedDepth_ = depth;
-      depthValid_ = true;
     }
+    attached_ = t;
+    attachedValid_ = true;
   }
 
   void Upload(IDirect3DTexture8* t) {
@@ -513,9 +663,11 @@ class GlBackend : public D3DBackend {
                           GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     }
     t->dirty = false;
+    t->backendHandle[1] = 1;
   }
 
   bool CreateVertexShader(D3DVertexShader* shader) override {
+    Flush();  // queued draws name programs by their slot
     std::string source = VsProgramToGlsl(shader->program);
     D3DGlProgram p;
     char log[1024];
@@ -533,32 +685,28 @@ class GlBackend : public D3DBackend {
 
   void DestroyVertexShader(D3DVertexShader* shader) override {
     if (shader->backendHandle == 0 || shader->backendHandle > shaderPrograms_.size()) return;
+    Flush();
     D3DGlProgram& p = shaderPrograms_[shader->backendHandle - 1];
     if (p.program != 0) gl_.glDeleteProgram(p.program);
     p.program = 0;
     shader->backendHandle = 0;
   }
 
-  void ApplyStates(const D3DDeviceState& st) {
-    const DWORD* rs = st.renderState;
-    active_ = &program_;
-    if (st.shader != nullptr && st.shader->backendHandle != 0 &&
-        st.shader->backendHandle <= shaderPrograms_.size()) {
-      active_ = &shaderPrograms_[st.shader->backendHandle - 1];
-    }
-    D3DGlProgram& program_ = *active_;
+  void ApplyStates(const QueuedCall& c) {
+    const DWORD* rs = c.renderState;
+    const D3DGlProgram& program_ = ProgramOf(c);
     gl_.glUseProgram(program_.program);
     if (program_.constants >= 0) {
-      gl_.glUniform4fv(program_.constants, 96, &st.shaderConstant[0][0]);
+      gl_.glUniform4fv(program_.constants, 96, &constants_[c.firstConstant]);
     }
-    const D3DVIEWPORT8& v = st.viewport;
+    const D3DVIEWPORT8& v = c.viewport;
     gl_.glViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
                    static_cast<GLsizei>(v.Height));
     gl_.glDepthRange(v.MinZ, v.MaxZ);
     gl_.glUniform4f(program_.viewport, static_cast<float>(v.X), static_cast<float>(v.Y),
                     static_cast<float>(v.Width), static_cast<float>(v.Height));
     // Depth.
-    if (rs[D3DRS_ZENABLE] != D3DZB_FALSE && st.depthStencil != nullptr) {
+    if (rs[D3DRS_ZENABLE] != D3DZB_FALSE && c.hasDepth) {
       gl_.glEnable(GL_DEPTH_TEST);
       gl_.glDepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
     } else {
@@ -595,27 +743,21 @@ class GlBackend : public D3DBackend {
     }
     DWORD mask = rs[D3DRS_COLORWRITEENABLE];
     gl_.glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
-    // Transforms: the row-vector matrices go in as they are stored, which
-    // makes them the column-vector matrices OpenGL multiplies.
-    D3DMATRIX wv = Multiply(st.world, st.view);
-    D3DMATRIX wvp = Multiply(wv, st.projection);
-    gl_.glUniformMatrix4fv(program_.worldViewProj, 1, GL_FALSE, &wvp.m[0][0]);
-    gl_.glUniformMatrix4fv(program_.worldView, 1, GL_FALSE, &wv.m[0][0]);
+    gl_.glUniformMatrix4fv(program_.worldViewProj, 1, GL_FALSE, &c.worldViewProj.m[0][0]);
+    gl_.glUniformMatrix4fv(program_.worldView, 1, GL_FALSE, &c.worldView.m[0][0]);
     // Texture stages 0 and 1.
     GLint hasTex[2], cop[2], ca1[2], ca2[2], aop[2], aa1[2], aa2[2], tci[2];
     for (int s = 0; s < 2; s++) {
-      const DWORD* ts = st.stageState[s];
-      auto* tex = dynamic_cast<IDirect3DTexture8*>(st.texture[s]);
-      hasTex[s] = tex != nullptr && tex->backendHandle[0] != 0;
+      const DWORD* ts = c.stageState[s];
+      hasTex[s] = c.texture[s] != 0;
       if (hasTex[s]) {
-        if (tex->dirty) Upload(tex);
         gl_.glActiveTexture(GL_TEXTURE0 + s);
-        gl_.glBindTexture(GL_TEXTURE_2D, tex->backendHandle[0]);
+        gl_.glBindTexture(GL_TEXTURE_2D, c.texture[s]);
         GLuint sm = samplers_[s];
         gl_.glBindSampler(static_cast<GLuint>(s), sm);
         bool magLinear = ts[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR;
         bool minLinear = ts[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
-        DWORD mip = tex->GetLevelCount() > 1 ? ts[D3DTSS_MIPFILTER] : D3DTEXF_NONE;
+        DWORD mip = c.textureLevels[s] > 1 ? ts[D3DTSS_MIPFILTER] : D3DTEXF_NONE;
         GLint minF = mip == D3DTEXF_NONE ? (minLinear ? GL_LINEAR : GL_NEAREST)
                      : mip == D3DTEXF_POINT
                          ? (minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
@@ -679,16 +821,17 @@ class GlBackend : public D3DBackend {
   D3DGlFunctions gl_;
   D3DGlProgram program_;
   std::vector<D3DGlProgram> shaderPrograms_;  // slot = backend handle - 1
-  D3DGlProgram* active_ = &program_;          // the program of the current draw
   GLuint fbo_ = 0, vao_ = 0;
-  StreamRing vertexRing_{GL_ARRAY_BUFFER, size_t{4} << 20};
-  StreamRing indexRing_{GL_ELEMENT_ARRAY_BUFFER, size_t{1} << 20};
+  StreamBuffer vertexStream_{GL_ARRAY_BUFFER, 0, {}};
+  StreamBuffer indexStream_{GL_ELEMENT_ARRAY_BUFFER, 0, {}};
+  std::vector<QueuedCall> queued_;  // the first queuedCount_ wait for the flush
+  size_t queuedCount_ = 0;
+  std::vector<float> constants_;    // the queued draws' shader constants
+  std::vector<D3DRECT> rects_;      // the queued clears' rectangles
   long uploads_ = 0;
   GLuint samplers_[2] = {0, 0};
-  IDirect3DSurface8* attachedColour_ = nullptr;
-  D3DResource* attachedTexture_ = nullptr;
-  IDirect3DSurface8* attachedDepth_ = nullptr;
-  bool depthValid_ = false;
+  GlTarget attached_;           // what our framebuffer has attached
+  bool attachedValid_ = false;  // false: attach anew on the next bind
 };
 
 }  // namespace

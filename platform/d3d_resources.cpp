@@ -223,7 +223,11 @@ void IDirect3DIndexBuffer8::Written(UINT offset, UINT size) {
   const UINT bytes = static_cast<UINT>(IndexBytes());
   const UINT firstBlock = offset / bytes / kIndexBlock;
   const UINT lastBlock = (offset + size - 1) / bytes / kIndexBlock;
-  for (UINT b = firstBlock; b <= lastBlock && b < blockStale_.size(); b++) blockStale_[b] = 1;
+  if (firstBlock < blockStale_.size()) {
+    const size_t end = std::min<size_t>(static_cast<size_t>(lastBlock) + 1, blockStale_.size());
+    std::fill(blockStale_.begin() + firstBlock, blockStale_.begin() + static_cast<std::ptrdiff_t>(end), uint8_t{1});
+  }
+  checked_.clear();
 }
 
 void IDirect3DIndexBuffer8::Summarise(UINT block) {
@@ -243,6 +247,18 @@ void IDirect3DIndexBuffer8::Summarise(UINT block) {
 bool IDirect3DIndexBuffer8::IndicesWithin(UINT first, UINT count, UINT low, UINT span) {
   if (count == 0) return true;
   if (span == 0) return false;
+  // A dynamic buffer is written again before nearly every draw: its ranges
+  // are not kept.
+  if (Usage() & D3DUSAGE_DYNAMIC) return ReadWithin(first, count, low, span);
+  const CheckedRange range{first, count, low, span};
+  if (checked_.count(range) != 0) return true;
+  if (!ReadWithin(first, count, low, span)) return false;
+  if (checked_.size() >= kKeptRanges) checked_.clear();
+  checked_.insert(range);
+  return true;
+}
+
+bool IDirect3DIndexBuffer8::ReadWithin(UINT first, UINT count, UINT low, UINT span) {
   const uint64_t high = static_cast<uint64_t>(low) + span - 1;  // the highest index allowed
   const UINT end = first + count;
   UINT i = first;

@@ -7,7 +7,9 @@
 // the memory changes. Objects of the default pool are counted by their
 // device, which refuses a reset while any of them is alive.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/d3d_types.h"
@@ -172,9 +174,13 @@ class IDirect3DIndexBuffer8 : public D3DBuffer {
   // lowest and highest index of every block of kIndexBlock indices, worked
   // out again only for blocks written since: a range is mostly decided by
   // its blocks, and only the indices of an edge block that fails are read.
+  // A buffer that is not dynamic also keeps the ranges found within since
+  // it was last written, so a range it draws again is not read again.
   bool IndicesWithin(UINT first, UINT count, UINT low, UINT span);
 
   static constexpr UINT kIndexBlock = 64;
+  // At most this many found ranges are kept; past it they start afresh.
+  static constexpr std::size_t kKeptRanges = 4096;
 
  protected:
   void Written(UINT offset, UINT size) override;
@@ -183,7 +189,24 @@ class IDirect3DIndexBuffer8 : public D3DBuffer {
   uint32_t IndexAt(UINT i) const;
   void Summarise(UINT block);
 
+  // The check itself, from the block summaries and the indices.
+  bool ReadWithin(UINT first, UINT count, UINT low, UINT span);
+
+  // A range of indices found within its vertices: first, count, low, span.
+  struct CheckedRange {
+    UINT first, count, low, span;
+    bool operator==(const CheckedRange&) const = default;
+  };
+  struct CheckedRangeHash {
+    std::size_t operator()(const CheckedRange& r) const {
+      uint64_t h = (static_cast<uint64_t>(r.first) << 32 | r.count) * 0x9E3779B97F4A7C15ull;
+      h ^= (static_cast<uint64_t>(r.low) << 32 | r.span) * 0xC2B2AE3D27D4EB4Full;
+      return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+  };
+
   D3DFORMAT format_;
   std::vector<uint32_t> blockLow_, blockHigh_;
   std::vector<uint8_t> blockStale_;  // 1: the block's summary waits for a new look
+  std::unordered_set<CheckedRange, CheckedRangeHash> checked_;  // since the last write
 };

@@ -16,6 +16,7 @@
 #include "gfx/engine/material.h"
 #include "gfx/engine/render_state_cache.h"
 #include "gfx/engine/texture.h"
+#include "platform/d3d_backend.h"
 #include "platform/d3d_object.h"
 #include "support/gl_test_device.h"
 #include "support/temp_folder.h"
@@ -70,6 +71,26 @@ class GlPixels : public ::testing::Test {
     int d = AddVertex2D(x0, y1, u0, v1, colour);
     AddTriangle(a, b, c);
     AddTriangle(a, c, d);
+  }
+
+  // A plain texture of one texel of the colour (ARGB).
+  static Texture* OneTexel(const char* name, uint32_t colour) {
+    Texture* t = nullptr;
+    if (CreateTexture(name, 1, 1, D3DFMT_A8R8G8B8, &t, 0, 1, 0) != 0) return nullptr;
+    D3DLOCKED_RECT r;
+    if (DeviceTextureOf(t)->LockRect(0, &r, nullptr, 0) != D3D_OK) return t;
+    std::memcpy(r.pBits, &colour, 4);
+    DeviceTextureOf(t)->UnlockRect(0);
+    return t;
+  }
+
+  // A white quad of the material's texture from x0 to x1, 10 pixels high.
+  static void TexelQuad(Material* m, float x0, float x1) {
+    BeginBatch2D(m);
+    SetTextureStageStateCached(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+    SetTextureStageStateCached(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+    Quad2D(x0, 0, x1, 10, 0xFFFFFFFFu);
+    FlushBatch2D();
   }
 
   GlTestDevice device_;
@@ -459,3 +480,80 @@ TEST_F(GlPixels, AStaticBufferRewrittenAfterItsFirstDrawDrawsItsNewBytes) {
 }
 
 }  // namespace
+
+// The draws of a frame reach the device together, yet each shows what
+// its texture and the screen held when it was called: a texture
+// rewritten between two draws, a clear between them and a texture
+// deleted before the picture is read.
+TEST_F(GlPixels, EachDrawOfAFrameShowsTheTexturesAsTheyStoodAtTheCall) {
+  Texture* t = OneTexel("texel", 0xFFFF0000u);
+  ASSERT_NE(t, nullptr);
+  Material* m = CreateMaterial(t, 0, 0, 1, 0, nullptr);
+  TexelQuad(m, 0, 10);  // red
+  D3DLOCKED_RECT r;
+  ASSERT_EQ(DeviceTextureOf(t)->LockRect(0, &r, nullptr, 0), D3D_OK);
+  const uint32_t green = 0xFF00FF00u;
+  std::memcpy(r.pBits, &green, 4);
+  DeviceTextureOf(t)->UnlockRect(0);
+  TexelQuad(m, 10, 20);  // green
+  // A clear of part of the first quad falls between the draws and the next.
+  const D3DRECT hole{2, 2, 4, 4};
+  ASSERT_EQ(EngineDevice->Clear(1, &hole, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+  TexelQuad(m, 2, 3);  // green over the blue hole's first column
+  Texture* gone = OneTexel("gone", 0xFFFFFF00u);
+  ASSERT_NE(gone, nullptr);
+  TexelQuad(CreateMaterial(gone, 0, 0, 1, 0, nullptr), 30, 40);  // yellow
+  DeleteTexture(gone);
+  ExpectNear(Pixel(5, 5), {255, 0, 0}, 0, "drawn before the texture changed");
+  ExpectNear(Pixel(15, 5), {0, 255, 0}, 0, "drawn after");
+  ExpectNear(Pixel(3, 3), {0, 0, 255}, 0, "cleared after the first draw");
+  ExpectNear(Pixel(2, 3), {0, 255, 0}, 0, "drawn over the clear");
+  ExpectNear(Pixel(35, 5), {255, 255, 0}, 0, "its texture deleted after the draw");
+}
+
+// However many dynamic draws a frame makes, their vertices and indices
+// reach the device in one copy each; every draw still has its own place
+// and colour.
+TEST_F(GlPixels, AFrameOfDynamicDrawsCopiesItsVerticesAndIndicesOnce) {
+  D3DBackend* backend = EngineDevice->Backend();
+  ASSERT_NE(backend, nullptr);
+  ExpectNear(Pixel(0, 0), {0, 0, 0}, 0, "the cleared screen");
+  constexpr int kDraws = 40;
+  const long before = backend->BufferUploads();
+  for (int i = 0; i < kDraws; i++) {
+    BeginBatch2D(nullptr);
+    const float x = static_cast<float>(i);
+    Quad2D(x, 0, x + 1, kH, 0xFF000000u | static_cast<uint32_t>(i * 6) << 16 | 0x80u);
+    FlushBatch2D();
+    // Another material's states between the batches.
+    SetRenderStateCached(D3DRS_ALPHABLENDENABLE, i & 1);
+  }
+  for (int i = 0; i < kDraws; i++) {
+    ExpectNear(Pixel(i, kH / 2), {i * 6, 0, 0x80}, 0, ("column " + std::to_string(i)).c_str());
+  }
+  EXPECT_EQ(backend->BufferUploads() - before, 2) << "one copy of the vertices, one of the indices";
+}
+
+// Two stages whose textures are both new to the device: each stage samples
+// its own texture on the draw that first copies them there.
+TEST_F(GlPixels, TwoNewTexturesOnTwoStagesEachReachTheirOwnStage) {
+  Texture* red = OneTexel("red", 0xFFFF0000u);
+  Texture* half = OneTexel("half", 0xFF808080u);
+  ASSERT_NE(red, nullptr);
+  ASSERT_NE(half, nullptr);
+  BeginBatch2D(CreateMaterial(red, 0, 0, 1, 0, nullptr));
+  SetTextureStageStateCached(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+  SetTextureStageStateCached(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+  SetTextureStageStateCached(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  SetTextureStageStateCached(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  BindTexture(1, half);
+  SetTextureStageStateCached(1, D3DTSS_TEXCOORDINDEX, 0);
+  SetTextureStageStateCached(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  SetTextureStageStateCached(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  SetTextureStageStateCached(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+  Quad2D(0, 0, 10, 10, 0xFFFFFFFFu);
+  FlushBatch2D();
+  SetTextureStageStateCached(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  BindTexture(1, nullptr);
+  ExpectNear(Pixel(5, 5), {0x80, 0, 0}, 1, "red from stage 0 times grey from stage 1");
+}
