@@ -139,9 +139,9 @@ int main(int argc, char** argv) {
   }
   {
     IpBanCount = 1;
-    std::memcpy(IpBans[0], "10.0.0.1", 8);
+    IpBans[0] = IpBan{0x0100000Au, 0, GetUtcFileTime()};
     UserBanCount = 1;
-    std::memcpy(UserBans[0], "someone", 7);
+    UserBans[0] = UserBan{"someone", GetUtcFileTime(), 48, 0};
     SaveBans();
     PutWritten("bans", "data\\misc\\bans.ban");
   }
