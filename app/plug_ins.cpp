@@ -1,5 +1,6 @@
 #include "app/plug_ins.h"
 
+#include "app/host_status_file.h"
 #include "app/main_window.h"
 #include "app/slash_command.h"
 #include "app/startup.h"
@@ -16,6 +17,7 @@
 #include "net/frame_bundle.h"
 #include "net/car_reports.h"
 #include "net/message_relay.h"
+#include "net/multiplayer_mode.h"
 #include "net/race_network_plug.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
@@ -150,4 +152,8 @@ void PlugInFloors() {
   PlugNetworkIntoCars();
   PlugScreensIntoRace();
   PlugLobbyIntoNetwork();
+  // The network enters and leaves multiplayer; the shell keeps the status
+  // file that outside tools read meanwhile.
+  StatusFileWriter = WriteStatusFile;
+  StatusFileDeleter = DeleteStatusFile;
 }

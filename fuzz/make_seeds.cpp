@@ -18,6 +18,7 @@
 #include "fuzz/fuzz_support.h"
 #include "input/game_controllers.h"
 #include "net/bans.h"
+#include "net/bundle_packets.h"
 #include "net/user_name_cache.h"
 #include "net/lap_time_packet.h"
 #include "platform/files.h"
@@ -182,6 +183,22 @@ int main(int argc, char** argv) {
     const std::string entry = std::string(1, static_cast<char>(lap.size())) + lap;
     Put("game_packets", "entry", std::string(1, '\0') + entry);
     Put("game_packets", "bundle", std::string(1, '\2') + std::string(5, '\0') + entry);
+    // Every bundle type at its size, naming player 1 where a type names a
+    // player, read from the host (client 0) and from a guest (client 1);
+    // and one entry holding every type that fits in a bundle.
+    std::string all;
+    for (int type = 1; type < 256; ++type) {
+      const int size = BundlePacketSize(type);
+      if (size == 0) continue;
+      std::string packet(static_cast<size_t>(size), '\0');
+      packet[0] = static_cast<char>(type);
+      packet[type == PKT_LAP_TIME || type == PKT_TIME_PENALTY ? 2 : 1] = 1;
+      const std::string one = std::string(1, static_cast<char>(size)) + packet;
+      Put("game_packets", "type_" + std::to_string(type) + "_host", std::string(1, '\0') + one);
+      Put("game_packets", "type_" + std::to_string(type) + "_guest", std::string(1, '\1') + one);
+      if (all.size() + one.size() <= 252) all += one;
+    }
+    Put("game_packets", "all", std::string(1, '\0') + all);
     // The same packet as TCP frames: a bundle frame (frame number and lead
     // first), an individual packet and one forwarded to the guest with UCID
     // 12, read on the host in pieces of 7 bytes and on a guest whole.

@@ -20,6 +20,8 @@ void Refuse(const char* format, const char* action) {
 
 void ReportPlayerConnecting(const char* action) { Refuse(TXT_3a_cantplcn, action); }
 
+void ReportTrackChanging(const char* action) { Refuse(TXT_3a_canttrch, action); }
+
 void ReportCantQualify(const char* reason) { Refuse(TXT_3a_cantqual, reason); }
 
 int RefuseIfBusy(const char* action) {

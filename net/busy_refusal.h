@@ -1,7 +1,4 @@
 // Refusing game changes while a guest is entering or the track changes.
-//
-// A stand-in until guest admission and track changes are built: the two
-// flags are plain globals that nothing sets yet.
 #pragma once
 #include <cstdint>
 
@@ -12,6 +9,8 @@ extern int32_t TrackChanging;
 
 // "Can't <action> - a player is connecting" as an error message.
 void ReportPlayerConnecting(const char* action);
+// "Can't <action> - changing track" as an error message.
+void ReportTrackChanging(const char* action);
 // "Can't qualify - <reason>" as an error message.
 void ReportCantQualify(const char* reason);
 

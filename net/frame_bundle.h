@@ -41,19 +41,30 @@ void UpdateStepTarget();
 // first ("Emergency Complete Send" with network debugging on).
 void AddFramePacket(const uint8_t* packet, int length);
 
-// Stamps OutBundle with StepTarget (LastBundleStep), sends it to every
-// joined connection of a network game, stores its sub-packets as the next
+// Stamps OutBundle with StepTarget (LastBundleStep) and, on a host of a
+// network game, adds the synchronisation request when one is due
+// (RequestSyncIfDue). Sends it to every joined connection with the lead of
+// its client ("Won't send to leaving guest", "Won't send to guest with
+// fatal error" with network debugging), stores its sub-packets as the next
 // entry of this machine's own queue and pads that queue with empty entries
 // up to StepTarget + FrameBase (LastBundleFrame follows); then empties
-// OutBundle.
+// OutBundle and, in a network game, runs the connection check.
 void SendFrameBundle();
 
 // A bundle payload received from client c (channel byte, frame number,
-// lead value, sub-packets): dropped for a leaving client; the client's lead
-// and reported lead are kept, the first frame noted before any frame was
-// processed, and the sub-packets stored as the entry after the client's
-// previous ones followed by the empty entries that the jump of its frame
-// numbers implies. A payload shorter than its 5-byte head is dropped.
+// lead value, sub-packets): dropped for a leaving client. The client's lead
+// is measured; the host relays the payload to the first forwardCount
+// connections but the sender's (to a leaving client's the sender hears
+// the leave packet again, a fatal one is skipped; a forwardCount above the
+// connections shows "Corrected %d's NumToFoward"). The reported lead is
+// kept, the first frame noted before any frame was processed ("SET Deduct
+// %d"), a guest aligns its clock on the host's bundles, and the
+// sub-packets are stored as the entry after the client's previous ones
+// followed by the empty entries that the jump of its frame numbers
+// implies. Entries that would not fit in the client's ring are a fatal
+// error of the connection that delivered them (the client's own on the
+// host, the link to the host on a guest) and nothing is stored. A payload
+// shorter than its 5-byte head is dropped.
 void StoreReceivedBundle(int client, int length, const uint8_t* payload);
 
 // True when every client that is not leaving has delivered the frame
@@ -61,7 +72,8 @@ void StoreReceivedBundle(int client, int length, const uint8_t* payload);
 bool AreBundlesReady();
 
 // Processes one frame: each client's entry in client order goes to
-// ReadGamePackets; ProcessedFrame + 1; race players whose connection no
+// ReadGamePackets; ProcessedFrame + 1; every client but this machine's own
+// marked removePending is removed (RemoveConn); race players whose connection no
 // longer exists are removed ("removed %s^8 (bad connection)"); new results
 // are announced once old enough (CheckResultsDue).
 void ProcessFrameBundles();

@@ -37,3 +37,29 @@ int BundleQueue::ReadBundle(uint8_t* out) {
   unread -= 1 + length;
   return length;
 }
+
+int BundleQueue::BytesToStore(int length, int empties) const {
+  int bytes = 0;
+  if (bundleCount >= ProcessedFrame) bytes += 1 + length;
+  // Entries bundleCount + 1 .. bundleCount + empties, those not late.
+  const int firstKept = ProcessedFrame > bundleCount + 1 ? ProcessedFrame : bundleCount + 1;
+  const int lastKept = bundleCount + empties;
+  if (lastKept >= firstKept) bytes += lastKept - firstKept + 1;
+  return bytes;
+}
+
+void BundleQueue::InsertEmptyInFront(int count) {
+  if (count > FreeBytes()) count = FreeBytes();
+  for (int i = 0; i < count; ++i) {
+    ringRead = (ringRead + BUNDLE_RING_SIZE - 1) % BUNDLE_RING_SIZE;
+    ring[ringRead] = 0;
+    ++unread;
+  }
+}
+
+int BundleQueue::DropFront(int count) {
+  uint8_t entry[BUNDLE_ENTRY_MAX];
+  int dropped = 0;
+  for (int i = 0; i < count && unread > 0; ++i) dropped += 1 + ReadBundle(entry);
+  return dropped;
+}

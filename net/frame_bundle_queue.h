@@ -38,6 +38,23 @@ struct BundleQueue {
   // The same with an empty entry.
   void StoreEmptyBundle();
 
+  // Bytes of ring that the entries not yet read leave free.
+  int FreeBytes() const { return BUNDLE_RING_SIZE - unread; }
+
+  // Bytes that entries numbered bundleCount onwards would take: the
+  // sub-packets (length bytes) as the first entry and empties after it;
+  // entries that would be late (numbered below ProcessedFrame) count
+  // nothing, as StoreBundle keeps none of them.
+  int BytesToStore(int length, int empties) const;
+
+  // Puts count empty entries in front of the unread ones (count no more
+  // than FreeBytes()), so that they are read first; bundleCount is left
+  // alone.
+  void InsertEmptyInFront(int count);
+  // Drops the first count unread entries (at most as many as are held);
+  // bundleCount is left alone. Returns the bytes dropped.
+  int DropFront(int count);
+
   // Removes the next entry, copying its sub-packets to out (room for 252
   // bytes); returns its length (0 for an empty entry), or -1 when the
   // queue holds nothing.

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "base/game_kind.h"
+#include "net/frame_bundle_join.h"
+#include "net/kick_votes.h"
 #include "net/tcp_frames.h"
 
 int32_t OwnConnection = 0;
@@ -28,6 +31,14 @@ void ReadIndividualPacket(int client, int length, const uint8_t* packet) {
   ReceivedPackets.lastLength = length;
   if (length > 0 && length <= static_cast<int>(sizeof ReceivedPackets.lastPacket))
     std::memcpy(ReceivedPackets.lastPacket, packet, static_cast<size_t>(length));
+  if (length < 1) return;
+  if (packet[0] == PKT_FRAME_START) {
+    if (client == 0 && !ServerSide) ReadFrameStart(packet, length);
+  } else if (packet[0] == PKT_VOTE) {
+    ReadVoteRequest(client, packet, length);
+  } else if (packet[0] == PKT_VOTE_STATUS) {
+    ReadVoteStatus(client, packet, length);
+  }
 }
 
 void ReadNewPlayerPacket(int length, const uint8_t*) {

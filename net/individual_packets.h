@@ -1,8 +1,10 @@
 // Individual packets: packets sent to one connection outside the frame
 // bundles (chat lines among them), and which connections have joined.
 //
-// The readers of received individual packets and of a new guest's first
-// packets are not built yet: they only note what arrived.
+// Of the received individual packets only the host's frame start (36, on a
+// guest; net/frame_bundle_join.h) and the kick and ban votes (21 and 39)
+// are read so far; the others and a new guest's first packets are only
+// noted.
 #pragma once
 #include <cstdint>
 
@@ -28,7 +30,8 @@ struct IndividualPacketLog {
 };
 extern IndividualPacketLog IndividualPackets;
 
-// An individual packet (type byte and fields) received from the client.
+// An individual packet (type byte and fields) received from the client:
+// noted; a vote request or vote state goes to its reader (net/kick_votes.h).
 void ReadIndividualPacket(int client, int length, const uint8_t* packet);
 // A frame from the guest being admitted, which has no client record yet
 // (the frame without its channel byte).

@@ -16,3 +16,17 @@ struct InSimSendLog {
   uint8_t lastPacket[INSIM_PACKET_LIMIT];
 };
 extern InSimSendLog InSimSent;
+
+// The notices of the multiplayer state, each sent only while an InSim
+// program is connected (InSimOpen 2):
+// An 8-byte packet: the 3-letter tag, a zero byte, the u32 value.
+void InSimSendValue(const char* tag, uint32_t value);
+// "ISM" (40 bytes): 1 on the host, 0 on a guest; three zero bytes; the game
+// name (32 bytes: "Game Name" on a host, the joined game's name on a
+// guest); all zero when not in multiplayer or during a multiplayer replay.
+void InSimSendMultiplayerInfo();
+// "VTC" with 0: the votes were cleared.
+void InSimSendVoteCancel();
+// "REO" (64 bytes) while race events go to InSim: up to 28 pairs of slot
+// index and player id in start order, the players in the race at byte 61.
+void InSimSendRaceOrder(const uint8_t* ids, int count, int players);

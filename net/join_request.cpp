@@ -11,6 +11,7 @@
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
 #include "net/packet_to_master.h"
+#include "net/unique_id_recycle.h"
 #include "race/player_info.h"
 #include "race/race.h"
 #include "world/world.h"

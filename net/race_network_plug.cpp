@@ -6,10 +6,12 @@
 #include "net/insim_player_leave.h"
 #include "net/insim_result.h"
 #include "net/insim_tracking.h"
+#include "net/kick_votes.h"
 #include "net/multiplayer_state.h"
 #include "net/network_debug.h"
 #include "net/outsim.h"
 #include "net/packet_to_master_report.h"
+#include "net/race_entry.h"
 #include "net/race_votes.h"
 #include "net/track_codes.h"
 #include "net/unique_id_recycle.h"
@@ -81,6 +83,10 @@ void PlugNetworkIntoRace() {
   calls.voteEndRace = VoteEndRace;
   calls.voteRestart = VoteRestart;
   calls.voteQualify = VoteQualify;
+  calls.castVote = CastVote;
+  calls.cancelVote = CancelVote;
+  calls.joinRace = JoinRace;
+  calls.sendStartOrder = SendStartOrder;
   calls.inSimTracking = IsInSimTracking;
   calls.inSimControlling = InSimControls;
   calls.sendInSimResult = SendInSimResult;

@@ -25,12 +25,17 @@ void SendTrackChangeRequest(const uint8_t packet[36]) {
 
 void ReadTrackChangeRequest(const uint8_t* p) {
   if ((CurrentWorld && CurrentWorld->IsLoading()) || GameState != GAME_IDLE) return;
+  // The name is to open files: it must end within its 32 bytes and name a
+  // track of the built-in table.
   char track[sizeof SelectedTrack];
   std::memcpy(track, p + 4, sizeof track);
-  track[sizeof track - 1] = 0;
-  // Another track than the selected one is tried before anything changes.
+  if (!std::memchr(track, 0, sizeof track)) return;
+  // Another track than the selected one is tried before anything changes
+  // (a name outside the table is refused there, with its message).
   if (strcasecmp(track, SelectedTrack) != 0 && !LobbyCanLoadTrack(track)) return;
-  if (const TrackTableEntry* entry = FindTrack(track)) CopyBounded(track, entry->name, sizeof track);
+  const TrackTableEntry* entry = FindTrack(track);
+  if (!entry) return;
+  CopyBounded(track, entry->name, sizeof track);
   PostponeSync();
   const bool different = strcasecmp(track, SelectedTrack) != 0 || p[1] != TrackChoice.config;
   const char* fourth = TrackTableEntryAt(BUILT_IN_TRACK_COUNT - 1)->name;

@@ -10,8 +10,9 @@ void SendTrackChangeRequest(const uint8_t packet[36]);
 
 // A track change request out of the frame bundle (u8 10, configuration,
 // reversed, weather, track name[32]). Nothing happens while the world
-// loads or a race runs, nor for a track other than the selected one that
-// cannot be opened (not in the track table, or its world file missing or
+// loads or a race runs, for a name that does not end within its 32 bytes
+// or is not a track of the table, nor for a track other than the selected
+// one that cannot be opened (not in the track table, or its world file missing or
 // refused: CanLoadTrack shows why); the set-up, the grid and the ready
 // flags then stay as they were. Otherwise the selected track (as the table
 // spells it), configuration, reversed flag and light scheme are set and

@@ -52,6 +52,14 @@ void FormatRaceTrackCode(char* out) {
 int SendVoteEndRace() { return Plugged.voteEndRace ? Plugged.voteEndRace() : 0; }
 int SendVoteRestart() { return Plugged.voteRestart ? Plugged.voteRestart() : 0; }
 int SendVoteQualify() { return Plugged.voteQualify ? Plugged.voteQualify() : 0; }
+void CastKickVote() {
+  if (Plugged.castVote) Plugged.castVote();
+}
+int CancelKickVote() { return Plugged.cancelVote ? Plugged.cancelVote() : 0; }
+int JoinRaceNow() { return Plugged.joinRace ? Plugged.joinRace() : 0; }
+void SendRaceStartOrder() {
+  if (Plugged.sendStartOrder) Plugged.sendStartOrder();
+}
 
 bool IsInSimTrackingRace() { return Plugged.inSimTracking && Plugged.inSimTracking(); }
 

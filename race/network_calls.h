@@ -1,6 +1,7 @@
 // What the race asks of the network beside the frame stream: the
 // connections' records, packets to one connection, the InSim and OutSim
-// notices, the master server's result report, the busy flag and the votes.
+// notices, the master server's result report, the busy flag, the race votes
+// and the kick or ban vote, the local player's join and the start order.
 //
 // The network floor plugs its functions in at start-up
 // (PlugNetworkCalls). With nothing plugged in, this machine is connection
@@ -54,6 +55,11 @@ struct NetworkCalls {
   int (*voteEndRace)() = nullptr;
   int (*voteRestart)() = nullptr;
   int (*voteQualify)() = nullptr;
+  // The kick or ban vote, the local player's join and the grid order.
+  void (*castVote)() = nullptr;       // agree to the running kick or ban vote
+  int (*cancelVote)() = nullptr;      // host: cancel the running one; 1 when there was one to cancel
+  int (*joinRace)() = nullptr;        // the local player asks to join; 1 when asked
+  void (*sendStartOrder)() = nullptr; // host: the grid order of the restarting race into the bundle
 
   // The outside programs.
   bool (*inSimTracking)() = nullptr;         // race events go to the InSim program
@@ -87,6 +93,10 @@ void FormatRaceTrackCode(char* out);
 int SendVoteEndRace();
 int SendVoteRestart();
 int SendVoteQualify();
+void CastKickVote();
+int CancelKickVote();
+int JoinRaceNow();
+void SendRaceStartOrder();
 bool IsInSimTrackingRace();
 bool IsInSimControlling();
 void NotifyInSimResult(const Race* race, int index);

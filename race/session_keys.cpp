@@ -175,6 +175,7 @@ void Escape(GameSession* s) {
     SendRaceCommand(RACE_COMMAND_CANCEL_VOTE);
     return;
   }
+  if (InMultiplayer && ServerSide && CancelKickVote()) return;
   OpenInRaceMenu(s, s->replayPlaying ? IM_REPLAY : IM_ESCAPE);
 }
 
@@ -291,8 +292,9 @@ void HandleSessionKey(GameSession* s, int32_t type, void* data) {
   switch (key) {
     case '\t': CycleViewedCar(s, ShiftHeld); return;
     case '1':
-      // Agreeing to a running vote comes with the multiplayer votes.
+      // In a multiplayer game the key agrees to the running kick or ban vote.
       if (!InMultiplayer) WatchReplay();
+      else if (!MprPlayback) CastKickVote();
       return;
     case 'F':
       if (ShiftHeld) HudVisible = !HudVisible;

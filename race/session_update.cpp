@@ -207,6 +207,9 @@ void UpdateGameSession(GameSession* s) {
     s->restartReplay = 0;
     WatchReplay();
   }
+  // A restart on a layout with a start position moved the local player to
+  // the spectators: it rejoins as soon as it has no car in the race.
+  if (AutoJoinPending && CurrentRace && !CurrentRace->HasLocalPlayer()) JoinRaceNow();
   s->controlSeconds += static_cast<float>(FrameMs) / 1000.0f;
   if (s->freeView && !OwnerHasChild(s)) {
     s->controlSeconds = 0.0f;

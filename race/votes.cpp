@@ -43,12 +43,17 @@ bool OwnsSlot(const Race* race, int connection) {
 
 }  // namespace
 
+void PrepareVoteOutcome(int kind) {
+  if (ServerSide && kind == VOTE_RESTART) SendRaceStartOrder();
+}
+
 void ReadVoteCommand(int connection, int kind) {
   if (kind < VOTE_END_RACE || kind > VOTE_QUALIFY || connection < 0 || connection >= MAX_CLIENTS) return;
   if (connection == 0) {
     VoteOutcome = kind;
     VoteCountdown = ConnectionCount == 1 ? kLoneHostDelayFrames : kVoteDelayFrames;
     if (kind == VOTE_END_RACE && !InMultiplayer) VoteCountdown = 0;  // a single player's end is immediate
+    PrepareVoteOutcome(kind);
     return;
   }
   ConnectionMessage(VotedText(kind), connection);
@@ -120,6 +125,7 @@ void ProcessVotes(GameSession* session) {
       PostponeRaceSync();
       VoteOutcome = kind;
       VoteCountdown = kVoteDelayFrames;
+      PrepareVoteOutcome(kind);
       return;
     }
   }

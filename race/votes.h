@@ -29,6 +29,10 @@ extern int32_t VoteCountdown;
 // another connection's is announced and recorded.
 void ReadVoteCommand(int connection, int kind);
 
+// On the host, right after an outcome was decided: a restart sends the
+// grid order of the new race (the "Race Start" setting).
+void PrepareVoteOutcome(int kind);
+
 // After a processed frame bundle: nothing while no race runs; a race left
 // without players (nobody connecting, fewer than two connections) ends at
 // once; a set outcome counts down and is carried out at 0; with no outcome

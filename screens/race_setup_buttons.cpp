@@ -21,6 +21,7 @@
 #include "race/race_settings.h"
 #include "net/ai_join.h"
 #include "net/join_request.h"
+#include "net/kick_votes.h"
 #include "race/session_keys.h"
 #include "screens/garage.h"
 #include "screens/options_menu.h"
@@ -373,6 +374,10 @@ void RaceSetupInput(Screen* screen, int32_t type, void* data) {
     }
     if (key == 'Q' || key == 'X') {
       RaceSetupAction(screen, 0, rs->multiplayer ? 0 : 1);
+      return;
+    }
+    if (key == '1' && InMultiplayer && !MprPlayback) {  // agrees to the running kick or ban vote
+      CastVote();
       return;
     }
     if (key == '/' || key == 'T' || key == 'H') HandleDefaultKeys(screen, type, data);

@@ -233,6 +233,7 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
   int32_t disabled = 0;          // 1 stops the car's step early
   char carCode[CAR_CODE_SIZE] = {'X', 'X', 0, 0};
   int32_t remote = 0;            // moved by position packets
+  float stateValue = 0.0f;       // 0..1, the value each machine sends for its own cars (the car value packet)
   float packetAge = 0.0f;        // s since the last position packet
   int32_t modelFlag = 0;
   FloatVec engineAxis{};         // engine crank axis, body frame

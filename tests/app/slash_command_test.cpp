@@ -452,7 +452,7 @@ TEST_F(SlashCommands, RaceCommandsAreRefusedOffTheSetupScreenOnADedicatedHostOrW
       {"/ai", true, true, MODE_NORMAL, 0, 0, "Command is for setup screen"},
       {"/ai", true, false, MODE_DEDICATED, 0, 0, "Command is not for dedicated host"},
       {"/ai", true, false, MODE_NORMAL, 1, 0, "Can't add AI driver - a player is connecting"},
-      {"/ready", true, false, MODE_NORMAL, 0, 1, "Can't set ready - the track is changing"},
+      {"/ready", true, false, MODE_NORMAL, 0, 1, "Can't set ready - changing track"},
       {"/cancel", true, false, MODE_DEDICATED, 0, 0, "Command is not for dedicated host"},
       {"/ready", false, false, MODE_NORMAL, 0, 0, "Command is for setup screen"},
       {"/clear", false, false, MODE_NORMAL, 0, 0, "Command is for setup screen"},

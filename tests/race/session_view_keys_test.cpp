@@ -17,9 +17,11 @@
 #include "gfx/scene_choices.h"
 #include "net/bundle_packets.h"
 #include "net/frame_bundle.h"
+#include "net/kick_votes.h"
 #include "net/multiplayer_state.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
+#include "race/player_choice.h"
 #include "race/race.h"
 #include "race/session_keys.h"
 #include "race/time_rate.h"
@@ -216,6 +218,49 @@ TEST_F(SessionKeys, EscapeInTheIntroLeaves) {
   Key(session_, ' ');
   EXPECT_EQ(session_->running, 0);
   EXPECT_EQ(RacePhase, RP_NONE);
+}
+
+TEST_F(SessionKeys, InAMultiplayerGameOneAgreesToTheKickVoteAndTheHostsEscCancelsIt) {
+  InMultiplayer = 1;
+  ServerSide = 1;
+  ConnectionCount = 3;
+  CastVote();  // nothing runs yet
+  ClearMessages();
+  Key(session_, '1');
+  EXPECT_STREQ(LastMessage(), "No vote in progress") << "the key reached the vote, not the replay";
+  VoteInProgress = VOTE_KICK;
+  VoteTarget = 2;
+  Key(session_, '1');
+  EXPECT_EQ(VoteInProgress, 0) << "the host's agreement completes the vote";
+  VoteInProgress = VOTE_BAN;
+  VoteTarget = 2;
+  ClearMessages();
+  Key(session_, 27);  // Esc
+  EXPECT_EQ(VoteInProgress, 0);
+  EXPECT_TRUE(QueuedCommands().empty());
+  ClearKickVote();
+  InMultiplayer = 0;
+  ConnectionCount = 1;
+}
+
+TEST_F(SessionKeys, APlayerSentToTheSpectatorsWithAnAutomaticJoinRejoinsAtOnce) {
+  ASSERT_TRUE(race_->HasLocalPlayer());
+  const PlayerChoiceRecord saved = PlayerChoice;
+  std::strcpy(PlayerChoice.selectedCar, "ARC");
+  AutoJoinPending = 1;
+  rig_.Frame();
+  EXPECT_EQ(AutoJoinPending, 1) << "still in the race: nothing to rejoin";
+  SendRaceCommand(RACE_COMMAND_SPECTATE);
+  bool left = false;
+  EXPECT_TRUE(rig_.RunUntil(
+      [&] {
+        left = left || !race_->HasLocalPlayer();
+        return left && race_->HasLocalPlayer();
+      },
+      200));
+  EXPECT_TRUE(left);
+  EXPECT_EQ(AutoJoinPending, 0);
+  PlayerChoice = saved;
 }
 
 }  // namespace

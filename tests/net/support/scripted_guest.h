@@ -1,0 +1,96 @@
+// A computer of the game played by the test at the other end of a loopback
+// connection: a guest of the host under test, or the host of a guest under
+// test. It sends bundles and individual packets as that computer would and
+// reads what arrives, cut into frames by the program's own splitter. Its
+// frame layer is its own: per client a queue of numbered entries, filled
+// by the placing rule of the bundles (a bundle stamped S of a client makes
+// that client's entries reach S + frameBase), so that a test can see at
+// which frame each packet is read on this side and compare it with the
+// computer under test.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/net.h"
+
+namespace net_test {
+
+class ScriptedGuest {
+ public:
+  // One entry read by Process: the frame, the client whose queue held it
+  // and its sub-packets.
+  struct ReadEntry {
+    int frame;
+    int client;
+    std::vector<uint8_t> packets;
+  };
+  // A frame that arrived: its channel and payload after the channel byte
+  // (for a forwarded frame: from the UCID's client, the inner payload).
+  struct Arrival {
+    int channel;
+    int client;
+    std::vector<uint8_t> body;
+  };
+
+  // peer: this side's socket. self: this computer's client index;
+  // clients: the records in use (clients may change it later); frameBase: the session's FrameBase.
+  ScriptedGuest(NetSocket peer, int self, int clients, int frameBase);
+  ~ScriptedGuest();
+  ScriptedGuest(const ScriptedGuest&) = delete;
+  ScriptedGuest& operator=(const ScriptedGuest&) = delete;
+
+  // Which client the UCID of a forwarded frame names.
+  void NameClient(int client, uint8_t ucid);
+
+  // The bundle stamped with the low 16 bits of stepTarget, carrying lead and
+  // the sub-packets ([length][bytes] each, as built by Packet); stored in
+  // this side's own queue and padded up to stepTarget + frameBase.
+  void SendBundle(int stepTarget, const std::vector<uint8_t>& subPackets, int16_t lead = 0);
+  // A bundle payload as given (channel byte first), nothing stored here.
+  void SendPayload(const std::vector<uint8_t>& payload);
+  // [2][ucid][payload]: from a guest, a frame for the client with that
+  // UCID through the host; from the host, another client's frame relayed.
+  void SendForwarded(uint8_t ucid, const std::vector<uint8_t>& payload);
+
+  // Reads what has arrived, waiting until at least count frames arrived in
+  // all (or five seconds passed); bundles are placed into the queues.
+  // Returns the frames that arrived in all.
+  size_t Receive(size_t count = 0);
+
+  // Reads entries frame after frame while frame < until and every client
+  // that is not leaving has delivered the frame; returns the frame reached.
+  int Process(int until);
+
+  // [length][packet]: one sub-packet of a bundle.
+  static std::vector<uint8_t> Packet(const std::vector<uint8_t>& packet);
+
+  std::vector<Arrival> arrivals;
+  std::vector<ReadEntry> read;
+  int processed = 0;           // the next frame to read
+  int lastBundleFrame = 0;     // this side's own queue count
+  int clients;                 // records in use, each waited for unless leaving
+  bool leaving[16] = {};
+  // The entries of each client, front first, and the number of the next.
+  struct Queue {
+    int32_t count = 0;
+    uint16_t firstFrame = 0;
+    std::deque<std::vector<uint8_t>> entries;
+  };
+  Queue queues[16];
+
+ private:
+  void Place(int client, const uint8_t* payload, int length);
+  void Store(Queue& q, const uint8_t* packets, int length);
+  static void Keep(int argument, int length, const uint8_t* payload);
+
+  NetSocket socket_;
+  int self_;
+  int frameBase_;
+  uint8_t ucidClients_[256] = {};
+  struct Splitter;
+  Splitter* splitter_;
+};
+
+}  // namespace net_test
