@@ -238,6 +238,33 @@ TEST_F(HostCommands, GuestRefusalsGoBackToTheGuest) {
   EXPECT_EQ(HostGuestChatLine(2, "plain chat"), 1);
 }
 
+TEST_F(HostCommands, AGuestsChatPacketWithACommandRunsOnTheHost) {
+  auto chat = [](const char* line) {
+    std::vector<uint8_t> p(MESSAGE_PACKET_SIZE, 0);
+    p[0] = PKT_CHAT_LINE;
+    std::memcpy(p.data() + 4, line, std::strlen(line));
+    return p;
+  };
+  std::vector<uint8_t> p = chat("/kick redfox");
+  ReadIndividualPacket(2, static_cast<int>(p.size()), p.data());
+  EXPECT_EQ(ClientInfo[1].kick, 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(IndividualPackets.lastPacket + 4), "You do not have admin rights");
+  ClientInfo[2].admin = 1;
+  ReadIndividualPacket(2, static_cast<int>(p.size()), p.data());
+  EXPECT_EQ(ClientInfo[1].kick, 1);
+  // A line that fills its 64 bytes is ended within them; nothing runs on a guest.
+  p = chat("/msg ");
+  std::memset(p.data() + 9, 'z', MESSAGE_PACKET_SIZE - 9);
+  IndividualPackets.count = 0;
+  ReadIndividualPacket(2, static_cast<int>(p.size()), p.data());
+  EXPECT_EQ(IndividualPackets.count, 2) << "the message went to both guests";
+  ServerSide = 0;
+  ClientInfo[1].kick = 0;
+  p = chat("/kick redfox");
+  ReadIndividualPacket(2, static_cast<int>(p.size()), p.data());
+  EXPECT_EQ(ClientInfo[1].kick, 0);
+}
+
 TEST_F(HostCommands, MessageToEveryGuest) {
   ASSERT_EQ(Run("/msg hello all"), HC_DONE);
   EXPECT_TRUE(HasMessage("hello all"));
