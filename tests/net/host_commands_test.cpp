@@ -25,7 +25,9 @@
 #include "net/packet_to_master_report.h"
 #include "platform/clock.h"
 #include "race/game_packets.h"
+#include "race/layout_files.h"
 #include "race/race_settings.h"
+#include "world/layout_objects.h"
 #include "support/temp_folder.h"
 #include "ui/message_list.h"
 
@@ -417,6 +419,21 @@ TEST_F(HostCommands, LayoutNamesAreCleanedAndLimited) {
     EXPECT_EQ(Run(c.line), HC_REFUSED) << c.line;
     EXPECT_STREQ(CommandErrorText, c.error) << c.line;
   }
+}
+
+TEST_F(HostCommands, AutoxLoadsTheTracksLayoutAndSaysAnEmptyOneIsLoaded) {
+  std::strcpy(SelectedTrack, "HV1");
+  TrackChoice.config = 1;
+  TrackChoice.reversed = 0;
+  dir.WriteFile("data/layout/.keep", "");
+  ASSERT_EQ(SaveLayout("HV1_empty", nullptr), 1);
+  ResetFrameBundles();
+  HostFlags = 2;  // guests may select the track, and so load layouts
+  ASSERT_EQ(Run("/autox empty", 1), HC_DONE) << CommandErrorText;
+  std::vector<uint8_t> types;
+  for (const auto& p : BundlePackets()) types.push_back(p[0]);
+  EXPECT_EQ(types, (std::vector<uint8_t>{PKT_LAYOUT_EDIT, PKT_CHANGE_LAPS, PKT_TRACK_LOADED}));
+  EXPECT_STREQ(Layout.layoutName, "HV1_empty");
 }
 
 TEST_F(HostCommands, LayoutListRepliesInShortLines) {
