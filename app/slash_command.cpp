@@ -302,7 +302,11 @@ void SendChatLine(const char* line) {
 void DoCommand(const char* line) {
   char word[SLASH_WORD_SIZE];
   const char* parameter = SplitSlashCommand(line, word);
-  if (strcasecmp(word, "me") != 0) AddMessage(line, &Palette[8], -2);
+  if (strcasecmp(word, "me") != 0) {
+    char shown[MESSAGE_TEXT_SIZE];
+    MaskCommandLine(line, shown, sizeof shown);  // a password never shows
+    AddMessage(shown, &Palette[8], -2);
+  }
 
   for (const LocalCommand& command : LocalCommands) {
     if (strcasecmp(word, command.word) != 0) continue;
@@ -328,7 +332,7 @@ void DoCommand(const char* line) {
       SendChatLine(line);
       break;
     case 2:
-      Reply(LocaliseNumberedText(HostCommandReply));
+      Reply(LocaliseNumberedText(CommandErrorText));
       break;
     default:
       break;

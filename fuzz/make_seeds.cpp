@@ -140,11 +140,24 @@ int main(int argc, char** argv) {
   }
   {
     IpBanCount = 1;
-    std::memcpy(IpBans[0], "10.0.0.1", 8);
+    IpBans[0] = IpBan{0x0100000Au, 0, GetUtcFileTime()};
     UserBanCount = 1;
-    std::memcpy(UserBans[0], "someone", 7);
+    UserBans[0] = UserBan{"someone", GetUtcFileTime(), 48, 0};
     SaveBans();
     PutWritten("bans", "data\\misc\\bans.ban");
+    // Full tables, with names that fill their field.
+    IpBanCount = MAX_IP_BANS;
+    for (int i = 0; i < MAX_IP_BANS; ++i) IpBans[i] = IpBan{0x0100000Au + i, 0, GetUtcFileTime()};
+    UserBanCount = MAX_USER_BANS;
+    for (int i = 0; i < MAX_USER_BANS; ++i) {
+      UserBans[i] = UserBan{};
+      std::memset(UserBans[i].userName, 'a' + i % 26, BAN_NAME_SIZE - 1);
+      UserBans[i].start = GetUtcFileTime();
+      UserBans[i].hours = 12 + i;
+    }
+    SaveBans();
+    Put("bans", "full_tables", ReadWhole(NativePath("data\\misc\\bans.ban")));
+    IpBanCount = UserBanCount = 0;
   }
   {
     LoadUserNames();

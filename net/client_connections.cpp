@@ -18,8 +18,6 @@ int FindClientConnection(int client) {
   return -1;
 }
 
-void BanUser(const char*, int) {}
-
 void RemoveNewGuest() {
   if (MprPlayback) return;
   const int count = NetConnectionCount.load(std::memory_order_acquire);

@@ -11,6 +11,7 @@
 #include "base/main_window_handle.h"
 #include "gfx/palette.h"
 #include "gfx/text_drawing.h"
+#include "net/host_commands.h"
 #include "net/multiplayer_state.h"
 #include "net/track_codes.h"
 #include "platform/window.h"
@@ -128,7 +129,9 @@ void ConsolePaint() {
     const int column = i / kPlayersPerColumn;
     PaintLine(PlayerName(i).c_str(), column * CONSOLE_SECOND_COLUMN_X, 7 + i % kPlayersPerColumn, TextColour());
   }
-  PaintLine(line, 0, 16, TextColour());
+  char shownLine[CONSOLE_LINE_SIZE + 1];
+  MaskCommandLine(line, shownLine, sizeof shownLine);
+  PaintLine(shownLine, 0, 16, TextColour());
   DrawConsoleMessages(MainWindow, 18 * kRow, 26 * kRow);
   ShowWindowSurface(MainWindow);
   ConsoleRepaint.editChanged = ConsoleRepaint.messagesChanged = ConsoleRepaint.statusChanged = 0;

@@ -4,6 +4,7 @@
 
 #include "base/game_kind.h"
 #include "net/frame_bundle_join.h"
+#include "net/host_commands.h"
 #include "net/kick_votes.h"
 #include "net/tcp_frames.h"
 
@@ -38,6 +39,8 @@ void ReadIndividualPacket(int client, int length, const uint8_t* packet) {
     ReadVoteRequest(client, packet, length);
   } else if (packet[0] == PKT_VOTE_STATUS) {
     ReadVoteStatus(client, packet, length);
+  } else if (packet[0] == PKT_CHAT_LINE) {
+    ReadGuestCommandLine(client, packet, length);
   }
 }
 

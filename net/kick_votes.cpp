@@ -40,14 +40,8 @@ void SendToJoinedGuests(const uint8_t packet[VOTE_PACKET_SIZE]) {
 }
 
 // The vote's user is kicked; a ban vote also bans the user name for 12
-// hours (0 days).
-void KickOrBanUser(int target, int ban) {
-  ClientInfo[target].kick = 1;
-  if (!ban) return;
-  char user[kNameField + 1];
-  CopyField(user, VoteTargetUser);
-  BanUser(user, 0);
-}
+// hours (0 days), when it is a valid one.
+void KickOrBanUser(int target, int ban) { KickOrBanClient(target, ban, 0); }
 
 void ShowCompleted(int voter) {
   if (!IsClientInUse(voter)) return;

@@ -45,7 +45,21 @@ int64_t UnixFromFileTime(const FILETIME& time) {
   return static_cast<int64_t>(t / 10000000ULL) - kEpochDifference;
 }
 
+namespace {
+bool fakeSystemTimeOn = false;
+FILETIME fakeSystemTime{};
+}  // namespace
+
+void SetFakeSystemTime(bool enabled, FILETIME time) {
+  fakeSystemTimeOn = enabled;
+  fakeSystemTime = time;
+}
+
 void GetSystemTimeAsFileTime(FILETIME* out) {
+  if (fakeSystemTimeOn) {
+    *out = fakeSystemTime;
+    return;
+  }
   using namespace std::chrono;
   auto ns = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
   *out = FileTimeFromUnix(ns / 1000000000LL, static_cast<uint32_t>(ns % 1000000000LL));

@@ -38,6 +38,9 @@ int CompareFileTime(const FILETIME* a, const FILETIME* b);
 FILETIME FileTimeFromUnix(int64_t seconds, uint32_t nanoseconds = 0);
 int64_t UnixFromFileTime(const FILETIME& time);
 
+// Test hook: while enabled, GetSystemTimeAsFileTime returns this time.
+void SetFakeSystemTime(bool enabled, FILETIME time);
+
 // Test hook: while set, GetTickCount returns this value and Sleep only
 // advances it. Pass nullptr-equivalent (SetFakeTickCount(false, 0)) to
 // return to the real clock.

@@ -191,6 +191,18 @@ TEST_F(SlashCommands, ACommandIsEchoedAsAHiddenGreyLineButMeIsNot) {
   EXPECT_EQ(IndividualPackets.count, 1);
 }
 
+TEST_F(SlashCommands, APasswordCommandIsEchoedAndRecalledMasked) {
+  DoSlashCommand("/pass hunter2");
+  EXPECT_STREQ(CfgGamePass, "hunter2");
+  ASSERT_GE(Messages.count, 1);
+  EXPECT_STREQ(Messages.visible[0].text, "/pass ********");
+  for (const MessageLine& m : Messages.visible) EXPECT_EQ(std::strstr(m.text, "hunter2"), nullptr) << m.text;
+  char recalled[MESSAGE_TEXT_SIZE] = {};
+  GetOlderMessage(recalled, -1, sizeof recalled);
+  EXPECT_EQ(std::strstr(recalled, "hunter2"), nullptr) << recalled;
+  CfgGamePass[0] = 0;
+}
+
 TEST_F(SlashCommands, CommandsWithoutTheirParameterAreAnsweredAndDoNothing) {
   RaceSetupScreenPtr = &setupRecord;
   CurrentMainMenu = &menu;

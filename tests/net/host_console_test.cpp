@@ -78,6 +78,21 @@ TEST_F(HostConsole, PaintsTheCommandLineOnRow16AndTheMessagesFromRow18) {
   for (int y = 16 * kRow + CONSOLE_FONT_HEIGHT; y < 18 * kRow; ++y) EXPECT_EQ(At(0, y), 0u) << "the gap, y " << y;
 }
 
+TEST_F(HostConsole, APasswordBeingTypedIsPaintedMasked) {
+  // Only "A" has lit pixels: the password's letters would show at x = 36.
+  struct Case {
+    const char* typed;
+    bool lettersShown;
+  } cases[] = {{"/pass AAAA", false}, {"/PASS=AAAA", false}, {"/past AAAA", true}};
+  for (const Case& c : cases) {
+    ConsoleKey(27);
+    for (const char* k = c.typed; *k; ++k) ConsoleKey(*k);
+    ConsolePaint();
+    EXPECT_EQ(At(36, 16 * kRow) == Painted(Palette[7]), c.lettersShown) << c.typed;
+    EXPECT_STREQ(ConsoleCommandLine(), c.typed) << "the line itself is kept as typed";
+  }
+}
+
 TEST_F(HostConsole, AnEmptiedCommandLineAndOldMessagesAreGoneOnTheNextPaint) {
   ConsoleKey('A');
   for (int i = 0; i < 8; ++i) AddMessage("A", &Palette[1], -1);
