@@ -127,6 +127,7 @@ int LoadNamedLayout(const HostCommandLine& c) {
       AddFramePacket(packet, sizeof packet);
     }
   }
+  ClearTrackLoaded();
   if (!LoadLayout(layoutName, nullptr, 0)) return RefuseCommand(44);
   if (LayoutLoading()) {
     SendLayoutChunk();
