@@ -557,7 +557,10 @@ TEST(InSimPackets, EverySenderSendsItsPacketAtItsSize) {
       {"NPL", INSIM_NEW_PLAYER_SIZE, true, [race] { InSimSendNewPlayer(race, 1); }},
       {"NCN", INSIM_NEW_CONNECTION_SIZE, true, [] { InSimSendNewConnection(1); }},
       {"CNL", INSIM_CONNECTION_LEAVE_SIZE, true, [] { InSimSendConnectionLeave(1, 1); }},
-      {"CPR", INSIM_PLAYER_RENAME_SIZE, true, [] { InSimSendPlayerRename(1, "Old", "New name", 11); }},
+      {"CPR", INSIM_PLAYER_RENAME_SIZE, true, [] {
+         const char nameAndPlate[32] = "New name";  // the 24-byte name and 8-byte plate field
+         InSimSendPlayerRename(1, "Old", nameAndPlate, 11);
+       }},
       {"PLP", INSIM_PLAYER_PIT_SIZE, true, [race] { InSimSendPlayerPit(race, 1); }},
       {"PLL", INSIM_PLAYER_LEAVE_SIZE, true, [race] { SendInSimPlayerLeave(race, 1, 1); }},
       {"LAP", INSIM_LAP_SIZE, true, [race] { InSimSendLap(race, 1, 100); }},

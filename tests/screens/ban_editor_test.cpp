@@ -188,22 +188,25 @@ TEST_F(BanEditorTest, AddBanAsksForANameAndBansIt12Hours) {
 }
 
 TEST_F(BanEditorTest, PagesOf44) {
-  FillBans(100);
+  // A full table of user bans: two pages.
+  FillBans(MAX_USER_BANS);
   Frame();
   EXPECT_EQ(ButtonsCalling(BanEditorDelete).size(), 44u);
   ASSERT_EQ(ButtonsCalling(BanEditorPage).size(), 2u);
   struct Step {
     int forward;
     int first;
-  } steps[] = {{0, 0}, {1, 44}, {1, 88}, {1, 88}, {0, 44}, {0, 0}, {0, 0}};
+  } steps[] = {{0, 0}, {1, 44}, {1, 44}, {0, 0}, {0, 0}};
   for (const Step& s : steps) {
     BanEditorPage(editor, 0, s.forward);
     EXPECT_EQ(BanEditorFirstIndex(editor), s.first);
   }
+  // 50 bans: the second page holds the last 6.
+  FillBans(50);
   BanEditorPage(editor, 0, 1);
-  BanEditorPage(editor, 0, 1);
+  EXPECT_EQ(BanEditorFirstIndex(editor), 44);
   Frame();
-  EXPECT_EQ(ButtonsCalling(BanEditorDelete).size(), 12u);
+  EXPECT_EQ(ButtonsCalling(BanEditorDelete).size(), 6u);
 }
 
 TEST_F(BanEditorTest, EscapeQAndXClose) {
