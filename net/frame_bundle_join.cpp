@@ -1,5 +1,6 @@
 #include "net/frame_bundle_join.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "base/game_clock.h"
@@ -61,6 +62,9 @@ void ReadFrameStart(const uint8_t* packet, int length) {
   if (length < PKT_FRAME_START_SIZE || ProcessedFrame != 0) return;
   DebugInt(TXT_3n_rxpacket, packet[0]);
   const int32_t f = static_cast<int32_t>(GetLe32(packet + 4));
+  // A frame number no session reaches (its clock origin, ten times it in
+  // milliseconds, would not fit) is a damaged packet: no alignment.
+  if (f < 0 || f > INT32_MAX / 10) return;
   StepClockOrigin = GameClockMs - 10 * f;
   const int clients = ConnectionCount < MAX_CLIENTS ? ConnectionCount : MAX_CLIENTS;
   for (int c = 0; c < clients; ++c) {

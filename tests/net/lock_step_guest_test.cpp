@@ -139,6 +139,19 @@ TEST_F(LockStepGuest, AFrameStartAfterTheFirstProcessedFrameIsIgnored) {
   EXPECT_EQ(StepTarget, 5);
 }
 
+// A frame number whose clock origin would not fit: the packet found by the
+// fuzzing of the game link (0x55000000 frames, ten times that in ms).
+TEST_F(LockStepGuest, AFrameStartBeyondAnySessionsClockIsIgnored) {
+  ScriptedGuest& host = JoinScriptedHost(2);
+  for (uint8_t top : {0x55, 0x80}) {
+    host.SendPayload({CH_INDIVIDUAL, PKT_FRAME_START, 0, 0, 0, 0, 0, 0, top, 7, 0, 0, 0});
+    const int individual = ReceivedPackets.individualCount;
+    ASSERT_TRUE(PollUntil([&] { return ReceivedPackets.individualCount > individual; }));
+    EXPECT_EQ(ProcessedFrame, 0) << int(top);
+    EXPECT_EQ(StepDelay == 7, false) << int(top);
+  }
+}
+
 // Bundles that would not fit in the 8192-byte ring of a client.
 TEST_F(LockStepGuest, BundlesBeyondAClientsRingFailTheLinkToTheHost) {
   ScriptedGuest& host = JoinScriptedHost(2);
