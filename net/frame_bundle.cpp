@@ -1,5 +1,7 @@
 #include "net/frame_bundle.h"
 
+#include <cstdint>
+
 #include <cstdio>
 #include <cstring>
 
@@ -132,7 +134,12 @@ void ResetFrameBundles() {
   GameState = GAME_IDLE;  // a new game: no race runs yet
 }
 
-void UpdateStepTarget() { StepTarget = (GameClockMs - StepClockOrigin) / 10; }
+void UpdateStepTarget() {
+  // In 64 bits: an origin pushed to the clock's end must not overflow the
+  // difference.
+  const int64_t steps = (int64_t{GameClockMs} - StepClockOrigin) / 10;
+  StepTarget = steps > INT32_MAX ? INT32_MAX : steps < INT32_MIN ? INT32_MIN : static_cast<int32_t>(steps);
+}
 
 void AddFramePacket(const uint8_t* packet, int length) {
   if (MprPlayback) return;

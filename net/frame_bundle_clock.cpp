@@ -1,5 +1,6 @@
 #include "net/frame_bundle_clock.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "base/language.h"
@@ -25,6 +26,14 @@ int AddQuickSample(int16_t* list, int32_t* count, int ms) {
   return (sum - largest) / 2;
 }
 
+// Moves the clock origin by ms, held within the 32-bit clock: a host whose
+// bundles keep asking for shifts one way can push it no further than the
+// clock's ends.
+void MoveClockOrigin(int ms) {
+  const int64_t moved = int64_t{StepClockOrigin} + ms;
+  StepClockOrigin = moved > INT32_MAX ? INT32_MAX : moved < INT32_MIN ? INT32_MIN : static_cast<int32_t>(moved);
+}
+
 void DebugShift(const char* format, int ms) {
   if (!NetworkDebug) return;
   char line[MESSAGE_TEXT_SIZE];
@@ -45,7 +54,7 @@ void AlignClockToHost(int16_t lead, int16_t reportedLead) {
   if (lead < 0) {
     const int shift = AddQuickSample(a.behind, &a.behindCount, -10 * lead);
     if (shift >= 0) {
-      StepClockOrigin -= shift;
+      MoveClockOrigin(-shift);
       DebugShift(TXT_3n_initmsub, shift);
       a.samples = CLOCK_ROUND_SAMPLES;
     }
@@ -54,7 +63,7 @@ void AlignClockToHost(int16_t lead, int16_t reportedLead) {
   if (reportedLead < 0) {
     const int shift = AddQuickSample(a.ahead, &a.aheadCount, -10 * reportedLead);
     if (shift >= 0) {
-      StepClockOrigin += shift;
+      MoveClockOrigin(shift);
       DebugShift(TXT_3n_initmadd, shift);
       a.samples = CLOCK_ROUND_SAMPLES;
     }
@@ -66,5 +75,5 @@ void AlignClockToHost(int16_t lead, int16_t reportedLead) {
   int nudge = a.smallestLead - a.smallestReportedLead;
   if (nudge > CLOCK_NUDGE_LIMIT_MS) nudge = CLOCK_NUDGE_LIMIT_MS;
   if (nudge < -CLOCK_NUDGE_LIMIT_MS) nudge = -CLOCK_NUDGE_LIMIT_MS;
-  StepClockOrigin += nudge;
+  MoveClockOrigin(nudge);
 }

@@ -3,6 +3,7 @@
 // already, and bundles that would not fit in a client's ring.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "lock_step_support.h"
@@ -73,6 +74,22 @@ TEST_F(LockStepGuest, AfterAMoveEightMoreBundlesPassBeforeTheNextRound) {
   EXPECT_EQ(HostClock.samples, 0);
   for (int i = 0; i < 3; ++i) AlignClockToHost(-1, 0);
   EXPECT_EQ(StepClockOrigin, -40);
+}
+
+// Found by fuzzing the game link: a host whose frame start put the origin
+// near the clock's end and whose bundles then asked for more shifts.
+TEST_F(LockStepGuest, TheClockOriginStopsAtTheEndsOfTheClock) {
+  JoinScriptedHost(2);
+  StepClockOrigin = INT32_MIN + 5;
+  for (int i = 0; i < 3; ++i) AlignClockToHost(-1000, 0);
+  EXPECT_EQ(StepClockOrigin, INT32_MIN);
+  StartClockRound();
+  StepClockOrigin = INT32_MAX - 5;
+  for (int i = 0; i < 3; ++i) AlignClockToHost(0, -1000);
+  EXPECT_EQ(StepClockOrigin, INT32_MAX);
+  GameClockMs = 100000;
+  UpdateStepTarget();
+  EXPECT_LT(StepTarget, 0) << "far behind the origin, not wrapped round";
 }
 
 // Each case: the stamp of the first bundle a client's queue holds when the
