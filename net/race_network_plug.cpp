@@ -104,6 +104,8 @@ void PlugNetworkIntoRace() {
   calls.sendInSimResult = SendInSimResult;
   calls.sendInSimPlayerLeave = SendInSimPlayerLeave;
   calls.inSimRaceEvent = InSimRaceEventOut;
+  calls.inSimVoteCast = InSimSendVoteNotify;
+  calls.inSimVoteDecided = InSimSendVoteAction;
   calls.outSimOpen = OutSimIsOpen;
   calls.connectOutSim = ConnectOutSimNow;
   calls.sendOutSim = SendOutSim;

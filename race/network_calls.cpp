@@ -79,6 +79,14 @@ void NotifyInSimEvent(int event, const Race* race, int slot, int32_t value) {
   if (Plugged.inSimRaceEvent && IsInSimTrackingRace()) Plugged.inSimRaceEvent(event, race, slot, value);
 }
 
+void NotifyInSimVoteCast(int connection, int kind) {
+  if (Plugged.inSimVoteCast) Plugged.inSimVoteCast(connection, kind);
+}
+
+void NotifyInSimVoteDecided(int kind) {
+  if (Plugged.inSimVoteDecided) Plugged.inSimVoteDecided(kind);
+}
+
 void NotifyInSimCarTime(const Car* car, int split, int32_t time) {
   const Race* race = CurrentRace;
   if (!race || !car || !IsInSimTrackingRace()) return;

@@ -76,6 +76,8 @@ struct NetworkCalls {
   void (*sendInSimResult)(const Race* race, int index) = nullptr;
   void (*sendInSimPlayerLeave)(const Race* race, int index, int playersLeft) = nullptr;
   void (*inSimRaceEvent)(int event, const Race* race, int slot, int32_t value) = nullptr;
+  void (*inSimVoteCast)(int connection, int kind) = nullptr;  // a race vote was cast
+  void (*inSimVoteDecided)(int kind) = nullptr;              // an outcome was decided
   bool (*outSimOpen)() = nullptr;
   void (*connectOutSim)() = nullptr;
   void (*sendOutSim)(const Car* car, int32_t raceClock) = nullptr;  // the car's motion, now
@@ -113,6 +115,10 @@ bool IsInSimControlling();
 void NotifyInSimResult(const Race* race, int index);
 void NotifyInSimPlayerLeave(const Race* race, int index, int playersLeft);
 void NotifyInSimEvent(int event, const Race* race, int slot, int32_t value);
+// A race vote of the connection, and the outcome decided, for a connected
+// InSim controller (tracking or not).
+void NotifyInSimVoteCast(int connection, int kind);
+void NotifyInSimVoteDecided(int kind);
 // The lap (split 0) or split 1..3 of the car, for each slot it is the car of.
 void NotifyInSimCarTime(const Car* car, int split, int32_t time);
 bool IsOutSimOpen();
