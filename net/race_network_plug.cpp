@@ -99,6 +99,7 @@ void PlugNetworkIntoRace() {
   calls.cancelVote = CancelVote;
   calls.joinRace = JoinRace;
   calls.sendStartOrder = SendStartOrder;
+  calls.resetRaceVotes = ResetReadyAndVotes;
   calls.inSimTracking = IsInSimTracking;
   calls.inSimControlling = InSimControls;
   calls.sendInSimResult = SendInSimResult;

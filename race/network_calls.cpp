@@ -1,6 +1,8 @@
 #include "race/network_calls.h"
 
+#include "race/frame_stream.h"
 #include "race/race.h"
+#include "race/votes.h"
 
 int32_t OutSimLastStep = 0;
 
@@ -61,6 +63,16 @@ int CancelKickVote() { return Plugged.cancelVote ? Plugged.cancelVote() : 0; }
 int JoinRaceNow() { return Plugged.joinRace ? Plugged.joinRace() : 0; }
 void SendRaceStartOrder() {
   if (Plugged.sendStartOrder) Plugged.sendStartOrder();
+}
+
+void ResetRaceVotes() {
+  if (Plugged.resetRaceVotes) {
+    Plugged.resetRaceVotes();
+    return;
+  }
+  ClearReadyToStart();
+  ClearRaceVotes();
+  VoteOutcome = VoteCountdown = 0;
 }
 
 bool IsInSimTrackingRace() { return Plugged.inSimTracking && Plugged.inSimTracking(); }

@@ -69,6 +69,7 @@ struct NetworkCalls {
   int (*cancelVote)() = nullptr;      // host: cancel the running one; 1 when there was one to cancel
   int (*joinRace)() = nullptr;        // the local player asks to join; 1 when asked
   void (*sendStartOrder)() = nullptr; // host: the grid order of the restarting race into the bundle
+  void (*resetRaceVotes)() = nullptr; // every ready flag and vote cleared, the outcome dropped
 
   // The outside programs.
   bool (*inSimTracking)() = nullptr;         // race events go to the InSim program
@@ -110,6 +111,9 @@ void CastKickVote();
 int CancelKickVote();
 int JoinRaceNow();
 void SendRaceStartOrder();
+// Clears every ready flag and race vote and drops a waiting outcome (with
+// nothing plugged in: the same without telling anybody).
+void ResetRaceVotes();
 bool IsInSimTrackingRace();
 bool IsInSimControlling();
 void NotifyInSimResult(const Race* race, int index);

@@ -1,6 +1,7 @@
 // The race and connection events a controller hears of, from the places
 // where they happen: a player renamed, the race cleared for another track,
-// a connection joining and leaving, and the race votes cast and decided.
+// a connection joining and leaving, and the race votes cast, decided and
+// cancelled.
 // The controller of tests/net/support listens on a real loopback socket.
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/race.h"
+#include "race/race_commands.h"
+#include "race/session_keys.h"
 #include "race/race_settings.h"
 #include "race/votes.h"
 #include "ui/message_list.h"
@@ -179,6 +182,21 @@ TEST_F(InSimEvents, EachEventSendsItsPacketWithItsSubject) {
          ProcessVotes(&session);
        },
        "VTA", INSIM_SHORT_SIZE, [](const Datagram& d) { EXPECT_EQ(d.U32(4), static_cast<uint32_t>(VOTE_END_RACE)); }},
+      {"the waiting outcome is cancelled",
+       [] {
+         GameState = GAME_RACE;
+         VoteOutcome = VOTE_END_RACE;
+         VoteCountdown = 300;
+         GameSession session;
+         const uint8_t cancel[4] = {PKT_PLAYER_ACTION, RACE_COMMAND_CANCEL_VOTE, 0, 0};
+         ReadRaceCommand(&session, 0, cancel);
+       },
+       "VTC", INSIM_SHORT_SIZE,
+       [](const Datagram& d) {
+         EXPECT_EQ(d.U32(4), 0u);
+         EXPECT_EQ(VoteOutcome, 0) << "the race does not end";
+         EXPECT_EQ(VoteCountdown, 0);
+       }},
   };
   for (const Case& c : cases) {
     SetUp();

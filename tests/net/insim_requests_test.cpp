@@ -32,6 +32,7 @@
 #include "ui/screen.h"
 #include "vehicle/car.h"
 #include "world/ground_queries.h"
+#include "world/layout_objects.h"
 #include "world/world.h"
 
 namespace {
@@ -156,6 +157,8 @@ TEST_F(InSimRequests, TheCameraRequestDrivesTheFreeViewAndTheAnswerReadsIt) {
   for (int i = 0; i < 5; ++i) rig.Frame();
   const int32_t savedOptions = CfgScreenOptions;
   const float savedFov = CfgEditorFOV;
+  const int32_t savedLayoutState = Layout.loadedState;
+  Layout.loadedState = 0;  // no layout changes that would ask before the free view closes
   CfgScreenOptions &= ~SO_FOLLOW_CAR;
   CfgEditorFOV = 60.0f;
   const FixedVec node = CurrentWorld->currentPath->nodes[10].centre;
@@ -202,6 +205,7 @@ TEST_F(InSimRequests, TheCameraRequestDrivesTheFreeViewAndTheAnswerReadsIt) {
   EXPECT_FALSE(answer.U16(30) & ISS_FREE_VIEW);
   CfgScreenOptions = savedOptions;
   CfgEditorFOV = savedFov;
+  Layout.loadedState = savedLayoutState;
 }
 
 TEST_F(InSimRequests, ResultsPlayersAndConnectionsAreAnsweredByIndexWhenTheyExist) {
