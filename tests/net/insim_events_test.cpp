@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/config.h"
 #include "base/language.h"
 #include "net/bundle_packets.h"
 #include "net/busy_refusal.h"
@@ -20,6 +21,7 @@
 #include "net/insim_packets.h"
 #include "net/host_settings.h"
 #include "net/multiplayer_state.h"
+#include "net/race_entry.h"
 #include "net/support/insim_client.h"
 #include "net_test_support.h"
 #include "race/game_packets.h"
@@ -46,6 +48,7 @@ class InSimEvents : public ::testing::Test {
     InMultiplayer = ServerSide = 1;
     PlayerConnecting = 0;
     VoteOutcome = VoteCountdown = 0;
+    GridFromQualifying = 0;
     for (IPClientInfo& c : ClientInfo) c = IPClientInfo{};
     ConnectionCount = 2;
     std::strcpy(ClientInfo[0].userName, "host");
@@ -69,6 +72,7 @@ class InSimEvents : public ::testing::Test {
     for (IPClientInfo& c : ClientInfo) c = IPClientInfo{};
     ConnectionCount = 1;
     InMultiplayer = 0;
+    CfgRaceStart = 1;
     ResetFrameBundles();
   }
   static PlayerInfo Player(const char* name, int connection, uint8_t id) {
@@ -182,6 +186,20 @@ TEST_F(InSimEvents, EachEventSendsItsPacketWithItsSubject) {
          ProcessVotes(&session);
        },
        "VTA", INSIM_SHORT_SIZE, [](const Datagram& d) { EXPECT_EQ(d.U32(4), static_cast<uint32_t>(VOTE_END_RACE)); }},
+      {"the host sends the start order by the results",
+       [] {
+         CfgRaceStart = 1;
+         CurrentRace->resultCount = 1;
+         std::strcpy(CurrentRace->results[0].playerName, "Other");
+         SendStartOrder();
+       },
+       "REO", INSIM_RACE_ORDER_SIZE,
+       [](const Datagram& d) {
+         EXPECT_EQ(std::vector<uint8_t>(d.bytes.begin() + 4, d.bytes.begin() + 8), (std::vector<uint8_t>{1, 2, 0, 1}))
+             << "slot and id of each in the new order";
+         EXPECT_EQ(d.bytes[8], 0);
+         EXPECT_EQ(d.bytes[61], 2);
+       }},
       {"the waiting outcome is cancelled",
        [] {
          GameState = GAME_RACE;
