@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "base/binary_file.h"
 #include "base/debug_log.h"
@@ -287,7 +288,10 @@ void SaveSettings() {
   CfgSetupIndex = PlayerChoice.setupIndex;
   CfgColoursIndex = PlayerChoice.coloursIndex;
   CfgDefaultLighting = PlayerChoice.defaultLighting;
+  // A value the InSim controller set lasts only while the program runs.
+  const int32_t liveSpeedup = std::exchange(CfgMPSpeedup, InSimUserSpeedup());
   WriteConfig();
+  CfgMPSpeedup = liveSpeedup;
   WriteCardConfig(ChosenAdapterDescription());
 }
 

@@ -13,6 +13,7 @@
 #include "net/frame_bundle.h"
 #include "net/host_settings.h"
 #include "net/individual_packets.h"
+#include "net/insim_packets.h"
 #include "net/lobby_calls.h"
 #include "net/multiplayer_state.h"
 #include "net/net_connection.h"
@@ -197,6 +198,7 @@ void ReadChangeName(int client, const uint8_t* p, int) {
     AddSystemMessage(text);
   }
   const bool newPlate = std::memcmp(before + PLAYER_NAME_FIELD, plate, PLAYER_PLATE_FIELD) != 0;
+  if (newPlate || strncmp(before, name, PLAYER_NAME_FIELD) != 0) InSimSendPlayerRename(client, before, nameAndPlate, own ? own->info.id : 0);
   std::memcpy(record.nameAndPlate, nameAndPlate, sizeof record.nameAndPlate);
   if (!own) return;
   std::memcpy(own->info.name, nameAndPlate, sizeof own->info.name);

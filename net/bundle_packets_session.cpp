@@ -13,6 +13,7 @@
 #include "net/frame_bundle.h"
 #include "net/individual_packets.h"
 #include "net/host_settings.h"
+#include "net/insim_packets.h"
 #include "net/join_handshake.h"
 #include "net/lobby_calls.h"
 #include "net/kick_votes.h"
@@ -91,6 +92,7 @@ void ReadNewGuest(int, const uint8_t* p, int) {
   std::snprintf(text, sizeof text, TXT_3a_gstconnd, name, user);
   AddSystemMessage(text);
   ++ConnectionCount;
+  InSimSendNewConnection(ConnectionCount - 1);
   JoinerState = JS_NONE;
   PlayerConnecting = 0;
   PostponeSync();

@@ -9,6 +9,7 @@
 #include "net/frame_bundle.h"
 #include "net/frame_dispatch.h"
 #include "net/individual_packets.h"
+#include "net/insim_packets.h"
 #include "net/join_handshake.h"
 #include "net/multiplayer_state.h"
 #include "net/net_connection.h"
@@ -138,6 +139,7 @@ void RemoveConn(int c) {
       race->RemovePlayer(i);
     }
   }
+  InSimSendConnectionLeave(c, ConnectionCount - 1);
   const int last = ConnectionCount - 1;
   if (c != last) {
     ClientInfo[c] = ClientInfo[last];

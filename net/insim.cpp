@@ -204,3 +204,5 @@ void InSimPoll() {
     InSimReceive(data, length, from);
   }
 }
+
+int32_t InSimUserSpeedup() { return InSimState.speedupKept ? InSimState.ownSpeedup : CfgMPSpeedup; }

@@ -106,6 +106,10 @@ void InSimSendValue(const char* tag, int32_t value);
 // State 2 with race tracking.
 bool IsInSimTracking();
 
+// The "MP Speedup" the settings are saved with: the user's own value once
+// the controller has changed it, else the live one.
+int32_t InSimUserSpeedup();
+
 // Shows an InSim message line unless the controller asked for quiet.
 void InSimComplain(const char* text);
 void InSimComplainInt(const char* format, int value);

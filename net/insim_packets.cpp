@@ -172,24 +172,20 @@ void MakeInSimVersion(uint8_t out[INSIM_VERSION_SIZE]) {
 void MakeInSimCamera(uint8_t out[32]) {
   Tag(out, "CPP", INSIM_CAMERA_SIZE);
   if (ProgramMode != MODE_NORMAL) return;
-  // The view's camera; the free view following a car tells its place
-  // from the car.
-  const Car* car = CurrentSession ? CurrentSession->viewedCar : nullptr;
-  FixedVec at = DefaultCamera.position;
-  if (FreeViewScreenPtr && (CfgScreenOptions & SO_FOLLOW_CAR) && car) {
-    at.x -= car->position.x;
-    at.y -= car->position.y;
-    at.z -= car->position.z;
-  }
+  // The free camera while the free view is open (its place relative to a
+  // followed car), else the view's camera.
+  FreeViewCameraState free{};
+  const bool freeView = GetFreeViewCamera(&free) != 0;
+  const FixedVec at = freeView ? free.position : DefaultCamera.position;
   PutLe32(out + 4, static_cast<uint32_t>(at.x));
   PutLe32(out + 8, static_cast<uint32_t>(at.y));
   PutLe32(out + 12, static_cast<uint32_t>(at.z));
-  PutLe16(out + 16, DefaultCamera.heading);
-  PutLe16(out + 18, static_cast<uint16_t>(DefaultCamera.pitch));
+  PutLe16(out + 16, freeView ? free.heading : DefaultCamera.heading);
+  PutLe16(out + 18, static_cast<uint16_t>(freeView ? free.pitch : DefaultCamera.pitch));
   const int viewed = CurrentSession ? FindViewedPlayerSlot(CurrentSession) : -1;
   out[22] = static_cast<uint8_t>(viewed < 0 ? 0 : viewed);
   out[23] = static_cast<uint8_t>(ViewMode);
-  PutLeFloat(out + 24, FreeViewScreenPtr ? CfgEditorFOV : CfgDriverFOV);
+  PutLeFloat(out + 24, freeView ? free.fieldOfView : CfgDriverFOV);
   PutLe16(out + 30, InSimStateFlags());
 }
 

@@ -280,6 +280,21 @@ void ChangeDisplayMode(const uint8_t* data) {
   if (CfgStartWindowed || DisplayModeIndex != found) SelectDisplayMode(found);
 }
 
+// The free-camera part of a "CPP": position, angles, field of view, the
+// time of the move and the follow and high-mode flags.
+FreeViewCameraRequest CameraRequestOf(const uint8_t* data) {
+  FreeViewCameraRequest r{};
+  r.position = {static_cast<Fixed>(GetLe32(data + 4)), static_cast<Fixed>(GetLe32(data + 8)),
+                static_cast<Fixed>(GetLe32(data + 12))};
+  r.heading = Le16(data + 16);
+  r.pitch = static_cast<int16_t>(Le16(data + 18));
+  const uint32_t fovBits = GetLe32(data + 24);
+  std::memcpy(&r.fieldOfView, &fovBits, sizeof fovBits);
+  r.time = Le16(data + 28);
+  r.flags = Le16(data + 30);
+  return r;
+}
+
 void TakeCamera(const uint8_t* data) {
   if (ProgramMode != MODE_NORMAL) return;
   std::memcpy(InSimState.lastCamera, data, INSIM_CAMERA_SIZE);
@@ -287,7 +302,15 @@ void TakeCamera(const uint8_t* data) {
   if (data[22] != 255) ViewPlayerByIndex(data[22]);
   const uint16_t flags = Le16(data + 30);
   if (flags & ISS_FREE_VIEW) {
-    if (!FreeViewScreenPtr) EnterFreeView();
+    FreeViewCameraRequest request = CameraRequestOf(data);
+    if (FreeViewScreenPtr) {
+      RequestFreeViewCamera(request);
+    } else {
+      // A free view opened by the request starts where it asks, at once.
+      EnterFreeView();
+      request.time = 0;
+      ApplyFreeViewCameraRequest(FreeViewScreenPtr, request);
+    }
   } else if (FreeViewScreenPtr) {
     ExitFreeView();
   }

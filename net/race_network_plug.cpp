@@ -99,11 +99,14 @@ void PlugNetworkIntoRace() {
   calls.cancelVote = CancelVote;
   calls.joinRace = JoinRace;
   calls.sendStartOrder = SendStartOrder;
+  calls.resetRaceVotes = ResetReadyAndVotes;
   calls.inSimTracking = IsInSimTracking;
   calls.inSimControlling = InSimControls;
   calls.sendInSimResult = SendInSimResult;
   calls.sendInSimPlayerLeave = SendInSimPlayerLeave;
   calls.inSimRaceEvent = InSimRaceEventOut;
+  calls.inSimVoteCast = InSimSendVoteNotify;
+  calls.inSimVoteDecided = InSimSendVoteAction;
   calls.outSimOpen = OutSimIsOpen;
   calls.connectOutSim = ConnectOutSimNow;
   calls.sendOutSim = SendOutSim;

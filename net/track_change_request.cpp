@@ -7,6 +7,7 @@
 #include "base/string_helpers.h"
 #include "net/bundle_packets.h"
 #include "net/frame_bundle.h"
+#include "net/insim_packets.h"
 #include "net/multiplayer_state.h"
 #include "net/packet_to_master.h"
 #include "race/game_state.h"
@@ -50,5 +51,6 @@ void ReadTrackChangeRequest(const uint8_t* p) {
   if (different && CurrentRace) {
     CurrentRace->FreePlayerSlots();
     CurrentRace->playerCount = 0;
+    InSimSendRaceClear();
   }
 }

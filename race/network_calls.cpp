@@ -1,6 +1,8 @@
 #include "race/network_calls.h"
 
+#include "race/frame_stream.h"
 #include "race/race.h"
+#include "race/votes.h"
 
 int32_t OutSimLastStep = 0;
 
@@ -63,6 +65,16 @@ void SendRaceStartOrder() {
   if (Plugged.sendStartOrder) Plugged.sendStartOrder();
 }
 
+void ResetRaceVotes() {
+  if (Plugged.resetRaceVotes) {
+    Plugged.resetRaceVotes();
+    return;
+  }
+  ClearReadyToStart();
+  ClearRaceVotes();
+  VoteOutcome = VoteCountdown = 0;
+}
+
 bool IsInSimTrackingRace() { return Plugged.inSimTracking && Plugged.inSimTracking(); }
 
 bool IsInSimControlling() { return Plugged.inSimControlling && Plugged.inSimControlling(); }
@@ -77,6 +89,14 @@ void NotifyInSimPlayerLeave(const Race* race, int index, int playersLeft) {
 
 void NotifyInSimEvent(int event, const Race* race, int slot, int32_t value) {
   if (Plugged.inSimRaceEvent && IsInSimTrackingRace()) Plugged.inSimRaceEvent(event, race, slot, value);
+}
+
+void NotifyInSimVoteCast(int connection, int kind) {
+  if (Plugged.inSimVoteCast) Plugged.inSimVoteCast(connection, kind);
+}
+
+void NotifyInSimVoteDecided(int kind) {
+  if (Plugged.inSimVoteDecided) Plugged.inSimVoteDecided(kind);
 }
 
 void NotifyInSimCarTime(const Car* car, int split, int32_t time) {

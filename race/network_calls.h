@@ -69,6 +69,7 @@ struct NetworkCalls {
   int (*cancelVote)() = nullptr;      // host: cancel the running one; 1 when there was one to cancel
   int (*joinRace)() = nullptr;        // the local player asks to join; 1 when asked
   void (*sendStartOrder)() = nullptr; // host: the grid order of the restarting race into the bundle
+  void (*resetRaceVotes)() = nullptr; // every ready flag and vote cleared, the outcome dropped
 
   // The outside programs.
   bool (*inSimTracking)() = nullptr;         // race events go to the InSim program
@@ -76,6 +77,8 @@ struct NetworkCalls {
   void (*sendInSimResult)(const Race* race, int index) = nullptr;
   void (*sendInSimPlayerLeave)(const Race* race, int index, int playersLeft) = nullptr;
   void (*inSimRaceEvent)(int event, const Race* race, int slot, int32_t value) = nullptr;
+  void (*inSimVoteCast)(int connection, int kind) = nullptr;  // a race vote was cast
+  void (*inSimVoteDecided)(int kind) = nullptr;              // an outcome was decided
   bool (*outSimOpen)() = nullptr;
   void (*connectOutSim)() = nullptr;
   void (*sendOutSim)(const Car* car, int32_t raceClock) = nullptr;  // the car's motion, now
@@ -108,11 +111,18 @@ void CastKickVote();
 int CancelKickVote();
 int JoinRaceNow();
 void SendRaceStartOrder();
+// Clears every ready flag and race vote and drops a waiting outcome (with
+// nothing plugged in: the same without telling anybody).
+void ResetRaceVotes();
 bool IsInSimTrackingRace();
 bool IsInSimControlling();
 void NotifyInSimResult(const Race* race, int index);
 void NotifyInSimPlayerLeave(const Race* race, int index, int playersLeft);
 void NotifyInSimEvent(int event, const Race* race, int slot, int32_t value);
+// A race vote of the connection, and the outcome decided, for a connected
+// InSim controller (tracking or not).
+void NotifyInSimVoteCast(int connection, int kind);
+void NotifyInSimVoteDecided(int kind);
 // The lap (split 0) or split 1..3 of the car, for each slot it is the car of.
 void NotifyInSimCarTime(const Car* car, int split, int32_t time);
 bool IsOutSimOpen();

@@ -55,8 +55,7 @@ void ReadRaceCommand(GameSession* session, int connection, const uint8_t* packet
       break;
     case RACE_COMMAND_CANCEL_VOTE:
       AddSystemMessage(TXT_3a_votecncl);
-      ClearReadyToStart();
-      ClearRaceVotes();
+      ResetRaceVotes();
       break;
     case RACE_COMMAND_PAUSE:
       GamePaused = !GamePaused;

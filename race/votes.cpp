@@ -49,8 +49,10 @@ void PrepareVoteOutcome(int kind) {
 
 void ReadVoteCommand(int connection, int kind) {
   if (kind < VOTE_END_RACE || kind > VOTE_QUALIFY || connection < 0 || connection >= MAX_CLIENTS) return;
+  NotifyInSimVoteCast(connection, kind);
   if (connection == 0) {
     VoteOutcome = kind;
+    NotifyInSimVoteDecided(kind);
     VoteCountdown = ConnectionCount == 1 ? kLoneHostDelayFrames : kVoteDelayFrames;
     if (kind == VOTE_END_RACE && !InMultiplayer) VoteCountdown = 0;  // a single player's end is immediate
     PrepareVoteOutcome(kind);
@@ -124,6 +126,7 @@ void ProcessVotes(GameSession* session) {
     if (votes[kind] > 0 && votes[kind] >= need) {
       PostponeRaceSync();
       VoteOutcome = kind;
+      NotifyInSimVoteDecided(kind);
       VoteCountdown = kVoteDelayFrames;
       PrepareVoteOutcome(kind);
       return;

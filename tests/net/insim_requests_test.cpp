@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/config.h"
+#include "base/fixed_math.h"
+#include "base/game_clock.h"
 #include "base/game_kind.h"
 #include "base/language_texts.h"
 #include "base/program_mode.h"
@@ -19,6 +21,7 @@
 #include "net/insim.h"
 #include "net/insim_packets.h"
 #include "net/support/insim_client.h"
+#include "race/free_view.h"
 #include "race/game_packets.h"
 #include "race/game_session.h"
 #include "race/race.h"
@@ -28,6 +31,9 @@
 #include "ui/message_list.h"
 #include "ui/screen.h"
 #include "vehicle/car.h"
+#include "world/ground_queries.h"
+#include "world/layout_objects.h"
+#include "world/world.h"
 
 namespace {
 
@@ -115,6 +121,91 @@ TEST_F(InSimRequests, TheViewedCarAndViewModeChangeAndAnUnknownPlayerIdViewsNobo
   Hand(insim_client::Camera(0, 3, 0));
   EXPECT_EQ(ViewMode, 1);
   ProgramMode = MODE_NORMAL;
+}
+
+// A camera request with the free camera's part: position, angles, field
+// of view and the time of the move.
+std::vector<uint8_t> FreeCamera(const FixedVec& at, uint16_t heading, int16_t pitch, float fov, uint16_t time,
+                                uint16_t flags) {
+  std::vector<uint8_t> p = insim_client::Camera(255, 255, flags);
+  const auto put = [&p](int offset, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) p[static_cast<size_t>(offset + i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put(4, static_cast<uint32_t>(at.x), 4);
+  put(8, static_cast<uint32_t>(at.y), 4);
+  put(12, static_cast<uint32_t>(at.z), 4);
+  put(16, heading, 2);
+  put(18, static_cast<uint16_t>(pitch), 2);
+  uint32_t bits;
+  std::memcpy(&bits, &fov, 4);
+  put(24, bits, 4);
+  put(28, time, 2);
+  return p;
+}
+
+// The free view opens at once where a request asks, takes a later request
+// at its next update, is read back by the answer, and closes when a
+// request leaves it out.
+TEST_F(InSimRequests, TheCameraRequestDrivesTheFreeViewAndTheAnswerReadsIt) {
+  BuildTrigTables();
+  Screen owner{};
+  InitScreen(&owner, nullptr, nullptr, nullptr);
+  SessionRig rig;
+  rig.MakeRace(0);
+  ASSERT_TRUE(rig.LoadWorld());
+  ASSERT_NE(rig.Start(&owner), nullptr);
+  for (int i = 0; i < 5; ++i) rig.Frame();
+  const int32_t savedOptions = CfgScreenOptions;
+  const float savedFov = CfgEditorFOV;
+  const int32_t savedLayoutState = Layout.loadedState;
+  Layout.loadedState = 0;  // no layout changes that would ask before the free view closes
+  CfgScreenOptions &= ~SO_FOLLOW_CAR;
+  CfgEditorFOV = 60.0f;
+  const FixedVec node = CurrentWorld->currentPath->nodes[10].centre;
+  const FixedVec at = {node.x, node.y, GetGroundHeight(node.x, node.y, node.z, 1) + 5 * 65536};
+  const auto frame = [&] {
+    rig.Frame();
+    UpdateChildScreen(&owner);
+  };
+
+  // Closed: it opens and the camera is there at once, whatever the time.
+  Hand(FreeCamera(at, 1000, 3000, 75.0f, 2000, ISS_FREE_VIEW));
+  FreeViewScreen* v = FreeViewScreenPtr;
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(CurrentView->heading, 1000);
+  EXPECT_EQ(CurrentView->pitch, 3000);
+  EXPECT_FLOAT_EQ(CfgEditorFOV, 75.0f);
+  EXPECT_NEAR((CurrentView->position.x - at.x) / 65536.0, 0.0, 0.5);
+  EXPECT_GE(GameClockMs - v->insimMotionEnd, 0) << "no move to wait for";
+
+  // Open: the request waits for the free view's update.
+  Hand(FreeCamera(at, 2000, 3000, 90.0f, 0, ISS_FREE_VIEW | FREE_VIEW_REQUEST_HIGH));
+  EXPECT_EQ(CurrentView->heading, 1000);
+  frame();
+  EXPECT_EQ(CurrentView->heading, 2000);
+  EXPECT_EQ(FreeViewMode, 1);
+
+  Hand(insim_client::Request("SCP"));
+  insim_client::Datagram answer;
+  answer.bytes.assign(InSimSent.lastPacket, InSimSent.lastPacket + InSimSent.lastLength);
+  ASSERT_EQ(answer.Tag(), "CPP");
+  EXPECT_EQ(answer.S32(4), CurrentView->position.x);
+  EXPECT_EQ(answer.S32(12), CurrentView->position.z);
+  EXPECT_EQ(answer.U16(16), 2000);
+  EXPECT_FLOAT_EQ(answer.F32(24), 90.0f) << "the free view's field of view";
+  EXPECT_TRUE(answer.U16(30) & ISS_FREE_VIEW);
+
+  // A request without the free-view flag closes it.
+  Hand(insim_client::Camera(255, 255, 0));
+  UpdateChildScreen(&owner);
+  EXPECT_EQ(FreeViewScreenPtr, nullptr);
+  Hand(insim_client::Request("SCP"));
+  answer.bytes.assign(InSimSent.lastPacket, InSimSent.lastPacket + InSimSent.lastLength);
+  EXPECT_FLOAT_EQ(answer.F32(24), CfgDriverFOV);
+  EXPECT_FALSE(answer.U16(30) & ISS_FREE_VIEW);
+  CfgScreenOptions = savedOptions;
+  CfgEditorFOV = savedFov;
+  Layout.loadedState = savedLayoutState;
 }
 
 TEST_F(InSimRequests, ResultsPlayersAndConnectionsAreAnsweredByIndexWhenTheyExist) {

@@ -26,7 +26,9 @@
 #include "race/game_session.h"
 #include "race/session_end.h"
 #include "race/race.h"
+#include "app/startup.h"
 #include "support/session_rig.h"
+#include "support/temp_folder.h"
 #include "ui/message_list.h"
 #include "vehicle/car.h"
 #include "world/path/path_records.h"
@@ -362,6 +364,31 @@ TEST_F(InSimLinkTest, StateFlagsSetTheirOptionsAndAnUnknownOneIsNamed) {
   Exchange(insim_client::StateFlag(2, true));
   EXPECT_TRUE(MessageShown(TXT_3i_unkflags));
   CfgScreenOptions = options;
+  CfgMPSpeedup = speedup;
+}
+
+// The controller's "MP Speedup" lasts while the program runs: the settings
+// are saved with the user's own value, and the live one stays.
+TEST_F(InSimLinkTest, TheSettingsAreSavedWithTheUsersOwnSpeedup) {
+  TempFolder dir;
+  Connect(0);
+  const int32_t speedup = CfgMPSpeedup;
+  struct Case {
+    int32_t own;
+    std::vector<bool> controller;  // the values the controller sets, in turn
+    int32_t live;
+  } cases[] = {{0, {true}, 1}, {1, {false}, 0}, {0, {true, false, true}, 1}, {1, {}, 1}};
+  for (const Case& c : cases) {
+    InSimState.speedupKept = 0;
+    CfgMPSpeedup = c.own;
+    for (bool on : c.controller) Exchange(insim_client::StateFlag(ISS_MP_SPEEDUP, on));
+    SaveSettings();
+    const std::string cfg = dir.ReadFile("cfg.txt");
+    const size_t at = cfg.find("MP Speedup ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(cfg[at + 11], '0' + c.own) << "saved, own " << c.own;
+    EXPECT_EQ(CfgMPSpeedup, c.live) << "live, own " << c.own;
+  }
   CfgMPSpeedup = speedup;
 }
 

@@ -26,6 +26,12 @@ void PutText(std::vector<uint8_t>& p, int at, const char* text, int width) {
   std::memcpy(p.data() + at, text, n);
 }
 
+// The motion datagrams share their size with the race order, which alone
+// of them starts with its tag.
+bool IsMotion(const Datagram& d) {
+  return d.bytes.size() == 64 && std::memcmp(d.bytes.data(), "REO", 4) != 0;
+}
+
 }  // namespace
 
 std::string Datagram::Tag() const {
@@ -173,7 +179,7 @@ std::vector<Datagram> Client::Receive() {
     if (n < 0) break;
     Datagram d;
     d.bytes.assign(buffer, buffer + n);
-    if (acknowledge_ && IsReliable(d.Tag())) Send(Request("ACK", d.Sequence()), gamePort_);
+    if (acknowledge_ && !IsMotion(d) && IsReliable(d.Tag())) Send(Request("ACK", d.Sequence()), gamePort_);
     got.push_back(d);
   }
   received.insert(received.end(), got.begin(), got.end());
@@ -183,14 +189,14 @@ std::vector<Datagram> Client::Receive() {
 std::vector<Datagram> WithTag(const std::vector<Datagram>& all, const std::string& tag) {
   std::vector<Datagram> out;
   for (const Datagram& d : all)
-    if (d.bytes.size() != 64 && d.Tag() == tag) out.push_back(d);
+    if (!IsMotion(d) && d.Tag() == tag) out.push_back(d);
   return out;
 }
 
 std::vector<Datagram> MotionPackets(const std::vector<Datagram>& all) {
   std::vector<Datagram> out;
   for (const Datagram& d : all)
-    if (d.bytes.size() == 64) out.push_back(d);
+    if (IsMotion(d)) out.push_back(d);
   return out;
 }
 

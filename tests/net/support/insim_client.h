@@ -74,7 +74,8 @@ class Client {
 
 // Received datagrams with the tag.
 std::vector<Datagram> WithTag(const std::vector<Datagram>& all, const std::string& tag);
-// Received datagrams of the OutSim size (64 bytes, no tag).
+// Received datagrams of the OutSim size (64 bytes, no tag; the race order
+// of the same size is not one of them).
 std::vector<Datagram> MotionPackets(const std::vector<Datagram>& all);
 
 }  // namespace insim_client
