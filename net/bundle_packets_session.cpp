@@ -102,7 +102,7 @@ void ReadTrackLoaded(int client, const uint8_t*, int) {
   if (client >= 0 && client < MAX_CLIENTS) ClientInfo[client].trackLoaded = 1;
   AddSystemMessage(TXT_3a_trkloadd);
   PostponeSync();
-  TrackChanging = 0;
+  TrackChanging = WorldLoadingFlag = 0;
 }
 
 // The three slipstream constants of the vehicle simulation, as the bits

@@ -7,6 +7,7 @@
 
 int32_t PlayerConnecting = 0;
 int32_t TrackChanging = 0;
+int32_t WorldLoadingFlag = 0;
 
 namespace {
 
@@ -25,7 +26,7 @@ void ReportTrackChanging(const char* action) { Refuse(TXT_3a_canttrch, action); 
 void ReportCantQualify(const char* reason) { Refuse(TXT_3a_cantqual, reason); }
 
 int RefuseIfBusy(const char* action) {
-  const char* format = PlayerConnecting ? TXT_3a_cantplcn : TrackChanging ? TXT_3a_canttrch : nullptr;
+  const char* format = PlayerConnecting ? TXT_3a_cantplcn : TrackChanging || WorldLoadingFlag ? TXT_3a_canttrch : nullptr;
   if (!format) return 0;
   Refuse(format, action);
   return 1;

@@ -4,8 +4,11 @@
 
 // 1 while a guest is entering the game.
 extern int32_t PlayerConnecting;
-// Non-zero while the track is being changed.
+// Non-zero while the track is being changed (set on the host).
 extern int32_t TrackChanging;
+// 1 on every computer from a track change until the host reports that every
+// computer has loaded the track.
+extern int32_t WorldLoadingFlag;
 
 // "Can't <action> - a player is connecting" as an error message.
 void ReportPlayerConnecting(const char* action);
@@ -16,5 +19,5 @@ void ReportCantQualify(const char* reason);
 
 // With the caller's action words (a language text): returns 1 after an
 // error message naming the action when a player is connecting or the track
-// is changing; else 0.
+// is changing (TrackChanging or WorldLoadingFlag); else 0.
 int RefuseIfBusy(const char* action);

@@ -17,6 +17,7 @@
 #include "net/multiplayer_state.h"
 #include "net/net_connection.h"
 #include "net/network_debug.h"
+#include "net/network_upkeep.h"
 #include "net/sync_check.h"
 #include "net/tcp_frames.h"
 #include "race/game_state.h"
@@ -279,5 +280,6 @@ void PlugFrameBundlesIntoRace() {
   stream.postponeSync = PostponeSync;
   stream.clearReadyFlags = ClearReadyFlags;
   stream.clearVotes = ClearVotes;
+  stream.updateNetwork = UpdateNetwork;
   PlugFrameStream(stream);
 }

@@ -6,7 +6,10 @@
 #include "net/frame_bundle_join.h"
 #include "net/host_commands.h"
 #include "net/kick_votes.h"
+#include "net/multiplayer_state.h"
 #include "net/tcp_frames.h"
+#include "race/game_packets.h"
+#include "world/world.h"
 
 int32_t OwnConnection = 0;
 IndividualPacketLog IndividualPackets;
@@ -39,6 +42,8 @@ void ReadIndividualPacket(int client, int length, const uint8_t* packet) {
     ReadVoteRequest(client, packet, length);
   } else if (packet[0] == PKT_VOTE_STATUS) {
     ReadVoteStatus(client, packet, length);
+  } else if (packet[0] == PKT_TRACK_LOADED) {
+    if (ServerSide && CurrentWorld && client >= 0 && client < MAX_CLIENTS) ClientInfo[client].trackLoaded = 1;
   } else if (packet[0] == PKT_CHAT_LINE) {
     ReadGuestCommandLine(client, packet, length);
   }

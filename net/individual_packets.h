@@ -2,9 +2,10 @@
 // bundles (chat lines among them), and which connections have joined.
 //
 // Of the received individual packets only the host's frame start (36, on a
-// guest; net/frame_bundle_join.h) and the kick and ban votes (21 and 39)
-// are read so far; the others and a new guest's first packets are only
-// noted.
+// guest; net/frame_bundle_join.h), the kick and ban votes (21 and 39), a
+// guest's chat line and the track-loaded report (23, on the host with a
+// world: the client's trackLoaded) are read so far; the others and a new
+// guest's first packets are only noted.
 #pragma once
 #include <cstdint>
 

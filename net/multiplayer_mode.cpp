@@ -17,6 +17,7 @@
 #include "net/net_connection.h"
 #include "net/net_start.h"
 #include "net/race_votes.h"
+#include "net/track_change_request.h"
 #include "net/unique_id_recycle.h"
 #include "race/game_state.h"
 #include "race/player_choice.h"
@@ -46,7 +47,8 @@ void ResetNetState(int count, int own) {
   ConnectionCount = count;
   for (IPClientInfo& c : ClientInfo) c = IPClientInfo{};
   ResetFrameBundles();  // the lock-step counters, the queues, OutBundle, StepClockOrigin, GAME_IDLE
-  PlayerConnecting = TrackChanging = 0;
+  PlayerConnecting = TrackChanging = WorldLoadingFlag = 0;
+  TrackLoadReportDue = 0;
   ByeSent = 0;
   LeaveGameRequest = 0;
   AutoJoinPending = 0;

@@ -95,7 +95,7 @@ bool HaveAllLoadedTrack() { return HaveLoadedTrackFrom(0); }
 
 void RequestRaceStart() { RaceStartRequested = 1; }
 
-bool IsTrackChanging() { return TrackChanging || (CurrentWorld && CurrentWorld->IsLoading()); }
+bool IsTrackChanging() { return TrackChanging || WorldLoadingFlag || (CurrentWorld && CurrentWorld->IsLoading()); }
 
 int GetRaceLaps() {
   if (!CurrentRace || RacePhase == RP_QUALIFY) return 0;

@@ -80,7 +80,8 @@ bool HaveAllLoadedTrack();
 
 // Asks the race setup screen to start the race once the track is ready.
 void RequestRaceStart();
-// True while the track changes (TrackChanging) or the world loads.
+// True while the track changes (TrackChanging, WorldLoadingFlag) or the
+// world loads.
 bool IsTrackChanging();
 // The race's laps; 0 without a race or while qualifying.
 int GetRaceLaps();

@@ -4,18 +4,37 @@
 
 #include <cstring>
 
+#include "base/game_kind.h"
 #include "base/string_helpers.h"
 #include "net/bundle_packets.h"
+#include "net/busy_refusal.h"
 #include "net/frame_bundle.h"
 #include "net/insim_packets.h"
 #include "net/multiplayer_state.h"
 #include "net/packet_to_master.h"
+#include "race/game_packets.h"
 #include "race/game_state.h"
+#include "race/layout_files.h"
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "net/lobby_calls.h"
 #include "world/track_table.h"
 #include "world/world.h"
+
+int32_t TrackLoadReportDue = 0;
+
+namespace {
+
+constexpr uint8_t kTrackLoaded[4] = {PKT_TRACK_LOADED, 0, 0, 0};
+
+// The host hears once that this computer has the changed track loaded.
+void ReportTrackLoadedWhenReady() {
+  if (!TrackLoadReportDue || !CurrentWorld || CurrentWorld->IsLoading()) return;
+  TrackLoadReportDue = 0;
+  SendToHost(kTrackLoaded, sizeof kTrackLoaded);
+}
+
+}  // namespace
 
 void SendTrackChangeRequest(const uint8_t packet[36]) {
   if (IsGuestGame())
@@ -37,7 +56,10 @@ void ReadTrackChangeRequest(const uint8_t* p) {
   const TrackTableEntry* entry = FindTrack(track);
   if (!entry) return;
   CopyBounded(track, entry->name, sizeof track);
+  if (ServerSide) TrackChanging = 1;
   PostponeSync();
+  if (CurrentWorld) CurrentWorld->ClearLayoutObjects();
+  WorldLoadingFlag = 1;
   const bool different = strcasecmp(track, SelectedTrack) != 0 || p[1] != TrackChoice.config;
   const char* fourth = TrackTableEntryAt(BUILT_IN_TRACK_COUNT - 1)->name;
   const bool hotLap = CurrentRace && CurrentRace->hotLapMode;
@@ -52,5 +74,28 @@ void ReadTrackChangeRequest(const uint8_t* p) {
     CurrentRace->FreePlayerSlots();
     CurrentRace->playerCount = 0;
     InSimSendRaceClear();
+  }
+  // A change within the loaded world is reported at once; a new world
+  // once it has loaded (UpdateTrackChange).
+  TrackLoadReportDue = 1;
+  ReportTrackLoadedWhenReady();
+}
+
+void UpdateTrackChange() {
+  const World* world = CurrentWorld;
+  if (!world) {
+    if (ConnectionCount <= 1 && !LayoutLoading()) {
+      TrackChanging = WorldLoadingFlag = 0;
+      TrackLoadReportDue = 0;
+    }
+    return;
+  }
+  if (world->IsLoading()) return;
+  ReportTrackLoadedWhenReady();
+  if (ServerSide && TrackChanging == 1 && HaveGuestsLoadedTrack()) {
+    ClearTrackLoaded();
+    TrackChanging = 0;
+    AddFramePacket(kTrackLoaded, sizeof kTrackLoaded);
+    SendFrameBundle();
   }
 }

@@ -18,5 +18,19 @@ void SendTrackChangeRequest(const uint8_t packet[36]);
 // spells it), configuration, reversed flag and light scheme are set and
 // applied; every ready flag is cleared; a different track or configuration
 // empties the race, and leaving the fourth built-in track outside hot-lap
-// mode sets 5 laps.
+// mode sets 5 laps. A change taken in sets WorldLoadingFlag (and, on the
+// host, TrackChanging = 1) and clears the layout objects; once the world has
+// loaded, the track-loaded packet goes to the host.
 void ReadTrackChangeRequest(const uint8_t* p);
+
+// 1 from a track change until this computer has told the host that it has
+// loaded the track.
+extern int32_t TrackLoadReportDue;
+
+// Once a frame while the track may change (the race setup screen, after the
+// world's load step): a computer that has loaded the changed track tells
+// the host (individual packet 23); the host, once every guest has, clears
+// the track-loaded flags and sends 23 in the frame bundle at once, which
+// ends the change on every computer. Without a world, a computer alone in
+// its game drops a change that can no longer complete.
+void UpdateTrackChange();

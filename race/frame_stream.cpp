@@ -44,3 +44,7 @@ void ClearReadyToStart() {
 void ClearRaceVotes() {
   if (Plugged.clearVotes) Plugged.clearVotes();
 }
+
+void UpdateRaceNetwork() {
+  if (Plugged.updateNetwork) Plugged.updateNetwork();
+}

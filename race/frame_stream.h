@@ -31,6 +31,7 @@ struct FrameStream {
   void (*postponeSync)() = nullptr;       // shared state changed: the next synchronisation check waits
   void (*clearReadyFlags)() = nullptr;    // no client is ready to start any more
   void (*clearVotes)() = nullptr;         // every client's race vote dropped
+  void (*updateNetwork)() = nullptr;      // the network's upkeep, once a frame
 };
 
 void PlugFrameStream(const FrameStream& stream);
@@ -44,3 +45,4 @@ void UpdateRaceStep();
 void PostponeRaceSync();
 void ClearReadyToStart();
 void ClearRaceVotes();
+void UpdateRaceNetwork();

@@ -227,6 +227,7 @@ void UpdateGameSession(GameSession* s) {
   std::memmove(FrameTimes, FrameTimes + 1, sizeof FrameTimes - sizeof FrameTimes[0]);
   FrameTimes[FRAME_TIME_COUNT - 1] = ElapsedMs;
   if (GamePaused && MprPlayback) StepClockOrigin += FrameMs;
+  UpdateRaceNetwork();
   UpdateRaceStep();
 
   SampleLocalControls(s);

@@ -15,6 +15,7 @@
 #include "race/race_settings.h"
 #include "net/frame_bundle.h"
 #include "net/join_request.h"
+#include "net/track_change_request.h"
 #include "race/session_update.h"
 #include "screens/race_setup_local.h"
 #include "vehicle/car_models.h"
@@ -152,6 +153,7 @@ Screen* UpdateRaceSetup(Screen* screen) {
   // World loading goes on under a child (the track selection shows it).
   world = CurrentWorld;
   if (world && world->phase != 0) world->LoadStep();
+  UpdateTrackChange();
 
   if (CurrentSession) UpdateGameSession(CurrentSession);
   if (CurrentSession || screen->child) {

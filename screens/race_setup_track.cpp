@@ -13,6 +13,7 @@
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "net/frame_bundle.h"
+#include "net/network_upkeep.h"
 #include "race/game_session.h"
 #include "screens/race_setup.h"
 #include "screens/race_setup_local.h"
@@ -139,6 +140,7 @@ int PickFreeAiName() {
 }
 
 void StepLobbyFrames() {
+  UpdateNetwork();
   UpdateStepTarget();
   if (LastBundleFrame < StepTarget) SendFrameBundle();
   while (GameState == GAME_IDLE && AreBundlesReady()) ProcessFrameBundles();

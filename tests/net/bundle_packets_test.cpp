@@ -57,7 +57,7 @@ class BundlePackets : public ::testing::Test {
     ServerSide = 1;
     MprPlayback = 0;
     PlayerConnecting = 0;
-    TrackChanging = 0;
+    TrackChanging = WorldLoadingFlag = TrackLoadReportDue = 0;
     MaxRacePlayers = 12;
     std::memset(RecentUniqueIds, 0, sizeof RecentUniqueIds);
     RaceStartRequested = 0;
@@ -350,6 +350,66 @@ TEST_F(BundlePackets, TrackChangeRequestsGoIntoTheBundleOnlyOnTheHost) {
   EXPECT_EQ(OutBundle[0], OUT_BUNDLE_EMPTY) << "a guest asks the host";
   InMultiplayer = 0;
   ServerSide = 1;
+}
+
+// A track change runs on every computer until each has loaded the track:
+// the guests tell the host, which waits for all of them before its own
+// packet 23 ends the change everywhere.
+TEST_F(BundlePackets, ATrackChangeEndsOnlyWhenEveryComputerHasLoadedTheTrack) {
+  std::strcpy(LoadedTrackName, "HV1");
+  std::strcpy(SelectedTrack, "HV1");
+  TrackChoice = {1, 0, 0};
+  UseWorld(true);
+  InMultiplayer = 1;
+  ConnectionCount = 3;
+  for (IPClientInfo& c : ClientInfo) c.trackLoaded = 0;
+  std::vector<uint8_t> packet(BUNDLE_CHANGE_TRACK_SIZE, 0);
+  packet[0] = PKT_CHANGE_TRACK;
+  packet[1] = 2;
+  std::memcpy(packet.data() + 4, "HV1", 3);
+  Read(packet);
+  EXPECT_EQ(TrackChanging, 1);
+  EXPECT_EQ(WorldLoadingFlag, 1);
+  EXPECT_TRUE(IsTrackChanging());
+  EXPECT_EQ(ClientInfo[0].trackLoaded, 1) << "the host has its own world loaded at once";
+  const uint8_t loaded[4] = {PKT_TRACK_LOADED, 0, 0, 0};
+  for (int guest = 1; guest < 3; ++guest) {
+    SCOPED_TRACE(guest);
+    UpdateTrackChange();
+    EXPECT_EQ(TrackChanging, 1) << "a guest has not loaded the track yet";
+    EXPECT_EQ(OutBundle[0], OUT_BUNDLE_EMPTY);
+    EXPECT_EQ(ClientInfo[0].bundles.bundleCount, 0);
+    ReadIndividualPacket(guest, sizeof loaded, loaded);
+    EXPECT_EQ(ClientInfo[guest].trackLoaded, 1);
+  }
+  UpdateTrackChange();
+  EXPECT_EQ(TrackChanging, 0);
+  EXPECT_EQ(WorldLoadingFlag, 1) << "until the host's packet is read";
+  EXPECT_EQ(ClientInfo[1].trackLoaded + ClientInfo[2].trackLoaded, 0) << "the flags are cleared for the next change";
+  uint8_t entry[BUNDLE_ENTRY_MAX];
+  BundleQueue copy = ClientInfo[0].bundles;
+  ASSERT_EQ(copy.ReadBundle(entry), 5) << "the host's packet went out at once";
+  EXPECT_EQ(std::vector<uint8_t>(entry, entry + 5), (std::vector<uint8_t>{4, PKT_TRACK_LOADED, 0, 0, 0}));
+  ReadGamePackets(0, 5, entry);
+  EXPECT_EQ(WorldLoadingFlag, 0);
+  EXPECT_FALSE(IsTrackChanging());
+  EXPECT_TRUE(Shown("Track loaded"));
+
+  // A guest sets no TrackChanging of its own and tells the host once.
+  ServerSide = 0;
+  IndividualPackets = {};
+  packet[1] = 1;
+  Read(packet);
+  EXPECT_EQ(TrackChanging, 0);
+  EXPECT_EQ(WorldLoadingFlag, 1);
+  EXPECT_EQ(RefuseIfBusy("join"), 1) << "the guest refuses changes while the track changes";
+  UpdateTrackChange();
+  EXPECT_EQ(IndividualPackets.count, 1) << "told once";
+  EXPECT_EQ(IndividualPackets.lastConnection, 0);
+  EXPECT_EQ(std::vector<uint8_t>(IndividualPackets.lastPacket, IndividualPackets.lastPacket + 4),
+            std::vector<uint8_t>(loaded, loaded + 4));
+  ServerSide = 1;
+  InMultiplayer = 0;
 }
 
 TEST_F(BundlePackets, NewPlayerIdsSkipThoseInUseAndThoseJustIssued) {

@@ -16,6 +16,8 @@
 #include "net/multiplayer_mode.h"
 #include "net/multiplayer_state.h"
 #include "net/net_test_support.h"
+#include "net/network_upkeep.h"
+#include "race/game_state.h"
 #include "race/votes.h"
 
 namespace {
@@ -233,6 +235,33 @@ TEST_F(KickVotes, ARunningVoteLapsesAfterTwelveSecondsAndIsCancelledForTheGuests
   EXPECT_TRUE(Shown("Vote cancelled"));
   const Bytes cancelled = {PKT_VOTE_STATUS, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(Received(1, 1), std::vector<Bytes>{cancelled});
+}
+
+// The network's upkeep runs once a frame: the guest's request arrives
+// through its connection and the vote lapses after 12000 ms of frames.
+TEST_F(KickVotes, AVoteLapsesInARunningFrameLoop) {
+  Clients(3);
+  GameState = GAME_IDLE;
+  const Bytes vote = Vote(VOTE_KICK, 2);
+  Bytes frame = {static_cast<uint8_t>(vote.size() + 1), 1};
+  frame.insert(frame.end(), vote.begin(), vote.end());
+  ASSERT_EQ(NetSend(pairs[0].peer, frame.data(), static_cast<int>(frame.size())), static_cast<int>(frame.size()));
+  ElapsedMs = 10;
+  ASSERT_TRUE(net_test::WaitUntil([] {
+    UpdateNetwork();
+    return VoteInProgress == VOTE_KICK;
+  })) << "the request is read by the frame's poll";
+  int frames = 0;
+  while (VoteInProgress && frames < 2000) {
+    UpdateNetwork();
+    ++frames;
+  }
+  EXPECT_EQ(VoteInProgress, 0);
+  EXPECT_EQ(frames, KICK_VOTE_LIFETIME_MS / 10 - 1) << "one frame of 10 ms went by with the request";
+  EXPECT_TRUE(Shown("Vote cancelled"));
+  const Bytes started = {PKT_VOTE_STATUS, VOTE_KICK, 2, 1, 2, 1, 0, 0};
+  const Bytes cancelled = {PKT_VOTE_STATUS, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(Received(2, 2), (std::vector<Bytes>{started, cancelled}));
 }
 
 TEST_F(KickVotes, ANewGuestCancelsTheKickVoteAndAnyRaceVote) {

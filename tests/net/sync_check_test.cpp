@@ -183,6 +183,94 @@ TEST_F(SyncCheck, TheHostNamesThePartsOfAReplyThatDifferAndKicksTheGuest) {
   }
 }
 
+// The sub-packet of the type in a bundle entry ([length][bytes] each), or
+// an empty one.
+std::vector<uint8_t> FindSubPacket(const std::vector<uint8_t>& entry, uint8_t type) {
+  for (size_t at = 0; at < entry.size() && entry[at] != 0; at += 1 + entry[at])
+    if (at + 1 < entry.size() && entry[at + 1] == type && at + 1 + entry[at] <= entry.size())
+      return std::vector<uint8_t>(entry.begin() + at + 1, entry.begin() + at + 1 + entry[at]);
+  return {};
+}
+
+// The whole round through real bundles: the host's request reaches the
+// guest in a bundle and is read at the same frame on both computers; the
+// guest answers in its own bundle. An equal answer passes, and at the next
+// request a RACE part that differs makes the host kick the guest.
+TEST_F(SyncCheck, RequestsAndRepliesTravelInTheBundlesAndADifferingReplyKicks) {
+  ScriptedGuest& ann = AddGuest(7, "Ann");
+  FrameLag = 0;
+  std::vector<uint8_t> answer;  // Ann's sub-packets for her next bundle
+  std::vector<int> requestFrames;
+  for (int step = 1; step <= 3 * SYNC_INTERVAL_FRAMES && !ClientInfo[1].kick; ++step) {
+    StepTarget = step;
+    if (LastBundleFrame < StepTarget) SendFrameBundle();
+    if (ann.lastBundleFrame < step) {
+      ann.SendBundle(step, answer);
+      answer.clear();
+    }
+    ASSERT_TRUE(PollUntilDelivered(1, ann.lastBundleFrame));
+    ann.Receive(0);
+    ProcessDue();
+    const size_t seen = ann.read.size();
+    ann.Process(step);
+    for (size_t i = seen; i < ann.read.size(); ++i) {
+      if (ann.read[i].client != 0 || FindSubPacket(ann.read[i].packets, PKT_SYNC_REQUEST).empty()) continue;
+      requestFrames.push_back(ann.read[i].frame);
+      // Ann computes what the host computed at the same frame; the second
+      // time her RACE part differs.
+      ASSERT_EQ(ProcessedFrame, ann.read[i].frame + 1) << "the host read the request at the same frame";
+      std::vector<uint8_t> reply(OwnSyncCheck, OwnSyncCheck + SYNC_REPLY_SIZE);
+      if (requestFrames.size() == 2) reply[4] ^= 1;
+      answer = ScriptedGuest::Packet(reply);
+    }
+  }
+  ASSERT_EQ(requestFrames.size(), 2u);
+  EXPECT_GE(requestFrames[1] - requestFrames[0], SYNC_INTERVAL_FRAMES);
+  EXPECT_EQ(ClientInfo[1].bundles.syncedOnce, 1) << "the first answer passed";
+  EXPECT_EQ(ClientInfo[1].kick, 1);
+  EXPECT_TRUE(Shown(KICK_MARK + " Ann^1 : OOS - RACE"));
+  // The kicked guest's connection closes at the next bundle, whose leave
+  // packet removes her after the frame that reads it.
+  const int kickFrame = StepTarget;
+  for (int step = kickFrame + 1; step <= kickFrame + 3 * SESSION_FRAME_BASE && ConnectionCount > 1; ++step) {
+    StepTarget = step;
+    if (LastBundleFrame < StepTarget) SendFrameBundle();
+    ProcessDue();
+  }
+  EXPECT_EQ(ConnectionCount, 1);
+  EXPECT_TRUE(Shown("Ann^8 disconnected"));
+}
+
+// A guest reads the host's request at its frame and answers with its own
+// check in its next bundle.
+TEST_F(SyncCheck, AGuestAnswersTheHostsRequestInItsBundle) {
+  ScriptedGuest& host = JoinScriptedHost(2);
+  FrameLag = 0;
+  const std::vector<uint8_t> request = {PKT_SYNC_REQUEST, 0, 0, 0, 0x78, 0x56, 0x34, 0x12};
+  std::vector<uint8_t> answered;
+  bool asked = false;
+  for (int step = 1; step <= 4 * SESSION_FRAME_BASE && answered.empty(); ++step) {
+    StepTarget = step;
+    if (LastBundleFrame < StepTarget) SendFrameBundle();
+    if (host.lastBundleFrame < step) {
+      // The request goes in the host's second bundle, past frame 0.
+      host.SendBundle(step, step > 1 && !asked ? ScriptedGuest::Packet(request) : std::vector<uint8_t>{});
+      asked |= step > 1;
+    }
+    ASSERT_TRUE(PollUntilDelivered(0, host.lastBundleFrame));
+    ProcessDue();
+    host.Receive(0);
+    for (const ScriptedGuest::Arrival& a : host.arrivals)
+      if (a.channel == 0 && a.body.size() > 4)
+        if (std::vector<uint8_t> r = FindSubPacket(std::vector<uint8_t>(a.body.begin() + 4, a.body.end()), PKT_SYNC_REPLY);
+            !r.empty())
+          answered = r;
+  }
+  ASSERT_EQ(answered.size(), static_cast<size_t>(SYNC_REPLY_SIZE));
+  EXPECT_EQ(std::vector<uint8_t>(OwnSyncCheck, OwnSyncCheck + SYNC_REPLY_SIZE), answered)
+      << "the check the guest computed at the request's frame";
+}
+
 TEST_F(SyncCheck, RepliesTheHostDoesNotJudge) {
   AddGuest(7, "Ann");
   ProcessedFrame = 10;

@@ -40,7 +40,7 @@ class LobbyTest : public ::testing::Test {
     HostFlags = 0;
     ProgramMode = MODE_NORMAL;
     PlayerConnecting = 0;
-    TrackChanging = 0;
+    TrackChanging = WorldLoadingFlag = 0;
     HotLapMode = 0;
     AiNameIndex = 0;
     MaxRacePlayers = 12;

@@ -80,6 +80,32 @@ TEST_F(TrackSelection, AWeatherIsPickedAndATrackOfOneWeatherShowsNone) {
   EXPECT_NE(Find(TXT_3a_cnfg_hdr), nullptr);
 }
 
+// Alone, the computer is host and only guest at once: a picked track
+// locks the track buttons while it loads, and its own report ends the
+// change, so that the next track can be picked.
+TEST_F(TrackSelection, APickedTrackLoadsAndTheSelectionIsFreeAgain) {
+  OpenSelection();
+  const char* tracks[] = {"Greenmoor", "Coastline"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(tracks[i]);
+    Click(FindByCallback(PickTrack, i + 1));
+    Frame();
+    EXPECT_EQ(TrackChanging, 1);
+    ASSERT_NE(FindByCallback(PickTrack, 3), nullptr);
+    EXPECT_EQ(FindByCallback(PickTrack, 3)->owner, nullptr) << "locked while the track changes";
+    for (int f = 0; f < 100000 && (TrackChanging || WorldLoadingFlag); ++f) Frame();
+    EXPECT_EQ(TrackChanging, 0);
+    EXPECT_EQ(WorldLoadingFlag, 0);
+    ASSERT_NE(CurrentWorld, nullptr);
+    EXPECT_FALSE(CurrentWorld->IsLoading());
+    EXPECT_STREQ(CurrentWorld->trackName, tracks[i]);
+    Frame();
+    ASSERT_NE(FindByCallback(PickTrack, 3), nullptr);
+    EXPECT_NE(FindByCallback(PickTrack, 3)->owner, nullptr) << "free again";
+    EXPECT_EQ(RefuseIfBusy("join"), 0);
+  }
+}
+
 TEST_F(TrackSelection, ThePathLengthIsShownInTheChosenUnit) {
   OpenSelection();
   const TrackPath* path = CurrentWorld->currentPath;

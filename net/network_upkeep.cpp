@@ -1,0 +1,13 @@
+#include "net/network_upkeep.h"
+
+#include "base/game_clock.h"
+#include "base/game_kind.h"
+#include "net/frame_dispatch.h"
+#include "net/kick_votes.h"
+#include "net/net_poll.h"
+
+void UpdateNetwork() {
+  if (GameState == GAME_NONE) return;
+  if (InMultiplayer && !MprPlayback) NetPoll(nullptr, ReadConnectionFrame);
+  LapseKickVote(ElapsedMs);
+}

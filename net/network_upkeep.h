@@ -1,0 +1,8 @@
+// The network's upkeep, once a frame while a game is open.
+#pragma once
+
+// Nothing without a game (GAME_NONE). In a multiplayer game that is not a
+// replay playback, every socket is polled and its frames read; on the
+// host, a running kick or ban vote loses the milliseconds of this frame
+// and lapses when they have run out.
+void UpdateNetwork();
