@@ -1,5 +1,6 @@
 #include "net/insim_packets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "base/le_bytes.h"
 #include "base/program_mode.h"
 #include "base/sim_math.h"
+#include "race/in_car_view_angles.h"
 #include "gfx/camera.h"
 #include "gfx/scene_choices.h"
 #include "net/insim.h"
@@ -182,6 +184,15 @@ void MakeInSimCamera(uint8_t out[32]) {
   PutLe32(out + 12, static_cast<uint32_t>(at.z));
   PutLe16(out + 16, freeView ? free.heading : DefaultCamera.heading);
   PutLe16(out + 18, static_cast<uint16_t>(freeView ? free.pitch : DefaultCamera.pitch));
+  if (ViewMode >= 3 && !freeView) {
+    // In the in-car views: the angles the view looks along.
+    float angles[3];
+    GetInCarViewAngles(CurrentSession, angles);
+    for (int k = 0; k < 3; ++k) {
+      const float units = std::clamp(angles[k] * 32768.0f / kPi, -32767.0f, 32767.0f);
+      PutLe16(out + 16 + 2 * k, static_cast<uint16_t>(static_cast<int16_t>(units)));
+    }
+  }
   const int viewed = CurrentSession ? FindViewedPlayerSlot(CurrentSession) : -1;
   out[22] = static_cast<uint8_t>(viewed < 0 ? 0 : viewed);
   out[23] = static_cast<uint8_t>(ViewMode);

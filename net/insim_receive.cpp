@@ -22,6 +22,7 @@
 #include "race/game_packets.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
+#include "base/sim_math.h"
 #include "race/in_car_view_angles.h"
 #include "race/race.h"
 #include "race/session_keys.h"
@@ -314,7 +315,20 @@ void TakeCamera(const uint8_t* data) {
   } else if (FreeViewScreenPtr) {
     ExitFreeView();
   }
-  if (ViewMode >= 3 && !(flags & ISS_VIEW_OVERRIDE) && CurrentSession) ReleaseInCarViewAngles(CurrentSession);
+  if (ViewMode >= 3 && CurrentSession) {
+    if (flags & ISS_VIEW_OVERRIDE) {
+      // The in-car view under the controller's hand: towards the packet's
+      // angles (pi / 32768 radians a unit) over its time in ms.
+      const int time = Le16(data + 28);
+      if (!CurrentSession->viewAnglesHeld && time != 0) HoldInCarViewAngles(CurrentSession);
+      const float unit = kPi / 32768.0f;
+      MoveInCarViewAngles(CurrentSession, static_cast<int16_t>(Le16(data + 16)) * unit,
+                          static_cast<int16_t>(Le16(data + 18)) * unit, static_cast<int16_t>(Le16(data + 20)) * unit,
+                          time / 1000.0f);
+    } else {
+      ReleaseInCarViewAngles(CurrentSession);
+    }
+  }
 }
 
 void TypedLine(const uint8_t* data) {

@@ -79,7 +79,10 @@ LookAngles CockpitLookAngles(GameSession* game, float basePitch) {
   LookAngles look{0.0f, basePitch, 0.0f};
   if (game->viewAnglesHeld) {
     const float dt = FrameMs / 1000.0f;
-    for (int k = 0; k < 3; ++k) StepSmoothValue(&game->angleMoves[k], dt);
+    for (int k = 0; k < 3; ++k) {
+      StepSmoothValue(&game->angleMoves[k], dt);
+      game->viewAngles[k] = game->angleMoves[k].value;
+    }
     return LookAngles{game->angleMoves[0].value, game->angleMoves[1].value, game->angleMoves[2].value};
   }
   look.heading = game->lookHeading;

@@ -4,6 +4,10 @@
 // InSimReceive as the poll hands them over.
 #include <gtest/gtest.h>
 
+#include "base/sim_math.h"
+#include "gfx/camera_motion.h"
+#include "race/in_car_view_angles.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -206,6 +210,50 @@ TEST_F(InSimRequests, TheCameraRequestDrivesTheFreeViewAndTheAnswerReadsIt) {
   CfgScreenOptions = savedOptions;
   CfgEditorFOV = savedFov;
   Layout.loadedState = savedLayoutState;
+}
+
+// In the driver's view the request's override flag hands the view angles
+// to the controller: they move to the packet's angles over its time, the
+// answer reads them, and a request without the flag gives them back.
+TEST_F(InSimRequests, TheOverrideFlagHoldsAndMovesTheInCarViewAngles) {
+  SessionRig rig;
+  rig.MakeRace(0);
+  ASSERT_TRUE(rig.LoadWorld());
+  GameSession* session = rig.Start();
+  ASSERT_NE(session, nullptr);
+  Hand(insim_client::ViewChange(255, 3, 0));
+  ASSERT_EQ(ViewMode, 3);
+
+  // At once: heading pi / 2, pitch -pi / 8.
+  Hand(FreeCamera({}, 16384, -4096, 90.0f, 0, ISS_VIEW_OVERRIDE));
+  EXPECT_EQ(session->viewAnglesHeld, 1);
+  float angles[3];
+  GetInCarViewAngles(session, angles);
+  EXPECT_NEAR(angles[0], kPi / 2, 1e-4);
+  EXPECT_NEAR(angles[1], -kPi / 8, 1e-4);
+  EXPECT_NEAR(angles[2], 0.0f, 1e-6);
+  Hand(insim_client::Request("SCP"));
+  insim_client::Datagram answer;
+  answer.bytes.assign(InSimSent.lastPacket, InSimSent.lastPacket + InSimSent.lastLength);
+  EXPECT_EQ(answer.U16(16), 16384);
+  EXPECT_EQ(static_cast<int16_t>(answer.U16(18)), -4096);
+  EXPECT_TRUE(answer.U16(30) & ISS_VIEW_OVERRIDE);
+
+  // Over 1000 ms: the moves start from where the view looks and head for
+  // the packet's angles (the cockpit camera steps them as it draws).
+  Hand(FreeCamera({}, 32767, 0, 90.0f, 1000, ISS_VIEW_OVERRIDE));
+  EXPECT_NEAR(session->angleMoves[0].value, kPi / 2, 1e-4) << "still where it was";
+  EXPECT_NEAR(session->angleMoves[0].target, 32767 * kPi / 32768, 1e-4);
+  EXPECT_FLOAT_EQ(session->angleMoves[0].duration, 1.0f);
+  EXPECT_NEAR(session->angleMoves[1].target, 0.0f, 1e-6);
+  for (int f = 0; f < 100; ++f) StepSmoothValue(&session->angleMoves[0], 0.011f);
+  GetInCarViewAngles(session, angles);
+  EXPECT_NEAR(angles[0], 32767 * kPi / 32768, 1e-3) << "on the target once the time has passed";
+
+  Hand(insim_client::Camera(255, 255, 0));
+  EXPECT_EQ(session->viewAnglesHeld, 0);
+  GetInCarViewAngles(session, angles);
+  EXPECT_EQ(angles[0], session->lookHeading);
 }
 
 TEST_F(InSimRequests, ResultsPlayersAndConnectionsAreAnsweredByIndexWhenTheyExist) {
