@@ -1,6 +1,7 @@
 // The bundle packets of a race under way: race commands, pit stops,
 // finishes, lap and split times, penalties, horns and flashes, the wind,
 // the layout, and the synchronisation check's request and reply.
+#include <cstdint>
 #include <cstring>
 
 #include "base/config.h"
@@ -67,7 +68,9 @@ void TakeRemoteTime(Car* car, int kind, int32_t time) {
     ++car->lapsDone;
   } else {
     car->finished = 1;
-    car->raceTime += time;
+    // Held within the clock's range: the time comes from another computer.
+    const int64_t total = int64_t{car->raceTime} + time;
+    car->raceTime = total > INT32_MAX ? INT32_MAX : total < INT32_MIN ? INT32_MIN : static_cast<int32_t>(total);
   }
 }
 

@@ -7,6 +7,8 @@
 // become file names.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -761,6 +763,18 @@ TEST_F(BundlePacketCatalogue, PacketsNamingAPlayerAreTakenOnlyFromThatPlayersCli
   EXPECT_STREQ(own.carChoice.carCode, "");
   EXPECT_FALSE(Shown("Host^8 left the pits"));
   own.car = ownCar;
+}
+
+// Found by fuzzing the game packets: finish times from another computer
+// that would carry the race time past the clock's end.
+TEST_F(BundlePacketCatalogue, ARemoteFinishTimeCannotOverflowTheRaceTime) {
+  ConnectionCount = 2;
+  PlayerSlot& remote = AddPlayerWithCar("Guest", 1, 2);
+  GameState = GAME_RACE;
+  remote.car->raceTime = 1560292864;
+  Read(WithU32({PKT_LAP_TIME, LAP_TIME_FINISH, 2, 0, 0, 0, 0, 0}, 4, 771763712), 1);
+  EXPECT_EQ(remote.car->raceTime, INT32_MAX);
+  EXPECT_EQ(remote.car->finished, 1);
 }
 
 TEST_F(BundlePacketCatalogue, EdgeCasesOfTheValues) {
