@@ -111,7 +111,8 @@ int SendPingRequest(int connection);
 // ---- Host side.
 
 // The frame handler of the joiners (joiner index, payload length, payload):
-// the handshake packet, and the answer to the game-data check.
+// the handshake packet, and the answer to the game-data check. A refused
+// joiner's frames are dropped until it is closed.
 void GuestHandshake(int joiner, int length, const uint8_t* payload);
 
 // Refuses the joiner (and returns 1) when the host is full, the track

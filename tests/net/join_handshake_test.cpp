@@ -913,6 +913,30 @@ TEST_F(JoinHandshake, ARefusedJoinerIsClosed2000MsAfterTheRefusal) {
   }
 }
 
+TEST_F(JoinHandshake, ARefusedJoinerCannotPutOffItsClose) {
+  std::strcpy(CfgGamePass, "x");
+  const struct {
+    const char* name;
+    Handshake h;
+  } cases[] = {{"alive", Form(24, HK_ALIVE)}, {"name request", Form(24, HK_NAME)}, {"join again", Form(32, HK_JOIN, "x")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameClockMs = 10000;
+    Joiner& j = Connect();
+    Exchange(j, Form(32, HK_JOIN, "y"));
+    ASSERT_EQ(j->plainFrames.size(), 1u);
+    GameClockMs = 11500;
+    j->SendHandshake(c.h);
+    PollFor(30);
+    j->ReceivePlain(2, 0);
+    EXPECT_EQ(j->plainFrames.size(), 1u) << "no further answer";
+    EXPECT_EQ(Joiners[0].timeStamp, 10000);
+    GameClockMs = 12001;
+    EXPECT_TRUE(Poll([] { return JoinerCount == 0; }));
+    DropJoiners();
+  }
+}
+
 // ---- Time-outs.
 
 TEST_F(JoinHandshake, ASilentJoinerTimesOutByItsPhase) {
