@@ -19,6 +19,7 @@
 #include "net/busy_refusal.h"
 #include "net/frame_bundle.h"
 #include "net/game_data_check.h"
+#include "net/individual_packets.h"
 #include "net/join_handshake.h"
 #include "net/multiplayer_mode.h"
 #include "net/multiplayer_state.h"
@@ -1135,6 +1136,51 @@ TEST_F(JoinHandshake, ClosingAJoinerThatHadItsOkEndsTheJoin) {
   EXPECT_EQ(JoinerState, JS_NONE);
   Joiner& next = JoinerWithOk();
   EXPECT_EQ(next->plainFrames.size(), 1u) << "the next joiner may join";
+}
+
+TEST_F(JoinHandshake, AnInternetJoinGoesFromTheTrackToTheAcceptance) {
+  NetworkDebug = 1;
+  CfgConnToMaster = 1;
+  std::strcpy(CfgGamePass, "Gate");
+  ASSERT_EQ(AuthorisePendingJoiner(Announcement("Traveller", 9001, 11, 22).data()), 0);
+  Handshake h = Form(32, HK_JOIN_LISTED, "gate");
+  h.ticketId = 9001;
+  h.ticketA = 11;
+  h.ticketB = 22;
+  GameClockMs = 1000;
+  Joiner& j = Connect();
+  Exchange(j, h);
+  ASSERT_EQ(j->plainFrames.size(), 1u);
+  EXPECT_EQ(j->plainFrames[0].size(), 36u) << "the track first";
+  EXPECT_EQ(Joiners[0].guestVersion, 'H');
+  EXPECT_EQ(Joiners[0].masterUserId, 9001u);
+  EXPECT_STREQ(Joiners[0].userName, "Traveller");
+
+  GameClockMs = 7000;
+  j->SendHandshake(Form(24, HK_ALIVE));
+  ASSERT_TRUE(Poll([] { return Joiners[0].timeStamp == 7000; }));
+
+  GameClockMs = 9000;
+  ClearMessages();
+  h.kind = HK_JOIN;
+  h.ticketId = 0;  // the joiner is known already: no ticket is asked again
+  Exchange(j, h, 2);
+  ASSERT_EQ(j->plainFrames.size(), 2u);
+  EXPECT_EQ(j->plainFrames[1], (std::vector<uint8_t>{0, 0}));
+  EXPECT_TRUE(Shown("Sent OK to new guest"));
+  EXPECT_EQ(JoinerState, JS_OK_SENT);
+  EXPECT_EQ(Joiners[0].joinerPhase, 1);
+
+  Hello(j);
+  ASSERT_EQ(j->plainFrames.size(), 3u);
+  j->AnswerGameDataCheck(true);
+  ASSERT_TRUE(Poll([] { return NetConnectionCount.load() == 1; }));
+  EXPECT_EQ(JoinerState, JS_ACCEPTED);
+  EXPECT_EQ(NetConnections[0].masterUserId, 9001u);
+  EXPECT_STREQ(NetConnections[0].userName, "Traveller");
+  EXPECT_EQ(NetConnections[0].clientIndex, 1);
+  EXPECT_EQ(CountJoinedConnections(), 0) << "the new connection takes no part in game traffic yet";
+  EXPECT_EQ(CountShown("gate"), 0);
 }
 
 }  // namespace
