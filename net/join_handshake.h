@@ -102,7 +102,7 @@ int BuildHandshake(int kind, uint8_t out[HANDSHAKE_NAME_SIZE]);
 int SendHandshake(int kind);
 // The same on the given record (a connect thread's new record).
 int SendHandshakeOn(NetConnection* c, int kind);
-// 24-byte packets of kinds 1 and 2 on entry connection of NetConnections
+// 24-byte packets of kinds 1 and 2 on that entry of NetConnections
 // ("Sent name request", "Sent ping request" with network debugging); 1
 // when sent, 0 when not.
 int SendNameRequest(int connection);
