@@ -117,6 +117,8 @@ class JoinHandshake : public ::testing::Test {
     TrackChanging = 0;
     ProgramMode = MODE_NORMAL;
     std::memset(&JoinAccount, 0, sizeof JoinAccount);
+    delete CurrentRace;  // the host session's race
+    CurrentRace = nullptr;
     saved.Restore();
   }
 
