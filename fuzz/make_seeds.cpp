@@ -28,6 +28,7 @@
 #include "race/game_setup_file.h"
 #include "race/layout_files.h"
 #include "race/mpr_recording.h"
+#include "race/replay_recording.h"
 #include "race/race.h"
 #include "world/ai_driver.h"
 #include "world/layout_objects.h"
