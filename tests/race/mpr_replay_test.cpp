@@ -17,12 +17,16 @@
 #include <vector>
 
 #include "base/config.h"
+#include "base/game_clock.h"
 #include "base/game_kind.h"
 #include "base/language_texts.h"
 #include "base/program_mode.h"
 #include "net/network_debug.h"
 #include "race/frame_stream.h"
+#include "race/game_packets.h"
 #include "race/game_session.h"
+#include "race/game_state.h"
+#include "race/session_end.h"
 #include "race/mpr_net_link.h"
 #include "race/mpr_playback.h"
 #include "race/mpr_replay_open.h"
@@ -31,7 +35,9 @@
 #include "race/replay_control.h"
 #include "race/replay_recording.h"
 #include "support/dialog_test_support.h"
+#include "screens/main_menu.h"
 #include "support/session_rig.h"
+#include "ui/button_list.h"
 #include "ui/message_dialog.h"
 #include "ui/message_list.h"
 #include "world/world.h"
@@ -58,6 +64,8 @@ struct Fed {
 std::vector<Fed> FedRecords;
 std::vector<Bytes> StartPackets;  // what the join-information writer writes
 int32_t PlayStep = 0;             // the step being played, for the readers without one
+bool StepOfSession = false;       // in a session the step played is ProcessedFrame
+int32_t Step() { return StepOfSession ? ProcessedFrame : PlayStep; }
 int32_t Lead = 0;
 int32_t RulesSet[2] = {-1, -1};
 int ResetCount = 0, EnterCount = 0, LeaveCount = 0, RemoveCount = 0;
@@ -84,9 +92,9 @@ void Leave() {
   ++LeaveCount;
   InMultiplayer = 0;
 }
-void ReadBundle(int c, int n, const uint8_t* p) { FedRecords.push_back({MPR_BUNDLE, PlayStep, c, Bytes(p, p + n)}); }
+void ReadBundle(int c, int n, const uint8_t* p) { FedRecords.push_back({MPR_BUNDLE, Step(), c, Bytes(p, p + n)}); }
 void ReadIndividual(int c, int n, const uint8_t* p) {
-  FedRecords.push_back({MPR_INDIVIDUAL, PlayStep, c, Bytes(p, p + n)});
+  FedRecords.push_back({MPR_INDIVIDUAL, Step(), c, Bytes(p, p + n)});
 }
 void ReadPosition(int32_t step, int c, const uint8_t* p) {
   FedRecords.push_back({MPR_POSITION, step, c, Bytes(p, p + MPR_POSITION_SIZE)});
@@ -153,6 +161,20 @@ class MprReplays : public ::testing::Test {
     MaxRacePlayers = 12;
   }
   void TearDown() override {
+    for (int i = 0; i < 8 && root; ++i) {
+      if (CurrentSession) CurrentSession->running = 0;
+      if (root->child) root->child->alive = 0;
+      else root->alive = 0;
+      FrameOfMenu();
+    }
+    CurrentMainMenu = nullptr;
+    if (CurrentWorld != rig.world) rig.world = nullptr;  // the menu took the world along
+    if (CurrentSession) {
+      CurrentSession->running = 0;
+      rig.Frame();
+    }
+    CfgMPRAutoSave = savedAutoSave;
+    ProgramMode = MODE_NORMAL;
     EndMprRecording();
     MprRecording = 0;
     MprPlayback = 0;
@@ -231,7 +253,17 @@ class MprReplays : public ::testing::Test {
     return rig.folder.ReadFile(std::string("data/mpr/") + name + ".mpr");
   }
 
+  // One frame of the root screen (the main menu and the session it runs).
+  void FrameOfMenu() {
+    ElapsedMs = FrameMs = rig.frameMs;
+    GameClockMs += rig.frameMs;
+    ClearButtons();
+    root = root->update(root);
+  }
+
   SessionRig rig;
+  Screen* root = nullptr;
+  int savedAutoSave = CfgMPRAutoSave;
   MprNetLink saved;
   dialog_test::HostScreen host{};
 };
@@ -603,8 +635,11 @@ TEST_F(MprReplays, DamagedFilesAreRefusedAndLeaveNothingOpen) {
     EXPECT_EQ(MprPlayback, 0) << c.what;
     EXPECT_EQ(InMultiplayer, 0) << c.what;
     EXPECT_EQ(LeaveCount, opened ? 1 : 0) << c.what;
-    if (opened) EXPECT_EQ(CurrentRace, nullptr) << c.what << ": the Race of the open goes";
-    else EXPECT_EQ(CurrentRace, before) << c.what << ": refused before a Race was made";
+    if (opened) {
+      EXPECT_EQ(CurrentRace, nullptr) << c.what << ": the Race of the open goes";
+    } else {
+      EXPECT_EQ(CurrentRace, before) << c.what << ": refused before a Race was made";
+    }
   }
 }
 
@@ -754,6 +789,82 @@ TEST_F(MprReplays, AutoSaveKeepsMultiplayerRacesOfThirtySecondsWithTheSettingTwo
   SaveMprReplayAs(&session, "typed");
   EXPECT_EQ(MprRecording, 0);
   EXPECT_FALSE(rig.folder.ReadFile("data/mpr/typed.mpr").empty());
+}
+
+TEST_F(MprReplays, ALockStepRaceIsRecordedFromItsStartAndPlaysBackFromTheMenuToItsEnd) {
+  const struct {
+    int setting;
+    int mode;
+    int recorded;
+  } starts[] = {{0, MODE_NORMAL, 0}, {1, MODE_DEDICATED, 0}, {1, MODE_NORMAL, 1}};
+  for (const auto& k : starts) {
+    MakeRace();
+    ASSERT_TRUE(rig.LoadWorld());
+    InMultiplayer = 1;
+    CfgMPRAutoSave = k.setting;
+    ProgramMode = k.mode;
+    ASSERT_NE(rig.Start(), nullptr);
+    EXPECT_EQ(MprRecording, k.recorded) << k.setting << " " << k.mode;
+    if (!k.recorded) {
+      EndCurrentSession();
+      rig.Frame();
+      ASSERT_EQ(CurrentSession, nullptr);
+    }
+  }
+  ProgramMode = MODE_NORMAL;
+  // Its own bundles go into the file as they are processed; the teardown
+  // ends the recording.
+  int frames = 0;
+  rig.script = [&frames] {
+    if (++frames % 10 != 0) return;
+    const uint8_t horn[PKT_HORN_SIZE] = {PKT_HORN, static_cast<uint8_t>(frames / 10 % 6), 0, 0};
+    AddRacePacket(horn, sizeof horn);
+  };
+  ASSERT_TRUE(rig.RunUntil([] { return CurrentRace->raceClock >= 400; }, 400));
+  rig.script = nullptr;
+  const int32_t last = CurrentRace->raceClock;
+  EndCurrentSession();
+  rig.Frame();
+  ASSERT_EQ(CurrentSession, nullptr);
+  EXPECT_EQ(MprRecording, 0);
+  InMultiplayer = 0;
+  ASSERT_EQ(SaveMpr("session"), 1);
+  const std::vector<FileRecord> written = Records(rig.folder.ReadFile("data/mpr/session.mpr"));
+  ASSERT_GT(written.size(), 10u);
+  EXPECT_EQ(written.back().kind, MPR_END);
+  std::vector<Fed> expected;
+  for (size_t i = 0; i + 1 < written.size(); ++i) {
+    const FileRecord& r = written[i];
+    EXPECT_EQ(r.kind, MPR_BUNDLE) << i;
+    EXPECT_EQ(r.connection, 0) << i;
+    EXPECT_LE(r.frame, last) << i;
+    if (i > 0) {
+      EXPECT_LE(written[i - 1].frame, r.frame) << i;
+    }
+    expected.push_back({r.kind, r.frame, r.connection, Bytes(r.bytes.begin(), r.bytes.end())});
+  }
+
+  // Played from the main menu: every bundle reaches the reader at its step,
+  // and the end record ends the session.
+  FedRecords.clear();
+  StepOfSession = true;
+  root = CreateMainMenu(nullptr);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(QueueMenuReplay("session", 1), 1);
+  FrameOfMenu();
+  ASSERT_EQ(root->child, nullptr) << LastDialogMessage();
+  ASSERT_NE(CurrentSession, nullptr);
+  EXPECT_EQ(MprPlayback, 1);
+  EXPECT_EQ(CurrentSession->replayPlaying, 1);
+  ASSERT_GE(FedRecords.size(), StartPackets.size());
+  for (size_t i = 0; i < StartPackets.size(); ++i) EXPECT_EQ(FedRecords[i].bytes, StartPackets[i]) << i;
+  FedRecords.erase(FedRecords.begin(), FedRecords.begin() + static_cast<long>(StartPackets.size()));
+  for (int i = 0; i < 1000 && CurrentSession; ++i) FrameOfMenu();
+  EXPECT_EQ(CurrentSession, nullptr) << "the end record ended the session";
+  EXPECT_EQ(MprPlayback, 0);
+  EXPECT_FALSE(MprReaderOpen());
+  EXPECT_GE(LeaveCount, 1);
+  EXPECT_EQ(FedRecords, expected);
 }
 
 }  // namespace
