@@ -27,6 +27,7 @@
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/session_end.h"
+#include "race/session_keys.h"
 #include "race/mpr_net_link.h"
 #include "race/mpr_playback.h"
 #include "race/mpr_replay_open.h"
@@ -39,6 +40,7 @@
 #include "support/session_rig.h"
 #include "ui/button_list.h"
 #include "ui/message_dialog.h"
+#include "ui/modal_dialogs.h"
 #include "ui/message_list.h"
 #include "world/world.h"
 
@@ -865,6 +867,40 @@ TEST_F(MprReplays, ALockStepRaceIsRecordedFromItsStartAndPlaysBackFromTheMenuToI
   EXPECT_FALSE(MprReaderOpen());
   EXPECT_GE(LeaveCount, 1);
   EXPECT_EQ(FedRecords, expected);
+}
+
+TEST_F(MprReplays, TheSaveKeyAsksForANameAndKeepsTheRecordingUnderIt) {
+  InitScreen(&host.head, nullptr, dialog_test::HostUpdate, nullptr);
+  MakeRace();
+  ASSERT_TRUE(rig.LoadWorld());
+  InMultiplayer = 1;
+  CfgMPRAutoSave = 1;
+  GameSession* s = rig.Start(&host.head);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(MprRecording, 1);
+  for (int i = 0; i < 20; ++i) rig.Frame();
+  int32_t key = '2';
+  HandleSessionKey(s, INPUT_KEY, &key);
+  ASSERT_NE(host.head.child, nullptr);
+  EXPECT_STREQ(LastTextEntry.title, TXT_3a_savemprn);
+  EXPECT_EQ(LastTextEntry.maxLength, 28);
+  host.head.child = nullptr;
+  SaveMprReplayAs(s, "my:race");
+  EXPECT_EQ(MprRecording, 0);
+  EXPECT_TRUE(MessageShown(TXT_3a_savedmpr));
+  const std::string kept = rig.folder.ReadFile("data/mpr/myrace.mpr");
+  ASSERT_GT(kept.size(), static_cast<size_t>(MPR_HEADER_SIZE));
+  EXPECT_EQ(Records(kept).back().kind, MPR_END);
+  // Nothing is recorded any more: the key says so.
+  ClearMessages();
+  HandleSessionKey(s, INPUT_KEY, &key);
+  EXPECT_EQ(host.head.child, nullptr);
+  EXPECT_TRUE(MessageShown(TXT_3a_rplnorec));
+  s->owner = nullptr;
+  EndCurrentSession();
+  rig.Frame();
+  EXPECT_EQ(CurrentSession, nullptr);
+  InMultiplayer = 0;
 }
 
 }  // namespace
