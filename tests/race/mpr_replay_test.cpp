@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <tuple>
@@ -21,6 +22,9 @@
 #include "base/game_kind.h"
 #include "base/language_texts.h"
 #include "base/program_mode.h"
+#include "net/frame_bundle.h"
+#include "net/individual_packets.h"
+#include "net/multiplayer_state.h"
 #include "net/network_debug.h"
 #include "race/frame_stream.h"
 #include "race/game_packets.h"
@@ -901,6 +905,53 @@ TEST_F(MprReplays, TheSaveKeyAsksForANameAndKeepsTheRecordingUnderIt) {
   rig.Frame();
   EXPECT_EQ(CurrentSession, nullptr);
   InMultiplayer = 0;
+}
+
+TEST_F(MprReplays, AFileThatCannotBeCreatedGivesItsMessageAndNoRecording) {
+  MakeRace();
+  std::filesystem::remove_all("data/mpr");
+  StartMprRecording(0);
+  EXPECT_EQ(MprRecording, 0);
+  EXPECT_TRUE(MessageShown(TXT_3a_nocrtmpr));
+  const Bytes p = Packet(17, 4, 0);
+  StashMprGamePacket(120, 0, 4, p.data());
+  EXPECT_EQ(MprRec.gameCount, 0);
+  std::filesystem::create_directories("data/mpr");
+}
+
+TEST_F(MprReplays, EachProcessedBundleIsStashedForTheFrameAtWhichItTakesEffect) {
+  MakeRace();
+  ResetFrameBundles();
+  ConnectionCount = 1;
+  OwnConnection = 0;
+  ProcessedFrame = 500;
+  StepDelay = 30;
+  StartRecording();
+  EXPECT_EQ(MprRec.writtenFrame, 469);
+  BundleQueue& own = ClientInfo[0].bundles;
+  own.bundleCount = 500;
+  const uint8_t entry[] = {PKT_HORN_SIZE, PKT_HORN, 2, 0, 0};
+  own.StoreBundle(entry, sizeof entry);
+  own.StoreEmptyBundle();
+  ProcessFrameBundles();
+  ProcessFrameBundles();  // an empty entry is nothing to keep
+  EXPECT_EQ(ProcessedFrame, 502);
+  ASSERT_EQ(MprRec.gameCount, 1);
+  const MprGameEntry& e = MprRec.game[0];
+  EXPECT_EQ(e.frame, 470);
+  EXPECT_EQ(e.kind, MPR_BUNDLE);
+  EXPECT_EQ(e.connection, 0);
+  ASSERT_EQ(e.length, static_cast<int>(sizeof entry));
+  EXPECT_EQ(Bytes(e.bytes, e.bytes + e.length), Bytes(entry, entry + sizeof entry));
+  // The frame processing writes the frames due, trailing by 100.
+  ProcessedFrame = 630;
+  own.bundleCount = 630;
+  own.StoreEmptyBundle();
+  ProcessFrameBundles();
+  EXPECT_EQ(MprRec.writtenFrame, 500);
+  EXPECT_EQ(MprRec.gameCount, 0);
+  ResetFrameBundles();
+  ConnectionCount = 0;
 }
 
 }  // namespace
