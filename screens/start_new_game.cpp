@@ -27,6 +27,7 @@
 #include "vehicle/car_models.h"
 
 int32_t EverAllowedCars = 0;
+const RowLayout HOST_SETTINGS_COLUMN = {-0.95f, -0.5f, -0.5f, -0.1f, -0.09f, -0.03f, 0.06f};
 
 namespace {
 
@@ -37,9 +38,7 @@ constexpr int kMostConnections = 16;  // "Max Conns" and "Cars In Race" outside 
 constexpr int kSessionFrameBase = 50;
 constexpr int kCarTogglesPerRow = 4;
 
-// The two columns of the screen; the master connection screen uses the
-// left one for all its rows.
-const RowLayout kLeftColumn = {-0.95f, -0.5f, -0.5f, -0.1f, -0.09f, -0.03f, 0.06f};
+const RowLayout& kLeftColumn = HOST_SETTINGS_COLUMN;
 const RowLayout kRightColumn = {0.0f, 0.5f, 0.5f, 0.86f, 0.87f, 0.93f, 0.06f};
 
 const char* const* const kVisibilityTexts[] = {&TXT_3a_vis_locl, &TXT_3a_vis_inet, &TXT_3a_vid_hidn};

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/control_rows.h"
 #include "ui/screen.h"
 
 struct StartGameScreen {
@@ -32,6 +33,10 @@ enum StartGameActionId : int32_t {
   START_GO = 1,
   START_GO_WARNED = 2,  // GO when the upload may not suffice: asks first
 };
+
+// The left column of the screen, which holds every row of the host's
+// settings during a game.
+extern const RowLayout HOST_SETTINGS_COLUMN;
 
 // Every allowed-cars mask of the current game together (cleared at GO).
 extern int32_t EverAllowedCars;
