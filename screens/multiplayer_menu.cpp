@@ -14,6 +14,7 @@
 #include "net/connect_threads.h"
 #include "net/net_start.h"
 #include "race/game_state.h"
+#include "screens/join_game.h"
 #include "screens/race_setup.h"
 #include "screens/start_new_game.h"
 #include "ui/button_list.h"
@@ -69,8 +70,11 @@ void DrawMenu(MultiplayerMenu* menu) {
   AddBackButton(screen, MPM_BACK, MultiplayerMenuAction);
 }
 
-// The join screen, joining (findUser 0) or searching for "Find User" (1).
-Screen* OpenJoinScreen(Screen*, int) { return nullptr; }
+// The join screen without a chosen host, joining (findUser 0) or searching
+// for "Find User" (1).
+Screen* OpenJoinScreen(Screen* parent, int findUser) {
+  return CreateJoinScreen(parent, nullptr, nullptr, nullptr, findUser);
+}
 
 void OpenFromMenu(MultiplayerMenu* menu, Screen* child) {
   if (child) OpenChildScreen(&menu->head, child);
