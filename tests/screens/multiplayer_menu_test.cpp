@@ -18,6 +18,7 @@
 #include "net/net_start.h"
 #include "race/game_state.h"
 #include "race/race.h"
+#include "screens/join_game.h"
 #include "screens/race_setup.h"
 #include "screens/start_new_game.h"
 #include "support/dialog_test_support.h"
@@ -136,6 +137,38 @@ TEST_F(MultiplayerMenus, TheStartWordHostOpensTheStartScreenAtOnceAndPressesGo) 
   // The screen is left before it opens the network.
   menu->head.child->alive = 0;
   Frame(&host.head);
+}
+
+TEST_F(MultiplayerMenus, TheStartWordJoinOpensTheJoinScreenAtOnceAndPressesGo) {
+  CfgAddressName = 1;  // "join" names the game on the internet
+  CommandLineState = CL_JOIN;
+  MultiplayerMenu* menu = Open();
+  ASSERT_NE(menu->head.child, nullptr);
+  ASSERT_EQ(menu->head.child, &CurrentJoinScreen->head);
+  EXPECT_EQ(CurrentJoinScreen->state, JST_FIND_HOST);
+  EXPECT_EQ(CommandLineState, CL_NONE);
+}
+
+TEST_F(MultiplayerMenus, JoinSpecificGameOpensTheJoinScreenAndFindUserItsSearch) {
+  const struct {
+    intptr_t id;
+    int findUser;
+  } cases[] = {{MPM_JOIN, 0}, {MPM_FIND_USER, 1}};
+  for (const auto& c : cases) {
+    MultiplayerMenu* menu = Open();
+    Frame(&host.head);
+    if (c.findUser) FindUserEntered(&menu->head, "racer42", 0);
+    else MultiplayerMenuAction(&menu->head, 0, c.id);
+    ASSERT_NE(CurrentJoinScreen, nullptr);
+    EXPECT_EQ(menu->head.child, &CurrentJoinScreen->head);
+    EXPECT_EQ(CurrentJoinScreen->findUser, c.findUser);
+    EXPECT_EQ(CurrentJoinScreen->state, c.findUser ? JST_FIND_USER : JST_EDIT);
+    CurrentJoinScreen->head.alive = 0;
+    Frame(&host.head);
+    EXPECT_EQ(CurrentJoinScreen, nullptr);
+    menu->head.alive = 0;
+    Frame(&host.head);
+  }
 }
 
 TEST_F(MultiplayerMenus, WindowWhileConnectingSwitchesAFullScreenAndBackAfterTheChild) {
