@@ -584,3 +584,37 @@ TEST_F(JoinGame, BackInTheEditRowsClosesTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(JoinGame, AHostThatGoesAwayInTheFirstMessagesIsALostConnection) {
+  ASSERT_NO_FATAL_FAILURE(ConnectToHost());
+  ASSERT_NO_FATAL_FAILURE(ThroughTheTrack(0));
+  ASSERT_NO_FATAL_FAILURE(ThroughTheGuestInfo(0, CurrentWorld->scheme));
+  host.Send(Connection(11, "Host Driver", "hostuser"));
+  host.Send(JoinStart(12));
+  ASSERT_TRUE(RunUntil(JST_FIRST_MESSAGES, 20, 200));
+  NetCloseSocket(host.guest);
+  host.guest = NO_SOCKET;
+  for (int i = 0; i < 200 && !MessageShown(); ++i) Step(), Sleep(1);
+  ASSERT_TRUE(MessageShown());
+  EXPECT_STREQ(LastDialogMessage(), "Lost connection to host");
+  CloseMessage();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(InMultiplayer, 0);
+  EXPECT_EQ(CurrentRace, nullptr);
+}
+
+TEST_F(JoinGame, NoFreeConnectSlotIsRefused) {
+  NetInit(0, nullptr);  // the network is up already: its slots stay as they are
+  for (ConnectSlot& s : ConnectSlots) s.state.store(CS_BUSY);
+  JoinScreenAction(&join->head, 0, 1);
+  for (int i = 0; i < 5 && !MessageShown(); ++i) Step();
+  ASSERT_TRUE(MessageShown());
+  EXPECT_STREQ(LastDialogMessage(), "No connection slots available");
+  EXPECT_EQ(State(), JST_EDIT);
+  EXPECT_EQ(NetInitialised, 0);
+  ClearConnectSlots();
+}
+
+}  // namespace
