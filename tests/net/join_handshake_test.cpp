@@ -19,6 +19,7 @@
 #include "net/busy_refusal.h"
 #include "net/frame_bundle.h"
 #include "net/game_data_check.h"
+#include "net/individual_packets.h"
 #include "net/join_handshake.h"
 #include "net/multiplayer_mode.h"
 #include "net/multiplayer_state.h"
@@ -116,6 +117,8 @@ class JoinHandshake : public ::testing::Test {
     TrackChanging = 0;
     ProgramMode = MODE_NORMAL;
     std::memset(&JoinAccount, 0, sizeof JoinAccount);
+    delete CurrentRace;  // the host session's race
+    CurrentRace = nullptr;
     saved.Restore();
   }
 
@@ -193,6 +196,20 @@ class JoinHandshake : public ::testing::Test {
       return j->closedByHost;
     });
     return j->closedByHost && j->plainFrames.empty();
+  }
+
+  // Polls the host; when a close is expected until the joiner sees it,
+  // else for a short while. Whether the host closed the joiner.
+  bool ClosedAfterPolling(Joiner& j, bool expected) {
+    if (!expected) {
+      PollFor(20);
+      j->ReceivePlain(2, 0);
+      return j->closedByHost;
+    }
+    return Poll([&] {
+      j->ReceivePlain(2, 0);
+      return j->closedByHost;
+    });
   }
 
   // A joiner that was sent OK (kind 0 in the 32-byte form).
@@ -905,10 +922,32 @@ TEST_F(JoinHandshake, ARefusedJoinerIsClosed2000MsAfterTheRefusal) {
     ASSERT_EQ(j->plainFrames.size(), 1u);
     EXPECT_EQ(Joiners[0].timeStamp, 10000);
     GameClockMs = 10000 + c.after;
-    PollFor(20);
-    j->ReceivePlain(2, 0);
-    EXPECT_EQ(j->closedByHost, c.closed);
+    EXPECT_EQ(ClosedAfterPolling(j, c.closed), c.closed);
     EXPECT_EQ(JoinerCount, c.closed ? 0 : 1);
+    DropJoiners();
+  }
+}
+
+TEST_F(JoinHandshake, ARefusedJoinerCannotPutOffItsClose) {
+  std::strcpy(CfgGamePass, "x");
+  const struct {
+    const char* name;
+    Handshake h;
+  } cases[] = {{"alive", Form(24, HK_ALIVE)}, {"name request", Form(24, HK_NAME)}, {"join again", Form(32, HK_JOIN, "x")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameClockMs = 10000;
+    Joiner& j = Connect();
+    Exchange(j, Form(32, HK_JOIN, "y"));
+    ASSERT_EQ(j->plainFrames.size(), 1u);
+    GameClockMs = 11500;
+    j->SendHandshake(c.h);
+    PollFor(30);
+    j->ReceivePlain(2, 0);
+    EXPECT_EQ(j->plainFrames.size(), 1u) << "no further answer";
+    EXPECT_EQ(Joiners[0].timeStamp, 10000);
+    GameClockMs = 12001;
+    EXPECT_TRUE(Poll([] { return JoinerCount == 0; }));
     DropJoiners();
   }
 }
@@ -938,9 +977,7 @@ TEST_F(JoinHandshake, ASilentJoinerTimesOutByItsPhase) {
     Joiner& j = Connect();
     if (c.kind >= 0) Exchange(j, Form(c.kind == HK_NAME ? 24 : 32, c.kind));
     GameClockMs = 5000 + c.after;
-    PollFor(20);
-    j->ReceivePlain(2, 0);
-    EXPECT_EQ(j->closedByHost, c.closed);
+    EXPECT_EQ(ClosedAfterPolling(j, c.closed), c.closed);
     EXPECT_EQ(Shown("New guest timed out"), c.timedOutShown);
     DropJoiners();
   }
@@ -965,9 +1002,8 @@ TEST_F(JoinHandshake, AJoinerLoadingTheTrackStaysWhileItSaysItIsAlive) {
   PollFor(20);
   EXPECT_EQ(JoinerCount, 1);
   GameClockMs = 25000 + 12001;
-  EXPECT_TRUE(Poll([] { return JoinerCount == 0; })) << "silent for more than 12000 ms";
-  j->ReceivePlain(2, 0);
-  EXPECT_TRUE(j->closedByHost);
+  EXPECT_TRUE(ClosedAfterPolling(j, true)) << "silent for more than 12000 ms";
+  EXPECT_EQ(JoinerCount, 0);
 }
 
 // ---- The UDP hello, the game-data check and the acceptance.
@@ -1111,6 +1147,51 @@ TEST_F(JoinHandshake, ClosingAJoinerThatHadItsOkEndsTheJoin) {
   EXPECT_EQ(JoinerState, JS_NONE);
   Joiner& next = JoinerWithOk();
   EXPECT_EQ(next->plainFrames.size(), 1u) << "the next joiner may join";
+}
+
+TEST_F(JoinHandshake, AnInternetJoinGoesFromTheTrackToTheAcceptance) {
+  NetworkDebug = 1;
+  CfgConnToMaster = 1;
+  std::strcpy(CfgGamePass, "Gate");
+  ASSERT_EQ(AuthorisePendingJoiner(Announcement("Traveller", 9001, 11, 22).data()), 0);
+  Handshake h = Form(32, HK_JOIN_LISTED, "gate");
+  h.ticketId = 9001;
+  h.ticketA = 11;
+  h.ticketB = 22;
+  GameClockMs = 1000;
+  Joiner& j = Connect();
+  Exchange(j, h);
+  ASSERT_EQ(j->plainFrames.size(), 1u);
+  EXPECT_EQ(j->plainFrames[0].size(), 36u) << "the track first";
+  EXPECT_EQ(Joiners[0].guestVersion, 'H');
+  EXPECT_EQ(Joiners[0].masterUserId, 9001u);
+  EXPECT_STREQ(Joiners[0].userName, "Traveller");
+
+  GameClockMs = 7000;
+  j->SendHandshake(Form(24, HK_ALIVE));
+  ASSERT_TRUE(Poll([] { return Joiners[0].timeStamp == 7000; }));
+
+  GameClockMs = 9000;
+  ClearMessages();
+  h.kind = HK_JOIN;
+  h.ticketId = 0;  // the joiner is known already: no ticket is asked again
+  Exchange(j, h, 2);
+  ASSERT_EQ(j->plainFrames.size(), 2u);
+  EXPECT_EQ(j->plainFrames[1], (std::vector<uint8_t>{0, 0}));
+  EXPECT_TRUE(Shown("Sent OK to new guest"));
+  EXPECT_EQ(JoinerState, JS_OK_SENT);
+  EXPECT_EQ(Joiners[0].joinerPhase, 1);
+
+  Hello(j);
+  ASSERT_EQ(j->plainFrames.size(), 3u);
+  j->AnswerGameDataCheck(true);
+  ASSERT_TRUE(Poll([] { return NetConnectionCount.load() == 1; }));
+  EXPECT_EQ(JoinerState, JS_ACCEPTED);
+  EXPECT_EQ(NetConnections[0].masterUserId, 9001u);
+  EXPECT_STREQ(NetConnections[0].userName, "Traveller");
+  EXPECT_EQ(NetConnections[0].clientIndex, 1);
+  EXPECT_EQ(CountJoinedConnections(), 0) << "the new connection takes no part in game traffic yet";
+  EXPECT_EQ(CountShown("gate"), 0);
 }
 
 }  // namespace
