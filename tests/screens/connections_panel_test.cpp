@@ -27,6 +27,16 @@
 #include "support/dialog_test_support.h"
 #include "support/temp_folder.h"
 #include "ui/key_state.h"
+#include <filesystem>
+#include <cstdlib>
+#include "gfx/engine/draw_batch.h"
+#include "gfx/engine/engine_device.h"
+#include "gfx/glyph_font.h"
+#include "gfx/special_textures.h"
+#include "support/gl_test_device.h"
+#include "support/picture_program.h"
+#include "support/picture_readback.h"
+#include "ui/interface_drawing.h"
 
 using namespace dialog_test;
 
@@ -264,6 +274,59 @@ TEST_F(ConnectionsPanel, TheMasterScreensNetworkRowsAreTheInGameForm) {
   }
   EXPECT_EQ(inGameSteps, 10);  // two arrows on each of five rows
   EXPECT_EQ(startSteps, 0);
+}
+
+TEST(MasterConnectionPicture, TheSettingsColumnAndThirteenConnectionsBesideIt) {
+  const std::filesystem::path buildFolder = std::filesystem::current_path();
+  TempFolder folder;
+  ASSERT_EQ(std::system((std::string(DROVENTA_MKDATA) + " . > /dev/null").c_str()), 0);
+  PrepareProgramForPictures();
+  GlTestDevice device;
+  std::string why;
+  constexpr int kW = 800, kH = 600;
+  if (!device.Open(kW, kH, "master connection", &why)) GTEST_SKIP() << why;
+  const int32_t savedWidth = ScreenWidth, savedHeight = ScreenHeight, savedNoRender = NoRender;
+  ScreenWidth = kW;
+  ScreenHeight = kH;
+  NoRender = 0;
+  LoadGlyphs("data\\abc\\abc.abc", nullptr);
+  CreateSpecialTextures();
+  InMultiplayer = 1;
+  ServerSide = 1;
+  ProgramMode = MODE_NORMAL;
+  CfgDedicatedHost = 0;
+  std::strcpy(CfgGameName, "Picture Host");
+  ResetNetState(13, 0);
+  for (int i = 0; i < 13; ++i) std::snprintf(ClientInfo[i].nameAndPlate, 24, "Driver %d", i + 1);
+  dialog_test::HostScreen host{};
+  InitScreen(&host.head, nullptr, dialog_test::HostUpdate, HandleDefaultKeys);
+  OpenChildScreen(&host.head, CreateMasterConnectionScreen(&host.head));
+  BeginScene();
+  ClearTarget(0xFF000000u, 1, 1);
+  ClearButtons();
+  host.head.update(&host.head);
+  DrawInterface();
+  const std::vector<uint8_t> rgb = ReadBackBufferRgb(kW, kH);
+  SavePicturePng(buildFolder, "master_connection", kW, kH, rgb);
+  auto litIn = [&](float x0, float y0, float x1, float y1) {
+    int lit = 0;
+    for (int y = static_cast<int>((y0 + 1) * kH / 2); y < static_cast<int>((y1 + 1) * kH / 2); ++y)
+      for (int x = static_cast<int>((x0 + 1) * kW / 2); x < static_cast<int>((x1 + 1) * kW / 2); ++x) {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * kW + x) * 3];
+        lit += p[0] + p[1] + p[2] > 150;
+      }
+    return lit;
+  };
+  EXPECT_GT(litIn(-0.95f, -0.65f, -0.1f, 0.6f), 2000) << "the settings rows";
+  EXPECT_GT(litIn(0.4f, 0.89f - 0.72f, 0.95f, 0.95f), 1000) << "the connections";
+  EXPECT_LT(litIn(0.4f, -0.7f, 0.95f, 0.1f), 50) << "nothing above the panel's header";
+  host.head.child->alive = 0;
+  host.head.update(&host.head);
+  ResetNetState(0, 0);
+  InMultiplayer = 0;
+  ScreenWidth = savedWidth;
+  ScreenHeight = savedHeight;
+  NoRender = savedNoRender;
 }
 
 }  // namespace
