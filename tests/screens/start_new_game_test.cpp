@@ -430,4 +430,25 @@ TEST_F(StartNewGame, InGameLimitsStopAtTheRacePlayers) {
   EXPECT_EQ(CfgCarsInRace, 12);
 }
 
+int statusWrites = 0;
+void CountStatusWrite() { ++statusWrites; }
+
+TEST_F(StartNewGame, MaxGuestsInGameRewritesTheStatusFile) {
+  void (*saved)() = StatusFileWriter;
+  StatusFileWriter = CountStatusWrite;
+  statusWrites = 0;
+  MaxRacePlayers = 16;
+  CfgMaxConns = 5;
+  const struct {
+    int32_t code;
+    int writes;
+  } cases[] = {{NROW_MAX_GUESTS + IN_GAME_ROW, 1}, {NROW_CARS_IN_RACE + IN_GAME_ROW, 0}, {NROW_MAX_GUESTS, 0}};
+  for (const auto& c : cases) {
+    statusWrites = 0;
+    StepNetworkRow(&host.head, 1, c.code);
+    EXPECT_EQ(statusWrites, c.writes) << c.code;
+  }
+  StatusFileWriter = saved;
+}
+
 }  // namespace
