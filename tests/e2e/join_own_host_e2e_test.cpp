@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/config.h"
+#include "base/crc32.h"
 #include "base/game_clock.h"
 #include "base/game_kind.h"
 #include "base/program_mode.h"
@@ -55,6 +56,7 @@ class E2eJoinOwnHost : public ::testing::Test {
       _exit(127);
     }
     ASSERT_GT(pid, 0);
+    BuildCrcTable();  // the game-data checksums as the program computes them
     dialog_test::ResetInterface();
     net_test::ResetNetwork();
     ProgramMode = MODE_NORMAL;
