@@ -5,9 +5,13 @@
 #include "net/frame_dispatch.h"
 #include "net/kick_votes.h"
 #include "net/net_poll.h"
+#include "net/position_receive.h"
+#include "net/position_send.h"
 
 void UpdateNetwork() {
   if (GameState == GAME_NONE) return;
   if (InMultiplayer && !MprPlayback) NetPoll(nullptr, ReadConnectionFrame);
+  ApplyDuePositions();
+  SendPositions();
   LapseKickVote(ElapsedMs);
 }

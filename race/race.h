@@ -34,6 +34,7 @@ struct PlayerSlot {
   AiDriver* ai;             // the computer driver of an AI slot, or null
   int32_t positionStep;     // step at which the received position is due
   uint8_t positionPending;  // 1 while the last position waits to be applied
+  uint8_t lastPosition[64];  // the received position record held for the slot
   PlayerInfo info;          // who the player is
   CarChoice carChoice;      // car code, colours and setup
   CarControls recordedControls;  // the controls last written to the single-player replay
