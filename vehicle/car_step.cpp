@@ -361,8 +361,12 @@ void Car::StepMotion(float dt, float gravity) {
       for (int32_t i = 0; i < pointCount; ++i)
         if (points[i].state != 0) BlendPoint(&points[i], b, c);
     }
-    ApplyContactForces(h, (n == passes ? CONTACT_SUB_STEP_FIRST : 0) | (n == 1 ? CONTACT_SUB_STEP_LAST : 0));
-    HoldDeepContacts(BODY_DEPTH_LIMIT);
+    // Without a touching point the contact pass only clears the points on
+    // the first sub-step and sets their anchors on the last, and no point
+    // is deep in contact.
+    if (touching || n == passes || n == 1)
+      ApplyContactForces(h, (n == passes ? CONTACT_SUB_STEP_FIRST : 0) | (n == 1 ? CONTACT_SUB_STEP_LAST : 0));
+    if (touching) HoldDeepContacts(BODY_DEPTH_LIMIT);
 
     // Forces: drag, downforce, tyres, hull contacts and gravity.
     force = dragForce;

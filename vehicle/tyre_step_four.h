@@ -274,8 +274,8 @@ struct FourTyreSetup {
 
   // Sticky contact.
   const V stickyOn = _mm_cmplt_ps(speed, All(kHighWheelSpeed));
-  V stickyLongitudinal, stickyLateral, stickyLimited, stickyHeat;
-  {
+  V stickyLongitudinal = zero, stickyLateral = zero, stickyLimited = zero, stickyHeat = zero;
+  if (_mm_movemask_ps(stickyOn) != 0) {
     const V theta = Pick(_mm_cmpgt_ps(r, zero), _mm_div_ps(u, r), zero);
     const V dl = Dot(L, D);
     const V dt = Dot(T, D);
@@ -303,8 +303,9 @@ struct FourTyreSetup {
 
   // Slip model.
   const V slipOn = _mm_cmpge_ps(speed, All(kLowWheelSpeed));
-  V slipLongitudinal, slipLateral, slipLimited, slipHeat, slipForce, combinedSlip, peakSlip, peakForAids;
-  {
+  V slipLongitudinal = zero, slipLateral = zero, slipLimited = zero, slipHeat = zero, slipForce = zero;
+  V combinedSlip = zero, peakSlip = zero, peakForAids = zero;
+  if (_mm_movemask_ps(slipOn) != 0) {
     const V backwards = _mm_cmplt_ps(u, zero);
     const V3 Lr = Pick(backwards, Scaled(L, All(-1.0f)), L);
     const V au0 = Pick(backwards, Negated(u), u);
