@@ -187,8 +187,8 @@ void Car::StepWheels(float h, int coarse, float gravity, tyre_model::FourTyreSet
     Wheel* const* w = c.wheel;
     const V zero = _mm_setzero_ps();
     // Suspension travel within its range.
-    V rate = Lanes(w, [](const Wheel& x) { return x.compressionRate; });
-    V compression = _mm_add_ps(Lanes(w, [](const Wheel& x) { return x.compression; }), _mm_mul_ps(All(h), rate));
+    V rate = c.compressionRate;
+    V compression = _mm_add_ps(c.compression, _mm_mul_ps(All(h), rate));
     const V below = _mm_cmplt_ps(compression, zero);
     const V above = _mm_andnot_ps(below, _mm_cmpgt_ps(compression, c.maximumTravel));
     compression = Pick(below, zero, Pick(above, c.maximumTravel, compression));
@@ -201,10 +201,10 @@ void Car::StepWheels(float h, int coarse, float gravity, tyre_model::FourTyreSet
       if (driveType == 3) driven = _mm_mul_ps(driven, c.torqueFactor);
       T = Pick(c.driven, driven, T);
     }
-    const V rolling = _mm_mul_ps(c.rolling, Lanes(w, [](const Wheel& x) { return x.verticalLoad; }));
+    const V rolling = _mm_mul_ps(c.rolling, c.verticalLoad);
     V resist = _mm_add_ps(_mm_add_ps(_mm_mul_ps(All(brakeFilter), c.maximumBrakeTorque), rolling), All(0.1f));
     resist = Pick(c.rear, _mm_add_ps(resist, All(handbrakePerWheel * handbrakeFilter)), resist);
-    const V spin = Lanes(w, [](const Wheel& x) { return x.angularVelocity; });
+    const V spin = c.angularVelocity;
     const V forwards = _mm_cmpgt_ps(spin, All(STOPPED_WHEEL));
     const V backwards = _mm_andnot_ps(forwards, _mm_cmplt_ps(spin, All(-STOPPED_WHEEL)));
     T = Pick(forwards, _mm_sub_ps(T, resist), Pick(backwards, _mm_add_ps(T, resist), T));
@@ -212,6 +212,7 @@ void Car::StepWheels(float h, int coarse, float gravity, tyre_model::FourTyreSet
     const V3 point = Add(c.mounting, Scaled(c.suspensionDirection, compression));
     const V3 pivots = Add(MulVec(R, point), V3{All(displacement.x), All(displacement.y), All(displacement.z)});
     tyre_model::StepFourTyres(c, R, pivots, T, compression, rate, &aligningSum, h, invH, remote, heatScale);
+    if (four == &passOwn) passOwn.Put();
     for (int32_t i = 0; i < 4; ++i) {
       if (w[i]->driven) turn += (w[i]->axleIndex != 0 ? frontTorqueFactor : rearTorqueFactor) * w[i]->angularVelocity * h;
     }
@@ -399,6 +400,8 @@ void Car::StepMotion(float dt, float gravity) {
       angularVelocityFilter = angularVelocityFilter * 0.995f + omega * 0.005f;
     }
   }
+  // The tyre state the fine passes kept in lanes back into the wheels.
+  if (four.taken) four.Put();
   if (coarse) {
     engine.displayedBoost = engine.manifoldGauge > 0.0f ? engine.manifoldGauge : 0.0f;
   } else {

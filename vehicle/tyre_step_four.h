@@ -106,6 +106,15 @@ struct FourTyreSetup {
   V stiffness, knee, curveA;
   V mass, weight, reboundDamping, bumpDamping, suspensionStiffness, maximumTravel, rotationalInertia;
   V3 centreOffset, spinAxis, suspensionDirection, steeringAxis;
+  V tyrePressure;
+  // The wheels' tyre state, kept in lanes from Take to Put: what only the
+  // tyre step reads from one sub-step to the next, and its outputs. The
+  // contact centre, force, compression and angular velocity also go into
+  // the wheel records at every sub-step, for the car's step to read.
+  V3 deflection, anchorPoint, contactCentre;
+  V penetration, lateralDeflection, peakSlip, rotationAngle, tyreHeat, compression, compressionRate, verticalLoad;
+  V angularVelocity, contactSizeFactor, loadGripFactor, camberSine, frictionLimit, combinedSlip, peakSlipForAids;
+  V limitedSlip, normalisedForce, longitudinalDeflection, treadTorque, inContact;
   V3 mounting;          // the mounting point from the centre of mass, body axes
   V rolling;            // the surface's rolling resistance x the tyre radius
   V maximumBrakeTorque;
@@ -169,8 +178,71 @@ struct FourTyreSetup {
     spinAxis = Lanes3(w, [](const Wheel& x) { return x.spinAxis; });
     suspensionDirection = Lanes3(w, [](const Wheel& x) { return x.suspensionDirection; });
     steeringAxis = Lanes3(w, [](const Wheel& x) { return x.steeringAxis; });
+    tyrePressure = Lanes(a, [](const Axle& x) { return x.tyrePressure; });
+    deflection = Lanes3(w, [](const Wheel& x) { return x.deflection; });
+    anchorPoint = Lanes3(w, [](const Wheel& x) { return x.anchorPoint; });
+    contactCentre = Lanes3(w, [](const Wheel& x) { return x.contactCentre; });
+    penetration = Lanes(w, [](const Wheel& x) { return x.penetration; });
+    lateralDeflection = Lanes(w, [](const Wheel& x) { return x.lateralDeflection; });
+    peakSlip = Lanes(w, [](const Wheel& x) { return x.peakSlip; });
+    rotationAngle = Lanes(w, [](const Wheel& x) { return x.rotationAngle; });
+    tyreHeat = Lanes(w, [](const Wheel& x) { return x.tyreHeat; });
+    compression = Lanes(w, [](const Wheel& x) { return x.compression; });
+    compressionRate = Lanes(w, [](const Wheel& x) { return x.compressionRate; });
+    verticalLoad = Lanes(w, [](const Wheel& x) { return x.verticalLoad; });
+    angularVelocity = Lanes(w, [](const Wheel& x) { return x.angularVelocity; });
+    contactSizeFactor = Lanes(w, [](const Wheel& x) { return x.contactSizeFactor; });
+    loadGripFactor = Lanes(w, [](const Wheel& x) { return x.loadGripFactor; });
+    camberSine = Lanes(w, [](const Wheel& x) { return x.camberSine; });
+    frictionLimit = Lanes(w, [](const Wheel& x) { return x.frictionLimit; });
+    combinedSlip = Lanes(w, [](const Wheel& x) { return x.combinedSlip; });
+    peakSlipForAids = Lanes(w, [](const Wheel& x) { return x.peakSlipForAids; });
+    limitedSlip = Lanes(w, [](const Wheel& x) { return x.limitedSlip; });
+    normalisedForce = Lanes(w, [](const Wheel& x) { return x.normalisedForce; });
+    longitudinalDeflection = Lanes(w, [](const Wheel& x) { return x.longitudinalDeflection; });
+    treadTorque = Lanes(w, [](const Wheel& x) { return x.treadTorque; });
+    inContact = Mask(w[0]->inContact != 0, w[1]->inContact != 0, w[2]->inContact != 0, w[3]->inContact != 0);
     steerTaken = false;
     taken = true;
+  }
+
+  // The tyre state kept in lanes back into the wheel records.
+  [[gnu::always_inline]] inline void Put() const {
+    using namespace four;
+    const Out3 deflectionOut(deflection), anchorOut(anchorPoint), centreOut(contactCentre);
+    const Out penetrationOut(penetration), lateralOut(lateralDeflection), peakOut(peakSlip);
+    const Out angleOut(rotationAngle), heatOut(tyreHeat), compressionOut(compression), rateOut(compressionRate);
+    const Out loadOut(verticalLoad), spinOut(angularVelocity), sizeFactorOut(contactSizeFactor);
+    const Out gripOut(loadGripFactor), camberOut(camberSine), frictionOut(frictionLimit), combinedOut(combinedSlip);
+    const Out aidsOut(peakSlipForAids), limitedOut(limitedSlip), normalisedOut(normalisedForce);
+    const Out longitudinalOut(longitudinalDeflection), treadTorqueOut(treadTorque);
+    const int touching = _mm_movemask_ps(inContact);
+    for (int i = 0; i < 4; ++i) {
+      Wheel* const x = wheel[i];
+      x->deflection = deflectionOut[i];
+      x->anchorPoint = anchorOut[i];
+      x->contactCentre = centreOut[i];
+      x->penetration = penetrationOut[i];
+      x->lateralDeflection = lateralOut[i];
+      x->peakSlip = peakOut[i];
+      x->rotationAngle = angleOut[i];
+      x->tyreHeat = heatOut[i];
+      x->compression = compressionOut[i];
+      x->compressionRate = rateOut[i];
+      x->verticalLoad = loadOut[i];
+      x->angularVelocity = spinOut[i];
+      x->contactSizeFactor = sizeFactorOut[i];
+      x->loadGripFactor = gripOut[i];
+      x->camberSine = camberOut[i];
+      x->frictionLimit = frictionOut[i];
+      x->combinedSlip = combinedOut[i];
+      x->peakSlipForAids = aidsOut[i];
+      x->limitedSlip = limitedOut[i];
+      x->normalisedForce = normalisedOut[i];
+      x->longitudinalDeflection = longitudinalOut[i];
+      x->treadTorque = treadTorqueOut[i];
+      x->inContact = (touching >> i) & 1;
+    }
   }
 
   // The steering rotations of the wheels' present steer angles.
@@ -227,7 +299,7 @@ struct FourTyreSetup {
   // Penetration below the blended ground plane.
   const V found = Mask(w[0]->contactFound != 0, w[1]->contactFound != 0, w[2]->contactFound != 0,
                        w[3]->contactFound != 0);
-  const V lateralOld = Lanes(w, [](const Wheel& x) { return x.lateralDeflection; });
+  const V lateralOld = c.lateralDeflection;
   const V q = _mm_sub_ps(_mm_mul_ps(rimGap, rimGap), _mm_mul_ps(lateralOld, lateralOld));
   const V bulgeFound = _mm_sqrt_ps(Pick(_mm_cmpgt_ps(q, zero), q, zero));
   const V3 planePoint = Lanes3(w, [](const Wheel& x) { return x.planePoints[2]; });
@@ -237,8 +309,8 @@ struct FourTyreSetup {
   const V contact = _mm_cmpgt_ps(p, zero);
 
   // In contact: load damping, contact pressure and spring load.
-  const V3 oldCentre = Lanes3(w, [](const Wheel& x) { return x.contactCentre; });
-  const V penetrationOld = Lanes(w, [](const Wheel& x) { return x.penetration; });
+  const V3 oldCentre = c.contactCentre;
+  const V penetrationOld = c.penetration;
   const V damped = remote != 0 ? zero : _mm_cmpneq_ps(penetrationOld, zero);
   const V dampingLoad = Pick(damped, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(p, penetrationOld), ct), All(invH)), zero);
   const Out x(_mm_div_ps(p, d));
@@ -265,11 +337,11 @@ struct FourTyreSetup {
   const V3 L = Cross(n, spin);
   const V3 T = Cross(L, n);
   const V camberSine = Dot(spin, n);
-  const V av = Lanes(w, [](const Wheel& x) { return x.angularVelocity; });
+  const V av = c.angularVelocity;
   const V u = _mm_mul_ps(_mm_mul_ps(av, r), hh);
   const V e1 = c.e1;
   const V frictionLimit = _mm_mul_ps(springLoad, mu);
-  const V3 D = Lanes3(w, [](const Wheel& x) { return x.deflection; });
+  const V3 D = c.deflection;
   const V speed = Pick(_mm_cmplt_ps(av, zero), Negated(av), av);
 
   // Sticky contact.
@@ -279,7 +351,7 @@ struct FourTyreSetup {
     const V theta = Pick(_mm_cmpgt_ps(r, zero), _mm_div_ps(u, r), zero);
     const V dl = Dot(L, D);
     const V dt = Dot(T, D);
-    const V3 anchor = Lanes3(w, [](const Wheel& x) { return x.anchorPoint; });
+    const V3 anchor = c.anchorPoint;
     const V3 ahead = Sub(Add(anchor, Scaled(L, _mm_mul_ps(theta, _mm_sub_ps(r, dl)))), Scaled(T, _mm_mul_ps(theta, dt)));
     const V3 back = Add(Add(anchor, Scaled(L, _mm_mul_ps(theta, _mm_add_ps(r, dl)))), Scaled(T, _mm_mul_ps(theta, dt)));
     const V3 rel = Sub(Pick(_mm_cmpgt_ps(u, zero), ahead, back), centre);
@@ -291,7 +363,7 @@ struct FourTyreSetup {
     const V over = _mm_cmpgt_ps(force2, _mm_mul_ps(frictionLimit, frictionLimit));
     const V magnitude = _mm_sqrt_ps(force2);
     const V scale = _mm_div_ps(frictionLimit, magnitude);
-    const V peakOld = Lanes(w, [](const Wheel& x) { return x.peakSlip; });
+    const V peakOld = c.peakSlip;
     const V hot = _mm_and_ps(over, _mm_and_ps(_mm_cmpge_ps(mu, All(1.2f)), _mm_cmpgt_ps(frictionLimit, zero)));
     const V heat = _mm_div_ps(_mm_mul_ps(_mm_mul_ps(magnitude, springLoad), All(heatScale)), frictionLimit);
     stickyLongitudinal = _mm_and_ps(stickyOn, Pick(over, _mm_mul_ps(longitudinal, scale), longitudinal));
@@ -391,7 +463,7 @@ struct FourTyreSetup {
   V next = _mm_add_ps(rate, _mm_mul_ps(_mm_div_ps(fn, mass), hh));
   next = Pick(_mm_cmpgt_ps(next, All(kRateLimit)), All(kRateLimit), next);
   next = Pick(_mm_cmplt_ps(next, All(-kRateLimit)), All(-kRateLimit), next);
-  const Out compressionRate(Pick(_mm_cmpgt_ps(mass, zero), next, rate));
+  const V compressionRate = Pick(_mm_cmpgt_ps(mass, zero), next, rate);
   force = Sub(force, Scaled(us, fn));
   // The wheel's own weight.
   force.z = _mm_add_ps(force.z, weight);
@@ -405,75 +477,58 @@ struct FourTyreSetup {
   const V stops = _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(av, zero), _mm_cmplt_ps(spun, zero)),
                             _mm_and_ps(_mm_cmplt_ps(av, zero), _mm_cmpgt_ps(spun, zero)));
   spun = Pick(stops, zero, spun);
-  V angle = _mm_add_ps(Lanes(w, [](const Wheel& x) { return x.rotationAngle; }), _mm_mul_ps(hh, spun));
+  V angle = _mm_add_ps(c.rotationAngle, _mm_mul_ps(hh, spun));
   angle = Pick(_mm_cmpgt_ps(angle, All(kSpinLimit)), _mm_sub_ps(angle, All(kSpinWrap)), angle);
   angle = Pick(_mm_cmplt_ps(angle, All(-kSpinLimit)), _mm_add_ps(angle, All(kSpinWrap)), angle);
 
   // Tyre heat: the input, cooling towards 20.
-  const V heatOld = Lanes(w, [](const Wheel& x) { return x.tyreHeat; });
-  const Out tyreHeat(_mm_add_ps(
+  const V heatOld = c.tyreHeat;
+  c.tyreHeat = (_mm_add_ps(
       heatOld, _mm_sub_ps(heatInput, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(heatOld, All(20.0f)), hh), All(0.5f)))));
 
-  // Back into the wheel records, wheel by wheel.
-  const Out inContact(_mm_and_ps(contact, one));
-  const Out slipTaken(_mm_and_ps(slipOn, one));
-  const Out pOut(p), sizeFactorOut(sizeFactor), loadOut(load), muOut(mu), camberOut(camberSine);
-  const Out frictionOut(frictionLimit), combinedOut(combinedSlip), peakOut(peakSlip), aidsOut(peakForAids);
-  const Out limitedOut(treadLimited), normalisedOut(treadForce), longitudinalOut(treadLongitudinal);
-  const Out lateralOut(treadLateral), treadTorqueOut(treadTorque), spunOut(spun), angleOut(angle);
-  const Out3 centreOut(contactCentre), anchorOut(anchorPoint), deflectionOut(deflection), forceOut(force);
-  const Out3 baseOut(C);
-  const Out compressionOut(compression);
+  // The tyre state in lanes, as each wheel's branch of the step left it.
+  const V written = _mm_and_ps(contact, slipOn);
+  c.contactSizeFactor = Pick(contact, sizeFactor, c.tyrePressure);
+  c.lateralDeflection = _mm_and_ps(contact, treadLateral);
+  c.penetration = _mm_and_ps(contact, p);
+  c.deflection = V3{_mm_and_ps(contact, deflection.x), _mm_and_ps(contact, deflection.y), _mm_and_ps(contact, deflection.z)};
+  c.limitedSlip = _mm_and_ps(contact, treadLimited);
+  c.verticalLoad = _mm_and_ps(contact, load);
+  c.loadGripFactor = _mm_and_ps(contact, mu);
+  c.treadTorque = _mm_and_ps(contact, treadTorque);
+  c.inContact = contact;
+  c.frictionLimit = _mm_and_ps(contact, frictionLimit);
+  c.normalisedForce = _mm_and_ps(contact, treadForce);
+  c.contactCentre = contactCentre;
+  c.anchorPoint = Pick(contact, anchorPoint, C);
+  c.camberSine = Pick(contact, camberSine, c.camberSine);
+  c.combinedSlip = Pick(written, combinedSlip, c.combinedSlip);
+  c.peakSlip = Pick(written, peakSlip, c.peakSlip);
+  c.peakSlipForAids = Pick(written, peakForAids, c.peakSlipForAids);
+  c.longitudinalDeflection = Pick(contact, treadLongitudinal, c.longitudinalDeflection);
+  c.compression = compression;
+  c.compressionRate = compressionRate;
+  c.angularVelocity = spun;
+  c.rotationAngle = angle;
+
+  // What the car's step reads at every sub-step, and what the wheels give
+  // to other records, wheel by wheel.
+  const int touching = _mm_movemask_ps(contact);
+  const Out3 centreOut(contactCentre), forceOut(force);
+  const Out compressionOut(compression), spunOut(spun);
   for (int i = 0; i < 4; ++i) {
     Wheel* const x = w[i];
-    if (inContact[i] == 0.0f) {
-      x->contactSizeFactor = axle[i]->tyrePressure;
-      x->lateralDeflection = 0.0f;
-      x->penetration = 0.0f;
-      x->deflection = {0.0f, 0.0f, 0.0f};
-      x->limitedSlip = 0.0f;
-      x->verticalLoad = 0.0f;
-      x->loadGripFactor = 0.0f;
-      x->treadTorque = 0.0f;
-      x->inContact = 0;
-      x->frictionLimit = 0.0f;
-      x->normalisedForce = 0.0f;
-      x->anchorPoint = baseOut[i];
-    } else {
-      x->penetration = pOut[i];
-      x->contactSizeFactor = sizeFactorOut[i];
-      x->verticalLoad = loadOut[i];
-      x->loadGripFactor = muOut[i];
-      x->camberSine = camberOut[i];
-      x->frictionLimit = frictionOut[i];
-      if (slipTaken[i] != 0.0f) {
-        x->combinedSlip = combinedOut[i];
-        x->peakSlip = peakOut[i];
-        x->peakSlipForAids = aidsOut[i];
-      }
-      x->limitedSlip = limitedOut[i];
-      x->normalisedForce = normalisedOut[i];
-      x->anchorPoint = anchorOut[i];
-      x->deflection = deflectionOut[i];
-      x->longitudinalDeflection = longitudinalOut[i];
-      x->lateralDeflection = lateralOut[i];
-      x->treadTorque = treadTorqueOut[i];
-      PhysicsBody* body = x->contactRay.partner;
-      if (body != nullptr) {
-        const FloatVec impulse = givenForce[i] * h;
-        body->impulse -= impulse;
-        body->angularImpulse -= Cross(FixedDifference(x->contactRay.hit, body->position), impulse);
-      }
-      x->inContact = 1;
+    PhysicsBody* body = x->contactRay.partner;
+    if (((touching >> i) & 1) != 0 && body != nullptr) {
+      const FloatVec impulse = givenForce[i] * h;
+      body->impulse -= impulse;
+      body->angularImpulse -= Cross(FixedDifference(x->contactRay.hit, body->position), impulse);
     }
     x->contactCentre = centreOut[i];
     x->force = forceOut[i];
     x->compression = compressionOut[i];
-    x->compressionRate = compressionRate[i];
     if (x->axleIndex != 0 && aligningSum != nullptr) *aligningSum += aligning[i];
     x->angularVelocity = spunOut[i];
-    x->rotationAngle = angleOut[i];
-    x->tyreHeat = tyreHeat[i];
   }
 }
 
@@ -485,6 +540,7 @@ namespace tyre_model {
 inline constexpr bool kFourTyreStep = false;
 struct FourTyreSetup {
   bool taken = false;
+  void Put() const {}
 };
 }  // namespace tyre_model
 

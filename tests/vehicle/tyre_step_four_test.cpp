@@ -125,6 +125,7 @@ TEST(TyreStepFour, FourWheelsGiveTheBitsOfFourSingleWheelSteps) {
                               Lanes(w, [](const Wheel& x) { return x.compression; }),
                               Lanes(w, [](const Wheel& x) { return x.compressionRate; }), &aligningLanes, h, invH,
                               remote, heatScale);
+    setup.Put();
     for (int i = 0; i < 4; ++i) {
       reference[i].contactRay.partner = lanes[i].contactRay.partner = nullptr;
       ASSERT_EQ(FirstDifference(reference[i], lanes[i]), -1) << "trial " << trial << " wheel " << i;
