@@ -72,6 +72,12 @@ float AckermannAngle(Wheel* w, float x) {
   return Remembered(&w->ackermannAngle, x, [](float v) { return SimAtan(v); });
 }
 
+// Whether a fine pass steps the car's four tyres together: four wheels of
+// their own suspension.
+bool FourTyresTogether(const Car& car, int coarse) {
+  return tyre_model::kFourTyreStep && !coarse && car.isKart == 0 && car.wheelCount == 4;
+}
+
 // A wheel's steer angle: Ackermann angles blended with the parallel angle,
 // and the toe.
 float SteeredAngle(const Car& car, Wheel* w, float parallel) {
@@ -171,7 +177,7 @@ void Car::StepWheels(float h, int coarse, float gravity, tyre_model::FourTyreSet
   const float invH = 1.0f / h;
   float turn = 0.0f;
   // Four wheels of their own suspension take the fine tyre step together.
-  const bool fourTyres = tyre_model::kFourTyreStep && !coarse && !rigidAxle && wheelCount == 4;
+  const bool fourTyres = FourTyresTogether(*this, coarse);
 #if defined(__SSE2__)
   if (fourTyres) {
     using namespace tyre_model::four;
@@ -184,6 +190,7 @@ void Car::StepWheels(float h, int coarse, float gravity, tyre_model::FourTyreSet
       four->Take(w, a, gravity, centre.z, frontTorqueFactor, rearTorqueFactor);
     }
     tyre_model::FourTyreSetup& c = *four;
+    if (c.blendGiven) c.Blend(c.blendBefore, c.blendAfter);
     Wheel* const* w = c.wheel;
     const V zero = _mm_setzero_ps();
     // Suspension travel within its range.
@@ -335,6 +342,7 @@ void Car::StepMotion(float dt, float gravity) {
   bool touching = false;
   for (int32_t i = 0; i < pointCount; ++i) touching |= points[i].state != 0;
   tyre_model::FourTyreSetup four;
+  const bool fourTyres = FourTyresTogether(*this, coarse);
 
   for (int n = passes; n >= 1; --n) {
     const int k = passes - n;
@@ -355,8 +363,14 @@ void Car::StepMotion(float dt, float gravity) {
     angularVelocityOut = omega;
     const float b = coarse ? 0.0f : static_cast<float>(n) * SUB_STEP_FRACTION;
     const float c = coarse ? 1.0f : static_cast<float>(k) * SUB_STEP_FRACTION;
-    for (int32_t i = 0; i < wheelCount; ++i)
-      if (wheels[i].contactFound) BlendWheel(&wheels[i], b, c);
+    if (fourTyres) {
+      four.blendBefore = b;
+      four.blendAfter = c;
+      four.blendGiven = true;
+    } else {
+      for (int32_t i = 0; i < wheelCount; ++i)
+        if (wheels[i].contactFound) BlendWheel(&wheels[i], b, c);
+    }
     StepWheels(h, coarse, gravity, &four);
     if (touching) {
       for (int32_t i = 0; i < pointCount; ++i)

@@ -115,6 +115,16 @@ struct FourTyreSetup {
   V penetration, lateralDeflection, peakSlip, rotationAngle, tyreHeat, compression, compressionRate, verticalLoad;
   V angularVelocity, contactSizeFactor, loadGripFactor, camberSine, frictionLimit, combinedSlip, peakSlipForAids;
   V limitedSlip, normalisedForce, longitudinalDeflection, treadTorque, inContact;
+  // The ground of the step: the previous and new plane points, normals and
+  // grip weights, constant through the step, and their blend of the
+  // sub-step (kept in lanes too) for the wheels with a contact found.
+  V3 planeBefore, planeAfter, normalBefore, normalAfter, plane, normal;
+  V gripBefore, gripAfter, grip, found;
+  // The blend factors of the previous and new ground for the next pass,
+  // when the car's step gives them; without them the pass takes the
+  // wheels' blended ground as it is.
+  float blendBefore = 0.0f, blendAfter = 0.0f;
+  bool blendGiven = false;
   V3 mounting;          // the mounting point from the centre of mass, body axes
   V rolling;            // the surface's rolling resistance x the tyre radius
   V maximumBrakeTorque;
@@ -202,13 +212,35 @@ struct FourTyreSetup {
     longitudinalDeflection = Lanes(w, [](const Wheel& x) { return x.longitudinalDeflection; });
     treadTorque = Lanes(w, [](const Wheel& x) { return x.treadTorque; });
     inContact = Mask(w[0]->inContact != 0, w[1]->inContact != 0, w[2]->inContact != 0, w[3]->inContact != 0);
+    planeBefore = Lanes3(w, [](const Wheel& x) { return x.planePoints[0]; });
+    planeAfter = Lanes3(w, [](const Wheel& x) { return x.planePoints[1]; });
+    plane = Lanes3(w, [](const Wheel& x) { return x.planePoints[2]; });
+    normalBefore = Lanes3(w, [](const Wheel& x) { return x.normals[0]; });
+    normalAfter = Lanes3(w, [](const Wheel& x) { return x.normals[1]; });
+    normal = Lanes3(w, [](const Wheel& x) { return x.normals[2]; });
+    gripBefore = Lanes(w, [](const Wheel& x) { return x.weights[0]; });
+    gripAfter = Lanes(w, [](const Wheel& x) { return x.weights[1]; });
+    grip = Lanes(w, [](const Wheel& x) { return x.weights[2]; });
+    found = Mask(w[0]->contactFound != 0, w[1]->contactFound != 0, w[2]->contactFound != 0, w[3]->contactFound != 0);
     steerTaken = false;
     taken = true;
+  }
+
+  // The blended ground of a sub-step, b of the previous and a of the new,
+  // for the wheels with a contact found.
+  [[gnu::always_inline]] inline void Blend(float b, float a) {
+    using namespace four;
+    const V vb = All(b), va = All(a);
+    plane = Pick(found, Add(Scaled(planeBefore, vb), Scaled(planeAfter, va)), plane);
+    normal = Pick(found, Add(Scaled(normalBefore, vb), Scaled(normalAfter, va)), normal);
+    grip = Pick(found, _mm_add_ps(_mm_mul_ps(gripBefore, vb), _mm_mul_ps(gripAfter, va)), grip);
   }
 
   // The tyre state kept in lanes back into the wheel records.
   [[gnu::always_inline]] inline void Put() const {
     using namespace four;
+    const Out3 planeOut(plane), normalOut(normal);
+    const Out groundGripOut(grip);
     const Out3 deflectionOut(deflection), anchorOut(anchorPoint), centreOut(contactCentre);
     const Out penetrationOut(penetration), lateralOut(lateralDeflection), peakOut(peakSlip);
     const Out angleOut(rotationAngle), heatOut(tyreHeat), compressionOut(compression), rateOut(compressionRate);
@@ -242,6 +274,9 @@ struct FourTyreSetup {
       x->longitudinalDeflection = longitudinalOut[i];
       x->treadTorque = treadTorqueOut[i];
       x->inContact = (touching >> i) & 1;
+      x->planePoints[2] = planeOut[i];
+      x->normals[2] = normalOut[i];
+      x->weights[2] = groundGripOut[i];
     }
   }
 
@@ -293,16 +328,15 @@ struct FourTyreSetup {
   const V ct = c.ct;
   const V d = c.d;
   const V rimGap = c.rimGap;
-  const V3 n = Lanes3(w, [](const Wheel& x) { return x.normals[2]; });
-  const V grip = Lanes(w, [](const Wheel& x) { return x.weights[2]; });
+  const V3 n = c.normal;
+  const V grip = c.grip;
 
   // Penetration below the blended ground plane.
-  const V found = Mask(w[0]->contactFound != 0, w[1]->contactFound != 0, w[2]->contactFound != 0,
-                       w[3]->contactFound != 0);
+  const V found = c.found;
   const V lateralOld = c.lateralDeflection;
   const V q = _mm_sub_ps(_mm_mul_ps(rimGap, rimGap), _mm_mul_ps(lateralOld, lateralOld));
   const V bulgeFound = _mm_sqrt_ps(Pick(_mm_cmpgt_ps(q, zero), q, zero));
-  const V3 planePoint = Lanes3(w, [](const Wheel& x) { return x.planePoints[2]; });
+  const V3 planePoint = c.plane;
   const V pFound = _mm_add_ps(_mm_sub_ps(Dot(Sub(planePoint, C), n), rimGap), bulgeFound);
   const V p = Pick(found, pFound, zero);
   const V bulge = Pick(found, bulgeFound, rimGap);
@@ -540,6 +574,8 @@ namespace tyre_model {
 inline constexpr bool kFourTyreStep = false;
 struct FourTyreSetup {
   bool taken = false;
+  float blendBefore = 0.0f, blendAfter = 0.0f;
+  bool blendGiven = false;
   void Put() const {}
 };
 }  // namespace tyre_model
