@@ -46,6 +46,9 @@ struct PlayerSlot;
 struct DecodedPosition;
 struct Mesh;
 class Material;
+namespace tyre_model {
+struct FourTyreSetup;
+}
 
 // Definition flags of the seats.
 constexpr int32_t CAR_FRONT_PASSENGER_SEAT = 0x100;
@@ -491,8 +494,9 @@ class Car : public PhysicsBody, public CarDefinition, public CarPhysicsState, pu
   // One pass over the wheels of h seconds: differential, anti-roll and
   // centre-coupling torques, suspension travel, steer angles, drive, brake
   // and rolling torques and the tyre force (TyreForce, or TyreForceCoarse
-  // when coarse is non-zero).
-  void StepWheels(float h, int coarse, float gravity);
+  // when coarse is non-zero). four, when given, keeps what the fine
+  // passes of one step share between them (vehicle/tyre_step_four.h).
+  void StepWheels(float h, int coarse, float gravity, tyre_model::FourTyreSetup* four = nullptr);
   // Steering of one fine sub-step: the flexible spring-damper toward the
   // interpolated target (flexible steering on) or the target itself; then
   // the turning direction and radius.

@@ -9,6 +9,7 @@
 #include "vehicle/physics_float_ops.h"
 #include "vehicle/surface_table.h"
 #include "vehicle/tyre_step.h"
+#include "vehicle/tyre_step_four.h"
 #include "world/path/path_records.h"
 
 namespace {
@@ -71,6 +72,26 @@ float AckermannAngle(Wheel* w, float x) {
   return Remembered(&w->ackermannAngle, x, [](float v) { return SimAtan(v); });
 }
 
+// Whether a fine pass steps the car's four tyres together: four wheels of
+// their own suspension.
+bool FourTyresTogether(const Car& car, int coarse) {
+  return tyre_model::kFourTyreStep && !coarse && car.isKart == 0 && car.wheelCount == 4;
+}
+
+// A wheel's steer angle: Ackermann angles blended with the parallel angle,
+// and the toe.
+float SteeredAngle(const Car& car, Wheel* w, float parallel) {
+  const int front = w->axleIndex != 0;
+  const float x = w->centreOfMassOffset.x;
+  float angle = 0.0f;
+  if (front && car.turnDirection == 1) angle = AckermannAngle(w, car.wheelbase / (car.turnRadius + x));
+  else if (front && car.turnDirection == 2) angle = -AckermannAngle(w, car.wheelbase / (car.turnRadius - x));
+  if (front && car.turnDirection != 0) angle = angle * (1.0f - parallel) + parallel * car.steerAngle;
+  if (x < -0.001f) angle -= w->toeAngle;
+  else if (x > 0.001f) angle += w->toeAngle;
+  return angle;
+}
+
 }  // namespace
 
 void Car::StepSteering(float h) {
@@ -115,7 +136,7 @@ void Car::SetSteering() {
   }
 }
 
-void Car::StepWheels(float h, int coarse, float gravity) {
+void Car::StepWheels(float h, int coarse, float gravity, tyre_model::FourTyreSetup* four) {
   const FloatMatrix& R = orientation;
   aligningSum = 0.0f;
   const float drive = drivenWheelCount > 0
@@ -155,7 +176,56 @@ void Car::StepWheels(float h, int coarse, float gravity) {
   const float heatScale = mass > 0.0f ? h * 50.0f / mass : 0.0f;
   const float invH = 1.0f / h;
   float turn = 0.0f;
-  for (int32_t i = 0; i < wheelCount; ++i) {
+  // Four wheels of their own suspension take the fine tyre step together.
+  const bool fourTyres = FourTyresTogether(*this, coarse);
+#if defined(__SSE2__)
+  if (fourTyres) {
+    using namespace tyre_model::four;
+    tyre_model::FourTyreSetup passOwn;
+    if (four == nullptr) four = &passOwn;
+    if (!four->taken) {
+      Wheel* const w[4] = {&wheels[0], &wheels[1], &wheels[2], &wheels[3]};
+      const Axle* const a[4] = {&axles[w[0]->axleIndex != 0 ? 1 : 0], &axles[w[1]->axleIndex != 0 ? 1 : 0],
+                                &axles[w[2]->axleIndex != 0 ? 1 : 0], &axles[w[3]->axleIndex != 0 ? 1 : 0]};
+      four->Take(w, a, gravity, centre.z, frontTorqueFactor, rearTorqueFactor);
+    }
+    tyre_model::FourTyreSetup& c = *four;
+    if (c.blendGiven) c.Blend(c.blendBefore, c.blendAfter);
+    Wheel* const* w = c.wheel;
+    const V zero = _mm_setzero_ps();
+    // Suspension travel within its range.
+    V rate = c.compressionRate;
+    V compression = _mm_add_ps(c.compression, _mm_mul_ps(All(h), rate));
+    const V below = _mm_cmplt_ps(compression, zero);
+    const V above = _mm_andnot_ps(below, _mm_cmpgt_ps(compression, c.maximumTravel));
+    compression = Pick(below, zero, Pick(above, c.maximumTravel, compression));
+    rate = _mm_andnot_ps(_mm_or_ps(below, above), rate);
+    for (int i = 0; i < 4; ++i) w[i]->steerAngle = SteeredAngle(*this, w[i], parallel);
+    // Drive, differential, brake, rolling and handbrake torque.
+    V T = Lanes(w, [](const Wheel& x) { return x.differentialTorque; });
+    if (gear != GEAR_NEUTRAL) {
+      V driven = _mm_add_ps(T, All(drive));
+      if (driveType == 3) driven = _mm_mul_ps(driven, c.torqueFactor);
+      T = Pick(c.driven, driven, T);
+    }
+    const V rolling = _mm_mul_ps(c.rolling, c.verticalLoad);
+    V resist = _mm_add_ps(_mm_add_ps(_mm_mul_ps(All(brakeFilter), c.maximumBrakeTorque), rolling), All(0.1f));
+    resist = Pick(c.rear, _mm_add_ps(resist, All(handbrakePerWheel * handbrakeFilter)), resist);
+    const V spin = c.angularVelocity;
+    const V forwards = _mm_cmpgt_ps(spin, All(STOPPED_WHEEL));
+    const V backwards = _mm_andnot_ps(forwards, _mm_cmplt_ps(spin, All(-STOPPED_WHEEL)));
+    T = Pick(forwards, _mm_sub_ps(T, resist), Pick(backwards, _mm_add_ps(T, resist), T));
+    // The wheel centres, world axes from the car's position.
+    const V3 point = Add(c.mounting, Scaled(c.suspensionDirection, compression));
+    const V3 pivots = Add(MulVec(R, point), V3{All(displacement.x), All(displacement.y), All(displacement.z)});
+    tyre_model::StepFourTyres(c, R, pivots, T, compression, rate, &aligningSum, h, invH, remote, heatScale);
+    if (four == &passOwn) passOwn.Put();
+    for (int32_t i = 0; i < 4; ++i) {
+      if (w[i]->driven) turn += (w[i]->axleIndex != 0 ? frontTorqueFactor : rearTorqueFactor) * w[i]->angularVelocity * h;
+    }
+  }
+#endif
+  for (int32_t i = 0; !fourTyres && i < wheelCount; ++i) {
     Wheel& w = wheels[i];
     const int front = w.axleIndex != 0;
     const Axle& axle = axles[front ? 1 : 0];
@@ -170,15 +240,7 @@ void Car::StepWheels(float h, int coarse, float gravity) {
         w.compressionRate = 0.0f;
       }
     }
-    // Steer angle: Ackermann angles blended with the parallel angle.
-    const float x = w.centreOfMassOffset.x;
-    float angle = 0.0f;
-    if (front && turnDirection == 1) angle = AckermannAngle(&w, wheelbase / (turnRadius + x));
-    else if (front && turnDirection == 2) angle = -AckermannAngle(&w, wheelbase / (turnRadius - x));
-    if (front && turnDirection != 0) angle = angle * (1.0f - parallel) + parallel * steerAngle;
-    if (x < -0.001f) angle -= w.toeAngle;
-    else if (x > 0.001f) angle += w.toeAngle;
-    w.steerAngle = angle;
+    w.steerAngle = SteeredAngle(*this, &w, parallel);
     // Drive, differential, brake, rolling and handbrake torque.
     float T = w.differentialTorque;
     if (w.driven && gear != GEAR_NEUTRAL) {
@@ -279,6 +341,8 @@ void Car::StepMotion(float dt, float gravity) {
   // of them.
   bool touching = false;
   for (int32_t i = 0; i < pointCount; ++i) touching |= points[i].state != 0;
+  tyre_model::FourTyreSetup four;
+  const bool fourTyres = FourTyresTogether(*this, coarse);
 
   for (int n = passes; n >= 1; --n) {
     const int k = passes - n;
@@ -299,15 +363,25 @@ void Car::StepMotion(float dt, float gravity) {
     angularVelocityOut = omega;
     const float b = coarse ? 0.0f : static_cast<float>(n) * SUB_STEP_FRACTION;
     const float c = coarse ? 1.0f : static_cast<float>(k) * SUB_STEP_FRACTION;
-    for (int32_t i = 0; i < wheelCount; ++i)
-      if (wheels[i].contactFound) BlendWheel(&wheels[i], b, c);
-    StepWheels(h, coarse, gravity);
+    if (fourTyres) {
+      four.blendBefore = b;
+      four.blendAfter = c;
+      four.blendGiven = true;
+    } else {
+      for (int32_t i = 0; i < wheelCount; ++i)
+        if (wheels[i].contactFound) BlendWheel(&wheels[i], b, c);
+    }
+    StepWheels(h, coarse, gravity, &four);
     if (touching) {
       for (int32_t i = 0; i < pointCount; ++i)
         if (points[i].state != 0) BlendPoint(&points[i], b, c);
     }
-    ApplyContactForces(h, (n == passes ? CONTACT_SUB_STEP_FIRST : 0) | (n == 1 ? CONTACT_SUB_STEP_LAST : 0));
-    HoldDeepContacts(BODY_DEPTH_LIMIT);
+    // Without a touching point the contact pass only clears the points on
+    // the first sub-step and sets their anchors on the last, and no point
+    // is deep in contact.
+    if (touching || n == passes || n == 1)
+      ApplyContactForces(h, (n == passes ? CONTACT_SUB_STEP_FIRST : 0) | (n == 1 ? CONTACT_SUB_STEP_LAST : 0));
+    if (touching) HoldDeepContacts(BODY_DEPTH_LIMIT);
 
     // Forces: drag, downforce, tyres, hull contacts and gravity.
     force = dragForce;
@@ -340,6 +414,8 @@ void Car::StepMotion(float dt, float gravity) {
       angularVelocityFilter = angularVelocityFilter * 0.995f + omega * 0.005f;
     }
   }
+  // The tyre state the fine passes kept in lanes back into the wheels.
+  if (four.taken) four.Put();
   if (coarse) {
     engine.displayedBoost = engine.manifoldGauge > 0.0f ? engine.manifoldGauge : 0.0f;
   } else {
