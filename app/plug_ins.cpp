@@ -29,6 +29,8 @@
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/mpr_net_link.h"
+#include "net/position_receive.h"
+#include "net/position_packet.h"
 #include "race/race_world_reader.h"
 #include "race/shell_calls.h"
 #include "screens/garage.h"
@@ -115,6 +117,11 @@ void RemoveMarkedConnections() {
   }
 }
 
+// A replay's position record goes to its player's slot as a received one.
+void ReadReplayPosition(int32_t step, int, const uint8_t* record) {
+  ReadPositionPacket(record, POSITION_PACKET_SIZE, step, 0);
+}
+
 void PlugNetworkIntoMprReplay() {
   MprNetLink link;
   link.readGameRules = ReadGameRules;
@@ -126,6 +133,7 @@ void PlugNetworkIntoMprReplay() {
   link.leaveMultiplayer = LeaveReplayMultiplayer;
   link.readBundle = ReadGamePackets;
   link.readIndividual = ReadIndividualPacket;
+  link.readPosition = ReadReplayPosition;
   link.removeMarkedConnections = RemoveMarkedConnections;
   link.checkResultsDue = CheckResultsDue;
   PlugMprNetLink(link);

@@ -9,6 +9,8 @@
 #include "net/position_packet.h"
 #include "net/tcp_frames.h"
 #include "race/frame_stream.h"
+#include "race/mpr_recording.h"
+#include "race/replay_recording.h"
 #include "race/race.h"
 #include "vehicle/race_link.h"
 
@@ -78,6 +80,7 @@ int ReadPositionPacket(const uint8_t* records, int bytes, int32_t step, int clie
       slot.positionStep = step;
       slot.positionPending = 1;
       std::memcpy(slot.lastPosition, record, POSITION_PACKET_SIZE);
+      if (MprRecording) StashMprPositionPacket(step, slot.info.connection, record);
     }
     ++r;
   }

@@ -11,6 +11,8 @@
 #include "net/position_receive.h"
 #include "net/tcp_frames.h"
 #include "race/frame_stream.h"
+#include "race/mpr_recording.h"
+#include "race/replay_recording.h"
 #include "race/race.h"
 #include "race/votes.h"
 #include "vehicle/car.h"
@@ -117,6 +119,7 @@ int SendPositions() {
     EncodeMotionBytes(*car, slot.info.id, &record);
     std::memcpy(datagram + POSITION_HEADER_SIZE + n * POSITION_PACKET_SIZE, record.bytes, POSITION_PACKET_SIZE);
     std::memcpy(car->lastPacket, record.bytes, POSITION_PACKET_SIZE);
+    if (MprRecording) StashMprPositionPacket(race->raceClock, OwnConnection, record.bytes);
     state->lastStep = race->raceClock;
     car->controlBudget = FULL_BUDGET;
     state->accumulator = 0;

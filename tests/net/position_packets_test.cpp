@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "net/net_test_support.h"
 #include "net/position_packet.h"
 #include "net/position_receive.h"
+#include "race/mpr_recording.h"
+#include "race/replay_recording.h"
 #include "net/position_send.h"
 #include "race/frame_stream.h"
 #include "race/game_state.h"
@@ -407,6 +410,30 @@ TEST_F(PositionRace, AnOlderRecordNeverReplacesANewerOne) {
     EXPECT_FLOAT_EQ(HeldMark(1), c.held) << c.first << " then " << c.second;
     EXPECT_EQ(race->slots[1].positionStep, c.step);
   }
+}
+
+// While a multiplayer replay is recorded, every stored record is stashed
+// for it with the connection of its player; a refused one is not.
+TEST_F(PositionRace, AStoredRecordIsStashedForTheMultiplayerReplay) {
+  Fresh();
+  MprRec.positionCount = 0;
+  MprRec.writtenFrame = 0;
+  MprRec.stashSpace = 1;
+  MprRec.file.file = std::tmpfile();  // the recording's file is open
+  ASSERT_NE(MprRec.file.file, nullptr);
+  MprRecording = 1;
+  const std::vector<uint8_t> a = Record(12, 1.0f), older = Record(12, 2.0f);
+  EXPECT_EQ(ReadPositionPacket(a.data(), 64, 500, 0), 1);
+  EXPECT_EQ(ReadPositionPacket(older.data(), 64, 400, 0), 1);
+  MprRecording = 0;
+  ASSERT_EQ(MprRec.positionCount, 1);
+  const uint8_t* entry = MprRec.positions[0].bytes;
+  EXPECT_EQ(entry[2], 254);
+  EXPECT_EQ(entry[3], race->slots[1].info.connection);
+  EXPECT_EQ(std::memcmp(entry + 4, a.data(), 64), 0);
+  MprRec.positionCount = 0;
+  std::fclose(MprRec.file.file);
+  MprRec.file.file = nullptr;
 }
 
 TEST_F(PositionRace, ARecordWhoseMotionIsNotANumberIsNeitherStoredNorRelayed) {
