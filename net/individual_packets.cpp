@@ -5,6 +5,7 @@
 
 #include "base/game_clock.h"
 #include "base/game_kind.h"
+#include "base/le_bytes.h"
 #include "base/language.h"
 #include "base/string_helpers.h"
 #include "gfx/palette.h"
@@ -55,10 +56,6 @@ int LeastLength(uint8_t type) {
     case PKT_CHANGE_TRACK: return BUNDLE_CHANGE_TRACK_SIZE;
     default: return 1;
   }
-}
-
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 void ClientName(int client, char name[PLAYER_NAME_FIELD + 1]) {
@@ -141,8 +138,8 @@ void ReadWindRequest() {
   if (!world || world->IsLoading() || GameState != GAME_RACE) return;
   RandomSeed = (RandomSeed * 5 + 1) & 0xFFFF;
   uint8_t wind[PKT_WIND_SIZE] = {PKT_WIND, 0, static_cast<uint8_t>(RandomSeed), static_cast<uint8_t>(RandomSeed >> 8)};
-  std::memcpy(wind + 4, &world->windSpeed, 4);
-  std::memcpy(wind + 8, &world->windDirection, 4);
+  PutLeFloat(wind + 4, world->windSpeed);
+  PutLeFloat(wind + 8, world->windDirection);
   AddFramePacket(wind, sizeof wind);
   SyncSuppressed = 0;
   PostponeSync();

@@ -5,6 +5,7 @@
 #include "base/config.h"
 #include "base/game_clock.h"
 #include "base/game_kind.h"
+#include "base/le_bytes.h"
 #include "net/multiplayer_state.h"
 #include "net/tcp_frames.h"
 #include "net/unique_id_recycle.h"
@@ -21,10 +22,6 @@ void (*StartInfoReplayWriter)(const uint8_t* packet, int length) = nullptr;
 namespace {
 
 constexpr int CAR_PACKET_SIZE = 240;
-
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 void Emit(int target, const uint8_t* packet, int length) {
   if (target == START_INFO_TO_REPLAY) {

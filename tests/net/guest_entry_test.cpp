@@ -105,8 +105,8 @@ class GuestEntry : public LockStep {
     ReadGamePackets(0, static_cast<int>(entry.size()), entry.data());
   }
 
-  // What the guest received before the marker the host sends it now; its
-  // arrivals are emptied.
+  // What the guest received before the marker the host sends it now
+  // (with the connection's joined flag on for the send).
   static std::vector<ScriptedGuest::Arrival> UntilMarker(ScriptedGuest& guest, int connection) {
     NetConnection& c = NetConnections[connection];
     const int32_t joined = c.joined;
@@ -114,17 +114,7 @@ class GuestEntry : public LockStep {
     const uint8_t marker[4] = {MARKER, 0, 0, 0};
     SendIndividual(connection, marker, sizeof marker);
     c.joined = joined;
-    for (size_t want = guest.arrivals.size() + 1;; ++want) {
-      guest.Receive(want);
-      if (guest.arrivals.size() < want) break;
-      const ScriptedGuest::Arrival& last = guest.arrivals.back();
-      if (last.channel == CH_INDIVIDUAL && !last.body.empty() && last.body[0] == MARKER) break;
-    }
-    std::vector<ScriptedGuest::Arrival> got = guest.arrivals;
-    guest.arrivals.clear();
-    EXPECT_FALSE(got.empty()) << "the marker never came";
-    if (!got.empty()) got.pop_back();
-    return got;
+    return guest.ReceiveUntilIndividual(MARKER);
   }
 
   // Polls until the host read one more frame of the new guest.

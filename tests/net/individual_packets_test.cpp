@@ -112,22 +112,11 @@ class HostIndividualPackets : public LockStep {
     ASSERT_TRUE(PollUntil([&] { return ReceivedPackets.individualCount > before; }));
   }
 
-  // What the guest received before the marker the host sends it now; its
-  // arrivals are emptied.
-  std::vector<ScriptedGuest::Arrival> UntilMarker(ScriptedGuest& guest, int connection) {
+  // What the guest received before the marker the host sends it now.
+  static std::vector<ScriptedGuest::Arrival> UntilMarker(ScriptedGuest& guest, int connection) {
     const uint8_t marker[4] = {MARKER, 0, 0, 0};
     SendIndividual(connection, marker, sizeof marker);
-    for (size_t want = guest.arrivals.size() + 1;; ++want) {
-      guest.Receive(want);
-      if (guest.arrivals.size() < want) break;
-      const ScriptedGuest::Arrival& last = guest.arrivals.back();
-      if (last.channel == CH_INDIVIDUAL && !last.body.empty() && last.body[0] == MARKER) break;
-    }
-    std::vector<ScriptedGuest::Arrival> got = guest.arrivals;
-    guest.arrivals.clear();
-    EXPECT_FALSE(got.empty()) << "the marker never came";
-    if (!got.empty()) got.pop_back();
-    return got;
+    return guest.ReceiveUntilIndividual(MARKER);
   }
 
 

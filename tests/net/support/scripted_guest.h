@@ -78,6 +78,10 @@ class ScriptedGuest {
   void SendNewUser(uint8_t acceptByte, uint8_t ucid, const std::string& nameAndPlate);
   void SendChat(const std::string& text);
   void SendBye();
+  // Receives until an individual packet of that type arrives (or five
+  // seconds passed) and returns what arrived before it; arrivals is
+  // emptied. A test sends such a packet last to see that nothing else came.
+  std::vector<Arrival> ReceiveUntilIndividual(uint8_t type);
   // A plain frame of the join sequence ([L][packet], no channel byte) as
   // it arrived: its first byte was taken for the channel, so a packet
   // whose first byte is below 128 and neither 0 nor 2 comes back whole.

@@ -39,6 +39,19 @@ void ScriptedGuest::SendChat(const std::string& text) {
 
 void ScriptedGuest::SendBye() { SendIndividualPacket({25, 0, 0, 0}); }
 
+std::vector<ScriptedGuest::Arrival> ScriptedGuest::ReceiveUntilIndividual(uint8_t type) {
+  for (size_t want = arrivals.size() + 1;; ++want) {
+    Receive(want);
+    if (arrivals.size() < want) break;
+    const Arrival& last = arrivals.back();
+    if (last.channel == 1 && !last.body.empty() && last.body[0] == type) break;
+  }
+  std::vector<Arrival> got = std::move(arrivals);
+  arrivals.clear();
+  if (!got.empty() && got.back().channel == 1 && got.back().body[0] == type) got.pop_back();
+  return got;
+}
+
 std::vector<uint8_t> ScriptedGuest::PlainFrame(const Arrival& arrival) {
   std::vector<uint8_t> packet{static_cast<uint8_t>(arrival.channel)};
   packet.insert(packet.end(), arrival.body.begin(), arrival.body.end());
