@@ -49,6 +49,16 @@ void RemoveNewGuest() {
   JoinerState = JS_NONE;
 }
 
+bool IsPlayerLeaving() {
+  const int count = ConnectionCount < MAX_CLIENTS ? ConnectionCount : MAX_CLIENTS;
+  for (int c = 1; c < count; ++c)
+    if (ClientInfo[c].kick || ClientInfo[c].bundles.leaving) return true;
+  const int connections = NetConnectionCount.load(std::memory_order_acquire);
+  for (int i = 0; i < connections; ++i)
+    if (NetConnections[i].fatal && IsClientInUse(NetConnections[i].clientIndex)) return true;
+  return false;
+}
+
 bool CheckNewGuestFailure(int) {
   switch (JoinerState) {
     case JS_NONE:

@@ -21,6 +21,10 @@ int FindNewGuestConnection();
 // is never dropped here); JoinerState returns to JS_NONE.
 void RemoveNewGuest();
 
+// True while a client from record 1 on is leaving or marked for a kick, or
+// a full client's connection has failed: no new guest enters meanwhile.
+bool IsPlayerLeaving();
+
 // Host, from the connection check: NetConnections entry i, the admitted
 // guest's, has failed (fatal). By JoinerState, with network debugging
 // lines: JS_NONE "UNEXPECTED : Joiner Fatal Error while JS_NONE";

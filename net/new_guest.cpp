@@ -76,7 +76,7 @@ void ReadNewUser(int connection, const uint8_t* p) {
     RefuseNewPlayer(NUMBERED_HOST_LOADING);
     return;
   }
-  if (IsClientLeaving()) {
+  if (IsPlayerLeaving()) {
     RefuseNewPlayer(NUMBERED_PLAYER_DISCONNECTING);
     return;
   }
@@ -156,7 +156,7 @@ void SendGuestListToNewGuest() {
     RemoveNewGuest();
     return;
   }
-  if (IsClientLeaving()) {
+  if (IsPlayerLeaving()) {
     DebugLine(TXT_3n_rmnewgdc);
     RemoveNewGuest();
     return;
@@ -188,14 +188,4 @@ void TakeNewGuestIn(int client, uint8_t acceptByte) {
   }
   SendFrameStart(connection);
   if (GameState == GAME_RACE) SyncSuppressed = 1;
-}
-
-bool IsClientLeaving() {
-  const int count = ConnectionCount < MAX_CLIENTS ? ConnectionCount : MAX_CLIENTS;
-  for (int c = 1; c < count; ++c)
-    if (c != OwnConnection && (ClientInfo[c].kick || ClientInfo[c].bundles.leaving)) return true;
-  const int connections = NetConnectionCount.load(std::memory_order_acquire);
-  for (int i = 0; i < connections; ++i)
-    if (NetConnections[i].fatal && IsClientInUse(NetConnections[i].clientIndex)) return true;
-  return false;
 }

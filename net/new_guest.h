@@ -73,7 +73,3 @@ void SendGuestListToNewGuest();
 // error", both with network debugging): packet 36 and an empty bundle go to
 // the newcomer, and during a race SyncSuppressed is set.
 void TakeNewGuestIn(int client, uint8_t acceptByte);
-
-// True while a client other than this computer is leaving or marked for a
-// kick, or a full client's connection has failed.
-bool IsClientLeaving();
