@@ -33,10 +33,10 @@ int FindClientConnection(int client) {
 }
 
 int FindNewGuestConnection() {
-  const int count = NetConnectionCount.load(std::memory_order_acquire);
-  for (int i = count - 1; i >= 0; --i)
-    if (NetConnections[i].clientIndex == ConnectionCount) return i;
-  return -1;
+  // The admitted guest's entry stays the last one; a client removed during
+  // the entry leaves its index above the records in use.
+  const int last = NetConnectionCount.load(std::memory_order_acquire) - 1;
+  return last >= 0 && NetConnections[last].clientIndex >= ConnectionCount ? last : -1;
 }
 
 void RemoveNewGuest() {
@@ -44,8 +44,8 @@ void RemoveNewGuest() {
   const uint8_t failed[GUEST_FAILED_SIZE] = {PKT_GUEST_FAILED};
   AddFramePacket(failed, sizeof failed);
   DebugLine(TXT_3n_killjoin);
-  const int count = NetConnectionCount.load(std::memory_order_acquire);
-  if (count > 0 && NetConnections[count - 1].clientIndex == ConnectionCount) RemoveGuestConnection(count - 1);
+  const int connection = FindNewGuestConnection();
+  if (connection >= 0) RemoveGuestConnection(connection);
   JoinerState = JS_NONE;
 }
 

@@ -8,17 +8,18 @@
 // -1 with the line "Could not find connection %d's client info" when none.
 int FindClientConnection(int client);
 
-// The index of the NetConnections entry of the guest being admitted (its
-// clientIndex is ConnectionCount: it has no client record yet); -1 when
-// none is.
+// The index of the NetConnections entry of the guest being admitted: the
+// last entry, when its clientIndex is no record in use (ConnectionCount, or
+// above it after a client was removed during the entry); -1 when none is.
 int FindNewGuestConnection();
 
 // Host, not during replay playback: the guest being admitted is dropped.
 // PKT_GUEST_FAILED (35 and seven zeros) goes into the frame bundle, so that
 // every computer ends the entry at one frame ("Killed joiner" with network
 // debugging); the newest entry of NetConnections is closed with its queue
-// and dropped when it is the admitted guest's (a full client's connection
-// is never dropped here); JoinerState returns to JS_NONE.
+// and dropped when it is the admitted guest's (FindNewGuestConnection: a
+// full client's connection is never dropped here); JoinerState returns to
+// JS_NONE.
 void RemoveNewGuest();
 
 // True while a client from record 1 on is leaving or marked for a kick, or

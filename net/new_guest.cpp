@@ -116,11 +116,14 @@ void ReadNewPlayerPacket(int length, const uint8_t* packet) {
   ReceivedPackets.newPlayerLength = length;
   if (!ServerSide || length < 1) return;
   const int connection = FindNewGuestConnection();
-  if (connection < 0) return;
+  // A refused newcomer says nothing more before it is removed.
+  if (connection < 0 || NetConnections[connection].fatal) return;
   switch (packet[0]) {
     case PKT_START_INFO_REQUEST: ReadStartInfoRequest(connection); return;
     case PKT_NEW_USER:
-      if (length >= PKT_NEW_USER_SIZE) ReadNewUser(connection, packet);
+      // Only once, after the guest list: a second one would add a second
+      // record for the one connection.
+      if (length >= PKT_NEW_USER_SIZE && JoinerState == JS_GUEST_LIST) ReadNewUser(connection, packet);
       return;
     case PKT_USE_TCP_POSITIONS: ReadNewGuestTcp(connection); return;
     default: ShowUnexpected(packet[0]); return;
@@ -171,6 +174,7 @@ void TakeNewGuestIn(int client, uint8_t acceptByte) {
   const int connection = FindNewGuestConnection();
   if (connection < 0 || client < 0 || client >= MAX_CLIENTS) return;
   NetConnection& c = NetConnections[connection];
+  c.clientIndex = client;
   c.joined = 1;
   c.acceptConnsOff = acceptByte;
   IPClientInfo& record = ClientInfo[client];

@@ -34,7 +34,9 @@ constexpr int32_t MASTER_PRESENCE_MS = 240000;
 // - 22, while a world is loaded: the connection's time stamp renewed,
 //   AdvanceStartInfo, then SendStartInfo to it (its joined flag on for the
 //   sends).
-// - 24: the connection's joiner phase cleared; refused with
+// A newcomer whose connection failed (a refusal marks it) is not read.
+// - 24, once the guest list went out (JS_GUEST_LIST; at any other time it
+//   is dropped): the connection's joiner phase cleared; refused with
 //   RefuseNewPlayer: 1 "Host is loading track" while the track changes or
 //   loads, 3 "A player is disconnecting" while a client is leaving, 29
 //   "Name is already used" for a UCID of 0 or one a client bears.
@@ -65,7 +67,7 @@ void RefuseNewPlayer(int number);
 void SendGuestListToNewGuest();
 
 // Host, packet 20 processed, the new client's record at index client: the
-// new connection is joined, keeps the new user packet's byte 1, and hands
+// new connection serves that record and is joined, keeps the new user packet's byte 1, and hands
 // its master user id and administrator flag to the record, whose presence
 // at the master server is next due in 240 s. Not in replay playback, unless
 // JoinerState is JS_P_ERROR ("JS_P_ERROR - won't try to send start info")

@@ -48,7 +48,7 @@ int AcceptTrackChangeRequest(int client, const uint8_t* packet) {
     refusal = TXT_3n_cntchtrr;
   else if (InMultiplayer && PlayerConnecting)
     refusal = TXT_3n_plyrjoin;
-  else if (IsTrackChanging())
+  else if (InMultiplayer && IsTrackChanging())
     refusal = TXT_3a_info_chg;
   if (refusal) {
     if (client == OwnConnection)
@@ -58,7 +58,9 @@ int AcceptTrackChangeRequest(int client, const uint8_t* packet) {
     return 0;
   }
   AddFramePacket(packet, BUNDLE_CHANGE_TRACK_SIZE);
-  SendFrameBundle();
+  // A guest's request goes out at once; this computer's own goes with the
+  // bundle of this frame, which the track selection reads back.
+  if (client != OwnConnection) SendFrameBundle();
   ClearTrackLoaded();
   return 1;
 }

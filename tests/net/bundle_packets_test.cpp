@@ -342,21 +342,14 @@ TEST_F(BundlePackets, WhileAPlayerConnectsLobbyPacketsAreDropped) {
 TEST_F(BundlePackets, TrackChangeRequestsGoIntoTheBundleOnlyOnTheHost) {
   uint8_t packet[BUNDLE_CHANGE_TRACK_SIZE] = {PKT_CHANGE_TRACK, 2, 1, 0, 'H', 'V', '1'};
   SendTrackChangeRequest(packet);
-  // The accepted request went out at once: it is the own queue's entry.
-  EXPECT_EQ(OutBundle[0], OUT_BUNDLE_EMPTY);
-  ASSERT_EQ(ClientInfo[0].bundles.bundleCount, 1);
-  uint8_t entry[BUNDLE_ENTRY_MAX];
-  BundleQueue copy = ClientInfo[0].bundles;
-  ASSERT_EQ(copy.ReadBundle(entry), 1 + BUNDLE_CHANGE_TRACK_SIZE);
-  EXPECT_EQ(entry[0], BUNDLE_CHANGE_TRACK_SIZE);
-  EXPECT_EQ(std::vector<uint8_t>(entry + 1, entry + 1 + BUNDLE_CHANGE_TRACK_SIZE),
-            std::vector<uint8_t>(packet, packet + BUNDLE_CHANGE_TRACK_SIZE));
-  const int entries = ClientInfo[0].bundles.bundleCount;
+  EXPECT_EQ(OutBundle[0], OUT_BUNDLE_EMPTY + 1 + BUNDLE_CHANGE_TRACK_SIZE);
+  EXPECT_EQ(OutBundle[OUT_BUNDLE_EMPTY], BUNDLE_CHANGE_TRACK_SIZE);
+  EXPECT_EQ(OutBundle[OUT_BUNDLE_EMPTY + 1], PKT_CHANGE_TRACK);
+  OutBundle[0] = OUT_BUNDLE_EMPTY;
   InMultiplayer = 1;
   ServerSide = 0;
   SendTrackChangeRequest(packet);
   EXPECT_EQ(OutBundle[0], OUT_BUNDLE_EMPTY) << "a guest asks the host";
-  EXPECT_EQ(ClientInfo[0].bundles.bundleCount, entries);
   InMultiplayer = 0;
   ServerSide = 1;
 }

@@ -258,6 +258,36 @@ TEST_F(GuestEntry, TheNewUserPacketIsRefusedWithItsReasonOrGoesIntoTheBundleAsPa
   }
 }
 
+// A second new user packet would add a second record for the one
+// connection; a refused newcomer's packets wait for its removal.
+TEST_F(GuestEntry, TheNewUserPacketCountsOnceAfterTheGuestListAndNotFromARefusedNewcomer) {
+  AddGuest(ANN_UCID, "Ann");
+  struct Case {
+    const char* name;
+    int32_t state;
+    bool fatal;
+  };
+  const Case cases[] = {
+      {"before the guest list", JS_ACCEPTED, false},
+      {"after the first", JS_PROTECTED, false},
+      {"from a refused newcomer", JS_GUEST_LIST, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedGuest& newbie = AcceptNewGuest();
+    OutBundle[0] = OUT_BUNDLE_EMPTY;
+    JoinerState = c.state;
+    NetConnections[NewGuestIndex()].fatal = c.fatal ? 1 : 0;
+    newbie.SendNewUser(0, 20, "Dee");
+    PollNewGuestRead();
+    EXPECT_EQ(OutBundle[0], OUT_BUNDLE_EMPTY) << "no packet 20";
+    EXPECT_EQ(JoinerState, c.state);
+    NetConnections[NewGuestIndex()].fatal = 0;
+    EXPECT_TRUE(UntilMarker(newbie, NewGuestIndex()).empty()) << "and no refusal";
+    RemoveNewGuest();
+  }
+}
+
 TEST_F(GuestEntry, OtherFramesOfTheNewcomerAreReportedAndItsTcpChoiceNoted) {
   ScriptedGuest& newbie = AcceptNewGuest();
   JoinerState = JS_GUEST_LIST;
@@ -315,6 +345,7 @@ TEST_F(GuestEntry, PacketTwentyMakesTheNewcomerAClientAndAlignsItsQueuesOnTheHos
     EXPECT_EQ(ClientMasterUserIds[2], 0x1234u);
     EXPECT_TRUE(Shown("Dee^8 connected (deeuser^8)"));
     EXPECT_EQ(NetConnections[connection].joined, 1);
+    EXPECT_EQ(NetConnections[connection].clientIndex, 2);
     EXPECT_EQ(JoinerState, JS_NONE);
     EXPECT_EQ(PlayerConnecting, 0);
     EXPECT_EQ(SyncSuppressed, c.syncSuppressed);
@@ -424,6 +455,24 @@ TEST_F(GuestEntry, ASilentNewcomerIsDroppedAfter12000MsAndAFailedOneByTheConnect
     EXPECT_EQ(OutBundle[0], c.dropped ? OUT_BUNDLE_EMPTY + 1 + 8 : OUT_BUNDLE_EMPTY);
     if (!c.dropped) RemoveNewGuest();
   }
+  // A client removed during the entry leaves the newcomer's index above the
+  // records in use: it is still the newcomer that times out.
+  AddGuest(9, "Bob");
+  AcceptNewGuest();
+  JoinerState = JS_GUEST_LIST;
+  GameClockMs = 100;
+  NetConnections[NewGuestIndex()].timeStamp = 100;
+  RemoveConn(2);
+  ASSERT_EQ(ConnectionCount, 2);
+  ASSERT_EQ(NetConnectionCount.load(), 2);
+  EXPECT_EQ(NetConnections[1].clientIndex, 3);
+  OutBundle[0] = OUT_BUNDLE_EMPTY;
+  GameClockMs = 100 + 12001;
+  NetPoll(nullptr, ReadConnectionFrame);
+  EXPECT_EQ(NetConnectionCount.load(), 1);
+  EXPECT_EQ(NetConnections[0].clientIndex, 1) << "Ann's connection stays";
+  EXPECT_EQ(OutBundle[0], OUT_BUNDLE_EMPTY + 1 + 8);
+  OutBundle[0] = OUT_BUNDLE_EMPTY;
   // A fatal newcomer while protected waits for its packet 20; RemoveNewGuest
   // never closes a full client's connection.
   AcceptNewGuest();

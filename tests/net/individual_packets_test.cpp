@@ -314,6 +314,9 @@ TEST_F(HostIndividualPackets, ATrackChangeRequestIsRefusedDuringARaceAJoinOrATra
         EXPECT_EQ(ClientInfo[1].trackLoaded, 1);
         continue;
       }
+      // A guest's request went out at once; the host's own goes with this
+      // frame's bundle.
+      if (!client) SendFrameBundle();
       const std::vector<uint8_t> entry = OwnEntry();
       ASSERT_EQ(entry.size(), 1u + BUNDLE_CHANGE_TRACK_SIZE);
       EXPECT_EQ(std::vector<uint8_t>(entry.begin() + 1, entry.end()), request);
