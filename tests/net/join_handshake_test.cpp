@@ -117,6 +117,8 @@ class JoinHandshake : public ::testing::Test {
     TrackChanging = 0;
     ProgramMode = MODE_NORMAL;
     std::memset(&JoinAccount, 0, sizeof JoinAccount);
+    delete CurrentRace;  // the host session's race
+    CurrentRace = nullptr;
     saved.Restore();
   }
 
@@ -194,6 +196,20 @@ class JoinHandshake : public ::testing::Test {
       return j->closedByHost;
     });
     return j->closedByHost && j->plainFrames.empty();
+  }
+
+  // Polls the host; when a close is expected until the joiner sees it,
+  // else for a short while. Whether the host closed the joiner.
+  bool ClosedAfterPolling(Joiner& j, bool expected) {
+    if (!expected) {
+      PollFor(20);
+      j->ReceivePlain(2, 0);
+      return j->closedByHost;
+    }
+    return Poll([&] {
+      j->ReceivePlain(2, 0);
+      return j->closedByHost;
+    });
   }
 
   // A joiner that was sent OK (kind 0 in the 32-byte form).
@@ -906,9 +922,7 @@ TEST_F(JoinHandshake, ARefusedJoinerIsClosed2000MsAfterTheRefusal) {
     ASSERT_EQ(j->plainFrames.size(), 1u);
     EXPECT_EQ(Joiners[0].timeStamp, 10000);
     GameClockMs = 10000 + c.after;
-    PollFor(20);
-    j->ReceivePlain(2, 0);
-    EXPECT_EQ(j->closedByHost, c.closed);
+    EXPECT_EQ(ClosedAfterPolling(j, c.closed), c.closed);
     EXPECT_EQ(JoinerCount, c.closed ? 0 : 1);
     DropJoiners();
   }
@@ -963,9 +977,7 @@ TEST_F(JoinHandshake, ASilentJoinerTimesOutByItsPhase) {
     Joiner& j = Connect();
     if (c.kind >= 0) Exchange(j, Form(c.kind == HK_NAME ? 24 : 32, c.kind));
     GameClockMs = 5000 + c.after;
-    PollFor(20);
-    j->ReceivePlain(2, 0);
-    EXPECT_EQ(j->closedByHost, c.closed);
+    EXPECT_EQ(ClosedAfterPolling(j, c.closed), c.closed);
     EXPECT_EQ(Shown("New guest timed out"), c.timedOutShown);
     DropJoiners();
   }
@@ -990,9 +1002,8 @@ TEST_F(JoinHandshake, AJoinerLoadingTheTrackStaysWhileItSaysItIsAlive) {
   PollFor(20);
   EXPECT_EQ(JoinerCount, 1);
   GameClockMs = 25000 + 12001;
-  EXPECT_TRUE(Poll([] { return JoinerCount == 0; })) << "silent for more than 12000 ms";
-  j->ReceivePlain(2, 0);
-  EXPECT_TRUE(j->closedByHost);
+  EXPECT_TRUE(ClosedAfterPolling(j, true)) << "silent for more than 12000 ms";
+  EXPECT_EQ(JoinerCount, 0);
 }
 
 // ---- The UDP hello, the game-data check and the acceptance.
