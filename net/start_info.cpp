@@ -10,6 +10,7 @@
 #include "net/tcp_frames.h"
 #include "net/unique_id_recycle.h"
 #include "race/game_packets.h"
+#include "race/mpr_recording.h"
 #include "race/race.h"
 #include "race/race_settings.h"
 #include "world/layout_objects.h"
@@ -17,7 +18,7 @@
 #include "world/model_object_record.h"
 
 StartInfoState StartInfo = {SI_LAYOUT, 0};
-void (*StartInfoReplayWriter)(const uint8_t* packet, int length) = nullptr;
+void (*StartInfoReplayWriter)(const uint8_t* packet, int length) = WriteMprStartRecord;
 
 namespace {
 

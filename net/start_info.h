@@ -60,6 +60,7 @@ void SendStartInfo(int target);
 // recorded.
 void WriteJoinInfoToReplay();
 
-// The writer of the replay's start records (one packet each); null while
-// no multiplayer replay recorder is plugged in, and the packets go nowhere.
+// The writer of the replay's start records, one packet each:
+// WriteMprStartRecord (race/mpr_recording.h), which writes while a
+// recording takes them; null: the packets go nowhere.
 extern void (*StartInfoReplayWriter)(const uint8_t* packet, int length);

@@ -28,6 +28,7 @@
 #include "net/sync_check.h"
 #include "net/unique_id_recycle.h"
 #include "race/game_packets.h"
+#include "race/mpr_recording.h"
 #include "race/player_info.h"
 #include "race/race_settings.h"
 #include "support/session_rig.h"
@@ -612,9 +613,10 @@ TEST_F(StartInformation, GoesOutAsTwoLayoutBlocksEachPlayerWithItsCarThenTheClie
 TEST_F(StartInformation, TheReplayGetsEveryStageAtOnceAndRequestsWhileTheWorldLoadsGetNothing) {
   static std::vector<std::vector<uint8_t>> written;
   written.clear();
+  EXPECT_EQ(StartInfoReplayWriter, WriteMprStartRecord) << "the recorder's start records";
   StartInfoReplayWriter = [](const uint8_t* packet, int length) { written.emplace_back(packet, packet + length); };
   WriteJoinInfoToReplay();
-  StartInfoReplayWriter = nullptr;
+  StartInfoReplayWriter = WriteMprStartRecord;
   std::vector<uint8_t> types;
   for (const auto& p : written) types.push_back(p[0]);
   EXPECT_EQ(types, (std::vector<uint8_t>{PKT_LAYOUT_CHUNK, PKT_LAYOUT_CHUNK, PKT_UPDATE_PLAYER, PKT_UPDATE_CAR,
