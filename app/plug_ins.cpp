@@ -26,6 +26,7 @@
 #include "net/message_relay.h"
 #include "net/multiplayer_mode.h"
 #include "net/race_network_plug.h"
+#include "net/start_info.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/mpr_net_link.h"
@@ -124,6 +125,7 @@ void ReadReplayPosition(int32_t step, int, const uint8_t* record) {
 
 void PlugNetworkIntoMprReplay() {
   MprNetLink link;
+  link.writeJoinInfo = WriteJoinInfoToReplay;
   link.readGameRules = ReadGameRules;
   link.frameLead = QueueLead;
   link.setGameRules = SetGameRules;

@@ -11,11 +11,14 @@
 #include "net/busy_refusal.h"
 #include "net/client_connections.h"
 #include "net/frame_bundle.h"
+#include "net/frame_bundle_join.h"
 #include "net/individual_packets.h"
 #include "net/host_settings.h"
 #include "net/insim_packets.h"
 #include "net/join_handshake.h"
 #include "net/lobby_calls.h"
+#include "net/multiplayer_mode.h"
+#include "net/new_guest.h"
 #include "net/kick_votes.h"
 #include "net/multiplayer_state.h"
 #include "net/net_connection.h"
@@ -69,7 +72,8 @@ void ReadSetReady(int client, const uint8_t* p, int) {
 }
 
 // The new guest's record is added on every machine at the same frame, as
-// the next index of the client table.
+// the next index of the client table. Its name ends within its 24 bytes and
+// its user name within its 24, whatever the packet held.
 void ReadNewGuest(int, const uint8_t* p, int) {
   if (CurrentWorld && CurrentWorld->IsLoading()) {
     AddSystemMessage(TXT_3a_gstnoldt);
@@ -77,22 +81,32 @@ void ReadNewGuest(int, const uint8_t* p, int) {
     return;
   }
   if (ConnectionCount < 1 || ConnectionCount >= MAX_CLIENTS) return;
-  IPClientInfo& guest = ClientInfo[ConnectionCount];
+  const int client = ConnectionCount;
+  IPClientInfo& guest = ClientInfo[client];
   guest = IPClientInfo{};
   guest.UCID = p[2];
   guest.forwardCount = static_cast<uint8_t>(NetConnectionCount.load(std::memory_order_acquire));
   std::memcpy(guest.nameAndPlate, p + 4, sizeof guest.nameAndPlate);
+  guest.nameAndPlate[PLAYER_NAME_FIELD - 1] = 0;
   std::memcpy(guest.userName, p + 36, sizeof guest.userName);
+  guest.userName[sizeof guest.userName - 1] = 0;
   guest.bundles.bundleCount = ProcessedFrame + 1;
   char name[PLAYER_NAME_FIELD + 1] = {};
-  char user[sizeof guest.userName + 1] = {};
   std::memcpy(name, guest.nameAndPlate, PLAYER_NAME_FIELD);
-  std::memcpy(user, guest.userName, sizeof guest.userName);
   char text[MESSAGE_TEXT_SIZE];
-  std::snprintf(text, sizeof text, TXT_3a_gstconnd, name, user);
+  std::snprintf(text, sizeof text, TXT_3a_gstconnd, name, guest.userName);
   AddSystemMessage(text);
+  if (ServerSide) TakeNewGuestIn(client, p[1]);
+  if (!ServerSide && !MprPlayback) {
+    if (NetworkDebug) {
+      std::snprintf(text, sizeof text, TXT_3n_newucidd, guest.UCID);
+      AddSystemMessage(text);
+    }
+    SendEmptyBundleToNewcomer(guest.UCID);
+  }
   ++ConnectionCount;
   InSimSendNewConnection(ConnectionCount - 1);
+  if (StatusFileWriter) StatusFileWriter();
   JoinerState = JS_NONE;
   PlayerConnecting = 0;
   PostponeSync();
@@ -140,6 +154,7 @@ void ReadGuestConnecting(int, const uint8_t*, int) {
   ClearReadyFlags();
   PlayerConnecting = 1;
   PostponeSync();
+  SendGuestListToNewGuest();
 }
 
 void ReadGuestFailed(int, const uint8_t*, int) {

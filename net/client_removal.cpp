@@ -6,6 +6,7 @@
 #include "base/colour.h"
 #include "base/language.h"
 #include "net/busy_refusal.h"
+#include "net/client_connections.h"
 #include "net/frame_bundle.h"
 #include "net/frame_dispatch.h"
 #include "net/individual_packets.h"
@@ -84,6 +85,8 @@ void MoveConnection(int from, int to) {
 
 }  // namespace
 
+void ReportClientLeave(int c, int reason) { ReportLeave(c, reason); }
+
 void CheckConnections() {
   for (int i = 0; i < NetConnectionCount.load(std::memory_order_acquire); ++i) {
     NetConnection& connection = NetConnections[i];
@@ -103,6 +106,7 @@ void CheckConnections() {
     if (!connection.fatal) continue;
     if (ServerSide) {
       // The guest being admitted (c = ConnectionCount) is the join code's.
+      if (c == ConnectionCount && CheckNewGuestFailure(i)) break;
       if (IsRecordInUse(c) && c != OwnConnection && !ClientInfo[c].bundles.leaving) ScheduleRemoval(c, i, reason);
     } else if (c == 0 && LeaveGameRequest == 0) {
       AddAlertMessage(TXT_3n_lostchst);

@@ -15,6 +15,10 @@ enum LeaveReason : uint8_t {
 
 extern int32_t RemovingAll;  // 1 while RemoveAllClients runs: no disconnect line per client
 
+// The leave line of client c by reason: "Bye : %s" with network debugging
+// only, "%s^8 timed out" and "Lost connection to %s" in light red.
+void ReportClientLeave(int c, int reason);
+
 // For each connection: one whose client's bundles are more than
 // OVERDUE_BUNDLE_FRAMES behind LastBundleFrame is closed (fatal, timed
 // out); on the host one whose client is marked for a kick is closed

@@ -49,6 +49,7 @@ struct NetConnection {
   uint8_t handshakeStep;   // 0 handshake received, 1 OK sent, 2 game-data check sent
   uint8_t tcpPositions;    // 1: the guest takes its position data by TCP
   uint8_t admin;           // 1: the joiner gave the administrator password
+  uint8_t acceptConnsOff;  // byte 1 of the new guest's packet 24: 1 when its "Accept Conns" is off
   uint32_t masterUserId;   // user id the master server authorised the joiner under, 0 = none
   char userName[24];       // the joiner's master-server user name
   int32_t timeStamp;       // GameClockMs of the last handshake event

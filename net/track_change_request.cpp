@@ -5,10 +5,13 @@
 #include <cstring>
 
 #include "base/game_kind.h"
+#include "base/language.h"
 #include "base/string_helpers.h"
 #include "net/bundle_packets.h"
 #include "net/busy_refusal.h"
 #include "net/frame_bundle.h"
+#include "net/host_commands.h"
+#include "net/individual_packets.h"
 #include "net/insim_packets.h"
 #include "net/multiplayer_state.h"
 #include "net/packet_to_master.h"
@@ -19,6 +22,7 @@
 #include "race/race_settings.h"
 #include "net/lobby_calls.h"
 #include "world/track_table.h"
+#include "ui/message_list.h"
 #include "world/world.h"
 
 int32_t TrackLoadReportDue = 0;
@@ -36,11 +40,29 @@ void ReportTrackLoadedWhenReady() {
 
 }  // namespace
 
-void SendTrackChangeRequest(const uint8_t packet[36]) {
-  if (IsGuestGame())
-    SendToHost(packet, BUNDLE_CHANGE_TRACK_SIZE);
-  else
-    AddFramePacket(packet, BUNDLE_CHANGE_TRACK_SIZE);
+void SendTrackChangeRequest(const uint8_t packet[36]) { SendToHost(packet, BUNDLE_CHANGE_TRACK_SIZE); }
+
+int AcceptTrackChangeRequest(int client, const uint8_t* packet) {
+  const char* refusal = nullptr;
+  if (InMultiplayer && GameState == GAME_RACE)
+    refusal = TXT_3n_cntchtrr;
+  else if (InMultiplayer && PlayerConnecting)
+    refusal = TXT_3n_plyrjoin;
+  else if (InMultiplayer && IsTrackChanging())
+    refusal = TXT_3a_info_chg;
+  if (refusal) {
+    if (client == OwnConnection)
+      AddErrorMessage(refusal);
+    else
+      ReplyText(refusal, client);
+    return 0;
+  }
+  AddFramePacket(packet, BUNDLE_CHANGE_TRACK_SIZE);
+  // A guest's request goes out at once; this computer's own goes with the
+  // bundle of this frame, which the track selection reads back.
+  if (client != OwnConnection) SendFrameBundle();
+  ClearTrackLoaded();
+  return 1;
 }
 
 void ReadTrackChangeRequest(const uint8_t* p) {

@@ -2,11 +2,24 @@
 #pragma once
 #include <cstdint>
 
-// A track change request (PKT_CHANGE_TRACK, 36 bytes): a guest of a
-// multiplayer game sends it to the host; on the host (or offline) it is
-// accepted at once and goes into the frame bundle, so that every machine
+// A track change request (PKT_CHANGE_TRACK, 36 bytes) to the host
+// (SendToHost: on the host, and offline, it is taken at once as client
+// 0's), which accepts it into the frame bundle, so that every machine
 // changes the track at the same frame.
 void SendTrackChangeRequest(const uint8_t packet[36]);
+
+// The host takes the track change request of the client. In a multiplayer
+// game it is refused while a race runs ("Can't change track during race"),
+// while a player is joining ("A player is joining") or while the track
+// changes or loads ("Changing track"). Outside one it is taken in as it
+// comes (the track selection may send its next choice while the last is
+// being read; ReadTrackChangeRequest ignores a change while the world loads).
+// The refusal goes to the client as packet 44, or is shown when the
+// request is this computer's own. Accepted: the 36 bytes go into the frame
+// bundle, which is sent at once for a guest's request (this computer's own
+// goes with the bundle of the frame), and every client's trackLoaded is
+// cleared. Returns 1 when accepted.
+int AcceptTrackChangeRequest(int client, const uint8_t* packet);
 
 // A track change request out of the frame bundle (u8 10, configuration,
 // reversed, weather, track name[32]). Nothing happens while the world

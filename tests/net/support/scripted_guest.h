@@ -67,6 +67,26 @@ class ScriptedGuest {
   // [length][packet]: one sub-packet of a bundle.
   static std::vector<uint8_t> Packet(const std::vector<uint8_t>& packet);
 
+  // A guest entering the game and taking part (scripted_guest_entry.cpp):
+  // the individual packet [1][packet]; the start information request
+  // (22); the new user packet (24) with its byte 1, the UCID and the
+  // 32-byte name and plate field as given (bytes beyond the field are
+  // dropped, a short one is zero-filled); a chat line in its 64-byte field
+  // (a text of 64 characters fills it without an end); the bye (25).
+  void SendIndividualPacket(const std::vector<uint8_t>& packet);
+  void SendStartInfoRequest();
+  void SendNewUser(uint8_t acceptByte, uint8_t ucid, const std::string& nameAndPlate);
+  void SendChat(const std::string& text);
+  void SendBye();
+  // Receives until an individual packet of that type arrives (or five
+  // seconds passed) and returns what arrived before it; arrivals is
+  // emptied. A test sends such a packet last to see that nothing else came.
+  std::vector<Arrival> ReceiveUntilIndividual(uint8_t type);
+  // A plain frame of the join sequence ([L][packet], no channel byte) as
+  // it arrived: its first byte was taken for the channel, so a packet
+  // whose first byte is below 128 and neither 0 nor 2 comes back whole.
+  static std::vector<uint8_t> PlainFrame(const Arrival& arrival);
+
   std::vector<Arrival> arrivals;
   std::vector<ReadEntry> read;
   int processed = 0;           // the next frame to read
