@@ -164,6 +164,14 @@ int ReadBlock(Car* car, const std::vector<uint8_t>& block, int definitionOnly) {
   return car->ReadDefinition(&f, version, 0, -1, 0, nullptr, 0, nullptr, "", definitionOnly);
 }
 
+// A copy of the built-in definition block of the model.
+std::vector<uint8_t> ModelBlock(int model) {
+  const uint8_t* data;
+  uint32_t size;
+  GetCarData(model, &data, &size);
+  return std::vector<uint8_t>(data, data + size);
+}
+
 // A refused definition leaves nothing of its read behind in the car.
 void ExpectUnloaded(const Car& car, const std::string& what) {
   EXPECT_EQ(car.setups, nullptr) << what;
@@ -180,10 +188,8 @@ void ExpectUnloaded(const Car& car, const std::string& what) {
 // is allocated for them (a colour-set count of the data once asked for
 // about 40 GB).
 TEST_F(CarLoad, CountsBeyondTheDataRefuseTheDefinition) {
-  const uint8_t* data;
-  uint32_t size;
-  GetCarData(0, &data, &size);
-  const std::vector<uint8_t> block(data, data + size);
+  const std::vector<uint8_t> block = ModelBlock(0);
+  const uint32_t size = static_cast<uint32_t>(block.size());
   Car head;
   ASSERT_EQ(ReadBlock(&head, block, 1), 1);
   // The head ends with the colour count and the colour sets.
@@ -229,10 +235,7 @@ TEST_F(CarLoad, ACutDefinitionIsRefusedWhole) {
 // point (a node at -2147483648 once overflowed the mass model's mirror) is
 // refused with the whole definition; a node at the limit still reads.
 TEST_F(CarLoad, AFrameNodeBeyondReachRefusesTheDefinition) {
-  const uint8_t* data;
-  uint32_t size;
-  GetCarData(0, &data, &size);
-  const std::vector<uint8_t> block(data, data + size);
+  const std::vector<uint8_t> block = ModelBlock(0);
   Car reference;
   ASSERT_EQ(ReadBlock(&reference, block, 0), 1);
   ASSERT_GT(reference.frameNodeCount, 0);
