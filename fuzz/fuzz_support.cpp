@@ -27,8 +27,11 @@ void EnterFuzzFolder() {
   if (entered) return;
   entered = true;
   PlugInFloors();
-  char folder[] = "/tmp/droventa-fuzz-XXXXXX";
-  if (!mkdtemp(folder) || chdir(folder) != 0) {
+  // Under $TMPDIR when it is set: a memory-backed folder there keeps the
+  // rewrite of each input's file from waiting on the disk.
+  const char* base = std::getenv("TMPDIR");
+  std::string folder = std::string(base && *base ? base : "/tmp") + "/droventa-fuzz-XXXXXX";
+  if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) {
     std::perror("fuzz folder");
     std::abort();
   }

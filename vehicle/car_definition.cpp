@@ -220,7 +220,13 @@ int Car::ReadFrame(BinaryFile* f, int version) {
   if (nodes < 0) return 0;
   frameNodeCount = nodes;
   frameNodes = frameNodeCount ? new FrameNode[frameNodeCount] : nullptr;
-  for (int32_t i = 0; i < frameNodeCount; ++i) frameNodes[i].Read(f);
+  for (int32_t i = 0; i < frameNodeCount; ++i) {
+    frameNodes[i].Read(f);
+    if (!frameNodes[i].InReach()) {
+      FreePartRecords();
+      return 0;
+    }
+  }
   const int32_t members = ReadCount(f, kFrameMemberBytes);
   if (members < 0) {
     FreePartRecords();

@@ -12,6 +12,11 @@ void FrameNode::Read(BinaryFile* f) {
   flags = ReadInt(f);
 }
 
+bool FrameNode::InReach() const {
+  auto in = [](int32_t c) { return c >= -FRAME_NODE_LIMIT && c <= FRAME_NODE_LIMIT; };
+  return in(x) && in(y) && in(z);
+}
+
 void FrameMember::Read(BinaryFile* f, int version) {
   a = static_cast<int16_t>(ReadShort(f));
   b = static_cast<int16_t>(ReadShort(f));

@@ -13,6 +13,10 @@ struct BinaryFile;
 constexpr int FRAME_MEMBER_FLAGS_VERSION = 235;
 constexpr float FRAME_DENSITY_MIN = 0.5f;   // kg/m
 constexpr float FRAME_DENSITY_MAX = 40.0f;  // kg/m
+// Every node lies within 8192 m of the car's origin on each axis, as the
+// points of the body object do: its mirror image across the car and the
+// mass model's sums of positions then stay within 32 bits.
+constexpr int32_t FRAME_NODE_LIMIT = 8192 * 65536;
 
 struct FrameNode {
   int32_t x, y, z;    // hull frame, 1/65536 m
@@ -21,6 +25,8 @@ struct FrameNode {
 
   // 20 bytes: x, y, z, size, flags.
   void Read(BinaryFile* file);
+  // Whether each coordinate lies within FRAME_NODE_LIMIT.
+  bool InReach() const;
 };
 
 struct FrameMember {

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -162,6 +164,14 @@ int ReadBlock(Car* car, const std::vector<uint8_t>& block, int definitionOnly) {
   return car->ReadDefinition(&f, version, 0, -1, 0, nullptr, 0, nullptr, "", definitionOnly);
 }
 
+// A copy of the built-in definition block of the model.
+std::vector<uint8_t> ModelBlock(int model) {
+  const uint8_t* data;
+  uint32_t size;
+  GetCarData(model, &data, &size);
+  return std::vector<uint8_t>(data, data + size);
+}
+
 // A refused definition leaves nothing of its read behind in the car.
 void ExpectUnloaded(const Car& car, const std::string& what) {
   EXPECT_EQ(car.setups, nullptr) << what;
@@ -178,10 +188,8 @@ void ExpectUnloaded(const Car& car, const std::string& what) {
 // is allocated for them (a colour-set count of the data once asked for
 // about 40 GB).
 TEST_F(CarLoad, CountsBeyondTheDataRefuseTheDefinition) {
-  const uint8_t* data;
-  uint32_t size;
-  GetCarData(0, &data, &size);
-  const std::vector<uint8_t> block(data, data + size);
+  const std::vector<uint8_t> block = ModelBlock(0);
+  const uint32_t size = static_cast<uint32_t>(block.size());
   Car head;
   ASSERT_EQ(ReadBlock(&head, block, 1), 1);
   // The head ends with the colour count and the colour sets.
@@ -221,6 +229,49 @@ TEST_F(CarLoad, ACutDefinitionIsRefusedWhole) {
   Car whole;
   EXPECT_EQ(ReadBlock(&whole, std::vector<uint8_t>(data, data + size), 0), 1);
   EXPECT_NE(whole.body, nullptr);
+}
+
+// A frame node whose mirror image or sums would not fit the car's fixed
+// point (a node at -2147483648 once overflowed the mass model's mirror) is
+// refused with the whole definition; a node at the limit still reads.
+TEST_F(CarLoad, AFrameNodeBeyondReachRefusesTheDefinition) {
+  const std::vector<uint8_t> block = ModelBlock(0);
+  Car reference;
+  ASSERT_EQ(ReadBlock(&reference, block, 0), 1);
+  ASSERT_GT(reference.frameNodeCount, 0);
+  const FrameNode& first = reference.frameNodes[0];
+  const int32_t xyz[3] = {first.x, first.y, first.z};
+  uint8_t pattern[12];
+  std::memcpy(pattern, xyz, sizeof pattern);
+  const auto found = std::search(block.begin(), block.end(), pattern, pattern + sizeof pattern);
+  ASSERT_NE(found, block.end());
+  const size_t nodeAt = static_cast<size_t>(found - block.begin());
+
+  const struct {
+    int axis;
+    int32_t value;
+    int read;
+  } cases[] = {
+      {0, INT32_MIN, 0},
+      {0, FRAME_NODE_LIMIT + 1, 0},
+      {1, -FRAME_NODE_LIMIT - 1, 0},
+      {2, INT32_MAX, 0},
+      {0, -FRAME_NODE_LIMIT, 1},
+      {2, FRAME_NODE_LIMIT, 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> changed = block;
+    std::memcpy(&changed[nodeAt + 4 * static_cast<size_t>(c.axis)], &c.value, 4);
+    const std::string what = "axis " + std::to_string(c.axis) + " at " + std::to_string(c.value);
+    Car car;
+    ASSERT_EQ(ReadBlock(&car, changed, 0), c.read) << what;
+    if (c.read) {
+      const FrameNode& node = car.frameNodes[0];
+      EXPECT_EQ(c.axis == 0 ? node.x : c.axis == 1 ? node.y : node.z, c.value) << what;
+    } else {
+      ExpectUnloaded(car, what);
+    }
+  }
 }
 
 TEST(CarFrame, MemberDensitiesAreClampedWhenRead) {
