@@ -4,10 +4,12 @@
 #include "base/game_kind.h"
 #include "net/frame_dispatch.h"
 #include "net/kick_votes.h"
+#include "net/master_host_link.h"
 #include "net/net_poll.h"
 
 void UpdateNetwork() {
   if (GameState == GAME_NONE) return;
   if (InMultiplayer && !MprPlayback) NetPoll(nullptr, ReadConnectionFrame);
+  UpdateHostMasterLink();
   LapseKickVote(ElapsedMs);
 }

@@ -4,5 +4,6 @@
 // Nothing without a game (GAME_NONE). In a multiplayer game that is not a
 // replay playback, every socket is polled and its frames read; on the
 // host, a running kick or ban vote loses the milliseconds of this frame
-// and lapses when they have run out.
+// and lapses when they have run out; a host's master link is kept
+// (net/master_host_link.h).
 void UpdateNetwork();
