@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/game_kind.h"
+#include "net/join_handshake.h"
 #include "net/net_connection.h"
 
 const uint8_t GameTag[GAME_TAG_SIZE] = {'Z', 'O', 'V', 0};
@@ -12,6 +13,7 @@ void UdpReceive() {
   NetAddress from{};
   const int length = NetReceiveFrom(UdpSocket, datagram, sizeof datagram, &from);
   if (!ServerSide && length == GAME_TAG_SIZE && std::memcmp(datagram, GameTag, GAME_TAG_SIZE) == 0) UdpHelloAnswered = 1;
+  if (ServerSide && length == GAME_TAG_SIZE) ReceiveJoinerHello(datagram, length, from);
 }
 
 void ReadTcpPositions(int, int, const uint8_t*) {}

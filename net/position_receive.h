@@ -8,7 +8,8 @@ constexpr int GAME_TAG_SIZE = 4;  // the UDP hello: "ZOV" and a zero byte
 extern const uint8_t GameTag[GAME_TAG_SIZE];
 
 // Reads one datagram from UdpSocket. On a guest the host's 4-byte UDP
-// hello sets UdpHelloAnswered; anything else is dropped.
+// hello sets UdpHelloAnswered; on a host a 4-byte datagram is offered to
+// the joiner waiting for its UDP hello; anything else is dropped.
 void UdpReceive();
 
 // Guest: a position frame by TCP from the client (the payload after its

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/net.h"
@@ -79,6 +80,52 @@ class ScriptedGuest {
     std::deque<std::vector<uint8_t>> entries;
   };
   Queue queues[16];
+
+  // ---- The join handshake, spoken as a joiner (scripted_guest_handshake.cpp).
+  // A handshake packet, every field as a test wants it; Bytes writes the
+  // fields that fit the size and zeros elsewhere.
+  struct Handshake {
+    int size = 24;
+    uint8_t mark[4] = {0, 3, 'H', 0};
+    uint8_t protocol = 28;
+    uint8_t kind = 2;
+    uint16_t gameCode = 10007;
+    std::string password;  // from byte 8, as many bytes as given (up to byte 23)
+    uint8_t byte22 = 1;
+    uint8_t byte23 = 0;
+    uint32_t ticketId = 0;  // 32-byte form
+    uint16_t ticketA = 0;
+    uint16_t ticketB = 0;
+    std::string userName;  // 64-byte form, from byte 24, as many bytes as given (up to byte 47)
+    uint8_t byte47 = 0;
+    uint16_t salt = 0;
+    uint32_t proof = 0;
+    std::vector<uint8_t> Bytes() const;
+  };
+  // A socket connected to the host's game port on 127.0.0.1.
+  static NetSocket ConnectTo(uint16_t port);
+  void SendHandshake(const Handshake& h);
+  // Reads plain frames (no channel byte) until count arrived in all, the
+  // host closed the connection, or ms passed; returns the count.
+  size_t ReceivePlain(size_t count, int ms = 5000);
+  // The 16-byte answer to the game-data check (the last 16-byte plain
+  // frame): the checksums of the built-in car data for its seed, one of
+  // them wrong unless right.
+  void AnswerGameDataCheck(bool right);
+  // The 4-byte UDP hello to the host's game port from a UDP socket of this
+  // side bound to the dotted address; the socket is kept for the answers.
+  void SendUdpHello(uint16_t hostPort, const char* fromAddress = "127.0.0.1");
+  // Reads datagrams on that socket until count arrived in all or ms passed.
+  size_t ReceiveDatagrams(size_t count, int ms = 2000);
+  std::vector<std::vector<uint8_t>> plainFrames;
+  std::vector<std::vector<uint8_t>> datagrams;
+  bool closedByHost = false;
+  struct UdpEnd {
+    NetSocket socket = NO_SOCKET;
+    ~UdpEnd() { NetCloseSocket(socket); }
+  };
+  UdpEnd udp;
+  std::vector<uint8_t> plainPending;  // bytes of a plain frame not yet whole
 
  private:
   void Place(int client, const uint8_t* payload, int length);
