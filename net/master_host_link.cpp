@@ -8,6 +8,7 @@
 #include "base/language.h"
 #include "base/string_helpers.h"
 #include "gfx/palette.h"
+#include "net/auth_joiners.h"
 #include "net/host_commands.h"
 #include "net/individual_packets.h"
 #include "net/master_announce.h"
@@ -139,9 +140,22 @@ void ReadMasterPacket(int, int length, const uint8_t* p) {
   switch (length) {
     case 1: DebugLine(TXT_3n_gotmastr); return;
     case 4: KickUser(ReadU32(p)); return;
+    case 8:
+      // A join authorisation: its third byte is always 0.
+      if (p[2] != 0) break;
+      ReportJoinAuthResult(p);
+      return;
+    case AUTH_RECORD_SIZE: {
+      // The record's user name is terminated within its field by its keeper.
+      const int answer = AuthorisePendingJoiner(p);
+      SendJoinAnswer(ReadU32(p + 24), static_cast<uint16_t>(answer));
+      DebugLine(TXT_3n_gstwants);
+      return;
+    }
     case 68: ReadMasterMessage(p); return;
-    default: DebugLine(TXT_3a_unexmstr); return;
+    default: break;
   }
+  DebugLine(TXT_3a_unexmstr);
 }
 
 int SendMasterKeepAlive() {

@@ -9,6 +9,7 @@
 #include "base/language.h"
 #include "base/program_mode.h"
 #include "base/string_helpers.h"
+#include "net/game_data_check.h"
 #include "net/master_account.h"
 #include "net/net_errors.h"
 #include "net/net_start.h"
@@ -27,7 +28,6 @@ int32_t LastMasterReceiveMs = 0;
 int32_t MasterKeepAliveSent = 0;
 std::atomic<uint32_t> OwnMasterUserId{0};
 uint16_t MasterTicket[2] = {};
-int (*GameDataModifiedCheck)() = nullptr;
 
 char MasterAccountUser[MASTER_ACCOUNT_FIELD] = {};
 char MasterAccountPassword[MASTER_ACCOUNT_FIELD] = {};
@@ -139,7 +139,7 @@ uint32_t MasterPasswordDigest(uint16_t salt, const char* password) {
 uint8_t HostFlagsForMaster() {
   uint8_t flags = HOST_FLAG_ALWAYS;
   if (CfgGamePass[0]) flags |= HOST_FLAG_PASSWORD;
-  if (GameDataModifiedCheck && GameDataModifiedCheck()) flags |= HOST_FLAG_MODIFIED;
+  if (IsGameDataModified()) flags |= HOST_FLAG_MODIFIED;
   if (CfgConnToMaster == 2) flags |= HOST_FLAG_HIDDEN;
   return flags;
 }

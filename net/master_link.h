@@ -92,9 +92,6 @@ extern int32_t MasterKeepAliveSent;
 extern std::atomic<uint32_t> OwnMasterUserId;
 // The two words of the find-host reply a guest shows the host.
 extern uint16_t MasterTicket[2];
-// Whether the built-in game data fail their checksum test (the hello's and
-// HUF's modified bit); the join handshake's owner plugs it in, null = no.
-extern int (*GameDataModifiedCheck)();
 
 // ---- Where the master is.
 struct MasterAddress {

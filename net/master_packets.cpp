@@ -118,15 +118,6 @@ int SendJoinAnswer(uint32_t ticketId, uint16_t answer) {
   return SendTaggedMasterPacket(p, sizeof p);
 }
 
-int SendJoinRequestToMaster(const char* userName, uint8_t joinerId, uint16_t salt, uint32_t digest) {
-  uint8_t p[JRA_SIZE] = {'J', 'R', 'A', 0};
-  CopyBounded(reinterpret_cast<char*>(p + 4), userName, 24);
-  p[28] = joinerId;
-  PutU16(p + 30, salt);
-  PutU32(p + 32, digest);
-  return SendTaggedMasterPacket(p, sizeof p);
-}
-
 int SendSkinName(const char* skin) {
   uint8_t p[SKI_SIZE] = {'S', 'K', 'I', 0};
   CopyBounded(reinterpret_cast<char*>(p + 4), skin, 16);

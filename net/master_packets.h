@@ -2,8 +2,8 @@
 // packets and the game reports (ZVP frames, net/packet_to_master_report.h).
 //
 // Tagged packets are [tag "XXX" and a zero byte][fields], little-endian.
-// All go only while IsHostOnMaster, except JRA, JOK, OOS, UMP and HUF,
-// which need only an open link. Each sender returns 1 when the packet went,
+// All go only while IsHostOnMaster, except JRA (the join handshake's),
+// JOK, OOS, UMP and HUF, which need only an open link. Each sender returns 1 when the packet went,
 // 0 when it was not sent.
 #pragma once
 #include <cstdint>
@@ -16,7 +16,6 @@ constexpr int JOJ_SIZE = 8;    // u32 user id
 constexpr int JOL_SIZE = 12;   // u32 user id, u32 0
 constexpr int HRS_SIZE = 8;    // u8 laps, u8 qualifying minutes, two zero bytes
 constexpr int JOK_SIZE = 12;   // u32 ticket id, u16 answer, u16 0
-constexpr int JRA_SIZE = 36;   // char[24] user name, u8 joiner id, u8 0, u16 salt, u32 digest
 constexpr int SKI_SIZE = 20;   // char[16] skin name
 constexpr int HPP_IDS = 16;
 
@@ -57,9 +56,6 @@ int ReportUserJoined(uint32_t userId);        // JOJ; nothing for user id 0
 int ReportUserLeft(uint32_t userId);          // JOL; nothing for user id 0
 int SendHostRaceStart(int laps, int qualifyMinutes);  // HRS
 int SendJoinAnswer(uint32_t ticketId, uint16_t answer);  // JOK
-// JRA: a joiner that gave a user name asks to join; the name is cut within
-// its 24 bytes.
-int SendJoinRequestToMaster(const char* userName, uint8_t joinerId, uint16_t salt, uint32_t digest);
 int SendSkinName(const char* skin);           // SKI, the name cut within 16 bytes
 
 // ---- Game reports of one client; each stamps the client's master
