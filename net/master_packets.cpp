@@ -10,7 +10,10 @@
 #include "net/multiplayer_state.h"
 #include "net/packet_to_master_report.h"
 #include "net/track_codes.h"
+#include "net/lap_time_packet.h"
+#include "race/race.h"
 #include "race/race_settings.h"
+#include "vehicle/car.h"
 #include "vehicle/car_models.h"
 
 namespace {
@@ -184,6 +187,26 @@ int ReportJoinedRace(int client, int car) {
   PutU32(payload, ClientMasterUserIds[client]);
   payload[4] = static_cast<uint8_t>(car);
   return SendMasterGamePacket(client, MR_JOINED_RACE, payload, sizeof payload);
+}
+
+void ReportLapTimeToMaster(const Race& race, const PlayerSlot& slot, uint8_t kind, int32_t hundredths) {
+  if (!IsHostOnMaster()) return;
+  const int client = slot.info.connection;
+  if (!ValidClient(client)) return;
+  if (kind == LAP_TIME_SPLIT) {
+    int split = 0;
+    if (slot.car)
+      while (split < CAR_SPLIT_COUNT - 1 && slot.car->splits[split]) ++split;
+    ReportSplitToMaster(client, split, hundredths);
+    return;
+  }
+  if (kind != LAP_TIME_LAP) return;
+  char code[CAR_CHOICE_CODE_SIZE + 1];
+  std::memcpy(code, slot.carChoice.carCode, CAR_CHOICE_CODE_SIZE);
+  code[CAR_CHOICE_CODE_SIZE] = 0;
+  const bool human = slot.info.kind == PK_LOCAL || slot.info.kind == PK_REMOTE;
+  ReportLapToMaster(client, human ? ClientMasterUserIds[client] : 0, TrackCodeIndex(race.trackName, nullptr), race.config,
+                    race.reversed, FindCarCode(code), hundredths);
 }
 
 void SendMasterRefreshes() {

@@ -76,5 +76,12 @@ int ReportUserValue(int client, uint32_t value);
 int SendMasterUserEvent(int client, uint8_t type);
 // MR_JOINED_RACE: the car index of a player taking a car into a running race.
 int ReportJoinedRace(int client, int car);
+// The lap or split of a lap time packet read on a host on the master, for
+// the slot's player (a human's user id, 0 for a computer driver) on the
+// race's track in its car; the split's number is the count of the car's
+// splits of the lap so far. Finish times are no lap reports.
+struct Race;
+struct PlayerSlot;
+void ReportLapTimeToMaster(const Race& race, const PlayerSlot& slot, uint8_t kind, int32_t hundredths);
 // MR_REFRESH for every client with a user id whose master deadline passed.
 void SendMasterRefreshes();

@@ -11,11 +11,18 @@
 #include "base/game_clock.h"
 #include "base/game_kind.h"
 #include "base/program_mode.h"
+#include "net/client_removal.h"
+#include "net/lap_time_packet.h"
+#include "net/master_link.h"
 #include "net/master_packets.h"
+#include "net/multiplayer_mode.h"
 #include "net/multiplayer_state.h"
 #include "net/packet_to_master_report.h"
 #include "race/game_state.h"
+#include "race/player_choice.h"
+#include "race/race.h"
 #include "race/race_settings.h"
+#include "vehicle/car_models.h"
 
 namespace {
 
@@ -221,6 +228,89 @@ TEST_F(MasterPackets, HostPlayersListsTheClientsInTableOrder) {
   ConnectionCount = 1;
   EXPECT_EQ(BuildHostPlayers(1, out), 0);
   EXPECT_EQ(SendHostPlayers(1), 0);
+  EXPECT_TRUE(Frames.empty());
+}
+
+TEST_F(MasterPackets, AHostSessionOnTheMasterReportsTheHostAndStartsWithoutOldIds) {
+  OwnMasterUserId.store(0x55);
+  ClientMasterUserIds[5] = 0x99;
+  NewHostSession(0, 1);
+  EXPECT_EQ(ClientMasterUserIds[0], 0x55u);
+  EXPECT_EQ(ClientMasterUserIds[1], 0u);
+  EXPECT_EQ(ClientMasterUserIds[5], 0u);
+  ASSERT_EQ(Frames.size(), 1u);
+  EXPECT_EQ(Payload(Frames[0]), (Bytes{'J', 'O', 'J', 0, 0x55, 0, 0, 0}));
+  Frames.clear();
+  NewHostSession(0, 0);
+  EXPECT_EQ(ClientMasterUserIds[0], 0u);
+  EXPECT_TRUE(Frames.empty());
+  OwnMasterUserId.store(0);
+}
+
+TEST_F(MasterPackets, ALeavingGuestIsReportedAndTheMovedRecordKeepsItsId) {
+  ConnectionCount = 4;
+  ClientMasterUserIds[3] = 0x33;
+  RemoveConn(1);
+  ASSERT_EQ(Frames.size(), 1u);
+  EXPECT_EQ(Payload(Frames[0]), (Bytes{'J', 'O', 'L', 0, 0x11, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(ConnectionCount, 3);
+  // The last record took the leaver's place, its user id with it.
+  EXPECT_EQ(ClientMasterUserIds[1], 0x33u);
+  EXPECT_EQ(ClientMasterUserIds[2], 0x22u);
+  EXPECT_EQ(ClientMasterUserIds[3], 0u);
+  // A leaver without a user id is not reported.
+  Frames.clear();
+  ClientMasterUserIds[2] = 0;
+  RemoveConn(2);
+  EXPECT_TRUE(Frames.empty());
+}
+
+TEST_F(MasterPackets, LapPacketsReadOnTheHostBecomeLapAndSplitReports) {
+  Race race;
+  std::strcpy(race.trackName, "Greenmoor");
+  race.config = 1;
+  race.reversed = 0;
+  PlayerInfo info{};
+  info.connection = 1;
+  info.kind = PK_REMOTE;
+  PlayerSlot* human = race.AddPlayer(info);
+  ASSERT_NE(human, nullptr);
+  std::strcpy(human->carChoice.carCode, CarModelNames[2]);
+  info.kind = PK_AI_REMOTE;
+  PlayerSlot* ai = race.AddPlayer(info);
+  ASSERT_NE(ai, nullptr);
+  std::strcpy(ai->carChoice.carCode, CarModelNames[4]);
+  info.kind = PK_REMOTE;
+  PlayerSlot* odd = race.AddPlayer(info);
+  std::strcpy(odd->carChoice.carCode, "NOCAR");
+  struct Case {
+    const char* name;
+    PlayerSlot* slot;
+    uint8_t kind;
+    Bytes report;  // empty: none
+  };
+  const Case cases[] = {
+      {"a human's lap", human, LAP_TIME_LAP, Report(MR_LAP, {0x11, 0, 0, 0, 1, 0, 0, 2, 1, 1, 1, 0})},
+      {"a computer driver's lap", ai, LAP_TIME_LAP, Report(MR_LAP, {0, 0, 0, 0, 1, 0, 0, 4, 1, 1, 1, 0})},
+      {"a lap in a car outside the table", odd, LAP_TIME_LAP, {}},
+      {"a split without a car", human, LAP_TIME_SPLIT, Report(13, {0x11, 0, 0, 0, 1, 1, 1, 0})},
+      {"a finish", human, LAP_TIME_FINISH, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frames.clear();
+    ReportLapTimeToMaster(race, *c.slot, c.kind, 6101);
+    if (c.report.empty()) {
+      EXPECT_TRUE(Frames.empty());
+      continue;
+    }
+    ASSERT_EQ(Frames.size(), 1u);
+    EXPECT_EQ(Payload(Frames[0]), c.report);
+  }
+  // Not on the master: nothing.
+  Frames.clear();
+  MasterFrameSender = nullptr;
+  ReportLapTimeToMaster(race, *human, LAP_TIME_LAP, 6101);
   EXPECT_TRUE(Frames.empty());
 }
 
