@@ -29,9 +29,6 @@ int32_t MasterKeepAliveSent = 0;
 std::atomic<uint32_t> OwnMasterUserId{0};
 uint16_t MasterTicket[2] = {};
 
-char MasterAccountUser[MASTER_ACCOUNT_FIELD] = {};
-char MasterAccountPassword[MASTER_ACCOUNT_FIELD] = {};
-
 namespace {
 
 constexpr const char* kMasterEnvironment = "DROVENTA_MASTER";

@@ -128,15 +128,21 @@ TEST_F(MasterAnnounce, TheFirstAnswerDecides) {
     EXPECT_EQ(master.Hellos()[0].clientKind, c.mode == MODE_NORMAL ? 9 : 11);
     // Every failure closes the link; an acceptance keeps it as the host link.
     EXPECT_EQ(MasterConnection.socket != NO_SOCKET, c.accepted == 1);
-    if (!c.accepted) EXPECT_TRUE(master.WaitForClose());
+    if (!c.accepted) {
+      EXPECT_TRUE(master.WaitForClose());
+    }
     ClearMessages();
     ReportAnnounceStatus(nullptr);
     if (c.text) {
       EXPECT_TRUE(Shown(c.text));
       EXPECT_EQ(Messages.visible[0].colour, &Palette[9]);
     }
-    if (c.status == AS_TEXT && !c.text) EXPECT_EQ(std::string(AnnounceText), std::string(32, 'q'));
-    if (c.status == AS_NONE) EXPECT_EQ(Messages.visible[0].text[0], 0);
+    if (c.status == AS_TEXT && !c.text) {
+      EXPECT_EQ(std::string(AnnounceText), std::string(32, 'q'));
+    }
+    if (c.status == AS_NONE) {
+      EXPECT_EQ(Messages.visible[0].text[0], 0);
+    }
     CloseMasterLink();
   }
 }

@@ -152,9 +152,15 @@ TEST_F(MasterHostLink, PacketsByLengthUnderNetworkDebug) {
     // Every packet counts as a sign of life.
     EXPECT_EQ(LastMasterReceiveMs, 5000);
     EXPECT_EQ(MasterKeepAliveSent, 0);
-    if (c.shown) EXPECT_TRUE(Shown(c.shown));
-    if (c.notShown) EXPECT_FALSE(Shown(c.notShown));
-    if (!c.shown) EXPECT_EQ(Messages.visible[0].text[0], 0);
+    if (c.shown) {
+      EXPECT_TRUE(Shown(c.shown));
+    }
+    if (c.notShown) {
+      EXPECT_FALSE(Shown(c.notShown));
+    }
+    if (!c.shown) {
+      EXPECT_EQ(Messages.visible[0].text[0], 0);
+    }
   }
 }
 
@@ -245,9 +251,15 @@ TEST_F(MasterHostLink, MessagesGoByTheirTarget) {
       EXPECT_EQ(IndividualPackets.lastPacket[0], PKT_MESSAGE);
       EXPECT_STREQ(reinterpret_cast<const char*>(IndividualPackets.lastPacket + 4), c.text);
     }
-    if (c.shown) EXPECT_TRUE(Shown(c.shown));
-    if (c.greyLine) EXPECT_TRUE(ShownInColour(c.shown, grey));
-    if (!c.shown) EXPECT_EQ(Messages.visible[0].text[0], 0);
+    if (c.shown) {
+      EXPECT_TRUE(Shown(c.shown));
+    }
+    if (c.greyLine) {
+      EXPECT_TRUE(ShownInColour(c.shown, grey));
+    }
+    if (!c.shown) {
+      EXPECT_EQ(Messages.visible[0].text[0], 0);
+    }
   }
   // The text is cut within its 64 bytes.
   ClearMessages();
@@ -293,7 +305,9 @@ TEST_F(MasterHostLink, OneKeepAliveAfterSilenceAndACloseAfterLongSilence) {
     SCOPED_TRACE(s.after);
     GameClockMs = start + s.after;
     UpdateHostMasterLink();
-    if (s.keepAlives) ASSERT_TRUE(master.WaitForPackets(s.keepAlives));
+    if (s.keepAlives) {
+      ASSERT_TRUE(master.WaitForPackets(s.keepAlives));
+    }
     EXPECT_EQ(master.Packets().size(), s.keepAlives);
     EXPECT_EQ(MasterConnection.socket != NO_SOCKET, s.open == 1);
     if (!s.open) break;
