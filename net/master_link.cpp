@@ -67,32 +67,10 @@ int FailConnect(NetConnection* c, int32_t error) {
   return 0;
 }
 
-// The frame splitter of the master link. The game link's splitter keeps the
-// buffer it works on in one shared place, which a worker thread polling the
-// master link must not touch while the main thread splits a guest's frames.
-int SplitMasterFrames(ReceiveBuffer* buffer, const uint8_t* data, int length, FrameHandler handler) {
-  while (length > 0) {
-    const int room = RECEIVE_BUFFER_SIZE - buffer->fill;
-    const int take = length < room ? length : room;
-    std::memcpy(buffer->data + buffer->fill, data, static_cast<size_t>(take));
-    buffer->fill += take;
-    data += take;
-    length -= take;
-    while (buffer->fill >= 1) {
-      const int frameLength = buffer->data[0];
-      if (frameLength == 0) return RF_STREAM_ERROR;
-      buffer->frameLength = frameLength;
-      if (buffer->fill < frameLength + 1) break;
-      uint8_t payload[MAX_FRAME_PAYLOAD];
-      std::memcpy(payload, buffer->data + 1, static_cast<size_t>(frameLength));
-      handler(0, frameLength, payload);
-      if (MasterConnection.receiveBuffer != buffer) return RF_BUFFER_FREED;
-      buffer->fill -= frameLength + 1;
-      std::memmove(buffer->data, buffer->data + frameLength + 1, static_cast<size_t>(buffer->fill));
-    }
-  }
-  return RF_OK;
-}
+// The game link's splitter keeps the buffer it works on in one shared place,
+// which a worker thread polling the master link must not touch while the
+// main thread splits a guest's frames: the master link's buffer is its own.
+bool MasterBufferHeld(const ReceiveBuffer* buffer) { return MasterConnection.receiveBuffer == buffer; }
 
 MasterConnectRequest ScreenRequest;
 
@@ -264,7 +242,7 @@ int PollMasterLink(FrameHandler handler) {
     CloseMasterLink();
     return 0;
   }
-  const int result = SplitMasterFrames(c->receiveBuffer, bytes, n, handler);
+  const int result = SplitFrames(c->receiveBuffer, 0, bytes, n, handler, MasterBufferHeld);
   if (result == RF_STREAM_ERROR) CloseMasterLink();
   return result == RF_OK ? 1 : 0;
 }
