@@ -109,6 +109,10 @@ int StartAnnounce() {
   return 0;
 }
 
+bool MasterWorkerRunning() {
+  return AnnounceRunning.load(std::memory_order_acquire) || MasterConnecting.load(std::memory_order_acquire);
+}
+
 void AnnounceReply(int, int length, const uint8_t* p) {
   switch (length) {
     case 4:

@@ -49,6 +49,10 @@ extern std::atomic<int32_t> SkipHostPlayers;
 // and AnnounceStatus 0, the thread running, and 1.
 int StartAnnounce();
 
+// True while a worker thread owns the master link (an announcement or a
+// screen's connect): nothing else may close or reset the record then.
+bool MasterWorkerRunning();
+
 // The frame handler of the wait for the first answer.
 //   4 bytes: result 0 accepted, 1 the game name is in use, else unexpected.
 //   8 bytes: with a normal window as 4 bytes, and on acceptance

@@ -268,6 +268,32 @@ TEST_F(MasterAnnounce, AcceptanceSendsVersionInfoAndPlayersBeforeTheLinkIsHanded
   }
 }
 
+TEST_F(MasterAnnounce, TheNetworkLeavesALinkThatTheThreadStillOwnsToIt) {
+  FakeMaster master;
+  PointAt(master);
+  ASSERT_EQ(StartAnnounce(), 1);
+  ASSERT_TRUE(master.WaitForHellos(1));
+  ASSERT_TRUE(MasterWorkerRunning());
+  NetInitialised = 1;
+  CloseNetwork();
+  // The thread still waits on its link, which nobody closed under it.
+  EXPECT_NE(MasterConnection.socket, NO_SOCKET);
+  EXPECT_NE(MasterConnection.receiveBuffer, nullptr);
+  FinishAnnouncement();
+  EXPECT_EQ(AnnounceStatus.load(), AS_NO_REPLY);
+  EXPECT_EQ(MasterConnection.socket, NO_SOCKET);
+  EXPECT_FALSE(MasterWorkerRunning());
+  // Once the thread is done, closing the network closes an open link.
+  master.AnswerHello({0, 0, 0, 0});
+  ASSERT_EQ(StartAnnounce(), 1);
+  ASSERT_TRUE(WaitForEnd());
+  ASSERT_EQ(AnnounceAccepted.load(), 1);
+  NetInitialised = 1;
+  CloseNetwork();
+  EXPECT_EQ(MasterConnection.socket, NO_SOCKET);
+  EXPECT_EQ(MasterConnected.load(), 0);
+}
+
 TEST_F(MasterAnnounce, TheAnnouncementBindsToGameIp) {
   FakeMaster master;
   PointAt(master);
