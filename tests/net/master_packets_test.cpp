@@ -12,6 +12,8 @@
 #include "base/game_kind.h"
 #include "base/program_mode.h"
 #include "net/client_removal.h"
+#include "net/host_commands_local.h"
+#include "net/track_change_request.h"
 #include "net/lap_time_packet.h"
 #include "net/master_link.h"
 #include "net/master_packets.h"
@@ -312,6 +314,28 @@ TEST_F(MasterPackets, LapPacketsReadOnTheHostBecomeLapAndSplitReports) {
   MasterFrameSender = nullptr;
   ReportLapTimeToMaster(race, *human, LAP_TIME_LAP, 6101);
   EXPECT_TRUE(Frames.empty());
+}
+
+TEST_F(MasterPackets, TheMasterHearsOfNewRulesAndANewTrack) {
+  GameState = GAME_IDLE;
+  CfgMPRules = 0x21;
+  SendHostRules();
+  ASSERT_EQ(Frames.size(), 1u);
+  EXPECT_EQ(Payload(Frames[0]), (Bytes{'H', 'I', 'P', 0, 2, 0, 0, 4, 0x21, 0, 0, 0, 1, 0, 0, 0}));
+
+  Frames.clear();
+  uint8_t change[36] = {10, 2, 1, 0};
+  std::strcpy(reinterpret_cast<char*>(change + 4), "Coastline");
+  ReadTrackChangeRequest(change);
+  ASSERT_EQ(Frames.size(), 1u);
+  EXPECT_EQ(Payload(Frames[0]), (Bytes{'H', 'I', 'P', 0, 2, 1, 1, 4, 0x21, 0, 0, 0, 1, 0, 0, 0}));
+  // A guest tells the master nothing.
+  Frames.clear();
+  ServerSide = 0;
+  ReadTrackChangeRequest(change);
+  EXPECT_TRUE(Frames.empty());
+  ServerSide = 1;
+  GameState = GAME_NONE;
 }
 
 }  // namespace
