@@ -247,6 +247,8 @@ TEST_F(MasterPackets, AHostSessionOnTheMasterReportsTheHostAndStartsWithoutOldId
   EXPECT_EQ(ClientMasterUserIds[0], 0u);
   EXPECT_TRUE(Frames.empty());
   OwnMasterUserId.store(0);
+  delete CurrentRace;  // the sessions' race
+  CurrentRace = nullptr;
 }
 
 TEST_F(MasterPackets, ALeavingGuestIsReportedAndTheMovedRecordKeepsItsId) {
