@@ -4,6 +4,7 @@
 
 #include "base/game_clock.h"
 #include "base/language.h"
+#include "base/le_bytes.h"
 #include "base/program_mode.h"
 #include "gfx/palette.h"
 #include "net/master_link.h"
@@ -41,11 +42,6 @@ AnnounceJob Job;  // written only while no thread runs
 void SetStatus(int32_t status) {
   int32_t none = AS_NONE;
   AnnounceStatus.compare_exchange_strong(none, status, std::memory_order_acq_rel);
-}
-
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
 }
 
 int32_t ClockNow() { return GameClockMs.load(std::memory_order_acquire); }
@@ -125,7 +121,7 @@ void AnnounceReply(int, int length, const uint8_t* p) {
         SetStatus(AS_UNEXPECTED);
         break;
       }
-      if (p[0] == 0) OwnMasterUserId.store(ReadU32(p + 4), std::memory_order_release);
+      if (p[0] == 0) OwnMasterUserId.store(GetLe32(p + 4), std::memory_order_release);
       TakeResult(p[0]);
       break;
     case ANNOUNCE_TEXT_SIZE:

@@ -6,6 +6,7 @@
 #include "base/game_clock.h"
 #include "base/game_kind.h"
 #include "base/language.h"
+#include "base/le_bytes.h"
 #include "base/string_helpers.h"
 #include "gfx/palette.h"
 #include "net/auth_joiners.h"
@@ -27,11 +28,6 @@ namespace {
 
 constexpr int kMessageText = 64;
 constexpr int32_t kFirstWaitMs = 60000;
-
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 void DebugLine(const char* text) {
   if (NetworkDebug) AddSystemMessage(text);
@@ -73,7 +69,7 @@ void SendMessageToGuests(const char* text, Test test) {
 }
 
 void ReadMasterMessage(const uint8_t* p) {
-  const int32_t target = static_cast<int32_t>(ReadU32(p));
+  const int32_t target = static_cast<int32_t>(GetLe32(p));
   char text[kMessageText];
   std::memcpy(text, p + 4, kMessageText);
   text[kMessageText - 1] = 0;
@@ -139,7 +135,7 @@ void ReadMasterPacket(int, int length, const uint8_t* p) {
   MasterKeepAliveSent = 0;
   switch (length) {
     case 1: DebugLine(TXT_3n_gotmastr); return;
-    case 4: KickUser(ReadU32(p)); return;
+    case 4: KickUser(GetLe32(p)); return;
     case 8:
       // A join authorisation: its third byte is always 0.
       if (p[2] != 0) break;
@@ -148,7 +144,7 @@ void ReadMasterPacket(int, int length, const uint8_t* p) {
     case AUTH_RECORD_SIZE: {
       // The record's user name is terminated within its field by its keeper.
       const int answer = AuthorisePendingJoiner(p);
-      SendJoinAnswer(ReadU32(p + 24), static_cast<uint16_t>(answer));
+      SendJoinAnswer(GetLe32(p + 24), static_cast<uint16_t>(answer));
       DebugLine(TXT_3n_gstwants);
       return;
     }

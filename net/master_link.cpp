@@ -7,6 +7,7 @@
 #include "base/crc32.h"
 #include "base/game_clock.h"
 #include "base/language.h"
+#include "base/le_bytes.h"
 #include "base/program_mode.h"
 #include "base/string_helpers.h"
 #include "net/game_data_check.h"
@@ -34,15 +35,6 @@ namespace {
 constexpr const char* kMasterEnvironment = "DROVENTA_MASTER";
 constexpr char kGameTag[4] = {'Z', 'O', 'V', 0};
 constexpr int kHelloTextSize = 32;
-
-void PutU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // The characters of a text field before its end or its terminator.
 void PutText(uint8_t* field, const char* text, int size) {
@@ -134,7 +126,7 @@ void BuildMasterHello(uint8_t kind, uint16_t salt, uint8_t out[MASTER_HELLO_SIZE
     case HK_ANNOUNCE:
       out[7] = HostFlagsForMaster();
       PutText(out + 8, CfgGameName, kHelloTextSize);
-      PutU16(out + 72, static_cast<uint16_t>(GetGamePort()));
+      PutLe16(out + 72, static_cast<uint16_t>(GetGamePort()));
       break;
     case HK_FIND_USER: PutText(out + 8, CfgFindUser, MASTER_ACCOUNT_FIELD); break;
     case HK_ROOM: out[65] = static_cast<uint8_t>(RoomMode); break;
@@ -143,10 +135,10 @@ void BuildMasterHello(uint8_t kind, uint16_t salt, uint8_t out[MASTER_HELLO_SIZE
   PutText(out + 40, MasterAccountUser, MASTER_ACCOUNT_FIELD);
   out[64] = ProgramMode == MODE_NORMAL ? CLIENT_KIND_WINDOW : CLIENT_KIND_DEDICATED;
   if (MasterAccountPassword[0]) {
-    PutU16(out + 66, salt);
-    PutU32(out + 68, MasterPasswordDigest(salt, MasterAccountPassword));
+    PutLe16(out + 66, salt);
+    PutLe32(out + 68, MasterPasswordDigest(salt, MasterAccountPassword));
   }
-  PutU16(out + 74, MASTER_GAME_CODE);
+  PutLe16(out + 74, MASTER_GAME_CODE);
 }
 
 uint16_t DrawHelloSalt() {

@@ -4,6 +4,7 @@
 
 #include "base/config.h"
 #include "base/game_clock.h"
+#include "base/le_bytes.h"
 #include "base/program_mode.h"
 #include "base/string_helpers.h"
 #include "net/master_link.h"
@@ -20,15 +21,6 @@ namespace {
 
 constexpr int kTrackCount = 4;  // the built-in track table
 
-void PutU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // A packet that only a host on the master sends.
 int SendListed(const uint8_t* packet, int length) {
   return IsHostOnMaster() ? SendTaggedMasterPacket(packet, length) : 0;
@@ -39,7 +31,7 @@ bool ValidClient(int client) { return client >= 0 && client < MAX_CLIENTS; }
 // A report of the client's user id alone.
 int SendUserIdReport(int client, uint8_t type, uint32_t userId) {
   uint8_t payload[4];
-  PutU32(payload, userId);
+  PutLe32(payload, userId);
   return SendMasterGamePacket(client, type, payload, sizeof payload);
 }
 
@@ -62,8 +54,8 @@ int BuildHostInfo(uint8_t out[HIP_SIZE]) {
   int32_t flags = CfgMPFlags;
   if (QualifyMinutes > 0) flags |= HIP_FLAG_QUALIFYING;
   if (CfgGamePass[0]) flags |= HIP_FLAG_PASSWORD;
-  PutU32(out + 8, static_cast<uint32_t>(CfgMPRules));
-  PutU32(out + 12, static_cast<uint32_t>(flags));
+  PutLe32(out + 8, static_cast<uint32_t>(CfgMPRules));
+  PutLe32(out + 12, static_cast<uint32_t>(flags));
   return 1;
 }
 
@@ -72,7 +64,7 @@ int BuildHostPlayers(int firstClient, uint8_t out[HPP_SIZE]) {
   std::memcpy(out, "HPP", 4);
   int n = 0;
   for (int c = firstClient < 0 ? 0 : firstClient; c < ConnectionCount && c < MAX_CLIENTS && n < HPP_IDS; ++c)
-    PutU32(out + 4 + 4 * n++, ClientMasterUserIds[c]);
+    PutLe32(out + 4 + 4 * n++, ClientMasterUserIds[c]);
   return n;
 }
 
@@ -96,14 +88,14 @@ int SendHostPlayers(int firstClient) {
 int ReportUserJoined(uint32_t userId) {
   if (!userId) return 0;
   uint8_t p[JOJ_SIZE] = {'J', 'O', 'J', 0};
-  PutU32(p + 4, userId);
+  PutLe32(p + 4, userId);
   return SendListed(p, sizeof p);
 }
 
 int ReportUserLeft(uint32_t userId) {
   if (!userId) return 0;
   uint8_t p[JOL_SIZE] = {'J', 'O', 'L', 0};
-  PutU32(p + 4, userId);
+  PutLe32(p + 4, userId);
   return SendListed(p, sizeof p);
 }
 
@@ -116,8 +108,8 @@ int SendHostRaceStart(int laps, int qualifyMinutes) {
 
 int SendJoinAnswer(uint32_t ticketId, uint16_t answer) {
   uint8_t p[JOK_SIZE] = {'J', 'O', 'K', 0};
-  PutU32(p + 4, ticketId);
-  PutU16(p + 8, answer);
+  PutLe32(p + 4, ticketId);
+  PutLe16(p + 8, answer);
   return SendTaggedMasterPacket(p, sizeof p);
 }
 
@@ -139,7 +131,7 @@ void WriteMasterLapTime(int32_t hundredths, uint8_t out[4]) {
 int ReportLapToMaster(int client, uint32_t userId, int track, int config, int reversed, int car, int32_t hundredths) {
   if (track < 0 || track >= kTrackCount || car < 0 || car >= CAR_MODEL_COUNT) return 0;
   uint8_t payload[12];
-  PutU32(payload, userId);
+  PutLe32(payload, userId);
   payload[4] = static_cast<uint8_t>(track);
   payload[5] = static_cast<uint8_t>(config > 0 ? config - 1 : 0);
   payload[6] = static_cast<uint8_t>(reversed ? 1 : 0);
@@ -154,7 +146,7 @@ int ReportSplitToMaster(int client, int split, int32_t hundredths) {
   if (type < MR_SPLIT1) type = MR_SPLIT1;
   if (type > MR_SPLIT3) type = MR_SPLIT3;
   uint8_t payload[8];
-  PutU32(payload, ClientMasterUserIds[client]);
+  PutLe32(payload, ClientMasterUserIds[client]);
   WriteMasterLapTime(hundredths, payload + 4);
   return SendMasterGamePacket(client, static_cast<uint8_t>(type), payload, sizeof payload);
 }
@@ -162,7 +154,7 @@ int ReportSplitToMaster(int client, int split, int32_t hundredths) {
 int ReportQualifyingResult(int client, int position, int entrants) {
   if (!ValidClient(client)) return 0;
   uint8_t payload[8] = {};
-  PutU32(payload, ClientMasterUserIds[client]);
+  PutLe32(payload, ClientMasterUserIds[client]);
   payload[4] = static_cast<uint8_t>(position);
   payload[5] = static_cast<uint8_t>(entrants);
   return SendMasterGamePacket(client, MR_QUAL_RESULT, payload, sizeof payload);
@@ -171,8 +163,8 @@ int ReportQualifyingResult(int client, int position, int entrants) {
 int ReportUserValue(int client, uint32_t value) {
   if (!ValidClient(client)) return 0;
   uint8_t payload[8];
-  PutU32(payload, ClientMasterUserIds[client]);
-  PutU32(payload + 4, value > MASTER_VALUE_LIMIT ? MASTER_VALUE_TOO_LARGE : value);
+  PutLe32(payload, ClientMasterUserIds[client]);
+  PutLe32(payload + 4, value > MASTER_VALUE_LIMIT ? MASTER_VALUE_TOO_LARGE : value);
   return SendMasterGamePacket(client, MR_USER_VALUE, payload, sizeof payload);
 }
 
@@ -184,7 +176,7 @@ int SendMasterUserEvent(int client, uint8_t type) {
 int ReportJoinedRace(int client, int car) {
   if (!ValidClient(client) || car < 0 || car >= CAR_MODEL_COUNT) return 0;
   uint8_t payload[8] = {};
-  PutU32(payload, ClientMasterUserIds[client]);
+  PutLe32(payload, ClientMasterUserIds[client]);
   payload[4] = static_cast<uint8_t>(car);
   return SendMasterGamePacket(client, MR_JOINED_RACE, payload, sizeof payload);
 }
