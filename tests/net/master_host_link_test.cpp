@@ -318,6 +318,25 @@ TEST_F(MasterHostLink, OneKeepAliveAfterSilenceAndACloseAfterLongSilence) {
   EXPECT_GT(NextMasterReconnectMs, GameClockMs);
 }
 
+TEST_F(MasterHostLink, TheMastersPacketsArriveThroughTheUpkeep) {
+  FakeMaster master;
+  OpenLink(master);
+  master.Send({0xF6, 0x01, 0, 0});                 // kick user 502
+  master.Send(Message(0, "from the master"));       // to everybody
+  Bytes record(32, 0);
+  std::memcpy(record.data(), "joiner", 6);
+  record[24] = 9;
+  master.Send(record);                             // a joiner announcement
+  ASSERT_TRUE(WaitUntil([&] {
+    UpdateHostMasterLink();
+    return ClientInfo[2].kick == 1 && Shown("from the master") && master.Packets().size() >= 1;
+  }));
+  EXPECT_EQ(ClientInfo[1].kick, 0);
+  EXPECT_EQ(IndividualPackets.count, 2);
+  EXPECT_EQ(master.Packets()[0], (Bytes{'J', 'O', 'K', 0, 9, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(AuthJoinerCount, 1);
+}
+
 TEST_F(MasterHostLink, AnAnsweredKeepAliveKeepsTheLinkOpen) {
   FakeMaster master;
   master.AnswerKeepAlive();

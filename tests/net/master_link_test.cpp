@@ -316,7 +316,6 @@ TEST_F(MasterLink, AFatalSendClosesTheLinkAndANonFatalOneDropsThePacket) {
     ASSERT_EQ(ConnectToMaster(PrepareMasterConnect(HK_ROOM, 0)), 1);
     ASSERT_TRUE(master.WaitForHellos(1));
     master.Close();
-    ASSERT_TRUE(master.WaitForClose() || true);
     const uint8_t p[4] = {11, 0, 0, 0};
     // The first sends after the peer went may still be taken by the system.
     ASSERT_TRUE(WaitUntil([&] { return SendMasterPacket(p, 4) == 0; }));
