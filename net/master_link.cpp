@@ -258,8 +258,13 @@ void ResetMasterConnection() {
 }
 
 void SyncMasterFrameSender(int ownedByWorker) {
-  const bool open = MasterConnected.load(std::memory_order_acquire) && MasterConnection.socket != NO_SOCKET;
-  MasterFrameSender = open && !ownedByWorker ? SendMasterFrame : nullptr;
+  if (ownedByWorker) {
+    MasterFrameSender = nullptr;
+    return;
+  }
+  // A closed link has taken its sender away already (CloseMasterLink).
+  if (MasterConnected.load(std::memory_order_acquire) && MasterConnection.socket != NO_SOCKET)
+    MasterFrameSender = SendMasterFrame;
 }
 
 const char* MasterErrorText(int32_t code) {

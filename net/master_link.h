@@ -158,8 +158,9 @@ int PollMasterLink(FrameHandler handler);
 void CloseMasterLink();
 // A fresh empty record without a socket; MasterConnected and MasterError 0.
 void ResetMasterConnection();
-// Main thread: MasterFrameSender set while the link is open and no worker
-// owns it (ownedByWorker), null otherwise.
+// Main thread: MasterFrameSender null while a worker owns the link
+// (ownedByWorker), else set when the link is open; a closed link's sender
+// was taken away when it closed.
 void SyncMasterFrameSender(int ownedByWorker);
 
 // Shows the text of MasterError: with a screen in a message box over it

@@ -13,6 +13,7 @@
 #include "net/insim_packets.h"
 #include "net/join_request.h"
 #include "net/kick_votes.h"
+#include "net/master_announce.h"
 #include "net/master_link.h"
 #include "net/master_packets.h"
 #include "net/multiplayer_state.h"
@@ -68,7 +69,9 @@ void NewHostSession(int sendJoin, int onMaster) {
   if (sendJoin) SendJoinRequest();
   if (onMaster) {
     ClientInfo[0].masterDeadline = static_cast<int32_t>(GameClockMs) + kMasterPresenceMs;
-    // The host is the first user of its game at the master.
+    // The host is the first user of its game at the master, told on the
+    // link the announcement left open.
+    SyncMasterFrameSender(MasterWorkerRunning());
     ClientMasterUserIds[0] = OwnMasterUserId.load(std::memory_order_acquire);
     ReportUserJoined(ClientMasterUserIds[0]);
   }

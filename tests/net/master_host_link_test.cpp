@@ -22,11 +22,13 @@
 #include "net/master_host_link.h"
 #include "net/master_link.h"
 #include "net/master_packets.h"
+#include "net/multiplayer_mode.h"
 #include "net/multiplayer_state.h"
 #include "net/net_test_support.h"
 #include "net/packet_to_master_report.h"
 #include "net/support/fake_master.h"
 #include "race/game_state.h"
+#include "race/race.h"
 
 using namespace net_test;
 
@@ -335,6 +337,18 @@ TEST_F(MasterHostLink, TheMastersPacketsArriveThroughTheUpkeep) {
   EXPECT_EQ(IndividualPackets.count, 2);
   EXPECT_EQ(master.Packets()[0], (Bytes{'J', 'O', 'K', 0, 9, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(AuthJoinerCount, 1);
+}
+
+TEST_F(MasterHostLink, ASessionStartedOnTheAnnouncedLinkReportsTheHost) {
+  FakeMaster master;
+  OpenLink(master);
+  MasterFrameSender = nullptr;  // the upkeep has not run yet
+  OwnMasterUserId.store(0x77);
+  NewHostSession(0, 1);
+  ASSERT_TRUE(master.WaitForPackets(1));
+  EXPECT_EQ(master.Packets()[0], (Bytes{'J', 'O', 'J', 0, 0x77, 0, 0, 0}));
+  delete CurrentRace;
+  CurrentRace = nullptr;
 }
 
 TEST_F(MasterHostLink, AnAnsweredKeepAliveKeepsTheLinkOpen) {

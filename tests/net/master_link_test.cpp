@@ -354,6 +354,8 @@ TEST_F(MasterLink, CloseAndResetLeaveAnEmptyRecord) {
   EXPECT_EQ(MasterFrameSender, nullptr);
   SyncMasterFrameSender(0);
   CloseMasterLink();
+  // A closed link gets no sender back.
+  SyncMasterFrameSender(0);
   EXPECT_EQ(MasterConnected.load(), 0);
   EXPECT_EQ(RoomMode, 0);
   EXPECT_EQ(MasterFrameSender, nullptr);
