@@ -82,16 +82,13 @@ int NetInit(int openServer, Screen* screen) {
   RandomSeed = (RandomSeed * 5 + 1) & 0xFFFF;
   JoinerIdCounter = static_cast<uint8_t>(RandomSeed) ? static_cast<uint8_t>(RandomSeed) : 1;
   // A master link that a worker thread still owns is left to it.
-  if (!MasterWorkerRunning()) {
-    MasterConnection.Close(1);
-    MasterConnection.Init();
-  }
+  if (!MasterWorkerRunning()) ResetMasterConnection();
   ServerSide = 1;
   JoinerState = JS_NONE;
   if (openServer) {
     if (!SetupServerSocket(screen)) {
       if (ProgramMode >= MODE_NOGFX && screen) ShowMessage(screen, TXT_3n_errorwrd);
-      if (!MasterWorkerRunning()) MasterConnection.Close(1);
+      if (!MasterWorkerRunning()) CloseMasterLink();
       return 0;
     }
   } else {
