@@ -14,7 +14,13 @@
 #include "gfx/projected_shadow.h"
 #include "gfx/puffs.h"
 #include "input/control_bindings.h"
+#include "net/bundle_packets.h"
+#include "net/client_removal.h"
 #include "net/frame_bundle.h"
+#include "net/host_settings.h"
+#include "net/individual_packets.h"
+#include "net/multiplayer_state.h"
+#include "net/net_start.h"
 #include "net/insim.h"
 #include "net/car_reports.h"
 #include "net/message_relay.h"
@@ -22,6 +28,7 @@
 #include "net/race_network_plug.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
+#include "race/mpr_net_link.h"
 #include "race/race_world_reader.h"
 #include "race/shell_calls.h"
 #include "screens/garage.h"
@@ -85,6 +92,45 @@ RadioGameShow GameStateForRadio() {
   return RADIO_SHOWS_OTHER;
 }
 
+// The multiplayer replay reads the game rules and writes the traffic of
+// the network; its playback feeds the network's readers as a joined guest
+// would, the start information coming from the host (client 0).
+void ReadGameRules(int32_t* allowedCars, int32_t* hostFlags) {
+  *allowedCars = AllowedCars;
+  *hostFlags = HostFlags;
+}
+int32_t QueueLead() { return FrameBase; }
+void ResetProtocolForReplay() { ResetNetState(1, 0); }
+void ReadStartPacket(const uint8_t* packet, int length) { ReadIndividualPacket(0, length, packet); }
+void EnterReplayMultiplayer() {
+  OwnConnection = 0;
+  SetMultiplayerMode(1);
+  for (IPClientInfo& c : ClientInfo) c.bundles.bundleCount = 0;
+}
+void LeaveReplayMultiplayer() { SetMultiplayerMode(0); }
+void RemoveMarkedConnections() {
+  for (int c = 1; c < ConnectionCount && c < MAX_CLIENTS;) {
+    if (ClientInfo[c].bundles.removePending) RemoveConn(c);
+    else ++c;
+  }
+}
+
+void PlugNetworkIntoMprReplay() {
+  MprNetLink link;
+  link.readGameRules = ReadGameRules;
+  link.frameLead = QueueLead;
+  link.setGameRules = SetGameRules;
+  link.resetProtocol = ResetProtocolForReplay;
+  link.readStartPacket = ReadStartPacket;
+  link.enterMultiplayer = EnterReplayMultiplayer;
+  link.leaveMultiplayer = LeaveReplayMultiplayer;
+  link.readBundle = ReadGamePackets;
+  link.readIndividual = ReadIndividualPacket;
+  link.removeMarkedConnections = RemoveMarkedConnections;
+  link.checkResultsDue = CheckResultsDue;
+  PlugMprNetLink(link);
+}
+
 }  // namespace
 
 void PlugInFloors() {
@@ -145,6 +191,7 @@ void PlugInFloors() {
   // the world; the race and the game packets open the screens.
   PlugFrameBundlesIntoRace();
   PlugNetworkIntoRace();
+  PlugNetworkIntoMprReplay();
   ShellCalls shell;
   shell.centreCursor = CentreCursor;
   shell.restartControllers = StopAndStartControllers;

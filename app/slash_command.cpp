@@ -287,13 +287,21 @@ const LocalCommand LocalCommands[] = {
     {"clear", NO_PARAMETER, ClearPlayers},
 };
 
-// Sends the line as chat to the other machines, records it into the replay
-// being recorded and shows it as this player's own chat line.
-void SendChatLine(const char* line) {
+// The line as a chat packet to every joined connection (a guest's one
+// connection is the host).
+void SendChatPacket(const char* line) {
   uint8_t packet[CHAT_PACKET_SIZE];
   BuildChatPacket(packet, line);
   int joined = CountJoinedConnections();
   for (int i = 0; i < joined; ++i) SendIndividual(i, packet, CHAT_PACKET_SIZE);
+}
+
+// Sends the line as chat to the other machines, records it into the replay
+// being recorded and shows it as this player's own chat line.
+void SendChatLine(const char* line) {
+  SendChatPacket(line);
+  uint8_t packet[CHAT_PACKET_SIZE];
+  BuildChatPacket(packet, line);
   if (MprRecording) StashMprIndividualPacket(ProcessedFrame - StepDelay, OwnConnection, CHAT_PACKET_SIZE, packet);
   if (SprRecording) WriteSprMessage(line);
   AddMessage(line, &Palette[2], OwnConnection);
@@ -323,8 +331,12 @@ void DoCommand(const char* line) {
     EndCurrentSession();
     return;
   }
-  if (multiplayer && !ServerSide) {  // a guest: the host interprets its commands
-    SendChatLine(line);
+  if (multiplayer && !ServerSide) {
+    // A guest: the host interprets its commands. The line may hold a
+    // password ("/pass"), so it goes to the host and into this player's
+    // own recall of typed lines, never into a replay.
+    SendChatPacket(line);
+    AddMessage(line, &Palette[2], OwnConnection);
     return;
   }
   switch (HostCommand(line, 0)) {

@@ -21,11 +21,14 @@
 #include "net/bundle_packets.h"
 #include "net/user_name_cache.h"
 #include "net/lap_time_packet.h"
+#include "race/frame_stream.h"
 #include "platform/files.h"
 #include "vehicle/car_models.h"
 #include "vehicle/car_setup.h"
 #include "race/game_setup_file.h"
 #include "race/layout_files.h"
+#include "race/mpr_recording.h"
+#include "race/replay_recording.h"
 #include "race/race.h"
 #include "world/ai_driver.h"
 #include "world/layout_objects.h"
@@ -264,6 +267,28 @@ int main(int argc, char** argv) {
     head += std::string("\1\0\0", 3);
     head += std::string(64, '\0');
     Put("replay", "head", head);
+  }
+  // A short multiplayer replay on the sample track, as the recorder writes
+  // it: the session values, then a bundle, an individual packet and a
+  // position record in three frames, and the end.
+  {
+    Race race;
+    std::strcpy(race.trackName, "HV1");
+    Race* before = CurrentRace;
+    CurrentRace = &race;
+    ProcessedFrame = 101;
+    StartMprRecording(0);
+    const uint8_t ready[4] = {14, 1, 0, 0}, chat[8] = {1, 0, 0, 0, 'h', 'i', 0, 0};
+    uint8_t position[64] = {};
+    position[0] = 1;
+    StashMprGamePacket(101, 0, sizeof ready, ready);
+    StashMprIndividualPacket(102, 0, sizeof chat, chat);
+    StashMprPositionPacket(103, 0, position);
+    for (int i = 0; i < 3; ++i) FlushMprFrame();
+    EndMprRecording();
+    ProcessedFrame = 0;
+    CurrentRace = before;
+    PutWritten("mpr_replay", MPR_TEMP_PATH);
   }
   const char* const lines[] = {"/host=Seed/dedicated=nogfx/port=63392/maxguests=4",
                                "/track=HV1/laps=5/qual=0/wind=1/weather=0/reversed=no", "/join=Seed/pass=word",

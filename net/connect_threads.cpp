@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "base/language.h"
 #include "net/join_handshake.h"
@@ -34,7 +35,7 @@ void RunConnect(void* argument) { ClientConnect(static_cast<int>(reinterpret_cas
 // Under ConnectLock: the connected record becomes entry NetConnectionCount,
 // its events are selected and the handshake is sent; the count rises last.
 // Returns the error, or CE_NONE once the record is added.
-uint8_t AddRecord(NetConnection* c, const ConnectArguments& args, const NetAddress& host) {
+uint8_t AddRecord(NetConnection* c, ConnectArguments& args, const NetAddress& host) {
   const int index = NetConnectionCount.load(std::memory_order_acquire);
   if (index >= MAX_NET_CONNECTIONS) return CE_CONNECT;
   NetConnection& r = NetConnections[index];
@@ -47,7 +48,7 @@ uint8_t AddRecord(NetConnection* c, const ConnectArguments& args, const NetAddre
     r.clientIndex = args.clientIndex;
     r.tcpPeer = host;
     NetAddressText(host, r.ipText);
-    if (args.sendHandshake && !SendHandshakeOn(&r, args.kind)) error = CE_HANDSHAKE;
+    if (args.sendHandshake && !SendBuiltHandshake(&r, args.handshake, args.handshakeLength)) error = CE_HANDSHAKE;
   }
   if (error != CE_NONE) {
     r.Close(1);
@@ -84,7 +85,8 @@ int StartConnectThread(int slot, const char* addressText, const char* portText, 
     return 0;
   }
   const int port = ParseInt(portText);
-  ConnectArgs = ConnectArguments{kind, sendHandshake, clientIndex, static_cast<uint16_t>(port), host.address};
+  ConnectArgs = ConnectArguments{kind, sendHandshake, clientIndex, static_cast<uint16_t>(port), host.address, 0, {}};
+  if (sendHandshake) ConnectArgs.handshakeLength = BuildHandshake(kind, ConnectArgs.handshake);
   s.state.store(CS_BUSY, std::memory_order_release);
   if (NetworkDebug) {
     char line[MESSAGE_TEXT_SIZE];
@@ -93,6 +95,7 @@ int StartConnectThread(int slot, const char* addressText, const char* portText, 
   }
   ThreadArgsPending.store(1, std::memory_order_release);
   if (!StartWorkerThread(RunConnect, reinterpret_cast<void*>(static_cast<intptr_t>(slot)))) {
+    std::memset(ConnectArgs.handshake, 0, sizeof ConnectArgs.handshake);
     ThreadArgsPending.store(0, std::memory_order_release);
     s.state.store(CS_FREE, std::memory_order_release);
     return 0;
@@ -107,7 +110,8 @@ void ClientConnect(int slot) {
   OnConnectThread = 1;
   ConnectSlot& s = ConnectSlots[slot];
   // The copy comes first, so that a failure below still lets the starter go on.
-  const ConnectArguments args = ConnectArgs;
+  ConnectArguments args = ConnectArgs;
+  std::memset(ConnectArgs.handshake, 0, sizeof ConnectArgs.handshake);
   ThreadArgsPending.store(0, std::memory_order_release);
 
   NetAddress host{};
@@ -138,6 +142,7 @@ void ClientConnect(int slot) {
   if (error != CE_NONE && !cancelled) s.error.store(error, std::memory_order_release);
   s.state.store(CS_FREE, std::memory_order_release);
   LeaveCriticalSection(&ConnectLock);
+  std::memset(args.handshake, 0, sizeof args.handshake);
 }
 
 void CancelConnectSlot(int slot) {

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "net/join_handshake.h"  // HANDSHAKE_NAME_SIZE
+
 struct Screen;
 
 constexpr int CONNECT_SLOTS = 8;
@@ -43,6 +45,8 @@ struct ConnectArguments {
   int32_t clientIndex;    // clientIndex of the new record
   uint16_t port;
   uint32_t address;       // host order
+  int32_t handshakeLength;  // bytes of handshake, built on the main thread
+  uint8_t handshake[HANDSHAKE_NAME_SIZE];
 };
 extern ConnectArguments ConnectArgs;
 // 1 from the thread's creation until it has copied ConnectArgs.

@@ -23,6 +23,7 @@
 #include "race/game_state.h"
 #include "race/player_cars.h"
 #include "race/race.h"
+#include "race/mpr_recording.h"
 #include "race/race_results.h"
 
 int32_t FrameBase = 0;
@@ -217,13 +218,16 @@ bool AreBundlesReady() {
 }
 
 void ProcessFrameBundles() {
+  FlushDueMprFrames();
   const int n = ClientCount();
   uint8_t entry[BUNDLE_ENTRY_MAX];
   for (int c = 0; c < n; ++c) {
     BundleQueue& q = ClientInfo[c].bundles;
     if (q.bundleCount <= ProcessedFrame) continue;
     const int length = q.ReadBundle(entry);
-    if (length > 0) ReadGamePackets(c, length, entry);
+    if (length <= 0) continue;
+    StashMprGamePacket(ProcessedFrame - StepDelay, c, length, entry);
+    ReadGamePackets(c, length, entry);
   }
   ++ProcessedFrame;
 

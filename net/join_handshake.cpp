@@ -255,6 +255,9 @@ void ReadGameDataAnswer(int joiner, const uint8_t* payload) {
 void GuestHandshake(int joiner, int length, const uint8_t* payload) {
   NetConnection* j = JoinerAt(joiner);
   if (!j || !payload) return;
+  // A refused joiner is only waiting to be closed: nothing it sends may
+  // renew its time or win it another answer.
+  if (j->joinerPhase == 2) return;
   switch (length) {
     case GAME_DATA_CHECK_SIZE:
       ReadGameDataAnswer(joiner, payload);

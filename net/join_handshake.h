@@ -100,9 +100,14 @@ int BuildHandshake(int kind, uint8_t out[HANDSHAKE_NAME_SIZE]);
 // its joined flag forced to 1 for the send; 1 when sent, 0 when the send
 // failed.
 int SendHandshake(int kind);
-// The same on the given record (a connect thread's new record).
+// The same on the given record.
 int SendHandshakeOn(NetConnection* c, int kind);
-// 24-byte packets of kinds 1 and 2 on entry connection of NetConnections
+// Sends a packet made by BuildHandshake on the record (joined flag forced
+// as above) and wipes it; 1 when sent. A connect thread sends the packet
+// that the main thread built before starting it, so that the salt's draw
+// from RandomSeed stays on the main thread.
+int SendBuiltHandshake(NetConnection* c, uint8_t* packet, int length);
+// 24-byte packets of kinds 1 and 2 on that entry of NetConnections
 // ("Sent name request", "Sent ping request" with network debugging); 1
 // when sent, 0 when not.
 int SendNameRequest(int connection);
@@ -111,7 +116,8 @@ int SendPingRequest(int connection);
 // ---- Host side.
 
 // The frame handler of the joiners (joiner index, payload length, payload):
-// the handshake packet, and the answer to the game-data check.
+// the handshake packet, and the answer to the game-data check. A refused
+// joiner's frames are dropped until it is closed.
 void GuestHandshake(int joiner, int length, const uint8_t* payload);
 
 // Refuses the joiner (and returns 1) when the host is full, the track

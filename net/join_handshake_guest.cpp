@@ -71,8 +71,12 @@ int SendHandshake(int kind) { return SendHandshakeOn(&NetConnections[0], kind); 
 int SendHandshakeOn(NetConnection* c, int kind) {
   uint8_t packet[HANDSHAKE_NAME_SIZE];
   const int length = BuildHandshake(kind, packet);
+  return SendBuiltHandshake(c, packet, length);
+}
+
+int SendBuiltHandshake(NetConnection* c, uint8_t* packet, int length) {
   const int sent = SendJoinerFrame(c, packet, length) ? 1 : 0;
-  std::memset(packet, 0, sizeof packet);  // the password goes no further
+  std::memset(packet, 0, static_cast<size_t>(length));  // the password goes no further
   return sent;
 }
 

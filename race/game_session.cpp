@@ -23,6 +23,7 @@
 #include "platform/fpu.h"
 #include "race/game_state.h"
 #include "race/layout_start.h"
+#include "race/mpr_recording.h"
 #include "race/player_cars.h"
 #include "race/race.h"
 #include "race/race_texts.h"
@@ -256,7 +257,7 @@ void StartRace(GameSession* session, int replay, int inProgress, int32_t startCl
   }
 
   if (InMultiplayer) {
-    // The multiplayer replay recording starts with the network game.
+    if (CfgMPRAutoSave != 0 && !MprPlayback && ProgramMode == MODE_NORMAL) StartMprRecording(inProgress);
   } else if (CfgSPRAutoSave != 0 && GameState != GAME_REPLAY) {
     StartSprRecording();
   }

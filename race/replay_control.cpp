@@ -9,6 +9,7 @@
 #include "race/frame_stream.h"
 #include "race/game_session.h"
 #include "race/game_state.h"
+#include "race/mpr_recording.h"
 #include "race/race.h"
 #include "race/replay_recording.h"
 #include "race/session_end.h"
@@ -77,6 +78,15 @@ void WatchReplay() {
 
 void AutoSaveReplay(GameSession* session) {
   if (!session) return;
+  if (InMultiplayer) {
+    const bool recorded = MprRecording != 0;
+    EndMprRecording();
+    const Race* race = CurrentRace;
+    if (recorded && race && race->raceClock >= kAutoSaveSteps && session->stepsSinceStart >= kAutoSaveSteps &&
+        CfgMPRAutoSave == 2)
+      BuildMprSaveName();
+    return;
+  }
   const bool recorded = SprRecording != 0;
   CloseSpr();
   const Race* race = CurrentRace;
@@ -93,6 +103,20 @@ void SaveSprReplayAs(GameSession* session, const char* name) {
   }
   CloseSpr();
   if (RenameTempSpr(name)) RestartSprPlayback();
+}
+
+void SaveMprReplayAs(GameSession* session, const char* name) {
+  if (!session) return;
+  if (!MprRecording) {
+    ShowMessage(session->owner, TXT_3a_rplnorec);
+    return;
+  }
+  if (!name || !name[0]) {
+    ShowMessage(session->owner, TXT_3a_savenonm);
+    return;
+  }
+  EndMprRecording();
+  SaveMpr(name);
 }
 
 void RequestLapDataName() {

@@ -34,7 +34,9 @@ void WatchReplay();
 // At the teardown and before a vote outcome restarts or ends the race:
 // closes the recording, and keeps it under its generated name when the race
 // clock and the steps since the start are both at least 3000 (30 s), "SPR
-// Auto Save" is 2, no replay plays and the owner screen has no child.
+// Auto Save" is 2, no replay plays and the owner screen has no child. In a
+// multiplayer game the multiplayer recording is ended and kept the same way
+// when "MPR Auto Save" is 2.
 void AutoSaveReplay(GameSession* session);
 
 // The result of the entry "Name of SPR replay to SAVE": an empty name gives
@@ -42,6 +44,12 @@ void AutoSaveReplay(GameSession* session);
 // recording is closed, kept under the name and, when that succeeded,
 // played at once.
 void SaveSprReplayAs(GameSession* session, const char* name);
+
+// The result of the entry "Name of MPR replay to SAVE": without a
+// multiplayer recording the message box "Replay is not being recorded",
+// with an empty name "Can't save with no name"; otherwise the recording is
+// ended and kept under the name.
+void SaveMprReplayAs(GameSession* session, const char* name);
 
 // The in-race menu's "Output lap data": the next update of the session
 // opens the entry "Name of next lap data file" (SetLapDataFileName takes

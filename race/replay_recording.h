@@ -1,10 +1,7 @@
 // Recording of the replays while a race runs: the packets and messages that
-// the typed lines add to them.
-//
-// The multiplayer half is a stand-in until its replay is built: nothing is
-// recorded there; the last call of each kind is kept so that its callers
-// can be checked. A message also goes into the single-player replay being
-// recorded (race/spr_replay.h).
+// the typed lines add to them. A message also goes into the single-player
+// replay being recorded (race/spr_replay.h); an individual packet into the
+// multiplayer replay (race/mpr_recording.h).
 #pragma once
 #include <cstdint>
 
@@ -12,15 +9,16 @@
 extern int32_t MprRecording;
 extern int32_t SprRecording;
 
-// Stores an individual packet (length bytes) of the connection into the
-// multiplayer replay for the given frame.
+// Stashes an individual packet (length bytes, at most 255) of the
+// connection for the frame at which it takes effect, as the game stash of
+// the multiplayer replay takes it (race/mpr_recording.h).
 void StashMprIndividualPacket(int frame, int connection, int length, const uint8_t* bytes);
 
 // Writes a 64-byte message record (the text, at most 63 characters) into
 // the single-player replay.
 void WriteSprMessage(const char* text);
 
-// The last calls, as kept by this stand-in.
+// The last calls, kept so that their callers can be checked.
 struct ReplayRecordingCalls {
   int stashCount;          // StashMprIndividualPacket calls
   int stashFrame;

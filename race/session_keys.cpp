@@ -124,11 +124,15 @@ bool GuestWithoutPlayer() {
   return InMultiplayer && !ServerSide && !(CurrentRace && CurrentRace->HasLocalPlayer());
 }
 
-// The result of the name entry of the single-player replay.
+// The results of the name entries of the replays.
 void SaveSprReplayNamed(Screen*, const char* name, int) { SaveSprReplayAs(CurrentSession, name); }
+void SaveMprReplayNamed(Screen*, const char* name, int) { SaveMprReplayAs(CurrentSession, name); }
 
 void SaveRecordedReplay(GameSession* s) {
-  // The multiplayer replay is saved through its name entry once it exists.
+  if (InMultiplayer && MprRecording && s->owner) {
+    AskText(s->owner, SaveMprReplayNamed, TXT_3a_savemprn, 28, 0, nullptr, 0, 1);
+    return;
+  }
   if (!InMultiplayer && SprRecording && s->owner) {
     AskText(s->owner, SaveSprReplayNamed, TXT_3a_savesprn, 28, 0, nullptr, 0, 1);
     return;

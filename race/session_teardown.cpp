@@ -17,6 +17,7 @@
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/layout_start.h"
+#include "race/mpr_recording.h"
 #include "race/player_cars.h"
 #include "race/race.h"
 #include "race/race_texts.h"
@@ -35,8 +36,9 @@ void RunSessionTeardown(GameSession* session) {
   std::snprintf(ended, sizeof ended, TXT_3a_thexhase, GetSessionTypeName());
   SessionNoViewedCar = 0;
   HudVisible = 1;
-  if (SprRecording) AutoSaveReplay(session);
+  if (SprRecording || MprRecording) AutoSaveReplay(session);
   CloseSpr();  // the recording's tail, or the reader of a replay that played
+  EndMprRecording();  // the same for a multiplayer replay
   FreeLightMapTexture();
   CreateFlatLightMapTexture();
   TimeScale = 1.0f;

@@ -22,6 +22,7 @@
 #include "race/game_session.h"
 #include "race/game_state.h"
 #include "race/local_controls.h"
+#include "race/mpr_playback.h"
 #include "race/player_cars.h"
 #include "race/race.h"
 #include "race/replay_control.h"
@@ -116,7 +117,16 @@ void RunLockStepLoop(GameSession* s) {
   }
   while (CurrentRace && GameState == GAME_RACE && CurrentRace->raceClock < StepTarget - StepDelay) {
     Race* race = CurrentRace;
-    if (MprPlayback) ProcessedFrame = race->raceClock;
+    if (MprPlayback) {
+      // The replay's traffic of this step reaches the readers before it runs;
+      // its end record ends the session.
+      ProcessedFrame = race->raceClock;
+      if (!ReadMprPacket(race->raceClock)) {
+        RacePhase = RP_NONE;
+        s->running = 0;
+        break;
+      }
+    }
     if (ProgramMode != MODE_NORMAL) {
       if (CurrentWorld) CurrentWorld->Step();
       ++race->raceClock;

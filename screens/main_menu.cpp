@@ -32,6 +32,7 @@
 #include "race/session_update.h"
 #include "screens/credits_screen.h"
 #include "screens/menu_pictures.h"
+#include "screens/multiplayer_menu.h"
 #include "screens/options_menu.h"
 #include "screens/race_setup.h"
 #include "screens/title_overlay.h"
@@ -117,7 +118,8 @@ bool HandleHostRestart(MainMenu* menu) {
   if (LeaveGameRequest == 3) {
     if (static_cast<int32_t>(static_cast<uint32_t>(GameClockMs) - menu->restartAt) < 0) return true;
     LeaveGameRequest = 0;
-    CommandLineState = CL_HOST;  // the multiplayer menu takes it up when it opens
+    CommandLineState = CL_HOST;  // the multiplayer menu opens the start-game screen with it
+    OpenChildScreen(&menu->head, CreateMultiplayerMenu(&menu->head));
   }
   return false;
 }
@@ -159,8 +161,9 @@ Screen* CreateMainMenu(Screen* parent) {
   AllowedCars = 0xFFFF;
   HostFlags = 0;
   SetActiveScreen(&menu->head);
-  // A start word ("host" or "join") would open the multiplayer menu here;
-  // the multiplayer menu does not exist in this program.
+  // A start word ("host" or "join") goes on through the multiplayer menu.
+  if (CommandLineState == CL_HOST || CommandLineState == CL_JOIN)
+    OpenChildScreen(&menu->head, CreateMultiplayerMenu(&menu->head));
   PickMenuPicture(menu);
   return &menu->head;
 }
@@ -233,7 +236,10 @@ void MainMenuAction(Screen* screen, int32_t, intptr_t id) {
     case MENU_EXIT:
       CloseScreen(screen);
       return;
-    default:  // the multiplayer menu does not exist in this program
+    case MENU_MULTIPLAYER:
+      OpenChildScreen(screen, CreateMultiplayerMenu(screen));
+      return;
+    default:
       return;
   }
 }

@@ -111,6 +111,10 @@ void AddRowButton(Screen* owner, const char* text, float y, int value, ButtonCal
   AddButton(owner, l.labelX0, y, l.labelX1, y + l.rowHeight, value, text, 0, 0, BUTTON_CLICK, P(kBlue), callback);
 }
 
+void AddRowHelpButton(Screen* owner, const char* label, float y, const char* helpKey) {
+  AddHelpButton(owner, label, y, helpKey);
+}
+
 void AddCycleRow(Screen* owner, const char* label, float y, int* value, int count, const char* const* const* texts,
                  ButtonCallback change, const char* helpKey, int highlight) {
   const RowLayout& l = *CurrentRowLayout;

@@ -102,6 +102,10 @@ void CycleStep(Screen* owner, int32_t count, intptr_t value);  // *value = (*val
 void ToggleStep(Screen* owner, int32_t mask, intptr_t value);  // *value ^= mask
 void ChoiceStep(Screen* owner, int32_t index, intptr_t value); // *value = index
 
+// The "?" button of a row built by its caller, in the help column of the
+// current layout; nothing without a help key.
+void AddRowHelpButton(Screen* owner, const char* label, float y, const char* helpKey);
+
 // The "?" button: opens the help screen for the key of the help row with
 // that number, titled with the label, as the owner's child.
 void OpenHelp(Screen* owner, int32_t helpRow, intptr_t label);

@@ -519,6 +519,24 @@ TEST_F(SlashCommands, EndFinishesAnOfflineRaceButAGuestSendsItToTheHost) {
   EXPECT_EQ(Messages.visible[Messages.count - 1].recallOnly, 1);
 }
 
+// A guest's command may carry a password: it goes to the host, but never
+// into the multiplayer replay being recorded.
+TEST_F(SlashCommands, AGuestsCommandIsNotKeptInTheReplay) {
+  GameState = GAME_RACE;
+  InMultiplayer = 1;
+  ServerSide = 0;
+  NetConnectionCount = 1;
+  MprRecording = 1;
+  ReplayCalls = ReplayRecordingCalls{};
+  DoSlashCommand("/pass=secret");
+  ASSERT_EQ(IndividualPackets.count, 1);
+  EXPECT_STREQ(reinterpret_cast<const char*>(IndividualPackets.lastPacket + 4), "/pass=secret");
+  EXPECT_EQ(ReplayCalls.stashCount, 0);
+  for (int i = 0; i < Messages.count; ++i)
+    if (!Messages.visible[i].recallOnly) EXPECT_EQ(std::strstr(Messages.visible[i].text, "secret"), nullptr);
+  MprRecording = 0;
+}
+
 TEST_F(SlashCommands, OtherCommandsGoToTheHostInterpreterWhoseReplyIsShown) {
   NetConnectionCount = 3;
   DoSlashCommand("/whatever 1");

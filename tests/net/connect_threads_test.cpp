@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/game_clock.h"
 #include "net/connect_threads.h"
 #include "net_test_support.h"
 #include "support/dialog_test_support.h"
@@ -90,6 +91,31 @@ TEST_F(ConnectThreads, TheHandshakeGoesOutAsTheFirstFrame) {
   const std::vector<uint8_t> expected = {0, 3, 'H', 0, 28, 2, 0x17, 0x27, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
   EXPECT_EQ(frames[0], expected);
   EXPECT_EQ(NetConnections[0].joined, 0) << "forced for the handshake only";
+  NetCloseSocket(guest);
+}
+
+// The 64-byte join by user name draws its salt from RandomSeed, which the
+// simulation steps on the main thread: the draw happens when the thread is
+// started, never on the thread itself.
+TEST_F(ConnectThreads, TheSaltOfAJoinByNameIsDrawnBeforeTheThreadStarts) {
+  Listener host;
+  std::strcpy(JoinAccount.userName, "driver");
+  std::strcpy(JoinAccount.password, "secret");
+  RandomSeed = 1234;
+  const uint16_t salt = static_cast<uint16_t>((1234 * 5 + 1) & 0xFFFF);
+  const int slot = AllocConnectSlot();
+  ASSERT_EQ(StartConnectThread(slot, "127.0.0.1", Port(host.port).c_str(), 0, 1, HK_JOIN_BY_NAME), 1);
+  EXPECT_EQ(RandomSeed, salt) << "advanced once, by the starter";
+  ASSERT_TRUE(SlotFree(slot));
+  EXPECT_EQ(RandomSeed, salt) << "the thread leaves the seed alone";
+  const NetSocket guest = host.Accept();
+  PeerReader reader;
+  const auto& frames = reader.Read(guest, 1);
+  ASSERT_EQ(frames.size(), 1u);
+  ASSERT_EQ(frames[0].size(), static_cast<size_t>(HANDSHAKE_NAME_SIZE));
+  EXPECT_EQ(frames[0][58] | frames[0][59] << 8, salt);
+  for (uint8_t b : ConnectArgs.handshake) ASSERT_EQ(b, 0) << "the hand-over copy holds no password proof";
+  JoinAccount = HandshakeAccount{};
   NetCloseSocket(guest);
 }
 

@@ -19,6 +19,7 @@
 #include "net/busy_refusal.h"
 #include "net/frame_bundle.h"
 #include "net/game_data_check.h"
+#include "net/individual_packets.h"
 #include "net/join_handshake.h"
 #include "net/multiplayer_mode.h"
 #include "net/multiplayer_state.h"
@@ -116,6 +117,8 @@ class JoinHandshake : public ::testing::Test {
     TrackChanging = 0;
     ProgramMode = MODE_NORMAL;
     std::memset(&JoinAccount, 0, sizeof JoinAccount);
+    delete CurrentRace;  // the host session's race
+    CurrentRace = nullptr;
     saved.Restore();
   }
 
@@ -193,6 +196,20 @@ class JoinHandshake : public ::testing::Test {
       return j->closedByHost;
     });
     return j->closedByHost && j->plainFrames.empty();
+  }
+
+  // Polls the host; when a close is expected until the joiner sees it,
+  // else for a short while. Whether the host closed the joiner.
+  bool ClosedAfterPolling(Joiner& j, bool expected) {
+    if (!expected) {
+      PollFor(20);
+      j->ReceivePlain(2, 0);
+      return j->closedByHost;
+    }
+    return Poll([&] {
+      j->ReceivePlain(2, 0);
+      return j->closedByHost;
+    });
   }
 
   // A joiner that was sent OK (kind 0 in the 32-byte form).
@@ -839,6 +856,342 @@ TEST_F(JoinHandshake, TheMastersVerdictAdmitsOrRefusesTheJoiner) {
   ReportJoinAuthResult(stray);
   EXPECT_TRUE(Shown("Master authorisation : joiner not found"));
   MasterFrameSender = nullptr;
+}
+
+// ---- Admission.
+
+TEST_F(JoinHandshake, AdmissionIsRefusedWhileTheHostCannotTakeAGuest) {
+  const struct {
+    const char* name;
+    void (*state)();
+    const char* refusal;
+  } cases[] = {
+      {"full", [] { CfgMaxConns = 1; }, "Host is full"},
+      {"track changing", [] { TrackChanging = 1; }, "Host is loading track"},
+      {"world loading", [] { WorldLoadingFlag = 1; }, "Host is loading track"},
+      {"player connecting", [] { PlayerConnecting = 1; }, "A player is already connecting"},
+      {"join in progress", [] { JoinerState = JS_ACCEPTED; }, "A player is already connecting"},
+      {"client leaving", [] { ClientInfo[0].bundles.leaving = 1; }, "A player is disconnecting"},
+  };
+  const int kinds[] = {HK_JOIN, HK_JOIN_LISTED};
+  for (const auto& c : cases)
+    for (int kind : kinds) {
+      SCOPED_TRACE(std::string(c.name) + (kind ? " / track" : " / OK"));
+      NetworkDebug = 1;
+      ClearMessages();
+      Joiner& j = Connect();
+      c.state();
+      Exchange(j, Form(32, kind));
+      ASSERT_EQ(j->plainFrames.size(), 1u);
+      EXPECT_EQ(j->plainFrames[0].size(), 32u);
+      EXPECT_EQ(Text(j->plainFrames[0]), c.refusal);
+      EXPECT_TRUE(Shown(std::string("Can't add guest - ") + c.refusal));
+      EXPECT_EQ(Joiners[0].joinerPhase, 2);
+      CfgMaxConns = 5;
+      TrackChanging = 0;
+      WorldLoadingFlag = 0;
+      PlayerConnecting = 0;
+      ClientInfo[0].bundles.leaving = 0;
+      DropJoiners();
+    }
+}
+
+TEST_F(JoinHandshake, ASecondJoinerWhileTheFirstHasItsOkIsRefused) {
+  Joiner& first = JoinerWithOk();
+  EXPECT_EQ(JoinerState, JS_OK_SENT);
+  EXPECT_EQ(Joiners[0].handshakeStep, 1);
+  Joiner& second = Connect();
+  Exchange(second, Form(32, HK_JOIN));
+  ASSERT_EQ(second->plainFrames.size(), 1u);
+  EXPECT_EQ(Text(second->plainFrames[0]), "A player is already connecting");
+  EXPECT_EQ(first->plainFrames.size(), 1u) << "the first joiner is not disturbed";
+  EXPECT_EQ(JoinerState, JS_OK_SENT);
+}
+
+TEST_F(JoinHandshake, ARefusedJoinerIsClosed2000MsAfterTheRefusal) {
+  std::strcpy(CfgGamePass, "x");
+  const struct {
+    int32_t after;
+    bool closed;
+  } cases[] = {{1999, false}, {2000, false}, {2001, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    GameClockMs = 10000;
+    Joiner& j = Connect();
+    Exchange(j, Form(32, HK_JOIN, "y"));
+    ASSERT_EQ(j->plainFrames.size(), 1u);
+    EXPECT_EQ(Joiners[0].timeStamp, 10000);
+    GameClockMs = 10000 + c.after;
+    EXPECT_EQ(ClosedAfterPolling(j, c.closed), c.closed);
+    EXPECT_EQ(JoinerCount, c.closed ? 0 : 1);
+    DropJoiners();
+  }
+}
+
+TEST_F(JoinHandshake, ARefusedJoinerCannotPutOffItsClose) {
+  std::strcpy(CfgGamePass, "x");
+  const struct {
+    const char* name;
+    Handshake h;
+  } cases[] = {{"alive", Form(24, HK_ALIVE)}, {"name request", Form(24, HK_NAME)}, {"join again", Form(32, HK_JOIN, "x")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameClockMs = 10000;
+    Joiner& j = Connect();
+    Exchange(j, Form(32, HK_JOIN, "y"));
+    ASSERT_EQ(j->plainFrames.size(), 1u);
+    GameClockMs = 11500;
+    j->SendHandshake(c.h);
+    PollFor(30);
+    j->ReceivePlain(2, 0);
+    EXPECT_EQ(j->plainFrames.size(), 1u) << "no further answer";
+    EXPECT_EQ(Joiners[0].timeStamp, 10000);
+    GameClockMs = 12001;
+    EXPECT_TRUE(Poll([] { return JoinerCount == 0; }));
+    DropJoiners();
+  }
+}
+
+// ---- Time-outs.
+
+TEST_F(JoinHandshake, ASilentJoinerTimesOutByItsPhase) {
+  const struct {
+    const char* name;
+    int kind;  // -1: nothing sent
+    int32_t after;
+    bool closed;
+    bool timedOutShown;
+  } cases[] = {
+      {"accepted, 6000 ms", -1, 6000, false, false},
+      {"accepted, 6001 ms", -1, 6001, true, true},
+      {"after OK, 6001 ms", HK_JOIN, 6001, true, true},
+      {"after the name reply, 6001 ms", HK_NAME, 6001, true, true},
+      {"loading the track, 6001 ms", HK_JOIN_LISTED, 6001, false, false},
+      {"loading the track, 12000 ms", HK_JOIN_LISTED, 12000, false, false},
+      {"loading the track, 12001 ms", HK_JOIN_LISTED, 12001, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearMessages();
+    GameClockMs = 5000;
+    Joiner& j = Connect();
+    if (c.kind >= 0) Exchange(j, Form(c.kind == HK_NAME ? 24 : 32, c.kind));
+    GameClockMs = 5000 + c.after;
+    EXPECT_EQ(ClosedAfterPolling(j, c.closed), c.closed);
+    EXPECT_EQ(Shown("New guest timed out"), c.timedOutShown);
+    DropJoiners();
+  }
+}
+
+TEST_F(JoinHandshake, AJoinerLoadingTheTrackStaysWhileItSaysItIsAlive) {
+  NetworkDebug = 1;
+  GameClockMs = 1000;
+  Joiner& j = Connect();
+  Exchange(j, Form(32, HK_JOIN_LISTED));
+  ASSERT_EQ(j->plainFrames.size(), 1u);
+  for (int32_t t = 7000; t <= 25000; t += 6000) {
+    SCOPED_TRACE(t);
+    GameClockMs = t;
+    ClearMessages();
+    j->SendHandshake(Form(24, HK_ALIVE));
+    ASSERT_TRUE(Poll([&] { return Joiners[0].timeStamp == t; }));
+    EXPECT_TRUE(Shown("Connecting guest still alive"));
+    EXPECT_EQ(JoinerCount, 1);
+  }
+  GameClockMs = 25000 + 12000;
+  PollFor(20);
+  EXPECT_EQ(JoinerCount, 1);
+  GameClockMs = 25000 + 12001;
+  EXPECT_TRUE(ClosedAfterPolling(j, true)) << "silent for more than 12000 ms";
+  EXPECT_EQ(JoinerCount, 0);
+}
+
+// ---- The UDP hello, the game-data check and the acceptance.
+
+TEST_F(JoinHandshake, TheUdpHelloIsTakenOnlyFromTheJoinersOwnAddress) {
+  NetworkDebug = 1;
+  CfgMPRules = 0x0055;
+  CfgMPFlags = 0x0203;
+  Joiner& j = JoinerWithOk();
+  Hello(j, "127.0.0.2");
+  EXPECT_EQ(j->plainFrames.size(), 1u) << "another address is ignored";
+  EXPECT_EQ(j->ReceiveDatagrams(1, 50), 0u);
+  EXPECT_EQ(Joiners[0].handshakeStep, 1);
+
+  NetAddress bound{};
+  NetLocalAddress(j->udp.socket, &bound);
+  EXPECT_EQ(bound.address, 0x7F000002u) << "the hello came from another address";
+  NetCloseSocket(j->udp.socket);
+  j->udp.socket = NO_SOCKET;
+  RandomSeed = 1234;
+  Hello(j);
+  ASSERT_EQ(j->plainFrames.size(), 2u);
+  const auto& check = j->plainFrames[1];
+  ASSERT_EQ(check.size(), 16u);
+  const uint32_t value = (1234 * 25 + 6) & 0xFFFF;
+  EXPECT_EQ(RandomSeed, static_cast<int32_t>(value)) << "two steps";
+  EXPECT_EQ(Le32(check, 0), 0x0055u);
+  EXPECT_EQ(Le32(check, 4), 0x0203u);
+  EXPECT_EQ(Le32(check, 8), 0u);
+  EXPECT_EQ(Le32(check, 12), value * 65536 + value);
+  EXPECT_EQ(Joiners[0].checkSeed, value * 65536 + value);
+  EXPECT_EQ(Joiners[0].handshakeStep, 2);
+  ASSERT_EQ(j->ReceiveDatagrams(1), 1u);
+  EXPECT_EQ(j->datagrams[0], (std::vector<uint8_t>{'Z', 'O', 'V', 0})) << "the hello is answered";
+
+  Hello(j);
+  EXPECT_EQ(j->plainFrames.size(), 2u) << "a second hello is ignored";
+  EXPECT_EQ(j->ReceiveDatagrams(2, 50), 1u);
+}
+
+TEST_F(JoinHandshake, AHelloWithoutAnOkIsIgnored) {
+  Joiner& j = Connect();
+  Exchange(j, Form(32, HK_JOIN_LISTED));
+  ASSERT_EQ(j->plainFrames.size(), 1u);
+  Hello(j);
+  EXPECT_EQ(j->plainFrames.size(), 1u);
+  EXPECT_EQ(j->ReceiveDatagrams(1, 50), 0u);
+  EXPECT_EQ(Joiners[0].handshakeStep, 0);
+}
+
+TEST_F(JoinHandshake, TheGameDataAnswerDecidesTheJoin) {
+  const struct {
+    const char* name;
+    bool right;
+    bool leaving;
+    const char* refusal;
+  } cases[] = {
+      {"right", true, false, nullptr},
+      {"wrong", false, false, "Cars don't match host cars"},
+      {"right but a client leaves", true, true, "A player is disconnecting"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetFrameBundles();
+    NetworkDebug = 1;
+    ClearMessages();
+    GameClockMs = 3000;
+    const int guests = NetConnectionCount.load();
+    Joiner& j = JoinerWithOk();
+    Hello(j);
+    ASSERT_EQ(j->plainFrames.size(), 2u);
+    ASSERT_EQ(j->ReceiveDatagrams(1), 1u);
+    ClientInfo[0].bundles.leaving = c.leaving ? 1 : 0;
+    GameClockMs = 3500;
+    j->AnswerGameDataCheck(c.right);
+    if (c.refusal) {
+      Poll([&] {
+        j->ReceivePlain(3, 0);
+        return j->plainFrames.size() >= 3;
+      });
+      ASSERT_EQ(j->plainFrames.size(), 3u);
+      EXPECT_EQ(Text(j->plainFrames[2]), c.refusal);
+      EXPECT_EQ(NetConnectionCount.load(), guests);
+      EXPECT_EQ(JoinerCount, 1);
+      EXPECT_FALSE(OutBundleHolds(34));
+    } else {
+      ASSERT_TRUE(Poll([&] { return NetConnectionCount.load() == guests + 1; }));
+      EXPECT_EQ(JoinerCount, 0) << "the joiner's place is freed";
+      const NetConnection& accepted = NetConnections[guests];
+      EXPECT_NE(accepted.socket, NO_SOCKET);
+      EXPECT_EQ(accepted.clientIndex, guests + 1);
+      EXPECT_EQ(accepted.joinerPhase, 1);
+      EXPECT_EQ(accepted.timeStamp, 3500);
+      EXPECT_EQ(accepted.handshakeStep, 0);
+      EXPECT_NE(accepted.receiveBuffer, nullptr);
+      EXPECT_EQ(JoinerState, JS_ACCEPTED);
+      EXPECT_TRUE(OutBundleHolds(34)) << "every computer is told";
+      EXPECT_TRUE(Shown("Informed guests of new guest"));
+      EXPECT_EQ(j->ReceiveDatagrams(2), 2u) << "the hello goes back again";
+      j->ReceivePlain(3, 20);
+      EXPECT_EQ(j->plainFrames.size(), 2u) << "no reply frame";
+      EXPECT_FALSE(j->closedByHost);
+    }
+    ClientInfo[0].bundles.leaving = 0;
+    DropJoiners();
+    while (NetConnectionCount.load() > guests) RemoveGuestConnection(NetConnectionCount.load() - 1);
+    JoinerState = JS_NONE;
+  }
+}
+
+TEST_F(JoinHandshake, AGameDataAnswerBeforeTheCheckIsUnexpected) {
+  const struct {
+    int debug;
+    bool ok;
+  } cases[] = {{1, false}, {0, false}, {1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.debug * 10 + c.ok);
+    NetworkDebug = c.debug;
+    ClearMessages();
+    Joiner& j = c.ok ? JoinerWithOk() : Connect();
+    const size_t before = j->plainFrames.size();
+    j->SendPayload(std::vector<uint8_t>(16, 0));
+    Poll([&] {
+      j->ReceivePlain(before + 1, 0);
+      return j->closedByHost;
+    });
+    EXPECT_TRUE(j->closedByHost);
+    EXPECT_EQ(j->plainFrames.size(), before) << "no reply";
+    EXPECT_EQ(Shown("Unexpected reply"), c.debug == 1);
+    DropJoiners();
+    EXPECT_EQ(JoinerState, JS_NONE);
+  }
+}
+
+TEST_F(JoinHandshake, ClosingAJoinerThatHadItsOkEndsTheJoin) {
+  Joiner& j = JoinerWithOk();
+  EXPECT_EQ(JoinerState, JS_OK_SENT);
+  (void)j;
+  joiners.clear();
+  ASSERT_TRUE(Poll([] { return JoinerCount == 0; }));
+  EXPECT_EQ(JoinerState, JS_NONE);
+  Joiner& next = JoinerWithOk();
+  EXPECT_EQ(next->plainFrames.size(), 1u) << "the next joiner may join";
+}
+
+TEST_F(JoinHandshake, AnInternetJoinGoesFromTheTrackToTheAcceptance) {
+  NetworkDebug = 1;
+  CfgConnToMaster = 1;
+  std::strcpy(CfgGamePass, "Gate");
+  ASSERT_EQ(AuthorisePendingJoiner(Announcement("Traveller", 9001, 11, 22).data()), 0);
+  Handshake h = Form(32, HK_JOIN_LISTED, "gate");
+  h.ticketId = 9001;
+  h.ticketA = 11;
+  h.ticketB = 22;
+  GameClockMs = 1000;
+  Joiner& j = Connect();
+  Exchange(j, h);
+  ASSERT_EQ(j->plainFrames.size(), 1u);
+  EXPECT_EQ(j->plainFrames[0].size(), 36u) << "the track first";
+  EXPECT_EQ(Joiners[0].guestVersion, 'H');
+  EXPECT_EQ(Joiners[0].masterUserId, 9001u);
+  EXPECT_STREQ(Joiners[0].userName, "Traveller");
+
+  GameClockMs = 7000;
+  j->SendHandshake(Form(24, HK_ALIVE));
+  ASSERT_TRUE(Poll([] { return Joiners[0].timeStamp == 7000; }));
+
+  GameClockMs = 9000;
+  ClearMessages();
+  h.kind = HK_JOIN;
+  h.ticketId = 0;  // the joiner is known already: no ticket is asked again
+  Exchange(j, h, 2);
+  ASSERT_EQ(j->plainFrames.size(), 2u);
+  EXPECT_EQ(j->plainFrames[1], (std::vector<uint8_t>{0, 0}));
+  EXPECT_TRUE(Shown("Sent OK to new guest"));
+  EXPECT_EQ(JoinerState, JS_OK_SENT);
+  EXPECT_EQ(Joiners[0].joinerPhase, 1);
+
+  Hello(j);
+  ASSERT_EQ(j->plainFrames.size(), 3u);
+  j->AnswerGameDataCheck(true);
+  ASSERT_TRUE(Poll([] { return NetConnectionCount.load() == 1; }));
+  EXPECT_EQ(JoinerState, JS_ACCEPTED);
+  EXPECT_EQ(NetConnections[0].masterUserId, 9001u);
+  EXPECT_STREQ(NetConnections[0].userName, "Traveller");
+  EXPECT_EQ(NetConnections[0].clientIndex, 1);
+  EXPECT_EQ(CountJoinedConnections(), 0) << "the new connection takes no part in game traffic yet";
+  EXPECT_EQ(CountShown("gate"), 0);
 }
 
 }  // namespace

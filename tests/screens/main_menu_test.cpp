@@ -25,6 +25,8 @@
 #include "race/race.h"
 #include "screens/credits_screen.h"
 #include "screens/menu_pictures.h"
+#include "screens/multiplayer_menu.h"
+#include "screens/start_new_game.h"
 #include "screens/race_setup.h"
 #include "support/temp_folder.h"
 
@@ -205,6 +207,9 @@ TEST_F(MainMenus, SkippingTheExitScreenEndsTheProgramAfterTheCredits) {
 }
 
 TEST_F(MainMenus, HostReinitialisationWaitsThreeSecondsOfGameClock) {
+  std::strcpy(CfgGameName, "Reinit Host");
+  CfgMPRules = 0xFFFF;
+  CfgCarsPerGuest = 1;
   LeaveGameRequest = 2;
   Frame();
   EXPECT_EQ(LeaveGameRequest, 3);
@@ -213,10 +218,18 @@ TEST_F(MainMenus, HostReinitialisationWaitsThreeSecondsOfGameClock) {
   GameClockMs += 2999;
   Frame();
   EXPECT_EQ(LeaveGameRequest, 3);
+  EXPECT_EQ(root->child, nullptr);
   GameClockMs += 1;
   Frame();
   EXPECT_EQ(LeaveGameRequest, 0);
-  EXPECT_EQ(CommandLineState, CL_HOST);
+  // The host's start screen opens again through the multiplayer menu, and
+  // its GO has taken the start word up.
+  ASSERT_NE(root->child, nullptr);
+  EXPECT_EQ(root->child->update, UpdateMultiplayerMenu);
+  ASSERT_NE(root->child->child, nullptr);
+  const StartGameScreen* start = reinterpret_cast<const StartGameScreen*>(root->child->child);
+  EXPECT_EQ(start->state, START_OPENING);
+  EXPECT_EQ(CommandLineState, CL_NONE);
 }
 
 TEST_F(MainMenus, WithoutGraphicsALeaveRequestEndsTheProgramWithoutCredits) {
