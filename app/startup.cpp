@@ -40,6 +40,7 @@
 #include "net/host_console.h"
 #include "net/host_lists.h"
 #include "net/insim.h"
+#include "net/master_account.h"
 #include "net/net_start.h"
 #include "platform/files.h"
 #include "platform/fpu.h"
@@ -185,6 +186,7 @@ int StartUp(const char* commandLine, int showCommand, Screen** root) {
 
   WriteDebugLog("load bans");
   LoadBans();
+  LoadMasterAccount();
 
   WriteDebugLog("load font");
   if (ProgramMode != MODE_INVISIBLE && !LoadGlyphs()) return Fatal(TXT_3a_noldfont);
@@ -293,6 +295,7 @@ void SaveSettings() {
   WriteConfig();
   CfgMPSpeedup = liveSpeedup;
   WriteCardConfig(ChosenAdapterDescription());
+  SaveMasterAccount();
 }
 
 void StartControllers() {

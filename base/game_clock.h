@@ -6,6 +6,7 @@
 // The frame loop of the shell advances them once a frame; every floor reads
 // them, so they live here, below everything that reads them.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // The shared random generator of everything beside the simulation (the
@@ -24,7 +25,7 @@ extern float TimeScale;
 // Game milliseconds of this frame: ElapsedMs x TimeScale, truncated.
 extern int32_t FrameMs;
 // Game milliseconds since start-up, the sum of all FrameMs.
-extern int32_t GameClockMs;
+extern std::atomic<int32_t> GameClockMs;
 // While set (by InSim), FrameMs is 0.
 extern int32_t TimeStopped;
 // Minimum frame time (ms) while no race is shown; 25 by default.

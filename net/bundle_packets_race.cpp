@@ -12,6 +12,7 @@
 #include "net/individual_packets.h"
 #include "net/insim_packets.h"
 #include "net/lap_time_packet.h"
+#include "net/master_packets.h"
 #include "net/lobby_calls.h"
 #include "net/multiplayer_state.h"
 #include "net/sync_check.h"
@@ -142,6 +143,7 @@ void ReadLapTime(int, const uint8_t* p, int) {
   if (packet.kind == LAP_TIME_LAP && RacePhase == RP_QUALIFY) race->SubmitResult(index, packet.time, 0);
   Car* car = race->slots[index].car;
   if (car && car->remote) TakeRemoteTime(car, packet.kind, packet.time);
+  if (ServerSide) ReportLapTimeToMaster(*race, race->slots[index], packet.kind, packet.time);
 }
 
 void ReadWind(int, const uint8_t* p, int) {

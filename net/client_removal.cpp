@@ -12,9 +12,11 @@
 #include "net/individual_packets.h"
 #include "net/insim_packets.h"
 #include "net/join_handshake.h"
+#include "net/master_packets.h"
 #include "net/multiplayer_state.h"
 #include "net/net_connection.h"
 #include "net/network_debug.h"
+#include "net/packet_to_master_report.h"
 #include "net/sync_check.h"
 #include "race/game_packets.h"
 #include "race/game_state.h"
@@ -144,9 +146,12 @@ void RemoveConn(int c) {
     }
   }
   InSimSendConnectionLeave(c, ConnectionCount - 1);
+  if (ServerSide) ReportUserLeft(ClientMasterUserIds[c]);
   const int last = ConnectionCount - 1;
   if (c != last) {
     ClientInfo[c] = ClientInfo[last];
+    // The master user id belongs to the record that moves.
+    ClientMasterUserIds[c] = ClientMasterUserIds[last];
     if (OwnConnection == last) OwnConnection = c;
     SwapClientIndex(last, c);
   }
@@ -154,6 +159,7 @@ void RemoveConn(int c) {
   SyncSuppressed = 0;
   --ConnectionCount;
   std::memset(&ClientInfo[last], 0, sizeof ClientInfo[last]);
+  ClientMasterUserIds[last] = 0;
   if (served >= 0) RemoveConnectionRecord(served);
 }
 

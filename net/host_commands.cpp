@@ -24,6 +24,7 @@ constexpr int kNameField = 24;  // the player name before the plate
 
 int SenderLevel(int sender) {
   if (sender == 0) return 2;
+  if (sender == MASTER_COMMAND_SENDER) return 1;
   if (sender < 0 || sender >= MAX_CLIENTS) return 0;
   return ClientInfo[sender].admin ? 1 : 0;
 }
@@ -89,6 +90,7 @@ void ReadGuestCommandLine(int client, const uint8_t* packet, int length) {
 }
 
 void ReplyText(const char* text, int sender) {
+  if (sender == MASTER_COMMAND_SENDER) return;
   if (sender == 0) {
     AddMessage(LocaliseNumberedText(text), &Palette[7], MESSAGE_LOCAL);
     return;

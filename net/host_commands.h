@@ -36,6 +36,11 @@ constexpr int32_t HOST_ACTION_QUIT = 1;
 constexpr int32_t HOST_ACTION_RESTART = 2;
 extern int32_t PendingHostAction;
 
+// The sender of a command that the master server sent the host: it runs at
+// the level of an administrator guest (1), never at this computer's, and
+// nothing is replied to it.
+constexpr int MASTER_COMMAND_SENDER = -2;
+
 // Interprets the line (the whole text, "/" first) from the sender. Returns
 // HC_NOT_A_COMMAND for a line that is not a command (no "/", or the word
 // "me"), HC_DONE, or HC_REFUSED with CommandErrorText set.

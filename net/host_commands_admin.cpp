@@ -15,6 +15,7 @@
 #include "net/bans.h"
 #include "net/frame_bundle.h"
 #include "net/host_commands_local.h"
+#include "net/master_packets.h"
 #include "net/host_console.h"
 #include "net/individual_packets.h"
 #include "net/multiplayer_state.h"
@@ -144,6 +145,7 @@ void SendHostRules() {
   }
   AddFramePacket(cars, sizeof cars);
   AddFramePacket(flags, sizeof flags);
+  SendHostInfo();  // the master lists the game's rules too
 }
 
 int RunAdminCommand(const HostCommandLine& c) {

@@ -37,10 +37,6 @@ int BuiltInConfigCount(int track);
 // session's and are sent to every computer in the frame bundle.
 void SendHostRules();
 
-// The master link's packet with its tag: sent when the link is open (1),
-// else nothing (0).
-int SendMasterPacket(const uint8_t* packet, int length);
-
 // The HUF packet: the host flags for the master (1 a password set, 4 game
-// data modified, 8 always, 0x80 hidden).
+// data modified, 8 always, 0x80 hidden); sent while the master link is open.
 int SendHostFlagsToMaster();

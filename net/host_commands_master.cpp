@@ -3,7 +3,8 @@
 // a ban.
 //
 // Packets with a tag go to the master as one frame of the master link
-// ([length][tag and fields]); while the link is closed nothing is sent.
+// ([length][tag and fields]) through MasterFrameSender; while the link is
+// closed nothing is sent.
 #include <strings.h>
 
 #include <cctype>
@@ -13,6 +14,7 @@
 #include "base/game_kind.h"
 #include "base/string_helpers.h"
 #include "net/host_commands_local.h"
+#include "net/master_link.h"
 #include "net/multiplayer_state.h"
 #include "net/packet_to_master_report.h"
 #include "net/track_codes.h"
@@ -29,9 +31,6 @@ constexpr uint8_t kMrCommand = 20;    // master report of "w" and "ws"
 constexpr int kMrCommandSize = 72;    // u32 user id, track, config - 1, reversed, car, char[64]
 constexpr uint8_t kNoCar = 255;
 
-constexpr uint8_t kHufPassword = 1;
-constexpr uint8_t kHufAlways = 8;
-
 void PutU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -41,7 +40,7 @@ int SendFindUser(const HostCommandLine& c, const char* text) {
   uint8_t packet[kUmpSize] = {'U', 'M', 'P', 0};
   PutU32(packet + 4, ClientMasterUserIds[c.sender]);
   CopyBounded(reinterpret_cast<char*>(packet + 8), text, 64);
-  SendMasterPacket(packet, sizeof packet);
+  SendTaggedMasterPacket(packet, sizeof packet);
   return HC_DONE;
 }
 
@@ -89,22 +88,10 @@ int SendComboReport(const HostCommandLine& c) {
 
 }  // namespace
 
-int SendMasterPacket(const uint8_t* packet, int length) {
-  if (!MasterFrameSender || length < 1 || length > 254) return 0;
-  uint8_t frame[256];
-  frame[0] = static_cast<uint8_t>(length);
-  std::memcpy(frame + 1, packet, length);
-  MasterFrameSender(frame, length + 1);
-  return 1;
-}
-
 int SendHostFlagsToMaster() {
-  if (!MasterFrameSender) return 0;
-  // The game data is as built in and the host is listed, so neither the
-  // modified-data bit nor the hidden bit is set.
   uint8_t packet[kHufSize] = {'H', 'U', 'F', 0};
-  packet[4] = static_cast<uint8_t>(kHufAlways | (CfgGamePass[0] ? kHufPassword : 0));
-  return SendMasterPacket(packet, sizeof packet);
+  packet[4] = HostFlagsForMaster();
+  return SendTaggedMasterPacket(packet, sizeof packet);
 }
 
 void ReportBanToMaster(const char* userName) {

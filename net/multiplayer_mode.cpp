@@ -13,9 +13,13 @@
 #include "net/insim_packets.h"
 #include "net/join_request.h"
 #include "net/kick_votes.h"
+#include "net/master_announce.h"
+#include "net/master_link.h"
+#include "net/master_packets.h"
 #include "net/multiplayer_state.h"
 #include "net/net_connection.h"
 #include "net/net_start.h"
+#include "net/packet_to_master_report.h"
 #include "net/race_votes.h"
 #include "net/track_change_request.h"
 #include "net/unique_id_recycle.h"
@@ -46,6 +50,7 @@ void ResetNetState(int count, int own) {
   std::memset(RecentUniqueIds, 0, kRecentIdsClearedPerSession);
   ConnectionCount = count;
   for (IPClientInfo& c : ClientInfo) c = IPClientInfo{};
+  std::memset(ClientMasterUserIds, 0, sizeof ClientMasterUserIds);
   ResetFrameBundles();  // the lock-step counters, the queues, OutBundle, StepClockOrigin, GAME_IDLE
   PlayerConnecting = TrackChanging = WorldLoadingFlag = 0;
   TrackLoadReportDue = 0;
@@ -62,7 +67,14 @@ void NewHostSession(int sendJoin, int onMaster) {
   std::memcpy(ClientInfo[0].nameAndPlate, PlayerChoice.playerName, sizeof ClientInfo[0].nameAndPlate);
   ClientInfo[0].UCID = AssignUniqueId();
   if (sendJoin) SendJoinRequest();
-  if (onMaster) ClientInfo[0].masterDeadline = static_cast<int32_t>(GameClockMs) + kMasterPresenceMs;
+  if (onMaster) {
+    ClientInfo[0].masterDeadline = static_cast<int32_t>(GameClockMs) + kMasterPresenceMs;
+    // The host is the first user of its game at the master, told on the
+    // link the announcement left open.
+    SyncMasterFrameSender(MasterWorkerRunning());
+    ClientMasterUserIds[0] = OwnMasterUserId.load(std::memory_order_acquire);
+    ReportUserJoined(ClientMasterUserIds[0]);
+  }
 }
 
 void SetMultiplayerMode(int on) {

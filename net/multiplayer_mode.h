@@ -19,17 +19,18 @@ extern void (*StatusFileDeleter)();
 // Resets the game protocol for a session of count records of which own is
 // this machine's: no race vote, no kick or ban vote, the lock-step state
 // and every client queue empty (StepClockOrigin = GameClockMs, GameState
-// GAME_IDLE), OwnConnection = own, entries 0-15 of RecentUniqueIds cleared
-// (the other 48 keep their ids, so that ids of the last session are not
-// issued again at once), ConnectionCount = count, all 16 client records
-// zeroed, nobody connecting, no track change, no bye sent, no request to
-// leave the game and no automatic join pending.
+// GAME_IDLE), OwnConnection = own, no master user ids, entries 0-15 of
+// RecentUniqueIds cleared (the other 48 keep their ids, so that ids of the
+// last session are not issued again at once), ConnectionCount = count, all
+// 16 client records zeroed, nobody connecting, no track change, no bye
+// sent, no request to leave the game and no automatic join pending.
 void ResetNetState(int count, int own);
 
 // A host session: the current race is replaced by a new empty one,
 // ResetNetState (1, 0), the local player's name and plate into record 0,
 // whose UCID is a new unique id. With sendJoin the local player asks to
-// join the race; with onMaster record 0's presence is next due at the
+// join the race; with onMaster record 0 takes this program's master user
+// id, is reported as joined (JOJ) and its presence is next due at the
 // master server 240 s from now.
 void NewHostSession(int sendJoin, int onMaster);
 

@@ -10,6 +10,8 @@
 #include "net/connect_threads.h"
 #include "net/host_settings.h"
 #include "net/join_handshake.h"
+#include "net/master_announce.h"
+#include "net/master_link.h"
 #include "net/multiplayer_state.h"
 #include "net/net_connection.h"
 #include "ui/message_dialog.h"
@@ -79,14 +81,14 @@ int NetInit(int openServer, Screen* screen) {
   LeaveCriticalSection(&ConnectLock);
   RandomSeed = (RandomSeed * 5 + 1) & 0xFFFF;
   JoinerIdCounter = static_cast<uint8_t>(RandomSeed) ? static_cast<uint8_t>(RandomSeed) : 1;
-  MasterConnection.Close(1);
-  MasterConnection.Init();
+  // A master link that a worker thread still owns is left to it.
+  if (!MasterWorkerRunning()) ResetMasterConnection();
   ServerSide = 1;
   JoinerState = JS_NONE;
   if (openServer) {
     if (!SetupServerSocket(screen)) {
       if (ProgramMode >= MODE_NOGFX && screen) ShowMessage(screen, TXT_3n_errorwrd);
-      MasterConnection.Close(1);
+      if (!MasterWorkerRunning()) CloseMasterLink();
       return 0;
     }
   } else {
@@ -153,7 +155,7 @@ void CloseNetwork() {
     ClearConnection(&Joiners[i]);
   }
   JoinerCount = 0;
-  MasterConnection.Close(1);
+  if (!MasterWorkerRunning()) CloseMasterLink();
   ServerSide = 1;
   JoinerState = JS_NONE;
   NetInitialised = 0;

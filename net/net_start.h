@@ -23,10 +23,11 @@ void WinsockRelease(int user);
 
 // Starts the network once (nothing while NetInitialised): the connect
 // slots, the connection tables, the first joiner id and the master link are
-// cleared; with openServer the server sockets open (SetupServerSocket),
-// without it this program becomes a guest (ServerSide 0). Returns 1 when the
-// server sockets are open or the network was already up, else 0. A failure
-// is shown in a message box on the screen, or as a message line without one.
+// cleared (a master link that a worker thread still owns is left to it);
+// with openServer the server sockets open (SetupServerSocket), without it
+// this program becomes a guest (ServerSide 0). Returns 1 when the server
+// sockets are open or the network was already up, else 0. A failure is
+// shown in a message box on the screen, or as a message line without one.
 int NetInit(int openServer, Screen* screen);
 
 // Host: the TCP listen socket (backlog 5) and the UDP socket on the "Game
@@ -39,7 +40,8 @@ int SetupServerSocket(Screen* screen);
 int UDPConnect(const char* addressText, const char* portText);
 
 // Closes the server sockets, every connection (with its queue), the
-// joiners and the master link; ServerSide 1, JoinerState JS_NONE.
+// joiners and the master link (not while a worker thread owns it);
+// ServerSide 1, JoinerState JS_NONE.
 void CloseNetwork();
 
 // Program end: busy connect threads are cancelled and waited for a short

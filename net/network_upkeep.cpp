@@ -4,6 +4,7 @@
 #include "base/game_kind.h"
 #include "net/frame_dispatch.h"
 #include "net/kick_votes.h"
+#include "net/master_host_link.h"
 #include "net/net_poll.h"
 #include "net/position_receive.h"
 #include "net/position_send.h"
@@ -13,5 +14,6 @@ void UpdateNetwork() {
   if (InMultiplayer && !MprPlayback) NetPoll(nullptr, ReadConnectionFrame);
   ApplyDuePositions();
   SendPositions();
+  UpdateHostMasterLink();
   LapseKickVote(ElapsedMs);
 }

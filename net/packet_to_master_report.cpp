@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/game_clock.h"
 #include "race/game_state.h"
 
 uint32_t ClientMasterUserIds[MAX_CLIENTS] = {};
@@ -9,7 +10,17 @@ void (*MasterFrameSender)(const uint8_t* frame, int length) = nullptr;
 
 namespace {
 constexpr char MASTER_REPORT_TAG[4] = {'Z', 'V', 'P', 0};
+constexpr uint32_t kMasterPresenceMs = 240000;
 }  // namespace
+
+int SendTaggedMasterPacket(const uint8_t* packet, int length) {
+  if (!MasterFrameSender || length < 1 || length > MASTER_REPORT_MAX - 1) return 0;
+  uint8_t frame[MASTER_REPORT_MAX + 1];
+  frame[0] = static_cast<uint8_t>(length);
+  std::memcpy(frame + 1, packet, static_cast<size_t>(length));
+  MasterFrameSender(frame, length + 1);
+  return 1;
+}
 
 bool IsHostOnMaster() { return InMultiplayer && ServerSide && !MprPlayback && MasterFrameSender; }
 
@@ -27,6 +38,8 @@ int SendMasterGamePacket(int client, uint8_t type, const uint8_t* payload, int l
   uint8_t frame[MASTER_REPORT_MAX + 1];
   const int size = BuildMasterGameFrame(type, payload, length, frame);
   if (size == 0) return 0;
+  // The report confirms the client's presence for the next 240 s.
+  ClientInfo[client].masterDeadline = static_cast<int32_t>(static_cast<uint32_t>(GameClockMs) + kMasterPresenceMs);
   MasterFrameSender(frame, size);
   return 1;
 }

@@ -24,6 +24,10 @@ extern uint32_t ClientMasterUserIds[MAX_CLIENTS];
 // while the link is closed.
 extern void (*MasterFrameSender)(const uint8_t* frame, int length);
 
+// A packet with a tag ([tag and fields], 1..254 bytes) as one frame of the
+// master link through MasterFrameSender: 1, or 0 while the link is closed.
+int SendTaggedMasterPacket(const uint8_t* packet, int length);
+
 // This program hosts a multiplayer game (InMultiplayer, ServerSide), no
 // multiplayer replay plays and the master link is open.
 bool IsHostOnMaster();
@@ -33,8 +37,9 @@ bool IsHostOnMaster();
 // outside 0 .. 250).
 int BuildMasterGameFrame(uint8_t type, const uint8_t* payload, int length, uint8_t* frame);
 
-// Sends the report for a client while IsHostOnMaster. Returns 1 when sent,
-// 0 when not (no master link, not hosting, a payload too long).
+// Sends the report for a client while IsHostOnMaster and stamps the
+// client's master deadline (GameClockMs + 240000). Returns 1 when sent, 0
+// when not (no master link, not hosting, a payload too long).
 int SendMasterGamePacket(int client, uint8_t type, const uint8_t* payload, int length);
 
 // A race time of hundredths of a second as five bytes: hours (at most 255),

@@ -84,8 +84,8 @@ NetConnection* Connection(int connection) {
 
 }  // namespace
 
-int ReceiveFrames(ReceiveBuffer* buffer, int handlerArgument, const uint8_t* data, int length, FrameHandler handler) {
-  CurRecvBuffer = buffer;
+int SplitFrames(ReceiveBuffer* buffer, int handlerArgument, const uint8_t* data, int length, FrameHandler handler,
+                bool (*stillHeld)(const ReceiveBuffer* buffer)) {
   while (length > 0) {
     const int take = length < RECEIVE_BUFFER_SIZE - buffer->fill ? length : RECEIVE_BUFFER_SIZE - buffer->fill;
     std::memcpy(buffer->data + buffer->fill, data, static_cast<size_t>(take));
@@ -94,10 +94,7 @@ int ReceiveFrames(ReceiveBuffer* buffer, int handlerArgument, const uint8_t* dat
     length -= take;
     while (buffer->fill >= 1) {
       const int frameLength = buffer->data[0];
-      if (frameLength == 0) {
-        CurRecvBuffer = nullptr;
-        return RF_STREAM_ERROR;
-      }
+      if (frameLength == 0) return RF_STREAM_ERROR;
       buffer->frameLength = frameLength;
       if (buffer->fill < frameLength + 1) break;
       // The handler reads its own copy: it may close the connection and so
@@ -105,13 +102,20 @@ int ReceiveFrames(ReceiveBuffer* buffer, int handlerArgument, const uint8_t* dat
       uint8_t payload[MAX_FRAME_PAYLOAD];
       std::memcpy(payload, buffer->data + 1, static_cast<size_t>(frameLength));
       handler(handlerArgument, frameLength, payload);
-      if (CurRecvBuffer != buffer) return RF_BUFFER_FREED;
+      if (!stillHeld(buffer)) return RF_BUFFER_FREED;
       buffer->fill -= frameLength + 1;
       std::memmove(buffer->data, buffer->data + frameLength + 1, static_cast<size_t>(buffer->fill));
     }
   }
-  CurRecvBuffer = nullptr;
   return RF_OK;
+}
+
+int ReceiveFrames(ReceiveBuffer* buffer, int handlerArgument, const uint8_t* data, int length, FrameHandler handler) {
+  CurRecvBuffer = buffer;
+  const int result = SplitFrames(buffer, handlerArgument, data, length, handler,
+                                 [](const ReceiveBuffer* b) { return CurRecvBuffer == b; });
+  if (result != RF_BUFFER_FREED) CurRecvBuffer = nullptr;
+  return result;
 }
 
 void SendRawFrame(NetConnection* c, const uint8_t* data, int length) {

@@ -50,6 +50,12 @@ enum ReceiveFramesResult : int {
 // once without touching the freed buffer.
 int ReceiveFrames(ReceiveBuffer* buffer, int handlerArgument, const uint8_t* data, int length, FrameHandler handler);
 
+// The splitting of ReceiveFrames without the shared CurRecvBuffer (for a
+// worker thread's link): after each handler stillHeld tells whether the
+// buffer is still its connection's; when not, RF_BUFFER_FREED at once.
+int SplitFrames(ReceiveBuffer* buffer, int handlerArgument, const uint8_t* data, int length, FrameHandler handler,
+                bool (*stillHeld)(const ReceiveBuffer* buffer));
+
 // One send of [length][data] on the record, without queueing a frame the
 // socket does not take; nothing while joined is 0. A fatal error closes
 // the connection (Close (0), fatal 1). Used for the handshake and the

@@ -14,6 +14,7 @@
 #include "net/individual_packets.h"
 #include "net/insim_packets.h"
 #include "net/multiplayer_state.h"
+#include "net/master_packets.h"
 #include "net/packet_to_master.h"
 #include "race/game_packets.h"
 #include "race/game_state.h"
@@ -90,6 +91,7 @@ void ReadTrackChangeRequest(const uint8_t* p) {
   TrackChoice.config = p[1];
   TrackChoice.reversed = p[2];
   TrackChoice.weather = p[3];
+  if (ServerSide) SendHostInfo();  // the master lists the game's track
   LobbyApplyTrackSelection();
   ClearReadyFlags();
   if (different && CurrentRace) {

@@ -15,7 +15,8 @@
 #include "ui/button_list.h"
 #include "ui/control_rows.h"
 
-int32_t MasterClosedByHand = 0;
+// MasterClosedByHand is kept with the host link (net/master_host_link.cpp),
+// whose upkeep reads it.
 
 namespace {
 

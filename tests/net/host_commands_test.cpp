@@ -11,6 +11,7 @@
 
 #include "app/plug_ins.h"
 #include "base/config.h"
+#include "base/crc32.h"
 #include "base/game_clock.h"
 #include "base/game_kind.h"
 #include "host_admin_support.h"
@@ -52,6 +53,7 @@ std::vector<std::vector<uint8_t>> BundlePackets() {
 class HostCommands : public ::testing::Test {
  protected:
   void SetUp() override {
+    BuildCrcTable();  // as start-up builds it: the game data check reads it
     dir.WriteFile("data/misc/.keep", "");
     SetFakeSystemTime(true, FileTimeFromUnix(1797681600));
     LobbyCalls calls;

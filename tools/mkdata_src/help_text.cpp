@@ -24,7 +24,17 @@ const char* const kHelpText =
     "5. Earn credits. Finishing well in races against computer drivers earns credits, and\n"
     "   credits unlock the faster cars in the car selection.\n"
     "\n"
-    "Press GO to open the main menu. Have fun!\n";
+    "Press GO to open the main menu. Have fun!\n"
+    "\\master_help\n"
+    "The master server could not be reached.\n"
+    "\n"
+    "The master server lists the games being hosted and helps players find a game or a friend.\n"
+    "Check that this computer is connected to the network and that no firewall blocks the link.\n"
+    "\n"
+    "Some networks only let connections through on port 80: switch \"Port 80\" on in the\n"
+    "network options and try again.\n"
+    "\n"
+    "You can still join a game by its address, or host a game on the local network.\n";
 
 bool WriteHelpText(const std::string& root) { return WriteSampleFile(root, "data/misc/help.txt", kHelpText); }
 
