@@ -838,11 +838,18 @@ TEST_F(MprReplays, ALockStepRaceIsRecordedFromItsStartAndPlaysBackFromTheMenuToI
   const std::vector<FileRecord> written = Records(rig.folder.ReadFile("data/mpr/session.mpr"));
   ASSERT_GT(written.size(), 10u);
   EXPECT_EQ(written.back().kind, MPR_END);
+  // Its own bundles, and the position records of its own car, which the
+  // race sends as it drives.
   std::vector<Fed> expected;
+  size_t positions = 0;
   for (size_t i = 0; i + 1 < written.size(); ++i) {
     const FileRecord& r = written[i];
-    EXPECT_EQ(r.kind, MPR_BUNDLE) << i;
     EXPECT_EQ(r.connection, 0) << i;
+    if (r.kind == MPR_POSITION) {
+      ++positions;
+      continue;
+    }
+    EXPECT_EQ(r.kind, MPR_BUNDLE) << i;
     EXPECT_LE(r.frame, last) << i;
     if (i > 0) {
       EXPECT_LE(written[i - 1].frame, r.frame) << i;
@@ -870,7 +877,15 @@ TEST_F(MprReplays, ALockStepRaceIsRecordedFromItsStartAndPlaysBackFromTheMenuToI
   EXPECT_EQ(MprPlayback, 0);
   EXPECT_FALSE(MprReaderOpen());
   EXPECT_GE(LeaveCount, 1);
-  EXPECT_EQ(FedRecords, expected);
+  EXPECT_GT(positions, 0u);
+  size_t fedPositions = 0;
+  std::vector<Fed> fedBundles;
+  for (const Fed& f : FedRecords) {
+    if (f.kind == MPR_POSITION) ++fedPositions;
+    else fedBundles.push_back(f);
+  }
+  EXPECT_EQ(fedPositions, positions);
+  EXPECT_EQ(fedBundles, expected);
 }
 
 TEST_F(MprReplays, TheSaveKeyAsksForANameAndKeepsTheRecordingUnderIt) {
