@@ -14,6 +14,7 @@
 #include "net/host_commands.h"
 #include "net/join_handshake.h"
 #include "net/multiplayer_state.h"
+#include "net/master_packets.h"
 #include "net/net_connection.h"
 #include "net/network_debug.h"
 #include "net/packet_to_master_report.h"
@@ -181,6 +182,7 @@ void TakeNewGuestIn(int client, uint8_t acceptByte) {
   ClientMasterUserIds[client] = c.masterUserId;
   record.admin = c.admin;
   record.masterDeadline = GameClockMs + MASTER_PRESENCE_MS;
+  ReportUserJoined(c.masterUserId);  // the master server learns who is here
   if (MprPlayback) return;
   if (JoinerState == JS_P_ERROR) {
     DebugLine(TXT_3n_jsperror);
