@@ -21,6 +21,8 @@
 #include "base/program_mode.h"
 #include "net/connect_threads.h"
 #include "net/multiplayer_mode.h"
+#include "net/multiplayer_state.h"
+#include "net/individual_packets.h"
 #include "net/net_test_support.h"
 #include "race/player_choice.h"
 #include "race/race.h"
@@ -140,6 +142,34 @@ TEST_F(E2eJoinOwnHost, TheHandshakeRunsToTheGameDataCheck) {
   EXPECT_EQ(join->state, JST_WAIT_GUEST_INFO) << path;
   ASSERT_NE(CurrentWorld, nullptr);
   EXPECT_STREQ(LoadedTrackName, SelectedTrack) << "the host's track is loaded here";
+}
+
+TEST_F(E2eJoinOwnHost, TheJoinReachesTheSession) {
+  ASSERT_TRUE(HostListens());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Screen* s = CreateJoinScreen(&base.head, nullptr, nullptr, nullptr, 0);
+  OpenChildScreen(&base.head, s);
+  JoinScreen* join = CurrentJoinScreen;
+  JoinScreenAction(s, 0, 1);
+  int lastState = -1;
+  std::string path;
+  for (int i = 0; i < 200000 && base.head.child == s && !s->child && s->alive; ++i) {
+    GameClockMs += 20;
+    dialog_test::Frame(&base.head);
+    if (base.head.child != s || !s->alive) break;
+    if (join->state != lastState) {
+      path += std::to_string(join->state) + " ";
+      lastState = join->state;
+    }
+    if (join->state != JST_LOAD_TRACK) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const bool refused = base.head.child == s && s->alive && s->child;
+  EXPECT_FALSE(refused) << "refused: " << LastDialogMessage() << " after the states " << path;
+  EXPECT_EQ(InMultiplayer, 1) << path;
+  EXPECT_EQ(ServerSide, 0);
+  EXPECT_EQ(ConnectionCount, 2) << path;
+  EXPECT_EQ(OwnConnection, 1);
+  EXPECT_STREQ(JoinedHostName, "Own Host");
 }
 
 }  // namespace
