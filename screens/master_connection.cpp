@@ -8,12 +8,15 @@
 #include "base/language_texts.h"
 #include "gfx/palette.h"
 #include "net/bans.h"
+#include "net/master_announce.h"
+#include "net/master_link.h"
 #include "net/net_connection.h"
 #include "screens/ban_editor.h"
 #include "screens/connections_panel.h"
 #include "screens/start_new_game.h"
 #include "ui/button_list.h"
 #include "ui/control_rows.h"
+#include "ui/message_dialog.h"
 
 // MasterClosedByHand is kept with the host link (net/master_host_link.cpp),
 // whose upkeep reads it.
@@ -43,7 +46,9 @@ void DrawRows(MasterConnectionScreen* m) {
   Screen* screen = &m->head;
   const RowLayout& l = *CurrentRowLayout;
   float y = kFirstRowY;
-  if (MasterLinkOpen()) {
+  if (AnnounceRunning.load()) {
+    Row(screen, l.labelX0, y, l.valueX0, TXT_3a_autorcon, kLightGrey);
+  } else if (MasterLinkOpen()) {
     Row(screen, l.labelX0, y, l.valueX0, TXT_3a_yesconnm, kLightYellow);
   } else {
     Row(screen, l.labelX0, y, l.valueX0, TXT_3a_notconnm, kLightYellow);
@@ -68,6 +73,24 @@ void DrawRows(MasterConnectionScreen* m) {
   AddBackButton(screen, 0, Back);
 }
 
+// The announcement started by "connect": its row until it is accepted, or
+// its failure shown and the link closed.
+void WaitForAnnouncement(MasterConnectionScreen* m) {
+  Screen* screen = &m->head;
+  const RowLayout& l = *CurrentRowLayout;
+  Row(screen, l.labelX0, kFirstRowY, l.valueX1, TXT_3a_connmast, kLightGrey);
+  if (MasterError.load() != ME_NONE) {
+    ReportMasterConnectError(screen);
+  } else if (AnnounceStatus.load() != AS_NONE) {
+    ReportAnnounceStatus(screen);
+  } else {
+    if (AnnounceAccepted.load()) m->state = 0;
+    return;
+  }
+  m->state = 0;
+  CloseMasterLink();
+}
+
 Screen* UpdateMasterConnection(Screen* screen) {
   MasterConnectionScreen* m = Master(screen);
   if (!screen->alive) {
@@ -78,6 +101,10 @@ Screen* UpdateMasterConnection(Screen* screen) {
   if (screen->child || NoRender) return screen;
   BeginRows(CfgGameName, 0, 0.95f);
   CurrentRowLayout = &HOST_SETTINGS_COLUMN;
+  if (m->state == 1) {
+    WaitForAnnouncement(m);
+    return screen;
+  }
   DrawRows(m);
   return screen;
 }
@@ -92,13 +119,20 @@ Screen* CreateMasterConnectionScreen(Screen* parent) {
   return &m->head;
 }
 
-void MasterConnectAction(Screen*, int32_t, intptr_t) {
+void MasterConnectAction(Screen* screen, int32_t, intptr_t) {
+  MasterConnectionScreen* m = Master(screen);
   if (MasterLinkOpen()) {
     MasterClosedByHand = 1;
-    MasterConnection.Close(1);
+    CloseMasterLink();
     return;
   }
-  // The announcement that makes the link comes with the master server's
-  // client; until then the button only allows a new link.
   MasterClosedByHand = 0;
+  ResetMasterConnection();
+  if (StartAnnounce()) {
+    m->state = 1;
+    return;
+  }
+  m->state = 0;
+  CloseMasterLink();
+  ShowMessage(screen, TXT_3a_errmthrd);
 }

@@ -16,6 +16,9 @@
 #include "base/language_texts.h"
 #include "base/program_mode.h"
 #include "net/bans.h"
+#include "net/master_announce.h"
+#include "net/master_host_link.h"
+#include "net/master_link.h"
 #include "net/individual_packets.h"
 #include "net/multiplayer_mode.h"
 #include "net/multiplayer_state.h"
@@ -26,6 +29,7 @@
 #include "screens/start_new_game.h"
 #include "support/dialog_test_support.h"
 #include "support/temp_folder.h"
+#include "platform/clock.h"
 #include "ui/key_state.h"
 #include <filesystem>
 #include <cstdlib>
@@ -258,6 +262,37 @@ TEST_F(ConnectionsPanel, TheMasterScreenShowsTheLinkStateBansAndNameRows) {
   ASSERT_NE(s->child, nullptr);
   Frame(&host.head);
   EXPECT_EQ(BanEditorFirstIndex(s->child), 0);
+}
+
+// "connect" starts an announcement: the screen waits on its row, and a
+// master that cannot be reached is reported and leaves the link closed.
+TEST_F(ConnectionsPanel, ConnectWaitsForTheAnnouncementAndReportsAFailedLink) {
+  CfgConnToMaster = 1;
+  MasterClosedByHand = 1;
+  setenv("DROVENTA_MASTER", "127.0.0.1:1", 1);  // nobody listens on port 1
+  Screen* s = CreateMasterConnectionScreen(&host.head);
+  OpenChildScreen(&host.head, s);
+  Frame(&host.head);
+  const Button* connect = Find(TXT_3a_connmstr);
+  ASSERT_NE(connect, nullptr);
+  connect->callback(connect->owner, 0, 0);
+  EXPECT_EQ(MasterClosedByHand, 0);
+  Frame(&host.head);
+  EXPECT_NE(Find(TXT_3a_connmast), nullptr) << "waiting for the announcement";
+  EXPECT_EQ(Find(TXT_3a_notconnm), nullptr);
+  for (int i = 0; i < 5000 && !s->child; ++i) {
+    Frame(&host.head);
+    if (!s->child) Sleep(1);
+  }
+  unsetenv("DROVENTA_MASTER");
+  ASSERT_NE(s->child, nullptr) << "the failure is shown over the screen";
+  for (int i = 0; i < 2000 && MasterWorkerRunning(); ++i) Sleep(1);
+  EXPECT_EQ(MasterConnection.socket, NO_SOCKET);
+  s->child->alive = 0;
+  Frame(&host.head);
+  Frame(&host.head);
+  EXPECT_NE(Find(TXT_3a_notconnm), nullptr) << "the rows again";
+  EXPECT_NE(Find(TXT_3a_connmstr), nullptr);
 }
 
 TEST_F(ConnectionsPanel, TheMasterScreensNetworkRowsAreTheInGameForm) {
