@@ -13,6 +13,9 @@
 #include "gfx/glyph_font.h"
 #include "gfx/palette.h"
 #include "net/frame_bundle.h"
+#include "net/master_announce.h"
+#include "net/master_host_link.h"
+#include "net/master_link.h"
 #include "net/multiplayer_mode.h"
 #include "net/multiplayer_state.h"
 #include "net/net_start.h"
@@ -146,9 +149,22 @@ void Go(StartGameScreen* start) {
 
 void GoAnswered(Screen* parent, int, int) { Go(Start(parent)); }
 
-// Opens the game: the server sockets, then multiplayer mode. The game is
-// opened here without an announcement to the master server, which has no
-// link in this program yet, whatever the visibility says.
+// Multiplayer mode for the opened game; the host session follows when the
+// screen closes.
+void EnterGame(StartGameScreen* start) {
+  DeleteFileA(GAME_SETUP_PATH);  // the lobby starts from the host's settings, not the last offline race
+  SetMultiplayerMode(1);
+  start->enteredMultiplayer = 1;
+  CloseScreen(&start->head);
+}
+
+// The screen that shows a failure: this one where there is a window.
+Screen* FailureOwner(StartGameScreen* start) {
+  return ProgramMode == MODE_NORMAL || ProgramMode == MODE_DEDICATED ? &start->head : nullptr;
+}
+
+// Opens the game: the server sockets, then, for a game the master server
+// lists, the announcement; a local game enters multiplayer mode at once.
 void OpenGame(StartGameScreen* start) {
   Screen* screen = &start->head;
   if (!NetInit(1, screen) || screen->child) {
@@ -159,10 +175,33 @@ void OpenGame(StartGameScreen* start) {
     ProgramMode = MODE_DEDICATED;
     start->madeDedicated = 1;
   }
-  DeleteFileA(GAME_SETUP_PATH);  // the lobby starts from the host's settings, not the last offline race
-  SetMultiplayerMode(1);
-  start->enteredMultiplayer = 1;
-  CloseScreen(screen);
+  if (CfgConnToMaster == 0) {
+    EnterGame(start);
+    return;
+  }
+  MasterClosedByHand = 0;
+  if (StartAnnounce()) {
+    start->state = START_ANNOUNCING;
+    return;
+  }
+  start->state = START_EDITING;
+  CloseNetwork();
+  ShowMessage(screen, TXT_3a_errmthrd);
+}
+
+// The master server's answer: accepted, the game is entered; a failure or
+// refusal is shown and the network closed.
+void WaitForAnnouncement(StartGameScreen* start) {
+  if (MasterError.load() != ME_NONE) {
+    ReportMasterConnectError(FailureOwner(start));
+  } else if (AnnounceStatus.load() != AS_NONE) {
+    ReportAnnounceStatus(FailureOwner(start));
+  } else {
+    if (AnnounceAccepted.load()) EnterGame(start);
+    return;
+  }
+  start->state = START_EDITING;
+  CloseNetwork();
 }
 
 Screen* CloseStartGame(StartGameScreen* start) {
@@ -173,6 +212,7 @@ Screen* CloseStartGame(StartGameScreen* start) {
   } else if (start->madeDedicated && ProgramMode == MODE_DEDICATED) {
     ProgramMode = MODE_NORMAL;
   }
+  SkipHostPlayers.store(0);
   delete start;
   return nullptr;
 }
@@ -208,6 +248,11 @@ Screen* UpdateStartGame(Screen* screen) {
   if (start->state == START_OPENING) {
     if (!NoRender) BeginRows(TXT_3a_opnsrvsk, 0, 0.95f);
     OpenGame(start);
+    return screen;
+  }
+  if (start->state == START_ANNOUNCING) {
+    if (!NoRender) BeginRows(TXT_3a_connmast, 0, 0.95f);
+    WaitForAnnouncement(start);
     return screen;
   }
   if (!NoRender) DrawEditing(start);
@@ -252,6 +297,7 @@ Screen* CreateStartGameScreen(Screen* parent) {
   InitScreen(&start->head, parent, UpdateStartGame, HandleCloseKeys);
   MaxRacePlayers = 12;
   SetGameRules(0xFFFF, 0);
+  SkipHostPlayers.store(1);  // an announcement from here lists no players yet
   // The modem row offers the three table entries and "custom".
   if (CfgModemType < 0 || CfgModemType > MODEM_CUSTOM) CfgModemType = MODEM_CUSTOM;
   SetActiveScreen(&start->head);

@@ -2,7 +2,8 @@
 //
 // It edits the game's name and passwords, its visibility, the local address
 // and port, the network load (with an estimate of the upload it needs) and
-// the game's rules, then opens the server sockets and hands over to the
+// the game's rules, then opens the server sockets, announces the game to
+// the master server unless its visibility is "local", and hands over to the
 // lobby with a new host session. The network rows and the rule toggles are
 // shared with the host's settings during a game, where each change takes
 // effect at once and goes to the guests. With the start word "host" on the
@@ -16,7 +17,7 @@
 
 struct StartGameScreen {
   Screen head;
-  int32_t state;               // START_EDITING, START_OPENING
+  int32_t state;               // START_EDITING, START_OPENING, START_ANNOUNCING
   int32_t uploadFits;          // the last estimate fits the available upload
   int32_t enteredMultiplayer;  // the game was opened: the host session follows at closing
   int32_t madeDedicated;       // this screen turned the program into MODE_DEDICATED
@@ -25,6 +26,7 @@ struct StartGameScreen {
 enum StartGameState : int32_t {
   START_EDITING = 0,
   START_OPENING = 1,
+  START_ANNOUNCING = 2,  // waiting for the master server's answer to the announcement
 };
 
 // The button ids of the screen.

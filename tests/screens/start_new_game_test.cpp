@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "net/master_announce.h"
+#include "platform/clock.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -319,6 +322,36 @@ TEST_F(StartNewGame, OpeningWithoutTheMasterMakesTheHostSession) {
   NetSocket guest = NetOpenTcp();
   EXPECT_TRUE(NetConnect(guest, net_test::Loopback(port)));
   NetCloseSocket(guest);
+}
+
+// A game the master server is to list waits for its announcement; a master
+// that cannot be reached is reported and leaves neither a game nor a
+// network behind.
+TEST_F(StartNewGame, AnAnnouncedGameWaitsForTheMasterAndAFailedLinkLeavesNoGame) {
+  TempFolder folder;
+  const uint16_t port = net_test::FreePort();
+  std::snprintf(CfgGamePort, sizeof CfgGamePort, "%u", port);
+  CfgConnToMaster = 1;
+  setenv("DROVENTA_MASTER", "127.0.0.1:1", 1);  // nobody listens on port 1
+  StartGameScreen* start = Open();
+  StartGameAction(&start->head, 0, START_GO);
+  Frame(&host.head);
+  EXPECT_EQ(start->state, START_ANNOUNCING);
+  EXPECT_EQ(InMultiplayer, 0) << "not before the master's answer";
+  for (int i = 0; i < 5000 && start->state == START_ANNOUNCING; ++i) {
+    Frame(&host.head);
+    if (start->state == START_ANNOUNCING) Sleep(1);
+  }
+  unsetenv("DROVENTA_MASTER");
+  EXPECT_EQ(start->state, START_EDITING);
+  EXPECT_NE(start->head.child, nullptr) << "the failure is shown";
+  for (int i = 0; i < 2000 && MasterWorkerRunning(); ++i) Sleep(1);
+  EXPECT_EQ(NetInitialised, 0) << "the network is closed again";
+  EXPECT_EQ(InMultiplayer, 0);
+  start->head.child->alive = 0;
+  Frame(&host.head);
+  ModalDialogOpen = 0;
+  CfgConnToMaster = 0;
 }
 
 TEST_F(StartNewGame, TheDedicatedHostSettingMakesADedicatedGame) {
