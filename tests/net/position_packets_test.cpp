@@ -276,7 +276,7 @@ class PositionRace : public ::testing::Test {
     Fresh();
   }
   void TearDown() override {
-    delete race;
+    DropRace();
     race = nullptr;
     CurrentRace = nullptr;
     GameState = GAME_IDLE;
@@ -285,9 +285,18 @@ class PositionRace : public ::testing::Test {
     VoteOutcome = VoteCountdown = 0;
     ResetNetwork();
   }
+  // The race and the cars its slots hold.
+  void DropRace() {
+    if (!race) return;
+    for (PlayerSlot& slot : race->slots) {
+      delete slot.car;
+      slot.car = nullptr;
+    }
+    delete race;
+  }
   // A new race and clocks for the next case; the sockets stay.
   virtual void Fresh() {
-    delete race;
+    DropRace();
     race = new Race;
     CurrentRace = race;
     GameState = GAME_RACE;

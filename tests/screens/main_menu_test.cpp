@@ -56,10 +56,12 @@ class MainMenus : public ::testing::Test {
   }
   void TearDown() override {
     if (root) {
-      // Close whatever is open, then the menu and what follows it.
+      // Close whatever is open, deepest first, then the menu and what
+      // follows it.
       for (int i = 0; i < 8 && root; ++i) {
-        if (root->child) root->child->alive = 0;
-        else root->alive = 0;
+        Screen* open = root;
+        while (open->child) open = open->child;
+        open->alive = 0;
         root = root->update(root);
         ClearButtons();
       }

@@ -129,6 +129,10 @@ int SessionRig::AddAiPlayer(int model) {
 }
 
 bool SessionRig::LoadWorld(int rebuild, const char* track) {
+  if (world) {  // a world of an earlier load in the same test
+    if (CurrentWorld == world) CurrentWorld = nullptr;
+    delete world;
+  }
   world = new World();
   const char code[3] = {track[0], track[0] ? track[1] : '\0', 0};
   if (!world->Open(track, nullptr, code, rebuild, 0, 1, 0, 0)) return false;
