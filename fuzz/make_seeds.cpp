@@ -27,6 +27,7 @@
 #include "net/position_packet.h"
 #include "net/user_name_cache.h"
 #include "net/lap_time_packet.h"
+#include "net/new_guest.h"
 #include "race/frame_stream.h"
 #include "platform/files.h"
 #include "vehicle/car_models.h"
@@ -397,6 +398,22 @@ int main(int argc, char** argv) {
     }
     Put("master_host", "all", std::string("\xff\0", 2) + all);
     Put("master_host", "all_in_pieces", std::string("\x02\x01", 2) + all);
+  }
+  // A new guest's packets: the start information request, the new user
+  // (UCID 12, name and plate) and the position request, as rows to a host
+  // whose guest list went out, with and without a master user name, and
+  // before the list and after the entry.
+  {
+    std::string user(PKT_NEW_USER_SIZE, '\0');
+    user[0] = static_cast<char>(PKT_NEW_USER);
+    user[2] = 12;
+    std::memcpy(user.data() + 4, "Newcomer", 8);
+    std::memcpy(user.data() + 4 + 24, "NEW 1", 5);
+    const std::string request = std::string(1, static_cast<char>(PKT_START_INFO_REQUEST)) + std::string(3, '\0');
+    const std::string tcp = std::string(1, static_cast<char>(PKT_USE_TCP_POSITIONS)) + std::string(3, '\0');
+    std::string row;
+    for (const std::string* p : {&request, static_cast<const std::string*>(&user), &tcp}) row += std::string(1, static_cast<char>(p->size())) + *p;
+    for (int choice : {1, 17, 0, 2}) Put("new_guest", "row_" + std::to_string(choice), std::string(1, static_cast<char>(choice)) + row);
   }
   const char* const lines[] = {"/host=Seed/dedicated=nogfx/port=63392/maxguests=4",
                                "/track=HV1/laps=5/qual=0/wind=1/weather=0/reversed=no", "/join=Seed/pass=word",
