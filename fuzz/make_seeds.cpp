@@ -335,7 +335,9 @@ int main(int argc, char** argv) {
     uint8_t answer[GAME_DATA_CHECK_SIZE] = {};
     for (int i = 0; i < GAME_DATA_CHECKSUMS; ++i) PutLe32(answer + 4 * i, sums[i]);
     const std::string join = frame(packet, length) + frame(answer, sizeof answer);
-    Put("join_handshake", "join", std::string(1, '\xff') + '\0' + join);
+    // A piece of 33 bytes holds the packet's frame alone, so the hello
+    // comes before the answer; pieces of 6 end the packet inside a piece.
+    Put("join_handshake", "join", std::string(1, '\x20') + '\0' + join);
     Put("join_handshake", "join_in_pieces", std::string(1, '\x05') + '\0' + join);
     HandshakeSeed = 0;
   }
