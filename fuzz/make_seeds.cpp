@@ -14,13 +14,20 @@
 #include <vector>
 
 #include "base/config.h"
+#include "base/crc32.h"
+#include "base/game_clock.h"
 #include "base/language.h"
+#include "base/le_bytes.h"
 #include "fuzz/fuzz_support.h"
 #include "input/game_controllers.h"
 #include "net/bans.h"
 #include "net/bundle_packets.h"
+#include "net/game_data_check.h"
+#include "net/join_handshake.h"
+#include "net/position_packet.h"
 #include "net/user_name_cache.h"
 #include "net/lap_time_packet.h"
+#include "net/new_guest.h"
 #include "race/frame_stream.h"
 #include "platform/files.h"
 #include "vehicle/car_models.h"
@@ -30,10 +37,13 @@
 #include "race/mpr_recording.h"
 #include "race/replay_recording.h"
 #include "race/race.h"
+#include "race/race_settings.h"
 #include "world/ai_driver.h"
 #include "world/layout_objects.h"
 #include "world/path_knowledge.h"
 #include "world/path_knowledge_file.h"
+#include "vehicle/car.h"
+#include "vehicle/wheel.h"
 #include "world/world.h"
 
 namespace fs = std::filesystem;
@@ -289,6 +299,123 @@ int main(int argc, char** argv) {
     ProcessedFrame = 0;
     CurrentRace = before;
     PutWritten("mpr_replay", MPR_TEMP_PATH);
+  }
+  // The join handshake, behind its piece size (whole frames at once) and
+  // the host's settings: every kind of handshake packet as the guest's own
+  // writer makes it, to an open host, to one with the game password
+  // "word" and (the 64-byte form) to one on the master server; and a whole
+  // join: the packet, then the answer to the game-data check that the
+  // host's first UDP hello sends (its seed drawn from RandomSeed 77).
+  {
+    auto frame = [](const uint8_t* bytes, int length) {
+      return std::string(1, static_cast<char>(length)) + std::string(reinterpret_cast<const char*>(bytes), length);
+    };
+    std::strcpy(JoinAccount.userName, "Seeder");
+    for (const char* password : {"", "word"}) {
+      std::strcpy(CfgServerPass, password);
+      const char choice = password[0] ? '\1' : '\0';
+      for (int kind = HK_JOIN; kind <= HK_JOIN_BY_NAME; ++kind) {
+        uint8_t packet[HANDSHAKE_NAME_SIZE];
+        RandomSeed = 77;
+        const int length = BuildHandshake(kind, packet);
+        const std::string name = std::string(password[0] ? "pass_" : "open_") + "kind_" + std::to_string(kind);
+        Put("join_handshake", name, std::string(1, '\xff') + choice + frame(packet, length));
+        if (kind == HK_JOIN_BY_NAME) Put("join_handshake", name + "_master", std::string("\xff\x0c") + frame(packet, length));
+      }
+    }
+    CfgServerPass[0] = 0;
+    std::memset(&JoinAccount, 0, sizeof JoinAccount);
+    uint8_t packet[HANDSHAKE_NAME_SIZE];
+    const int length = BuildHandshake(HK_JOIN, packet);
+    const uint32_t seed = static_cast<uint32_t>((77 * 25 + 6) & 0xFFFF);
+    HandshakeSeed = seed * 65536u + seed;
+    BuildCrcTable();
+    uint32_t sums[GAME_DATA_CHECKSUMS];
+    GameDataChecksums(sums);
+    uint8_t answer[GAME_DATA_CHECK_SIZE] = {};
+    for (int i = 0; i < GAME_DATA_CHECKSUMS; ++i) PutLe32(answer + 4 * i, sums[i]);
+    const std::string join = frame(packet, length) + frame(answer, sizeof answer);
+    // A piece of 33 bytes holds the packet's frame alone, so the hello
+    // comes before the answer; pieces of 6 end the packet inside a piece.
+    Put("join_handshake", "join", std::string(1, '\x20') + '\0' + join);
+    Put("join_handshake", "join_in_pieces", std::string(1, '\x05') + '\0' + join);
+    HandshakeSeed = 0;
+  }
+  // Position datagrams as the sender's writer makes them: one, two and
+  // three records of players 12, 13 and 15 measured at step 1005 (the
+  // header 1015 for a receiver at step target 1010 and delay 10), read on
+  // the host from client 1 and on a guest by datagram and by TCP, with the
+  // clock run past the step.
+  {
+    std::string datagram = std::string(1, static_cast<char>(1015 & 0xFF)) + static_cast<char>(1015 >> 8);
+    const uint8_t ids[3] = {12, 13, 15};
+    for (int n = 0; n < 3; ++n) {
+      Car car;
+      car.position = {65536 * (n + 1), -65536 * n, 4096};
+      car.velocity = {12.0f, -3.0f, 0.5f};
+      car.angularMomentum = {0.1f, 0.2f, 30.0f};
+      car.engine.speed = 500.0f;
+      car.gear = 2;
+      car.wheelCount = 4;
+      car.wheels = new Wheel[4];
+      for (int w = 0; w < 4; ++w) car.wheels[w].maximumTravel = 0.2f;
+      PositionPacket record;
+      EncodePosition(car, ids[n], &record);
+      datagram += std::string(reinterpret_cast<const char*>(record.bytes), POSITION_PACKET_SIZE);
+      const std::string cars = std::to_string(n + 1);
+      Put("position", "host_" + cars, std::string("\x04\x10") + datagram);
+      Put("position", "guest_" + cars, std::string("\x02\x10") + datagram);
+      Put("position", "tcp_" + cars, std::string("\x03\x10") + datagram);
+    }
+  }
+  // The master server's packets to a host, each as a frame: the keep-alive
+  // answer, a kick of user 502, a join authorisation, a joiner
+  // announcement, and messages for every guest, for the host and as a
+  // host command; all of them in one stream, whole and in pieces of 3.
+  {
+    auto frame = [](const std::string& payload) { return std::string(1, static_cast<char>(payload.size())) + payload; };
+    auto le32 = [](uint32_t v) {
+      uint8_t b[4];
+      PutLe32(b, v);
+      return std::string(reinterpret_cast<const char*>(b), 4);
+    };
+    auto message = [&](int32_t target, const char* text) {
+      std::string m = le32(static_cast<uint32_t>(target)) + text;
+      m.resize(68, '\0');
+      return frame(m);
+    };
+    std::string announce = std::string("Joiner") + std::string(18, '\0') + le32(501) + std::string(4, '\0');
+    const std::string packets[] = {frame(std::string(1, '\0')),
+                                   frame(le32(502)),
+                                   frame(std::string("\2\0\0\0", 4) + le32(501)),
+                                   frame(announce),
+                                   message(0, "Welcome all"),
+                                   message(500, "For the host"),
+                                   message(501, "For a guest"),
+                                   message(-1, "/msg hello")};
+    std::string all;
+    for (size_t i = 0; i < std::size(packets); ++i) {
+      Put("master_host", "packet_" + std::to_string(i), std::string("\xff\0", 2) + packets[i]);
+      all += packets[i];
+    }
+    Put("master_host", "all", std::string("\xff\0", 2) + all);
+    Put("master_host", "all_in_pieces", std::string("\x02\x01", 2) + all);
+  }
+  // A new guest's packets: the start information request, the new user
+  // (UCID 12, name and plate) and the position request, as rows to a host
+  // whose guest list went out, with and without a master user name, and
+  // before the list and after the entry.
+  {
+    std::string user(PKT_NEW_USER_SIZE, '\0');
+    user[0] = static_cast<char>(PKT_NEW_USER);
+    user[2] = 12;
+    std::memcpy(user.data() + 4, "Newcomer", 8);
+    std::memcpy(user.data() + 4 + 24, "NEW 1", 5);
+    const std::string request = std::string(1, static_cast<char>(PKT_START_INFO_REQUEST)) + std::string(3, '\0');
+    const std::string tcp = std::string(1, static_cast<char>(PKT_USE_TCP_POSITIONS)) + std::string(3, '\0');
+    std::string row;
+    for (const std::string* p : {&request, static_cast<const std::string*>(&user), &tcp}) row += std::string(1, static_cast<char>(p->size())) + *p;
+    for (int choice : {1, 17, 0, 2}) Put("new_guest", "row_" + std::to_string(choice), std::string(1, static_cast<char>(choice)) + row);
   }
   const char* const lines[] = {"/host=Seed/dedicated=nogfx/port=63392/maxguests=4",
                                "/track=HV1/laps=5/qual=0/wind=1/weather=0/reversed=no", "/join=Seed/pass=word",

@@ -3,6 +3,8 @@
 // the catch-up re-simulation from the packet's step to the present, and on
 // the first packet the start of path progress.
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "base/program_mode.h"
 #include "vehicle/car.h"
@@ -135,9 +137,11 @@ void Car::ApplyPosition(const DecodedPosition& p, int32_t packetStep, int isView
   engine.turboSpeed = p.turboSpeed;
   // Pose.
   bool corrected = false;
-  const bool parked = std::abs(position.x - p.position.x) <= PARKED_OFFSET &&
-                      std::abs(position.y - p.position.y) <= PARKED_OFFSET &&
-                      std::abs(position.z - p.position.z) <= PARKED_OFFSET && p.speed <= PARKED_SPEED;
+  // The offsets are taken in 64 bits: a packet's position may lie anywhere
+  // in the fixed-point range, as far from the car as the range allows.
+  const auto near = [](int32_t a, int32_t b) { return std::llabs(int64_t{a} - b) <= PARKED_OFFSET; };
+  const bool parked = near(position.x, p.position.x) && near(position.y, p.position.y) &&
+                      near(position.z, p.position.z) && p.speed <= PARKED_SPEED;
   if (!parked) {
     const float fl = LengthOf(p.forward);
     const FloatVec f = fl > 0.0f ? p.forward * (1.0f / fl) : FloatVec{0.0f, 0.0f, 0.0f};

@@ -118,6 +118,23 @@ TEST_F(RemotePosition, AParkedCarIsNotCorrected) {
   for (int i = 0; i < 9; ++i) EXPECT_EQ(car->orientation.m[i], before.m[i]);
 }
 
+TEST_F(RemotePosition, APacketAsFarAwayAsTheRangeAllowsIsNotTakenForAParkedCar) {
+  // The car at x 0 and a slow packet at the far end of the fixed-point
+  // range: the offset (2^31) does not fit 32 bits, and the car is moved.
+  struct Case {
+    int32_t carX, packetX;
+  };
+  for (const Case c : {Case{0, std::numeric_limits<int32_t>::min()}, Case{-1, std::numeric_limits<int32_t>::max()},
+                       Case{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}}) {
+    car->position.x = c.carX;
+    FixedVec p = car->position;
+    p.x = c.packetX;
+    const PositionPacket k = MakePacket(p, 0.05f, 1);
+    ApplyPositionPacket(car, &k, car->stepCounter, 0);
+    EXPECT_EQ(car->position.x, c.packetX) << c.carX;
+  }
+}
+
 TEST_F(RemotePosition, GearIsClampedAndABadPoseIsRefusedWithItsControlsKept) {
   const FixedVec start = car->position;
   struct Case {
