@@ -284,9 +284,11 @@ TEST_F(JoinGame, TheEditRowsOfTheLocalNetworkAndTheInternet) {
 }
 
 TEST_F(JoinGame, AChosenHostShowsItsName) {
+  join->head.alive = 0;  // the fixture's screen closes first
+  Frame(&base.head);
+  ASSERT_EQ(base.head.child, nullptr);
   Screen* s = CreateJoinScreen(&base.head, "10.0.0.2", "Listed Host", "63392", 0);
   OpenChildScreen(&base.head, s);
-  join->head.alive = 0;
   join = reinterpret_cast<JoinScreen*>(s);
   Frame(&base.head);
   bool label = false, name = false;
