@@ -80,15 +80,6 @@ int HostGuestChatLine(int client, const char* line) {
   return 0;
 }
 
-void ReadGuestCommandLine(int client, const uint8_t* packet, int length) {
-  if (!ServerSide || client < 1 || client >= ConnectionCount || client >= MAX_CLIENTS || length < 5) return;
-  char line[MESSAGE_PACKET_SIZE - 4 + 1];
-  const int n = length - 4 < MESSAGE_PACKET_SIZE - 4 ? length - 4 : MESSAGE_PACKET_SIZE - 4;
-  std::memcpy(line, packet + 4, n);
-  line[n] = 0;
-  if (line[0] == '/') HostGuestChatLine(client, line);
-}
-
 void ReplyText(const char* text, int sender) {
   if (sender == MASTER_COMMAND_SENDER) return;
   if (sender == 0) {

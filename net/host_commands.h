@@ -51,12 +51,9 @@ int HostCommand(const char* line, int sender);
 // the line is to be passed on as chat, 0 when it was a command.
 int HostGuestChatLine(int client, const char* line);
 
-// Host: an individual chat packet from a guest (type 1, three zero bytes,
-// the line in 64 bytes, ended within them): a line beginning with "/" runs
-// through HostGuestChatLine. Packets from this computer, from a client that
-// is no guest in use, and on a guest are ignored.
+// The individual chat packet: type 1, three zero bytes, the line in 64
+// bytes (read by net/individual_packets.h).
 constexpr uint8_t PKT_CHAT_LINE = 1;
-void ReadGuestCommandLine(int client, const uint8_t* packet, int length);
 
 // The text to a guest as a type-44 packet through its connection (nothing
 // when the connection cannot be found); to sender 0 a local message line.
